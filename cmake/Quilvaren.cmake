@@ -1,0 +1,59 @@
+# Adds every direct subfolder of DIR that has a CMakeLists.txt.
+function(quilvaren_add_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every folder below DIR (at any depth) that has a CMakeLists.txt; such folders
+# must not add subfolders themselves.
+function(quilvaren_add_leaf_dirs dir)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
+
+# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT])
+# One GoogleTest executable; every test in it is registered with CTest.
+# Tests get a private XDG_RUNTIME_DIR and the offscreen Qt platform.
+function(quilvaren_add_gtest)
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QUILVAREN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    QUILVAREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUILVAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(T_QT)
+    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+  file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
+
+# quilvaren_add_library(name [QT] SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# A shared library with its public header folder include/.
+function(quilvaren_add_library name)
+  cmake_parse_arguments(L "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+  if(L_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()

@@ -1,0 +1,124 @@
+#include "jet/Keying.h"
+
+#include "jet/Error.h"
+#include "jet/Functions.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace jet {
+
+namespace {
+
+std::string EngineText(sqlite3* db)
+{
+    return db ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
+
+void ExecOrThrow(sqlite3* db, const char* sql, const std::string& context)
+{
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ThrowEngineError(db, rc, context);
+}
+
+} // namespace
+
+[[noreturn]] void ThrowEngineError(sqlite3* db, int rc, const std::string& context)
+{
+    const std::string where = context.empty() ? std::string() : context + ": ";
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        throw JetError(errNotADatabase, where + "wrong password or not a database");
+    case SQLITE_CANTOPEN:
+        throw JetError(errFileNotFound, where + "cannot open the database file");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw JetError(errDatabaseInUse, where + "database in use");
+    case SQLITE_READONLY:
+        throw JetError(errReadOnly, where + "the database is read-only");
+    case SQLITE_FULL:
+        throw JetError(errDiskFull, where + "the disk is full");
+    case SQLITE_IOERR:
+        throw JetError(errIo, where + "input/output error");
+    case SQLITE_CORRUPT:
+        throw JetError(errNotADatabase, where + "the database file is damaged");
+    case SQLITE_AUTH:
+        throw JetError(errAccessDenied, where + "no permission: " + EngineText(db));
+    case SQLITE_CONSTRAINT:
+        throw JetError(errConstraint, where + EngineText(db));
+    default:
+        throw JetError(errGeneric, where + EngineText(db));
+    }
+}
+
+void ApplyCipherSettings(sqlite3* db)
+{
+    // cipher_compatibility is unknown to SQLCipher 3 (and ignored there); SQLCipher 4 reads the
+    // version-3 format with it. Page size and iterations are the version-3 defaults, set explicitly.
+    ExecOrThrow(db,
+                "PRAGMA cipher_compatibility = 3;"
+                "PRAGMA cipher_page_size = 1024;"
+                "PRAGMA kdf_iter = 64000;",
+                "cipher settings");
+}
+
+void EnsureCipherEngine()
+{
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK)
+                ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+    });
+    if (!ok)
+        throw JetError(errGeneric, "the database engine is not SQLCipher");
+}
+
+sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenMode mode)
+{
+    EnsureCipherEngine();
+    std::error_code ec;
+    if (mode != OpenMode::Create && !std::filesystem::exists(path, ec))
+        throw JetError(errFileNotFound, "database file not found: " + path);
+
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            ThrowEngineError(db, rc, path);
+        sqlite3_extended_result_codes(db, 1);
+        if (!key.empty()) {
+            rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+            if (rc != SQLITE_OK)
+                ThrowEngineError(db, rc, path);
+            ApplyCipherSettings(db);
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // A wrong key is only noticed at the first read.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            ThrowEngineError(db, rc, path);
+        ExecOrThrow(db, "PRAGMA journal_mode = DELETE", path);
+        RegisterJetExtensions(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    return db;
+}
+
+} // namespace jet
