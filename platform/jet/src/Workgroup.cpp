@@ -16,6 +16,9 @@ std::shared_ptr<Workgroup> Workgroup::Open(const std::string&)
 
 bool Workgroup::Authenticate(const std::string&, const std::string&) const { return false; }
 
+InternalScope::InternalScope(sqlite3* db) : db_(db) {}
+InternalScope::~InternalScope() = default;
+
 void InstallAuthorizer(sqlite3*, std::shared_ptr<const Workgroup>, const std::string&)
 {
     throw JetError(errGeneric, "workgroup files are not supported yet");

@@ -23,6 +23,19 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// While a scope lives on a handle, its authorizer lets everything through: platform/jet's own
+// statements (PRAGMA, ATTACH, the rebuilds of the catalog) run inside one. Nestable.
+class InternalScope {
+public:
+    explicit InternalScope(sqlite3* db);
+    ~InternalScope();
+    InternalScope(const InternalScope&) = delete;
+    InternalScope& operator=(const InternalScope&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 // Installs an sqlite3_set_authorizer on `db` that denies what `user`'s own and its groups' rights
 // do not allow. Members of "Admins" may do everything.
 void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user);
