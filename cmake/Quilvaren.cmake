@@ -57,3 +57,23 @@ function(quilvaren_add_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
 endfunction()
+
+# quilvaren_add_fuzz_target(NAME name SOURCES ... LIBS ... CORPUS dir)
+# The sources define LLVMFuzzerTestOneInput. In the normal build the target is linked with a
+# driver that replays every file of CORPUS and is registered as a test; with
+# -DQUILVAREN_FUZZ=ON under clang (scripts/fuzz.sh) it is a libFuzzer binary with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+option(QUILVAREN_FUZZ "Build fuzz targets as libFuzzer binaries (clang only)" OFF)
+function(quilvaren_add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  if(QUILVAREN_FUZZ)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzReplay.cpp)
+    add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${F_CORPUS})
+    set_tests_properties(${F_NAME}.corpus PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
