@@ -2,14 +2,13 @@
 
 #include "AuthorizerRegistry.h"
 #include "PasswordHash.h"
+#include "WorkgroupNames.h"
 #include "WorkgroupStatement.h"
 #include "jet/Error.h"
 #include "jet/Keying.h"
 
 #include <filesystem>
 #include <mutex>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 namespace jet {
 
@@ -51,39 +50,6 @@ CREATE TABLE permissions(
 // scope of a permission entry: the object itself, or the objects of a container.
 constexpr int kScopeSelf = 0;
 constexpr int kScopeObjects = 1;
-
-// Jet compares account names without regard to case, in every language.
-std::string AccountKey(const std::string& name)
-{
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(name);
-    std::string check;
-    u.toUTF8String(check);
-    if (name.empty() || check != name)
-        throw JetError(errArgument, "an account name must be non-empty UTF-8 text");
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f)
-            throw JetError(errArgument, "an account name must not hold control characters");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    if (U_FAILURE(status))
-        throw JetError(errGeneric, "case folding is not available");
-    icu::UnicodeString folded = fold->normalize(u, status);
-    if (U_FAILURE(status))
-        throw JetError(errArgument, "an account name must be valid text");
-    std::string key;
-    folded.toUTF8String(key);
-    return key;
-}
-
-// Table and view names compare as the engine compares them: ASCII letters without case.
-std::string ObjectKey(const std::string& name)
-{
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
 
 const char* KindWord(AccountKind kind) { return kind == AccountKind::User ? "user" : "group"; }
 
