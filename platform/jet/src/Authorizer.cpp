@@ -69,7 +69,6 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
     case SQLITE_SELECT:
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_TEMP_INDEX:
@@ -80,6 +79,9 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
     case SQLITE_DROP_TEMP_VIEW:
     case SQLITE_DROP_TEMP_TRIGGER:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // Copying a database out is the compaction's job.
+        return Verdict(!Named(a2, "sqlcipher_export"));
     case SQLITE_PRAGMA:
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -94,8 +96,8 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
     if (IsEngineTable(a1) && (action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE ||
                               action == SQLITE_DELETE))
         return SQLITE_OK;
-    // The temporary schema belongs to the connection alone.
-    if (Named(dbName, "temp"))
+    // The temporary schema belongs to the connection alone (ALTER names the schema first).
+    if (Named(action == SQLITE_ALTER_TABLE ? a1 : dbName, "temp"))
         return SQLITE_OK;
 
     const char* object = nullptr; // the table or view whose rights decide

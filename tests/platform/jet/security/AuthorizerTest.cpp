@@ -162,7 +162,10 @@ TEST_F(Authorizer, EachStatementKindNeedsItsRight)
         {"CREATE TABLE tNew(a TEXT)", R::Full, 0, SQLITE_AUTH},
         {"CREATE VIEW vA AS SELECT x FROM tblA", R::Read, R::Create, SQLITE_OK},
         {"CREATE TEMP TABLE scratch(a); INSERT INTO scratch VALUES (1); SELECT a FROM scratch; DROP TABLE scratch", 0, 0, SQLITE_OK},
+        {"CREATE TEMP TABLE tblA(a); ALTER TABLE temp.tblA ADD COLUMN b; DROP TABLE temp.tblA", 0, 0, SQLITE_OK},
         {"SELECT name FROM sqlite_master", 0, 0, SQLITE_OK},
+        {"CREATE VIEW vA AS SELECT x FROM tblA; SELECT * FROM vA", R::Read, R::Create, SQLITE_AUTH}, // no read on vA
+        {"SELECT sqlcipher_export('temp')", R::Full, R::Full, SQLITE_ERROR}, // "not authorized to use function"
         {"INSERT INTO tblA(x) VALUES ('n')", R::Insert, 0, SQLITE_OK}, // counts in sqlite_sequence
         {"ANALYZE", R::Full, R::Full, SQLITE_AUTH},
         {"ATTACH ':memory:' AS m", R::Full, R::Full, SQLITE_AUTH},
