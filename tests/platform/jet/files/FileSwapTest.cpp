@@ -42,6 +42,12 @@ struct StepFault {
     int expected;  // JetError number
 };
 
+std::string StepFaultName(const ::testing::TestParamInfo<StepFault>& info)
+{
+    static const char* const steps[] = {"CreateTemp", "Write", "Verify", "SyncFile", "Rename", "SyncFolder"};
+    return std::string(steps[static_cast<int>(info.param.step)]) + "_errno" + std::to_string(info.param.error);
+}
+
 class FileSwapFault : public ::testing::TestWithParam<StepFault> {};
 
 TEST_P(FileSwapFault, LeavesOriginalAndNoTempFile)
@@ -73,10 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepFault{SwapStep::SyncFile, EIO, jet::errIo},
                       StepFault{SwapStep::Rename, EIO, jet::errIo},
                       StepFault{SwapStep::Rename, EROFS, jet::errReadOnly}),
-    [](const auto& info) {
-        static const char* const steps[] = {"CreateTemp", "Write", "Verify", "SyncFile", "Rename", "SyncFolder"};
-        return std::string(steps[static_cast<int>(info.param.step)]) + "_errno" + std::to_string(info.param.error);
-    });
+    StepFaultName);
 
 TEST(FileSwap, FailedFolderSyncAfterRenameKeepsTheNewFile)
 {
