@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     errExists = 14,          // a named object exists already
     errArgument = 15,
     errBuiltIn = 16,         // a built-in user or group cannot be deleted, nor a user leave "Users"
+    errRowChanged = 17,      // the row behind a recordset's current row is gone
 };
 
 class JetError : public std::runtime_error {
