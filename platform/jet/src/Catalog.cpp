@@ -243,7 +243,6 @@ std::vector<KeyInfo> Catalog::Keys(std::string_view table) const
 void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>& columns,
                           const std::vector<std::string>& primaryKey)
 {
-    InternalScope scope(db_);
     if (HasTable(table))
         throw JetError(errExists, "the table exists already: " + std::string(table));
     if (columns.empty())
@@ -272,14 +271,12 @@ void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>&
 
 void Catalog::DeleteTable(std::string_view table)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     Exec(db_, "DROP TABLE " + QuoteIdentifier(name), name);
 }
 
 void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     if (def.FindColumn(column.name))
@@ -299,7 +296,6 @@ void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
 
 void Catalog::AlterColumn(std::string_view table, std::string_view column, const ColumnSpec& spec)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     ColumnDef* col = def.FindColumn(column);
@@ -329,7 +325,6 @@ void Catalog::AlterColumn(std::string_view table, std::string_view column, const
 
 void Catalog::DeleteColumn(std::string_view table, std::string_view column)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     ColumnDef* col = def.FindColumn(column);
@@ -358,7 +353,6 @@ void Catalog::DeleteColumn(std::string_view table, std::string_view column)
 
 void Catalog::CreatePrimaryKey(std::string_view table, const std::vector<std::string>& columns)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     RequireColumns(def, columns, name);
@@ -392,7 +386,6 @@ void Catalog::CreatePrimaryKey(std::string_view table, const std::vector<std::st
 
 void Catalog::DeletePrimaryKey(std::string_view table)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     bool found = false;
@@ -419,7 +412,6 @@ void Catalog::CreateForeignKey(std::string_view table, std::string_view keyName,
                                std::string_view relatedTable, const std::vector<std::string>& relatedColumns,
                                KeyRule updateRule, KeyRule deleteRule)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     const std::string related = ResolveTable(db_, relatedTable);
     TableDef def = ReadTableDef(db_, name);
@@ -456,7 +448,6 @@ void Catalog::CreateForeignKey(std::string_view table, std::string_view keyName,
 
 void Catalog::DeleteForeignKey(std::string_view table, std::string_view keyName)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     bool found = false;
@@ -484,7 +475,6 @@ void Catalog::DeleteForeignKey(std::string_view table, std::string_view keyName)
 void Catalog::CreateIndex(std::string_view table, std::string_view index, const std::vector<std::string>& columns,
                           bool unique, bool ignoreNulls)
 {
-    InternalScope scope(db_);
     const std::string name = ResolveTable(db_, table);
     RequireColumns(ReadTableDef(db_, name), columns, name);
     QuoteIdentifier(index);
@@ -506,7 +496,6 @@ void Catalog::CreateIndex(std::string_view table, std::string_view index, const 
 
 void Catalog::DeleteIndex(std::string_view table, std::string_view index)
 {
-    InternalScope scope(db_);
     if (SameName(index, kPrimaryKeyName)) {
         DeletePrimaryKey(table);
         return;
@@ -515,6 +504,7 @@ void Catalog::DeleteIndex(std::string_view table, std::string_view index)
     const std::string prefixed = name + "." + std::string(index);
     std::string engineName, origin;
     {
+        InternalScope scope(db_);
         Statement list(db_, "PRAGMA index_list(" + QuoteIdentifier(name) + ")", name);
         while (engineName.empty() && list.Step()) {
             if (SameName(list.Text(1), prefixed) || SameName(list.Text(1), index)) {

@@ -143,6 +143,7 @@ void RebuildBody(sqlite3* db, const std::string& table, const TableDef& def, boo
 
 std::string ResolveTable(sqlite3* db, std::string_view table)
 {
+    InternalScope scope(db);
     Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE "
                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     st.Bind(1, table);
@@ -153,6 +154,7 @@ std::string ResolveTable(sqlite3* db, std::string_view table)
 
 TableDef ReadTableDef(sqlite3* db, const std::string& table)
 {
+    InternalScope scope(db);
     Statement st(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
     st.Bind(1, table);
     if (!st.Step())
@@ -162,6 +164,7 @@ TableDef ReadTableDef(sqlite3* db, const std::string& table)
 
 TableShape ShapeOf(sqlite3* db, const std::string& table)
 {
+    InternalScope scope(db);
     TableShape shape;
     std::vector<std::string> keyColumns;
     {
@@ -192,24 +195,43 @@ TableShape ShapeOf(sqlite3* db, const std::string& table)
 
 bool ForeignKeysEnforced(sqlite3* db)
 {
+    InternalScope scope(db);
     Statement st(db, "PRAGMA foreign_keys");
     return st.Step() && st.Int(0) != 0;
 }
 
 void InSavepoint(sqlite3* db, const std::function<void()>& body)
 {
-    Exec(db, "SAVEPOINT jet_catalog");
+    {
+        InternalScope scope(db);
+        Exec(db, "SAVEPOINT jet_catalog");
+    }
     try {
         body();
     } catch (...) {
+        InternalScope scope(db);
         sqlite3_exec(db, "ROLLBACK TO jet_catalog; RELEASE jet_catalog", nullptr, nullptr, nullptr);
         throw;
     }
+    InternalScope scope(db);
     Exec(db, "RELEASE jet_catalog");
+}
+
+void RequireAlterRight(sqlite3* db, const std::string& table)
+{
+    // The rebuild runs as platform/jet's own work; whether this user may alter the table at all
+    // is asked of the authorizer by compiling (never running) a plain ALTER TABLE.
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN jet_alter_probe INTEGER";
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_AUTH)
+        ThrowEngineError(db, rc, table);
 }
 
 void RebuildTable(sqlite3* db, const std::string& table, const TableDef& def, bool checkNewKeys)
 {
+    RequireAlterRight(db, table);
     InternalScope scope(db);
     const bool enforced = ForeignKeysEnforced(db);
     if (enforced && !sqlite3_get_autocommit(db))

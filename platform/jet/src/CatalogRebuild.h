@@ -26,6 +26,9 @@ bool ForeignKeysEnforced(sqlite3* db);
 // Runs `body` inside a savepoint: released when it returns, rolled back when it throws.
 void InSavepoint(sqlite3* db, const std::function<void()>& body);
 
+// Throws errAccessDenied when the connection's authorizer forbids altering `table`.
+void RequireAlterRight(sqlite3* db, const std::string& table);
+
 // Replaces `table` by a table of definition `def`: copies every row with its rowid (and the
 // autonumber counter), recreates the table's indexes and triggers, and checks the foreign keys
 // of the table and of the tables that refer to it, all in one transaction. `checkNewKeys`

@@ -3,6 +3,7 @@
 #include "jet/Error.h"
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
