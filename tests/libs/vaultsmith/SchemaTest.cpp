@@ -108,7 +108,7 @@ TEST_F(Schema, NullableTextTakesNullAndEmptyTextAndIsCutAtItsSize)
     EXPECT_TRUE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES (NULL, 'x')"));
     EXPECT_TRUE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES ('', 'x')"));
     EXPECT_FALSE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES ('mp3', NULL)")) << "Nullable False is required";
-    EXPECT_EQ(Count(cn, "tblTitel"), 2);
+    EXPECT_EQ(vstest::Count(cn, "tblTitel"), 2);
 }
 
 TEST_F(Schema, EveryTableGetsItsOwnPrimaryKeyNamedPrimaryKey)

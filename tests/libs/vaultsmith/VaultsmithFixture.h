@@ -18,6 +18,14 @@ namespace vstest {
 
 namespace fs = std::filesystem;
 
+// Rows of `table`, read through `cn` (throws what the read throws).
+inline std::int64_t Count(const jet::Connection& cn, const std::string& table)
+{
+    jet::Connection c = cn;
+    jet::Recordset rs = c.OpenRecordset("SELECT count(*) AS n FROM " + table);
+    return rs.GetValue("n").AsInt();
+}
+
 class VaultsmithTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,13 +72,6 @@ protected:
     {
         jet::Connection cn = Closed("admin", "", key);
         ASSERT_TRUE(lib.CreateDB(db, cn));
-    }
-
-    static std::int64_t Count(const jet::Connection& cn, const std::string& table)
-    {
-        jet::Connection c = cn;
-        jet::Recordset rs = c.OpenRecordset("SELECT count(*) AS n FROM " + table);
-        return rs.GetValue("n").AsInt();
     }
 
     fs::path dir;
