@@ -20,6 +20,12 @@ struct clsCreateDB::Impl {
     // next operation tries again.
     bool OpenCatalog();
 
+    // EncryptDB, signing in as DBConnection's user or as the one given.
+    struct SignIn {
+        std::string user, password;
+    };
+    bool Encrypt(const std::string& key, const SignIn* signIn);
+
     // Runs a schema step: False with the description on any error.
     template <class F>
     bool Schema(F&& step)

@@ -110,6 +110,11 @@ void DatabaseEncryptor::Export(const std::string& newKey,
     jet::Connection source = ConnectionLike(source_);
     source.Open();
     sqlite3* db = source.Handle();
+    // The connection may not create files, so the copy is made empty first (and never taken over).
+    const int fd = ::open(copy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ThrowErrno(errno, "cannot create " + copy_);
+    ::close(fd);
     {
         jet::InternalScope scope(db);
         for (const std::string& table : engine::QueryTexts(db, kTables))

@@ -1,5 +1,6 @@
 // Encrypting the database file and securing a database with a new administrator.
 #include "CreateDBImpl.h"
+#include "ConnectionText.h"
 #include "DatabaseEncryptor.h"
 #include "Names.h"
 
@@ -9,22 +10,29 @@
 
 namespace vaultsmith {
 
-bool clsCreateDB::EncryptDB(const std::string& PW)
+bool clsCreateDB::EncryptDB(const std::string& PW) { return impl_->Encrypt(PW, nullptr); }
+
+bool clsCreateDB::Impl::Encrypt(const std::string& key, const SignIn* signIn)
 {
-    if (!impl_->connection) {
-        impl_->reporter.InProcedure("EncryptDB", jet::errClosed, "no database connection is set");
+    if (!connection) {
+        reporter.InProcedure("EncryptDB", jet::errClosed, "no database connection is set");
         return false;
     }
     try {
-        jet::Connection& cn = *impl_->connection;
+        jet::Connection& cn = *connection;
         if (cn.State() == jet::ObjectState::Open)
             cn.Close();
-        DatabaseEncryptor encryptor(cn);
+        jet::Connection source = ConnectionLike(cn);
+        if (signIn) {
+            source.SetProperty("User ID", signIn->user);
+            source.SetProperty("Password", signIn->password);
+        }
+        DatabaseEncryptor encryptor(source);
         encryptor.ClearLeftoverCopy();
-        encryptor.Run(PW);
+        encryptor.Run(key);
         return true;
     } catch (const std::exception& e) {
-        impl_->reporter.InProcedure("EncryptDB", e);
+        reporter.InProcedure("EncryptDB", e);
         return false;
     }
 }
@@ -60,7 +68,9 @@ bool clsCreateDB::SecureDB(const std::string& NewAdminGrpName, const std::string
         return false;
     // The catalog's connection would hold the file that EncryptDB replaces.
     impl_->catalog.reset();
-    return EncryptDB(DBPW);
+    // "admin", whom the connection may name, has a new password now: the new administrator signs in.
+    const Impl::SignIn newAdmin{NewAdminName, NewAdminPW};
+    return impl_->Encrypt(DBPW, &newAdmin);
 }
 
 } // namespace vaultsmith
