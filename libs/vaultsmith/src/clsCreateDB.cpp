@@ -2,12 +2,14 @@
 #include "CreateDBImpl.h"
 #include "ConnectionText.h"
 #include "DatabaseFile.h"
+#include "Names.h"
 
 #include "jet/Catalog.h"
 #include "jet/Error.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace vaultsmith {
 
@@ -17,10 +19,18 @@ namespace {
 // first real column arrives.
 constexpr const char* kPlaceholderColumn = "vaultsmith_no_columns_yet";
 
-bool HasColumn(const jet::Catalog& catalog, const std::string& table, const std::string& column)
+jet::ColumnSpec Placeholder()
 {
-    const auto columns = catalog.Columns(table);
-    return std::any_of(columns.begin(), columns.end(), [&](const jet::ColumnInfo& c) { return c.name == column; });
+    jet::ColumnSpec placeholder;
+    placeholder.name = kPlaceholderColumn;
+    return placeholder;
+}
+
+std::optional<jet::ColumnInfo> FindColumn(const std::vector<jet::ColumnInfo>& columns, const std::string& name)
+{
+    const auto it = std::find_if(columns.begin(), columns.end(),
+                                 [&](const jet::ColumnInfo& c) { return SameName(c.name, name); });
+    return it == columns.end() ? std::nullopt : std::optional<jet::ColumnInfo>(*it);
 }
 
 } // namespace
@@ -80,9 +90,7 @@ bool clsCreateDB::CreateTable(const std::string& TabNam, bool DELETE_IT)
             catalog.DeleteTable(TabNam);
             return;
         }
-        jet::ColumnSpec placeholder;
-        placeholder.name = kPlaceholderColumn;
-        catalog.CreateTable(TabNam, {placeholder});
+        catalog.CreateTable(TabNam, {Placeholder()});
     });
 }
 
@@ -91,6 +99,9 @@ bool clsCreateDB::CreateColumn(const std::string& TabNam, const std::string& Col
 {
     return impl_->Schema([&](jet::Catalog& catalog) {
         if (DELETE_IT) {
+            const auto columns = catalog.Columns(TabNam);
+            if (columns.size() == 1 && SameName(columns.front().name, ColNam))
+                catalog.AddColumn(TabNam, Placeholder());
             catalog.DeleteColumn(TabNam, ColNam);
             return;
         }
@@ -102,7 +113,7 @@ bool clsCreateDB::CreateColumn(const std::string& TabNam, const std::string& Col
         spec.autoIncrement = Typ == adInteger && AutoInc;
         spec.nullable = Nullable;
         catalog.AddColumn(TabNam, spec);
-        if (ColNam != kPlaceholderColumn && HasColumn(catalog, TabNam, kPlaceholderColumn))
+        if (!SameName(ColNam, kPlaceholderColumn) && FindColumn(catalog.Columns(TabNam), kPlaceholderColumn))
             catalog.DeleteColumn(TabNam, kPlaceholderColumn);
     });
 }
@@ -142,10 +153,8 @@ bool clsCreateDB::CreateIndex(const std::string& TabNam, const std::string& IDXN
             break;
         case adIndexNullsDisallow: {
             // The index cannot refuse Null keys itself; a required column does it for it.
-            const auto columns = catalog.Columns(TabNam);
-            const auto col = std::find_if(columns.begin(), columns.end(),
-                                          [&](const jet::ColumnInfo& c) { return c.name == ColNam; });
-            if (col != columns.end() && col->nullable)
+            const auto col = FindColumn(catalog.Columns(TabNam), ColNam);
+            if (col && col->nullable)
                 throw jet::JetError(jet::errArgument, "an index that refuses Null needs a required column: " +
                                                           TabNam + "." + ColNam);
             break;

@@ -94,10 +94,19 @@ TEST_F(Schema, CreateColumnAppliesSizeAutoIncrementAndNullableByType)
 
 TEST_F(Schema, TableMadeWithoutColumnsShowsOnlyTheColumnsAddedToIt)
 {
+    {
+        jet::Connection cn = Opened();
+        const auto columns = jet::Catalog(cn.Handle()).Columns("tblTitel");
+        EXPECT_EQ(Names(columns), std::vector<std::string>{"TitelID"});
+        EXPECT_TRUE(columns.front().autoIncrement);
+    }
+    // The last column may go again, as in a table just made.
+    ASSERT_TRUE(lib.CreateTable("tblLeer"));
+    ASSERT_TRUE(lib.CreateColumn("tblLeer", "Nur", adVarWChar, 255, false, true));
+    EXPECT_TRUE(lib.CreateColumn("tblLeer", "nur", adInteger, 255, false, false, true));
+    EXPECT_TRUE(lib.CreateColumn("tblLeer", "Dateiname", adVarWChar, 255, false, true));
     jet::Connection cn = Opened();
-    const auto columns = jet::Catalog(cn.Handle()).Columns("tblTitel");
-    EXPECT_EQ(Names(columns), std::vector<std::string>{"TitelID"});
-    EXPECT_TRUE(columns.front().autoIncrement);
+    EXPECT_EQ(Names(jet::Catalog(cn.Handle()).Columns("tblLeer")), std::vector<std::string>{"Dateiname"});
 }
 
 TEST_F(Schema, NullableTextTakesNullAndEmptyTextAndIsCutAtItsSize)
@@ -225,6 +234,8 @@ TEST_F(SchemaWithoutConnection, SchemaOperationsReportWhileSecurityOperationsSta
     EXPECT_TRUE(lib.AllUserNames().empty());
     EXPECT_EQ(lib.GetPermission(CDB_User, "admin"), 0);
     EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(lib.EncryptDB("neu"));
+    EXPECT_EQ(messages.size(), 1u) << "EncryptDB reports a missing connection";
 }
 
 TEST_F(SchemaWithoutConnection, CreateDBReplacesAnOldFileOnlyWhenAskedAndOnlyOnSuccess)
