@@ -70,12 +70,24 @@ void Load(Snapshot& s)
     const int visible = n - first;
     s.store = RowStore(visible + (plan.updatable ? 1 : 0));
     s.deleted.clear();
-    while ((s.maxRecords <= 0 || static_cast<std::int64_t>(s.store.Rows()) < s.maxRecords) && st.Step()) {
-        const std::size_t row = s.store.AppendRow();
-        for (int i = 0; i < visible; ++i)
-            s.store.SetFromStatement(row, i, st.get(), i + first);
-        if (plan.updatable)
-            s.store.SetFromStatement(row, visible, st.get(), 0);
+    {
+        // Holding the connection's mutex for the whole read makes the column values safe to read
+        // without taking it again for every value.
+        sqlite3_mutex* mutex = sqlite3_db_mutex(db);
+        sqlite3_mutex_enter(mutex);
+        try {
+            while ((s.maxRecords <= 0 || static_cast<std::int64_t>(s.store.Rows()) < s.maxRecords) && st.Step()) {
+                const std::size_t row = s.store.AppendRow();
+                for (int i = 0; i < visible; ++i)
+                    s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
+                if (plan.updatable)
+                    s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
+            }
+        } catch (...) {
+            sqlite3_mutex_leave(mutex);
+            throw;
+        }
+        sqlite3_mutex_leave(mutex);
     }
     s.store.Shrink();
     s.deleted.assign(s.store.Rows(), 0);
