@@ -159,13 +159,30 @@ private:
     sqlite3* db_;
 };
 
+// While a scope lives on a handle, statements prepared on it may only read (SELECT, column reads,
+// functions): a condition a user typed or saved runs inside one. The user's rights still apply;
+// on a handle without a user's authorizer the scope installs one that checks nothing else.
+// Nestable; an InternalScope lets everything through all the same.
+class ReadOnlyScope {
+public:
+    explicit ReadOnlyScope(sqlite3* db);
+    ~ReadOnlyScope();
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 // Installs an sqlite3_set_authorizer on `db` that denies what `user`'s own and its groups' rights
 // do not allow. Members of "Admins" may do everything. A denied statement fails to prepare with
 // SQLITE_AUTH. PRAGMA, ATTACH and DETACH run only inside an InternalScope; the engine's own tables
 // may be read and temporary objects are free. A change of rights through any Workgroup of this
 // process expires the handle's prepared statements, so they are checked again before they run;
 // changes by another process reach the next statement prepared. The authorizer stays until the
-// handle is closed.
+// handle is closed; the engine keeps one authorizer per handle, so nothing else may set one.
+// The engine does not report a statement that reads no column of a table (SELECT count(*) FROM t):
+// such a statement can learn a table's row count, never its data.
 void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user);
 
 } // namespace jet

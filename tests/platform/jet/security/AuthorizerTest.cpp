@@ -220,4 +220,42 @@ TEST_F(Authorizer, ScopeAndAuthorizerBelongToOneHandle)
     EXPECT_EQ(Exec(boss, "SELECT x FROM tblA"), SQLITE_OK);
 }
 
+TEST_F(Authorizer, ReadOnlyScopeLetsOnlyReadsThrough)
+{
+    sqlite3* anna = OpenAs("anna");
+    Give(AccountKind::User, "anna", "tblA", R::Read | R::Insert);
+    sqlite3* boss = OpenAs("boss");
+    sqlite3* plain = jet::OpenDatabaseFile((dir / "main.db").string(), "", jet::OpenMode::ReadWrite);
+    handles.push_back(plain);
+
+    struct Case {
+        sqlite3* db;
+        const char* sql;
+        int inside;
+        int outside;
+    } cases[] = {
+        {anna, "SELECT x FROM tblA", SQLITE_OK, SQLITE_OK},
+        {anna, "SELECT y FROM tblB", SQLITE_AUTH, SQLITE_AUTH}, // the user's rights still apply
+        {anna, "INSERT INTO tblA(x) VALUES ('n')", SQLITE_AUTH, SQLITE_OK},
+        {boss, "DELETE FROM tblB", SQLITE_AUTH, SQLITE_OK},
+        {boss, "CREATE TEMP TABLE t(a)", SQLITE_AUTH, SQLITE_OK},
+        {plain, "SELECT upper(x) FROM tblA WHERE x LIKE 'a%'", SQLITE_OK, SQLITE_OK},
+        {plain, "UPDATE tblA SET x = 'u'", SQLITE_AUTH, SQLITE_OK},
+        {plain, "BEGIN", SQLITE_AUTH, SQLITE_OK},
+        {plain, "PRAGMA user_version", SQLITE_AUTH, SQLITE_OK}, // a handle without a user keeps its freedom
+        {plain, "ROLLBACK", SQLITE_AUTH, SQLITE_OK},
+    };
+    for (const auto& c : cases) {
+        {
+            jet::ReadOnlyScope scope(c.db);
+            EXPECT_EQ(Exec(c.db, c.sql), c.inside) << c.sql << " inside";
+        }
+        EXPECT_EQ(Exec(c.db, c.sql), c.outside) << c.sql << " outside";
+    }
+
+    jet::ReadOnlyScope readOnly(plain);
+    InternalScope internal(plain);
+    EXPECT_EQ(Exec(plain, "PRAGMA user_version = 3"), SQLITE_OK);
+}
+
 } // namespace
