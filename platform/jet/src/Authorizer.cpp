@@ -18,20 +18,34 @@ namespace {
 
 std::atomic<std::uint64_t> g_generation{1};
 
+// The scopes open on each handle.
+struct ScopeDepths {
+    int internal = 0;
+    int readOnly = 0;
+};
 std::mutex g_scopeMutex;
-std::unordered_map<sqlite3*, int> g_scopes;
+std::unordered_map<sqlite3*, ScopeDepths> g_scopes;
 
-bool InsideInternalScope(sqlite3* db)
+ScopeDepths ScopesOn(sqlite3* db)
 {
     std::lock_guard lock(g_scopeMutex);
     const auto it = g_scopes.find(db);
-    return it != g_scopes.end() && it->second > 0;
+    return it == g_scopes.end() ? ScopeDepths{} : it->second;
+}
+
+void ChangeScope(sqlite3* db, int ScopeDepths::*depth, int delta)
+{
+    std::lock_guard lock(g_scopeMutex);
+    ScopeDepths& d = g_scopes[db];
+    d.*depth += delta;
+    if (d.internal <= 0 && d.readOnly <= 0)
+        g_scopes.erase(db);
 }
 
 // One per handle; lives until the handle is closed.
 struct AuthorizerContext {
     sqlite3* db = nullptr;
-    std::shared_ptr<const Workgroup> workgroup;
+    std::shared_ptr<const Workgroup> workgroup; // none: no user, only the read-only scope applies
     std::string user;
     // Read and written only inside the callback, which runs under the handle's mutex.
     std::optional<EffectiveRights> rights;
@@ -39,6 +53,8 @@ struct AuthorizerContext {
     // Guards `alive` against the handle closing while its statements are being expired.
     std::mutex lifeMutex;
     bool alive = true;
+    // Set under the handle's mutex when another authorizer takes the handle over.
+    bool replaced = false;
 };
 
 std::mutex g_registryMutex;
@@ -133,10 +149,21 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
     return Verdict((held & (needed | Rights::Full | Rights::MaximumAllowed)) != 0);
 }
 
+bool IsRead(int action, const char* a2)
+{
+    return action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_RECURSIVE ||
+           (action == SQLITE_FUNCTION && !Named(a2, "sqlcipher_export"));
+}
+
 int Callback(void* data, int action, const char* a1, const char* a2, const char* dbName, const char*)
 {
     auto& ctx = *static_cast<AuthorizerContext*>(data);
-    if (InsideInternalScope(ctx.db))
+    const ScopeDepths scopes = ScopesOn(ctx.db);
+    if (scopes.internal > 0)
+        return SQLITE_OK;
+    if (scopes.readOnly > 0 && !IsRead(action, a2))
+        return SQLITE_DENY;
+    if (!ctx.workgroup)
         return SQLITE_OK;
     try {
         return Decide(ctx, action, a1, a2, dbName);
@@ -158,6 +185,11 @@ void ReleaseContext(void* p)
     {
         std::lock_guard lock(g_registryMutex);
         std::erase(g_registry, *holder);
+    }
+    if (!(*holder)->replaced) {
+        // A scope left open on a closed handle must not open a later handle at the same address.
+        std::lock_guard lock(g_scopeMutex);
+        g_scopes.erase((*holder)->db);
     }
     delete holder;
 }
@@ -205,24 +237,10 @@ void SecurityChanged()
         Expire(ctx);
 }
 
-InternalScope::InternalScope(sqlite3* db) : db_(db)
-{
-    std::lock_guard lock(g_scopeMutex);
-    ++g_scopes[db_];
-}
+namespace {
 
-InternalScope::~InternalScope()
+void Install(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user)
 {
-    std::lock_guard lock(g_scopeMutex);
-    const auto it = g_scopes.find(db_);
-    if (it != g_scopes.end() && --it->second <= 0)
-        g_scopes.erase(it);
-}
-
-void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user)
-{
-    if (!db || !workgroup)
-        throw JetError(errArgument, "an authorizer needs a handle and a workgroup");
     auto ctx = std::make_shared<AuthorizerContext>();
     ctx->db = db;
     ctx->workgroup = std::move(workgroup);
@@ -231,6 +249,12 @@ void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, 
     sqlite3_mutex* m = sqlite3_db_mutex(db);
     if (m)
         sqlite3_mutex_enter(m);
+    {
+        std::lock_guard lock(g_registryMutex);
+        for (const auto& earlier : g_registry)
+            if (earlier->db == db)
+                earlier->replaced = true;
+    }
     // Registering the holder again replaces (and releases) an earlier authorizer's context.
     const int rc = sqlite3_create_function_v2(db, kHolderFunction, 0, SQLITE_UTF8, holder, NoOp, nullptr, nullptr,
                                               ReleaseContext);
@@ -244,6 +268,37 @@ void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, 
     // On failure the engine has already released the holder.
     if (rc != SQLITE_OK)
         throw JetError(errGeneric, "cannot install the authorizer");
+}
+
+bool HasAuthorizer(sqlite3* db)
+{
+    std::lock_guard lock(g_registryMutex);
+    for (const auto& ctx : g_registry)
+        if (ctx->db == db)
+            return true;
+    return false;
+}
+
+} // namespace
+
+InternalScope::InternalScope(sqlite3* db) : db_(db) { ChangeScope(db_, &ScopeDepths::internal, +1); }
+InternalScope::~InternalScope() { ChangeScope(db_, &ScopeDepths::internal, -1); }
+
+ReadOnlyScope::ReadOnlyScope(sqlite3* db) : db_(db)
+{
+    if (!db_)
+        throw JetError(errArgument, "a read-only scope needs a handle");
+    if (!HasAuthorizer(db_))
+        Install(db_, nullptr, std::string());
+    ChangeScope(db_, &ScopeDepths::readOnly, +1);
+}
+ReadOnlyScope::~ReadOnlyScope() { ChangeScope(db_, &ScopeDepths::readOnly, -1); }
+
+void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user)
+{
+    if (!db || !workgroup)
+        throw JetError(errArgument, "an authorizer needs a handle and a workgroup");
+    Install(db, std::move(workgroup), user);
 }
 
 } // namespace jet

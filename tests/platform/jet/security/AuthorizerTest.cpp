@@ -2,6 +2,9 @@
 
 #include "jet/Keying.h"
 
+#include <atomic>
+#include <thread>
+
 using jet::AccountKind;
 using jet::Inheritance;
 using jet::InternalScope;
@@ -218,6 +221,67 @@ TEST_F(Authorizer, ScopeAndAuthorizerBelongToOneHandle)
     std::erase(handles, anna);
     Give(AccountKind::User, "anna", "tblA", R::Read);
     EXPECT_EQ(Exec(boss, "SELECT x FROM tblA"), SQLITE_OK);
+}
+
+TEST_F(Authorizer, ReadOnlyScopeLetsOnlyReadsThrough)
+{
+    sqlite3* anna = OpenAs("anna");
+    Give(AccountKind::User, "anna", "tblA", R::Read | R::Insert);
+    sqlite3* boss = OpenAs("boss");
+    sqlite3* plain = jet::OpenDatabaseFile((dir / "main.db").string(), "", jet::OpenMode::ReadWrite);
+    handles.push_back(plain);
+
+    struct Case {
+        sqlite3* db;
+        const char* sql;
+        int inside;
+        int outside;
+    } cases[] = {
+        {anna, "SELECT x FROM tblA", SQLITE_OK, SQLITE_OK},
+        {anna, "SELECT y FROM tblB", SQLITE_AUTH, SQLITE_AUTH}, // the user's rights still apply
+        {anna, "INSERT INTO tblA(x) VALUES ('n')", SQLITE_AUTH, SQLITE_OK},
+        {boss, "DELETE FROM tblB", SQLITE_AUTH, SQLITE_OK},
+        {boss, "CREATE TEMP TABLE t(a)", SQLITE_AUTH, SQLITE_OK},
+        {plain, "SELECT upper(x) FROM tblA WHERE x LIKE 'a%'", SQLITE_OK, SQLITE_OK},
+        {plain, "UPDATE tblA SET x = 'u'", SQLITE_AUTH, SQLITE_OK},
+        {plain, "BEGIN", SQLITE_AUTH, SQLITE_OK},
+        {plain, "PRAGMA user_version", SQLITE_AUTH, SQLITE_OK}, // a handle without a user keeps its freedom
+        {plain, "ROLLBACK", SQLITE_AUTH, SQLITE_OK},
+    };
+    for (const auto& c : cases) {
+        {
+            jet::ReadOnlyScope scope(c.db);
+            EXPECT_EQ(Exec(c.db, c.sql), c.inside) << c.sql << " inside";
+        }
+        EXPECT_EQ(Exec(c.db, c.sql), c.outside) << c.sql << " outside";
+    }
+
+    jet::ReadOnlyScope readOnly(plain);
+    InternalScope internal(plain);
+    EXPECT_EQ(Exec(plain, "PRAGMA user_version = 3"), SQLITE_OK);
+}
+
+// Handles closing on one thread while rights change on another: no deadlock, no stale handle.
+TEST_F(Authorizer, HandlesComeAndGoWhileRightsChange)
+{
+    sqlite3* first = OpenAs("anna");
+    sqlite3_close_v2(first);
+    handles.clear();
+    const std::string path = (dir / "main.db").string();
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int i = 0; !done; ++i)
+            Give(AccountKind::User, "anna", "tblA", i % 2 ? R::Read : R::None);
+    });
+    for (int i = 0; i < 200; ++i) {
+        sqlite3* db = jet::OpenDatabaseFile(path, "", jet::OpenMode::ReadWrite);
+        jet::InstallAuthorizer(db, wg, "anna");
+        const int rc = Exec(db, "SELECT x FROM tblA");
+        EXPECT_TRUE(rc == SQLITE_OK || rc == SQLITE_AUTH) << rc;
+        sqlite3_close_v2(db);
+    }
+    done = true;
+    changer.join();
 }
 
 } // namespace
