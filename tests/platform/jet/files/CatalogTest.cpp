@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{DataType::Guid, 0, false, "GUID", DataType::Guid, 0, "BINARY", "'{0A}'", "text"},
         TypeCase{DataType::VarBinary, 16, false, "VARBINARY(16)", DataType::VarBinary, 16, "BINARY", "x'00ff'", "blob"},
         TypeCase{DataType::LongVarBinary, 0, false, "BLOB", DataType::LongVarBinary, 0, "BINARY", "x'00'", "blob"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index) + "_" + std::to_string(static_cast<int>(info.param.type)); });
+    [](const auto& info) {
+        return "Type" + std::to_string(static_cast<int>(info.param.type)) + (info.param.exact ? "_exact" : "");
+    });
 
 TEST_F(CatalogTest, RefusesTypesAndSizesJetRefuses)
 {
