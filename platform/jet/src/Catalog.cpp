@@ -201,7 +201,13 @@ std::vector<KeyInfo> Catalog::Keys(std::string_view table) const
     if (!primary.columns.empty())
         keys.push_back(primary);
 
-    const TableDef def = ReadTableDef(db_, name);
+    // Constraint names are only in the table's definition; one the catalog cannot read leaves
+    // its keys unnamed.
+    TableDef def;
+    try {
+        def = ReadTableDef(db_, name);
+    } catch (const JetError&) {
+    }
     Statement fks(db_, "PRAGMA foreign_key_list(" + QuoteIdentifier(name) + ")", name);
     long long current = -1;
     while (fks.Step()) {
