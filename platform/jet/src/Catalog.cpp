@@ -255,7 +255,7 @@ void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>&
         throw JetError(errArgument, "a table needs at least one column: " + std::string(table));
     int autoNumbers = 0;
     for (const auto& c : columns)
-        autoNumbers += c.autoIncrement ? 1 : 0;
+        autoNumbers += IsAutoNumber(c) ? 1 : 0;
     if (autoNumbers > 1 || (autoNumbers == 1 && !primaryKey.empty()))
         throw JetError(errArgument, "an autonumber column is the table's only key: " + std::string(table));
 
@@ -287,12 +287,12 @@ void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
     TableDef def = ReadTableDef(db_, name);
     if (def.FindColumn(column.name))
         throw JetError(errExists, "the column exists already: " + name + "." + column.name);
-    if (!column.autoIncrement && column.nullable) {
+    if (!IsAutoNumber(column) && column.nullable) {
         Exec(db_, "ALTER TABLE " + QuoteIdentifier(name) + " ADD COLUMN " + ColumnDefinitionSql(column), name);
         return;
     }
     // A required column or a new autonumber key cannot be added in place.
-    if (column.autoIncrement)
+    if (IsAutoNumber(column))
         for (const auto& k : Keys(name))
             if (k.kind == KeyInfo::Kind::Primary)
                 throw JetError(errArgument, "an autonumber column is the table's only key, and " + name + " has a key");
@@ -312,7 +312,7 @@ void Catalog::AlterColumn(std::string_view table, std::string_view column, const
     bool autoNumber = false;
     for (const auto& c : col->clauses)
         autoNumber = autoNumber || c.autoIncrement;
-    if (spec.autoIncrement != autoNumber)
+    if (IsAutoNumber(spec) != autoNumber)
         throw JetError(errArgument, "a column does not become or stop being an autonumber: " + name + "." + col->name);
 
     const bool key = IsInPrimaryKey(def, *col);

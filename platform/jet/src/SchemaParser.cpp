@@ -435,14 +435,13 @@ TableDef ParseCreateTable(std::string_view sql)
     return def;
 }
 
+bool IsAutoNumber(const ColumnSpec& spec) { return spec.autoIncrement && spec.type == DataType::Integer; }
+
 std::string ColumnDefinitionSql(const ColumnSpec& spec)
 {
     std::string sql = QuoteIdentifier(spec.name) + " " + DeclaredType(spec.type, spec.size);
-    if (spec.autoIncrement) {
-        if (spec.type != DataType::Integer)
-            throw JetError(errArgument, "only a Long Integer column can be an autonumber: " + spec.name);
+    if (IsAutoNumber(spec))
         return sql + " PRIMARY KEY AUTOINCREMENT";
-    }
     if (!spec.nullable)
         sql += " NOT NULL";
     if (IsTextType(spec.type) && !spec.exactCompare)

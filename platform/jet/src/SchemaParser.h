@@ -68,6 +68,9 @@ struct TableDef {
 // Throws JetError errGeneric for a text that is not a CREATE TABLE statement.
 TableDef ParseCreateTable(std::string_view sql);
 
+// Only a Long Integer column becomes an autonumber; the flag means nothing for other types.
+bool IsAutoNumber(const ColumnSpec& spec);
+
 // The column definition the catalog writes for `spec`.
 std::string ColumnDefinitionSql(const ColumnSpec& spec);
 

@@ -45,7 +45,7 @@ struct ColumnSpec {
     DataType type = DataType::VarWChar;
     int size = 255;             // defined size of the text and binary types; ignored for the others
     bool nullable = true;
-    bool autoIncrement = false; // Integer only: the table's INTEGER PRIMARY KEY AUTOINCREMENT
+    bool autoIncrement = false; // the table's INTEGER PRIMARY KEY AUTOINCREMENT; ignored unless Integer
     bool exactCompare = false;  // text compares byte for byte (file paths) instead of JETTEXT
 };
 

@@ -140,6 +140,14 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
               jet::errConstraint);
     EXPECT_EQ(catalog.Columns("tblTitel").size(), 2u);
 
+    // The autonumber flag means nothing for a type other than Long Integer.
+    ColumnSpec real = Col("Wert", DataType::Double);
+    real.autoIncrement = true;
+    catalog.AddColumn("tblTitel", real);
+    EXPECT_FALSE(Column("tblTitel", "Wert").autoIncrement);
+    EXPECT_TRUE(Column("tblTitel", "Wert").nullable);
+    catalog.DeleteColumn("tblTitel", "Wert");
+
     // A new autonumber key takes the rows' ids; the counter goes on from there.
     ColumnSpec id = Col("TitelID", DataType::Integer);
     id.autoIncrement = true;
