@@ -59,9 +59,9 @@ const char* RuleSql(KeyRule rule)
     }
 }
 
-ColumnDef ColumnDefOf(const ColumnSpec& spec)
+ColumnDef ColumnDefOf(const ColumnDefinition& definition)
 {
-    return ParseCreateTable("CREATE TABLE x (" + ColumnDefinitionSql(spec) + ")").columns.front();
+    return ParseCreateTable("CREATE TABLE x (" + ColumnDefinitionSql(definition) + ")").columns.front();
 }
 
 void RequireColumns(const TableDef& def, const std::vector<std::string>& columns, const std::string& table)
@@ -246,7 +246,7 @@ std::vector<KeyInfo> Catalog::Keys(std::string_view table) const
     return keys;
 }
 
-void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>& columns,
+void Catalog::CreateTable(std::string_view table, const std::vector<ColumnDefinition>& columns,
                           const std::vector<std::string>& primaryKey)
 {
     if (HasTable(table))
@@ -261,13 +261,13 @@ void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>&
 
     std::string sql = "CREATE TABLE " + QuoteIdentifier(table) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
-        ColumnSpec spec = columns[i];
-        if (ContainsName(primaryKey, spec.name))
-            spec.nullable = false;
-        sql += (i ? ", " : "") + ColumnDefinitionSql(spec);
+        ColumnDefinition definition = columns[i];
+        if (ContainsName(primaryKey, definition.name))
+            definition.nullable = false;
+        sql += (i ? ", " : "") + ColumnDefinitionSql(definition);
     }
     for (const auto& k : primaryKey)
-        if (std::none_of(columns.begin(), columns.end(), [&](const ColumnSpec& c) { return SameName(c.name, k); }))
+        if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDefinition& c) { return SameName(c.name, k); }))
             throw JetError(errNotFound, "no such column: " + std::string(table) + "." + k);
     if (!primaryKey.empty())
         sql += ", CONSTRAINT " + QuoteIdentifier(kPrimaryKeyName) + " PRIMARY KEY (" + QuotedList(primaryKey) + ")";
@@ -281,7 +281,7 @@ void Catalog::DeleteTable(std::string_view table)
     Exec(db_, "DROP TABLE " + QuoteIdentifier(name), name);
 }
 
-void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
+void Catalog::AddColumn(std::string_view table, const ColumnDefinition& column)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
@@ -300,31 +300,31 @@ void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
     RebuildTable(db_, name, def, false);
 }
 
-void Catalog::AlterColumn(std::string_view table, std::string_view column, const ColumnSpec& spec)
+void Catalog::AlterColumn(std::string_view table, std::string_view column, const ColumnDefinition& definition)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     ColumnDef* col = def.FindColumn(column);
     if (!col)
         throw JetError(errNotFound, "no such column: " + name + "." + std::string(column));
-    if (!spec.name.empty() && !SameName(spec.name, col->name))
+    if (!definition.name.empty() && !SameName(definition.name, col->name))
         throw JetError(errArgument, "a column keeps its name: " + name + "." + col->name);
     bool autoNumber = false;
     for (const auto& c : col->clauses)
         autoNumber = autoNumber || c.autoIncrement;
-    if (IsAutoNumber(spec) != autoNumber)
+    if (IsAutoNumber(definition) != autoNumber)
         throw JetError(errArgument, "a column does not become or stop being an autonumber: " + name + "." + col->name);
 
     const bool key = IsInPrimaryKey(def, *col);
-    col->type = DeclaredType(spec.type, spec.size);
+    col->type = DeclaredType(definition.type, definition.size);
     std::vector<ColumnClause> kept;
     for (auto& c : col->clauses)
         if (c.kind != "NOT" && c.kind != "NULL" && c.kind != "COLLATE")
             kept.push_back(std::move(c));
     col->clauses = std::move(kept);
-    if (!spec.nullable || key)
+    if (!definition.nullable || key)
         col->clauses.push_back(Clause("NOT", "NOT NULL"));
-    if (IsTextType(spec.type) && !spec.exactCompare)
+    if (IsTextType(definition.type) && !definition.exactCompare)
         col->clauses.push_back(Clause("COLLATE", "COLLATE JETTEXT"));
     RebuildTable(db_, name, def, false);
 }

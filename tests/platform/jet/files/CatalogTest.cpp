@@ -3,7 +3,7 @@
 #include "jet/Catalog.h"
 
 using namespace testfiles;
-using jet::ColumnSpec;
+using jet::ColumnDefinition;
 using jet::DataType;
 
 namespace {
@@ -32,9 +32,9 @@ protected:
     }
 };
 
-ColumnSpec Col(const std::string& name, DataType type, int size = 255, bool nullable = true)
+ColumnDefinition Col(const std::string& name, DataType type, int size = 255, bool nullable = true)
 {
-    ColumnSpec c;
+    ColumnDefinition c;
     c.name = name;
     c.type = type;
     c.size = size;
@@ -61,9 +61,9 @@ class CatalogTypes : public CatalogTest, public ::testing::WithParamInterface<Ty
 TEST_P(CatalogTypes, MapsJetTypeToDeclaredTypeAffinityAndCollation)
 {
     const TypeCase& c = GetParam();
-    ColumnSpec spec = Col("v", c.type, c.size);
-    spec.exactCompare = c.exact;
-    catalog.CreateTable("t", {spec});
+    ColumnDefinition definition = Col("v", c.type, c.size);
+    definition.exactCompare = c.exact;
+    catalog.CreateTable("t", {definition});
 
     const jet::ColumnInfo info = Column("t", "v");
     EXPECT_EQ(info.declaredType, c.declared);
@@ -117,7 +117,7 @@ TEST_F(CatalogTest, RefusesTypesAndSizesJetRefuses)
 
 TEST_F(CatalogTest, TextColumnsCompareAsJetUnlessExact)
 {
-    ColumnSpec path = Col("Pfad", DataType::VarWChar);
+    ColumnDefinition path = Col("Pfad", DataType::VarWChar);
     path.exactCompare = true;
     catalog.CreateTable("t", {Col("Name", DataType::VarWChar), path});
     Exec(db, "INSERT INTO t VALUES('Ärzte', '/Musik/A.mp3')");
@@ -141,7 +141,7 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
     EXPECT_EQ(catalog.Columns("tblTitel").size(), 2u);
 
     // The autonumber flag means nothing for a type other than Long Integer.
-    ColumnSpec real = Col("Wert", DataType::Double);
+    ColumnDefinition real = Col("Wert", DataType::Double);
     real.autoIncrement = true;
     catalog.AddColumn("tblTitel", real);
     EXPECT_FALSE(Column("tblTitel", "Wert").autoIncrement);
@@ -149,7 +149,7 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
     catalog.DeleteColumn("tblTitel", "Wert");
 
     // A new autonumber key takes the rows' ids; the counter goes on from there.
-    ColumnSpec id = Col("TitelID", DataType::Integer);
+    ColumnDefinition id = Col("TitelID", DataType::Integer);
     id.autoIncrement = true;
     catalog.AddColumn("tblTitel", id);
     EXPECT_TRUE(Column("tblTitel", "TitelID").autoIncrement);
@@ -160,7 +160,7 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
 
 TEST_F(CatalogTest, DeleteColumnRebuildKeepsRowsRowidsIndexesTriggersAndCounter)
 {
-    ColumnSpec id = Col("ID", DataType::Integer);
+    ColumnDefinition id = Col("ID", DataType::Integer);
     id.autoIncrement = true;
     catalog.CreateTable("t", {id, Col("Name", DataType::VarWChar), Col("Alt", DataType::Integer),
                               Col("Code", DataType::VarWChar, 10)});
@@ -280,7 +280,7 @@ TEST_F(CatalogTest, IndexNamesBelongToTheirTable)
 TEST_F(CatalogTest, ForeignKeysStayConsistentThroughRebuilds)
 {
     Exec(db, "PRAGMA foreign_keys = ON");
-    ColumnSpec id = Col("InterpretID", DataType::Integer);
+    ColumnDefinition id = Col("InterpretID", DataType::Integer);
     id.autoIncrement = true;
     catalog.CreateTable("tblInterpreten", {id, Col("Name", DataType::VarWChar), Col("Alt", DataType::Integer)});
     catalog.CreateTable("tblTitel", {Col("Titel", DataType::VarWChar), Col("InterpretID", DataType::Integer)});
@@ -331,7 +331,7 @@ TEST_F(CatalogTest, AlterColumnChangesTypeAndKeepsTheRest)
     catalog.CreateTable("t", {Col("A", DataType::VarWChar, 10), Col("B", DataType::Integer)});
     catalog.CreateIndex("t", "A", {"A"});
     Exec(db, "INSERT INTO t VALUES('x', 1)");
-    ColumnSpec wider = Col("A", DataType::VarWChar, 50, false);
+    ColumnDefinition wider = Col("A", DataType::VarWChar, 50, false);
     wider.exactCompare = true;
     catalog.AlterColumn("t", "A", wider);
     const jet::ColumnInfo a = Column("t", "A");
