@@ -44,8 +44,7 @@ struct StepFault {
 
 std::string StepFaultName(const ::testing::TestParamInfo<StepFault>& info)
 {
-    static const char* const steps[] = {"CreateTemp", "Write", "Verify", "SyncFile", "Rename", "SyncFolder"};
-    return std::string(steps[static_cast<int>(info.param.step)]) + "_errno" + std::to_string(info.param.error);
+    return StepCaseName(info.param.step, info.param.error);
 }
 
 class FileSwapFault : public ::testing::TestWithParam<StepFault> {};

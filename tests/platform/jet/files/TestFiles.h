@@ -72,6 +72,7 @@ int ErrorOf(F&& f)
 
 } // namespace testfiles
 
+#include "jet/FileSwap.h"
 #include "jet/Keying.h"
 
 #include <sqlite3.h>
@@ -104,6 +105,13 @@ inline std::vector<std::string> Rows(sqlite3* db, const std::string& sql)
     }
     sqlite3_finalize(st);
     return rows;
+}
+
+// A readable name for a test case that injects `error` at `step`.
+inline std::string StepCaseName(jet::SwapStep step, int error)
+{
+    static const char* const steps[] = {"CreateTemp", "Write", "Verify", "SyncFile", "Rename", "SyncFolder"};
+    return std::string(steps[static_cast<int>(step)]) + "_errno" + std::to_string(error);
 }
 
 // A database handle that closes itself.
