@@ -1,13 +1,10 @@
 #include "DatabaseEncryptor.h"
 
 #include "ConnectionText.h"
-#include "Engine.h"
 
+#include "jet/Compaction.h"
 #include "jet/Error.h"
 #include "jet/FileRegistry.h"
-#include "jet/Keying.h"
-#include "jet/Schema.h"
-#include "jet/Workgroup.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,19 +38,12 @@ int InjectedFault(EncryptStep step)
 
 [[noreturn]] void ThrowErrno(int err, const std::string& what)
 {
-    const int number = err == ENOSPC ? jet::errDiskFull : jet::errIo;
-    throw jet::JetError(number, what + ": " + std::strerror(err));
+    throw jet::JetError(err == ENOSPC ? jet::errDiskFull : jet::errIo, what + ": " + std::strerror(err));
 }
 
-void Step(EncryptStep step, const std::string& what)
+int FsyncFolder(const std::string& path)
 {
-    if (const int err = InjectedFault(step))
-        ThrowErrno(err, what);
-}
-
-int FsyncPath(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
@@ -66,10 +56,6 @@ void RequireFree(const std::string& path)
     if (jet::FileRegistry::Holders(path) > 0)
         throw jet::JetError(jet::errDatabaseInUse, path + ": database in use");
 }
-
-// Tables of the main database and of the attached copy, without the engine's own.
-const char* const kTables =
-    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
 
 } // namespace
 
@@ -87,15 +73,14 @@ DatabaseEncryptor::DatabaseEncryptor(const jet::Connection& source)
     copy_ = path_ + ".crp";
 }
 
-void DatabaseEncryptor::ClearLeftoverCopy() const
+void DatabaseEncryptor::SignInAndClearLeftover() const
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(copy_, ec)))
-        return;
     jet::Connection probe = ConnectionLike(source_);
     probe.Open();
     probe.Close();
-    RemoveCopy();
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(copy_, ec)))
+        RemoveCopy();
 }
 
 void DatabaseEncryptor::RemoveCopy() const noexcept
@@ -104,79 +89,22 @@ void DatabaseEncryptor::RemoveCopy() const noexcept
         ::unlink((copy_ + suffix).c_str());
 }
 
-void DatabaseEncryptor::Export(const std::string& newKey,
-                               std::vector<std::pair<std::string, std::int64_t>>& rows) const
-{
-    jet::Connection source = ConnectionLike(source_);
-    source.Open();
-    sqlite3* db = source.Handle();
-    // The connection may not create files, so the copy is made empty first (and never taken over).
-    const int fd = ::open(copy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        ThrowErrno(errno, "cannot create " + copy_);
-    ::close(fd);
-    {
-        jet::InternalScope scope(db);
-        for (const std::string& table : engine::QueryTexts(db, kTables))
-            rows.emplace_back(table, engine::QueryInt(db, "SELECT count(*) FROM " + jet::QuoteIdentifier(table)));
-        const std::int64_t userVersion = engine::QueryInt(db, "PRAGMA main.user_version");
-        const std::int64_t applicationId = engine::QueryInt(db, "PRAGMA main.application_id");
-        engine::Exec(db, "ATTACH DATABASE ? AS vaultsmith_copy KEY ?", {copy_, newKey});
-        try {
-            engine::Exec(db, "SELECT sqlcipher_export('vaultsmith_copy')");
-            engine::Exec(db, "PRAGMA vaultsmith_copy.user_version = " + std::to_string(userVersion));
-            engine::Exec(db, "PRAGMA vaultsmith_copy.application_id = " + std::to_string(applicationId));
-        } catch (...) {
-            sqlite3_exec(db, "DETACH DATABASE vaultsmith_copy", nullptr, nullptr, nullptr);
-            throw;
-        }
-        engine::Exec(db, "DETACH DATABASE vaultsmith_copy");
-    }
-    source.Close();
-    Step(EncryptStep::Export, "cannot write " + copy_);
-}
-
-void DatabaseEncryptor::Verify(const std::string& newKey,
-                               const std::vector<std::pair<std::string, std::int64_t>>& rows) const
-{
-    engine::Handle copy(jet::OpenDatabaseFile(copy_, newKey, jet::OpenMode::ReadOnly));
-    const auto check = engine::QueryTexts(copy.get(), "PRAGMA integrity_check");
-    if (check.size() != 1 || check.front() != "ok")
-        throw jet::JetError(jet::errNotADatabase, "the encrypted copy is damaged");
-    std::vector<std::pair<std::string, std::int64_t>> copied;
-    for (const std::string& table : engine::QueryTexts(copy.get(), kTables))
-        copied.emplace_back(table, engine::QueryInt(copy.get(), "SELECT count(*) FROM " + jet::QuoteIdentifier(table)));
-    if (copied != rows)
-        throw jet::JetError(jet::errIo, "the encrypted copy does not hold every row");
-    Step(EncryptStep::Verify, "cannot verify " + copy_);
-}
-
 bool DatabaseEncryptor::Run(const std::string& newKey) const
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec))
-        throw jet::JetError(jet::errFileNotFound, "database file not found: " + path_);
     RequireFree(path_);
-    if (std::filesystem::exists(std::filesystem::symlink_status(copy_, ec)))
-        throw jet::JetError(jet::errExists, "the file exists already: " + copy_);
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0)
+        ThrowErrno(errno, "cannot read " + path_);
 
+    // The compaction makes the copy beside the file, checks it and syncs it.
+    jet::CompactDatabase(path_, PropertyOf(source_, kDatabasePassword), copy_, newKey);
     try {
-        std::vector<std::pair<std::string, std::int64_t>> rows;
-        Export(newKey, rows);
-        Verify(newKey, rows);
-
-        struct stat st {};
-        if (::stat(path_.c_str(), &st) != 0)
-            ThrowErrno(errno, "cannot read " + path_);
-        Step(EncryptStep::SyncFile, "cannot sync " + copy_);
         if (::chmod(copy_.c_str(), st.st_mode & 07777) != 0)
-            ThrowErrno(errno, "cannot sync " + copy_);
-        if (const int err = FsyncPath(copy_, O_RDONLY))
-            ThrowErrno(err, "cannot sync " + copy_);
-
+            ThrowErrno(errno, "cannot replace " + path_);
         // A connection may have opened the file meanwhile.
         RequireFree(path_);
-        Step(EncryptStep::Rename, "cannot replace " + path_);
+        if (const int err = InjectedFault(EncryptStep::Rename))
+            ThrowErrno(err, "cannot replace " + path_);
         if (::rename(copy_.c_str(), path_.c_str()) != 0)
             ThrowErrno(errno, "cannot replace " + path_);
     } catch (...) {
@@ -185,10 +113,9 @@ bool DatabaseEncryptor::Run(const std::string& newKey) const
     }
 
     // The swap stands once renamed; a failed folder sync only leaves its durability uncertain.
-    const std::filesystem::path file(path_);
     if (InjectedFault(EncryptStep::SyncFolder) != 0)
         return false;
-    return FsyncPath(file.parent_path().string(), O_RDONLY | O_DIRECTORY) == 0;
+    return FsyncFolder(std::filesystem::path(path_).parent_path().string()) == 0;
 }
 
 } // namespace vaultsmith

@@ -28,7 +28,7 @@ bool clsCreateDB::Impl::Encrypt(const std::string& key, const SignIn* signIn)
             source.SetProperty("Password", signIn->password);
         }
         DatabaseEncryptor encryptor(source);
-        encryptor.ClearLeftoverCopy();
+        encryptor.SignInAndClearLeftover();
         encryptor.Run(key);
         return true;
     } catch (const std::exception& e) {

@@ -19,9 +19,9 @@ namespace {
 // first real column arrives.
 constexpr const char* kPlaceholderColumn = "vaultsmith_no_columns_yet";
 
-jet::ColumnSpec Placeholder()
+jet::ColumnDefinition Placeholder()
 {
-    jet::ColumnSpec placeholder;
+    jet::ColumnDefinition placeholder;
     placeholder.name = kPlaceholderColumn;
     return placeholder;
 }
@@ -105,7 +105,7 @@ bool clsCreateDB::CreateColumn(const std::string& TabNam, const std::string& Col
             catalog.DeleteColumn(TabNam, ColNam);
             return;
         }
-        jet::ColumnSpec spec;
+        jet::ColumnDefinition spec;
         spec.name = ColNam;
         spec.type = static_cast<jet::DataType>(Typ);
         if (Typ > 199)

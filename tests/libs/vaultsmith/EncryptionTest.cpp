@@ -3,9 +3,11 @@
 #include "DatabaseEncryptor.h"
 
 #include "jet/Error.h"
+#include "jet/FileSwap.h"
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <set>
 
 using namespace vaultsmith;
@@ -14,12 +16,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ScopedFault {
-    ScopedFault(EncryptStep at, int error)
+// A failure injected at one step: of the compaction into the copy, or of the swap after it.
+struct Fault {
+    const char* what;
+    std::optional<jet::SwapStep> copyStep;
+    std::optional<EncryptStep> swapStep;
+};
+
+class ScopedFault {
+public:
+    explicit ScopedFault(const Fault& f)
     {
-        SetEncryptFaultHook([at, error](EncryptStep step) { return step == at ? error : 0; });
+        if (f.copyStep)
+            copy_.emplace(*f.copyStep, EIO);
+        if (f.swapStep) {
+            const EncryptStep at = *f.swapStep;
+            SetEncryptFaultHook([at](EncryptStep step) { return step == at ? EIO : 0; });
+        }
     }
     ~ScopedFault() { SetEncryptFaultHook({}); }
+
+private:
+    std::optional<jet::ScopedSwapFault> copy_;
 };
 
 } // namespace
@@ -152,24 +170,25 @@ TEST_F(Encryption, LeftoverCopyIsRemovedOnlyWhenTheDatabaseOpens)
 TEST_F(Encryption, FailureAtEachStepLeavesADatabaseThatOpensUnderItsName)
 {
     const struct {
-        EncryptStep step;
-        const char* what;
+        Fault fault;
         bool result;
         const char* keyAfter;
     } cases[] = {
-        {EncryptStep::Export, "export", false, "alt"},
-        {EncryptStep::Verify, "verification", false, "alt"},
-        {EncryptStep::SyncFile, "sync of the copy", false, "alt"},
-        {EncryptStep::Rename, "rename", false, "alt"},
+        {{"making the copy", jet::SwapStep::CreateTemp, {}}, false, "alt"},
+        {{"export into the copy", jet::SwapStep::Write, {}}, false, "alt"},
+        {{"verifying the copy", jet::SwapStep::Verify, {}}, false, "alt"},
+        {{"syncing the copy", jet::SwapStep::SyncFile, {}}, false, "alt"},
+        {{"naming the copy .crp", jet::SwapStep::Rename, {}}, false, "alt"},
+        {{"renaming the copy over the database", {}, EncryptStep::Rename}, false, "alt"},
         // The rename stands; the caller must now use the new password.
-        {EncryptStep::SyncFolder, "folder sync after the rename", true, "neu"},
+        {{"folder sync after the rename", {}, EncryptStep::SyncFolder}, true, "neu"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.fault.what);
         clsCreateDB lib;
         lib.DBConnection(Closed("admin", "", "alt"));
         {
-            ScopedFault fault(c.step, EIO);
+            ScopedFault fault(c.fault);
             EXPECT_EQ(lib.EncryptDB("neu"), c.result);
         }
         EXPECT_TRUE(HoldsEverything(c.keyAfter));
