@@ -105,14 +105,14 @@ bool clsCreateDB::CreateColumn(const std::string& TabNam, const std::string& Col
             catalog.DeleteColumn(TabNam, ColNam);
             return;
         }
-        jet::ColumnDefinition spec;
-        spec.name = ColNam;
-        spec.type = static_cast<jet::DataType>(Typ);
+        jet::ColumnDefinition column;
+        column.name = ColNam;
+        column.type = static_cast<jet::DataType>(Typ);
         if (Typ > 199)
-            spec.size = Size;
-        spec.autoIncrement = Typ == adInteger && AutoInc;
-        spec.nullable = Nullable;
-        catalog.AddColumn(TabNam, spec);
+            column.size = Size;
+        column.autoIncrement = Typ == adInteger && AutoInc;
+        column.nullable = Nullable;
+        catalog.AddColumn(TabNam, column);
         if (!SameName(ColNam, kPlaceholderColumn) && FindColumn(catalog.Columns(TabNam), kPlaceholderColumn))
             catalog.DeleteColumn(TabNam, kPlaceholderColumn);
     });

@@ -3,6 +3,7 @@
 #include "jet/Catalog.h"
 #include "jet/Error.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -69,6 +70,7 @@ TEST_F(Schema, CreateColumnAppliesSizeAutoIncrementAndNullableByType)
         {"Nullable False makes the column required", adDouble, -1, false, false, jet::DataType::Double, 0, false, false},
         {"a long integer without AutoInc is no autonumber", adInteger, -1, false, true, jet::DataType::Integer, 0, false, true},
         {"AutoInc is ignored for a type other than 3", adSingle, -1, true, true, jet::DataType::Single, 0, false, true},
+        {"a fixed-length type (130) ignores Size", adWChar, 7, false, true, jet::DataType::WChar, 255, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,16 +80,16 @@ TEST_F(Schema, CreateColumnAppliesSizeAutoIncrementAndNullableByType)
                                                       c.autoInc, c.nullable);
         ASSERT_TRUE(ok);
         jet::Connection cn = Opened();
-        for (const jet::ColumnInfo& col : jet::Catalog(cn.Handle()).Columns("tblTitel")) {
-            if (col.name != name)
-                continue;
-            EXPECT_EQ(col.type, c.expectType);
-            if (c.expectSize) {
-                EXPECT_EQ(col.size, c.expectSize);
-            }
-            EXPECT_EQ(col.autoIncrement, c.expectAutoInc);
-            EXPECT_EQ(col.nullable, c.expectNullable);
+        const auto columns = jet::Catalog(cn.Handle()).Columns("tblTitel");
+        const auto col = std::find_if(columns.begin(), columns.end(),
+                                      [&](const jet::ColumnInfo& info) { return info.name == name; });
+        ASSERT_NE(col, columns.end());
+        EXPECT_EQ(col->type, c.expectType);
+        if (c.expectSize) {
+            EXPECT_EQ(col->size, c.expectSize);
         }
+        EXPECT_EQ(col->autoIncrement, c.expectAutoInc);
+        EXPECT_EQ(col->nullable, c.expectNullable);
     }
     EXPECT_TRUE(messages.empty());
 }
