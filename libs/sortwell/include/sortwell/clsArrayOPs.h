@@ -3,7 +3,8 @@
 // between calls. Failures reach the caller as SortwellError with the run-time error number:
 // 13 type mismatch (a count or index that is no number, elements that cannot be compared),
 // 9 subscript out of range (a count or index outside the array), 6 overflow (a number beyond
-// the index range). A failing sort leaves the array as it was.
+// the index range). A failing sort leaves the array as it was. Out of memory is std::bad_alloc,
+// except in VerbindeArrays.
 #include "sortwell/Array.h"
 #include "sortwell/SortwellError.h"
 #include "sortwell/Value.h"
@@ -27,8 +28,8 @@ class clsArrayOPs {
 public:
     // The sorts order arr(LBound) .. arr(last), where last is numEls taken as an index
     // (whole numbers, floating ones rounded half to even, Booleans, numeric texts, Empty = 0)
-    // or UBound() when numEls is missing; a last below LBound() sorts nothing. They are not
-    // stable. Texts compare by character codes, case-sensitive.
+    // or UBound() when numEls is missing; a last below LBound() sorts nothing, one above UBound()
+    // is SortwellError 9. They are not stable. Texts compare by character codes, case-sensitive.
     template <Element T>
     void BubbleSortAny(Array<T>& arr, const std::optional<Value>& numEls = std::nullopt, bool descending = false) const;
     void BubbleSortStr(Array<std::string>& arr, const std::optional<Value>& numEls = std::nullopt,
@@ -71,8 +72,8 @@ public:
 
     // Searches arr(LBound) .. arr(last), sorted ascending or descending (the direction is read from
     // the ends), where last is lastEl taken as an index (as numEls above) or UBound() when missing;
-    // a last of LBound() - 1 searches nothing. Returns the index of an element equal to search,
-    // or LBound() - 1 when there is none.
+    // a last of LBound() - 1 searches nothing, one further outside is SortwellError 9. Returns the
+    // index of an element equal to search, or LBound() - 1 when there is none.
     template <Element T>
     Index BinarySearch(const Array<T>& arr, const std::type_identity_t<T>& search,
                        const std::optional<Value>& lastEl = std::nullopt) const;
