@@ -35,6 +35,7 @@ function(quilvaren_add_gtest)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
   endif()
   gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_NAME}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
