@@ -8,12 +8,28 @@
 
 #include "frametide/Frametide.h"
 
+namespace {
+
+std::string& Folder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void RemoveFolder() { ::rmdir(Folder().c_str()); }
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string folder = [] {
+    std::string& folder = Folder();
+    if (folder.empty()) {
         std::string tmpl = "/tmp/frametide-fuzz-XXXXXX";
-        return std::string(::mkdtemp(tmpl.data()));
-    }();
+        if (!::mkdtemp(tmpl.data()))
+            std::abort();
+        folder = tmpl;
+        std::atexit(RemoveFolder);
+    }
     const std::string path = folder + "/f.mp3";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);

@@ -399,6 +399,19 @@ TEST_F(TagFile, ReadOnlyFilesAreRefusedOrRewrittenKeepingTheirMode)
     }
 }
 
+TEST_F(TagFile, AFileWithTheLongestNameCanBeRewritten)
+{
+    const std::string longPath = (dir / (std::string(251, 'n') + ".mp3")).string();
+    WriteFile(longPath, audio);
+    clsID3v2 tag;
+    tag.SetFrameValue(eTitle, "Long");
+    tag.WriteTag(longPath);
+    clsID3v2 reader;
+    reader.ReadTag(longPath);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Long");
+    EXPECT_EQ(dir.Names().size(), 1u);
+}
+
 TEST_F(TagFile, ASymlinkStaysALinkAndItsTargetIsRewritten)
 {
     Write(audio);
