@@ -21,6 +21,7 @@ enum ErrorNumber : int {
     errNotFound = 13,        // a named object (table, column, index, user, group) is missing
     errExists = 14,          // a named object exists already
     errArgument = 15,
+    errBuiltIn = 16,         // a built-in user or group cannot be deleted, nor a user leave "Users"
 };
 
 class JetError : public std::runtime_error {
