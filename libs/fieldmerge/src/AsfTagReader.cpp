@@ -71,13 +71,16 @@ std::string AsfTagReader::Artist() const { return d->tag() ? d->text(d->tag()->a
 std::string AsfTagReader::Album() const { return d->attribute("WM/AlbumTitle"); }
 std::string AsfTagReader::Composer() const { return d->attribute("WM/Composer"); }
 std::string AsfTagReader::Year() const { return d->attribute("WM/Year"); }
-std::string AsfTagReader::Comment() const { return d->tag() ? d->text(d->tag()->comment()) : std::string(); }
+std::string AsfTagReader::Comment() const
+{
+    // Some writers store the description as an extended attribute instead.
+    std::string c = d->tag() ? d->text(d->tag()->comment()) : std::string();
+    return c.empty() ? d->attribute("Description") : c;
+}
 std::string AsfTagReader::Track() const
 {
     std::string t = d->attribute("WM/TrackNumber");
-    if (t.empty() && d->tag() && d->tag()->track() > 0) // the older, zero-based "WM/Track"
-        t = std::to_string(d->tag()->track());
-    return t;
+    return t.empty() ? d->attribute("WM/Track") : t; // the older name
 }
 std::string AsfTagReader::Genre() const { return d->attribute("WM/Genre"); }
 
