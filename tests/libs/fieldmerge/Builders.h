@@ -165,4 +165,69 @@ inline Bytes oggVorbis(uint32_t rate, uint64_t lastGranule, const std::vector<st
     return s.bytes();
 }
 
+// `frames` MPEG-1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each); bitrate index 0
+// ("free format") gives frames whose playing time cannot be told.
+inline Bytes mpegFrames(int frames, bool freeFormat = false)
+{
+    Bytes f;
+    for (int i = 0; i < frames; ++i) {
+        Bytes frame(freeFormat ? 400 : 417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = freeFormat ? '\x00' : '\x90';
+        frame[3] = '\x00';
+        f += frame;
+    }
+    return f;
+}
+
+inline Bytes syncsafe(uint32_t v)
+{
+    Bytes b;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        b += static_cast<char>(v >> shift & 0x7F);
+    return b;
+}
+
+// An ID3v2.4 frame or tag; text frames start with their encoding byte (3: UTF-8).
+inline Bytes id3v24Frame(const std::string& id, const Bytes& body)
+{
+    return id + syncsafe(static_cast<uint32_t>(body.size())) + Bytes(2, '\0') + body;
+}
+inline Bytes id3v22Frame(const std::string& id, const Bytes& body)
+{
+    Bytes f = id;
+    uint32_t n = static_cast<uint32_t>(body.size());
+    f += static_cast<char>(n >> 16 & 0xFF);
+    f += static_cast<char>(n >> 8 & 0xFF);
+    f += static_cast<char>(n & 0xFF);
+    return f + body;
+}
+inline Bytes id3v2Tag(int version, const Bytes& frames)
+{
+    Bytes t = "ID3";
+    t += static_cast<char>(version);
+    t += '\0';
+    t += '\0';
+    return t + syncsafe(static_cast<uint32_t>(frames.size())) + frames;
+}
+
+// An ID3v1 tag; track 0 makes it a version 1.0 tag with a 30-character comment.
+inline Bytes id3v1(const std::string& title, const std::string& artist, const std::string& album,
+                   const std::string& year, const std::string& comment, int track, int genre)
+{
+    auto field = [](const std::string& s, size_t n) {
+        Bytes f = s.substr(0, n);
+        f.resize(n, '\0');
+        return f;
+    };
+    Bytes t = "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4);
+    if (track > 0)
+        t += field(comment, 28) + '\0' + static_cast<char>(track);
+    else
+        t += field(comment, 30);
+    t += static_cast<char>(genre);
+    return t;
+}
+
 } // namespace fmtest
