@@ -59,7 +59,9 @@ public:
     void Read()
     {
         uint64_t pos = 0;
-        while (packets_.size() < 2) {
+        // The header packets come first in a stream; a file that has not finished them long
+        // after the largest header we read is not searched to its end.
+        while (packets_.size() < 2 && pos <= 2 * kMaxPacket) {
             auto page = readPage(src_, pos);
             if (!page)
                 return;
