@@ -26,7 +26,15 @@ bool IsFileReadOnly(const std::string& path)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-std::string MakeTempFileName(const std::string& path) { return path + ".XXXXXX.new"; }
+std::string MakeTempFileName(const std::string& path)
+{
+    // A name near the 255-byte limit is shortened, so the temporary name still fits.
+    constexpr std::size_t kMaxBase = 200;
+    std::size_t slash = path.rfind('/');
+    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string shortened = path.size() - baseStart > kMaxBase ? path.substr(0, baseStart + kMaxBase) : path;
+    return shortened + ".XXXXXX.new";
+}
 
 ReadFile::ReadFile(const std::string& path, std::string source)
     : m_path(path), m_source(std::move(source))

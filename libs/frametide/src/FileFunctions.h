@@ -15,7 +15,8 @@ bool FileExists(const std::string& path);
 // Error 109 when the file does not exist.
 bool IsFileReadOnly(const std::string& path);
 
-// The mkstemps template for the temporary file beside path: "<path>.XXXXXX.new".
+// The mkstemps template for the temporary file beside path: "<path>.XXXXXX.new", the name
+// shortened when it is very long.
 std::string MakeTempFileName(const std::string& path);
 
 // An open file for reading, closed when the object goes. Failures raise error 114 with the

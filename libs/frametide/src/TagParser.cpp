@@ -20,6 +20,13 @@ constexpr std::uint8_t kFooter = 0x10; // version 2.4 only
 constexpr std::uint8_t kBodyNotPlain = 0xE0;
 constexpr std::uint32_t kMaxTagSize = 0x0FFFFFFF;
 
+// What reading takes for a frame: a known ID, an experimental one ("X", "Y", "Z"), or any other
+// ID of ID3v2.3's shape. Anything else is padding or filler.
+bool StartsFrame(const std::string& id)
+{
+    return id.find('\0') == std::string::npos && (IsValidFrameID(id) || HasFrameIDShape(id));
+}
+
 [[noreturn]] void Damaged(const std::string& file, const std::string& source, const std::string& reason)
 {
     RaiseError(errDamagedTag, source, {"%FILE%", "%REASON%"}, {file, reason});
@@ -67,8 +74,7 @@ private:
             return true; // the tag's end or the padding
         if (m_data.size() - end < 10)
             return false;
-        std::string id(reinterpret_cast<const char*>(m_data.data() + end), 4);
-        return HasFrameIDShape(id);
+        return StartsFrame(std::string(reinterpret_cast<const char*>(m_data.data() + end), 4));
     }
 
     const Bytes& m_data;
@@ -182,10 +188,8 @@ void ParseFrames(Bytes data, std::uint8_t headerFlags, clsFrames& frames,
     while (data.size() - pos >= 10) {
         FrameHeader header = ExtractFrameHeader(Bytes(data.begin() + static_cast<std::ptrdiff_t>(pos),
                                                       data.begin() + static_cast<std::ptrdiff_t>(pos + 10)));
-        if (header.frameID.find('\0') != std::string::npos)
-            break; // padding
-        if (!IsValidFrameID(header.frameID) && !HasFrameIDShape(header.frameID))
-            break; // not a frame: what follows is filler
+        if (!StartsFrame(header.frameID))
+            break; // padding, or filler that is no frame
         std::size_t bodyStart = pos + 10;
         std::uint64_t size = sizes.Choose(bodyStart, header.size);
         if (size > data.size() - bodyStart)
