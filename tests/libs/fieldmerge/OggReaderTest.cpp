@@ -113,10 +113,13 @@ TEST(OggReader, CommentHeaderMayCrossPagesAndStartLate)
     std::vector<std::string> many;
     for (int i = 0; i < 200; ++i)
         many.push_back("ARTIST=artist number " + std::to_string(i));
+    // Another stream's first page comes before, so the Vorbis headers start after byte 1000.
+    OggStream other(0x99);
+    other.packet(Bytes(1200, 's'), 0, true);
     OggStream s(0x77, 3); // at most three lacing values a page: the comment header spans pages
     s.packet(vorbisIdent(44100, 0), 0, true).packet(vorbisComments(many, std::string(2000, 'v')));
     s.packet(Bytes(10, 'a'), 44100 * 3);
-    TagRecord r = readOgg(s.bytes());
+    TagRecord r = readOgg(other.bytes() + s.bytes());
     EXPECT_TRUE(r.TagGefunden);
     EXPECT_EQ(r.Interpret.substr(0, 35), "artist number 0;artist number 1;art");
     EXPECT_EQ(std::count(r.Interpret.begin(), r.Interpret.end(), ';'), 199);
