@@ -96,3 +96,17 @@ TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
     ASSERT_TRUE(f.HasMPEG());
     EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
 }
+
+TEST_F(MP3File, TagFarIntoALargeFile)
+{
+    // Exercises the file's block cache: the search crosses blocks and the large body is read past it.
+    const Bytes tag = Tag(3, 0, Cat({Frame23("PRIV", Bytes(100000, 0x41)), Frame23("TIT2", Latin1("Far"))}));
+    const Bytes file = Cat({Zeros(70000, 0x41), tag, B({0xFF, 0xF3, 0x90, 0x64}), Zeros(200000), Id3v1("", "", "", "", "", 1, 2)});
+    cMP3File f;
+    ASSERT_TRUE(f.ReadFile(Write("far.mp3", file)));
+    ASSERT_TRUE(f.HasID3Tag());
+    EXPECT_EQ(f.ID3Tags()->Title(), "Far");
+    EXPECT_EQ(f.ID3Tags()->Genre(), "Country");
+    ASSERT_TRUE(f.HasMPEG());
+    EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 2");
+}
