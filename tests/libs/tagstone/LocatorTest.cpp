@@ -13,7 +13,7 @@ const Bytes kTitle = Frame23("TIT2", Latin1("Title"));
 
 } // namespace
 
-TEST(ID3V2Locator, FindsTheTagBeforeTheFirstFrameHeader)
+TEST(TagstoneLocator, FindsTheTagBeforeTheFirstFrameHeader)
 {
     struct Case {
         const char* name;
@@ -48,7 +48,7 @@ TEST(ID3V2Locator, FindsTheTagBeforeTheFirstFrameHeader)
     }
 }
 
-TEST(ID3V2Locator, OneVersionSlotAndPassThroughGetters)
+TEST(TagstoneLocator, OneVersionSlotAndPassThroughGetters)
 {
     const Bytes v3 = Cat({Tag(3, 0, Cat({kTitle, Frame23("TYER", Latin1("2003"))})), Zeros(20)});
     auto tag = ReadID3V2(v3);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MP3File : public testing::Test {
+class TagstoneMP3File : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(MP3File, MissingEmptyAndUnreadablePaths)
+TEST_F(TagstoneMP3File, MissingEmptyAndUnreadablePaths)
 {
     cMP3File f;
     const std::string missing = (dir_ / "missing.mp3").string();
@@ -49,7 +49,7 @@ TEST_F(MP3File, MissingEmptyAndUnreadablePaths)
     EXPECT_FALSE(f.ReadFile(dir_.string()));
 }
 
-TEST_F(MP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
+TEST_F(TagstoneMP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
 {
     // The tag holds bytes that look like an MPEG-1 frame header; the search starts after the tag
     // and finds the real MPEG-2 frame.
@@ -85,7 +85,7 @@ TEST_F(MP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
     EXPECT_FALSE(f.HasMPEG());
 }
 
-TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
+TEST_F(TagstoneMP3File, UnreadTagIsSearchedForAFrameHeader)
 {
     // Major version 5 is not read, so the frame header inside the tag's bytes is taken.
     const Bytes file = Cat({S("ID3"), B({5, 0, 0, 0, 0, 0, 20}), S("xx"), Mpeg1Header(), Zeros(14),
@@ -97,7 +97,7 @@ TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
     EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
 }
 
-TEST_F(MP3File, TagFarIntoALargeFile)
+TEST_F(TagstoneMP3File, TagFarIntoALargeFile)
 {
     // Exercises the file's block cache: the search crosses blocks and the large body is read past it.
     const Bytes tag = Tag(3, 0, Cat({Frame23("PRIV", Bytes(100000, 0x41)), Frame23("TIT2", Latin1("Far"))}));
