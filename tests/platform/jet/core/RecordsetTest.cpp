@@ -113,6 +113,19 @@ TEST(Recordset, FieldsByNameAndIndex)
     EXPECT_EQ(ErrorOf([&] { (void)rs["nope"]; }), jet::errArgument);
     EXPECT_EQ(rs.Source(), "SELECT TitelID, TagTitel, BPM, LetztesAbspiel, Vorrang * 2 AS Doppelt FROM tblTitel WHERE TitelID = 5");
 
+    // Texts and blobs of every size come back whole, also beside small ones.
+    jet::Recordset big = db.Open("SELECT TitelID, TagTitel, TagJahr FROM tblTitel ORDER BY TitelID");
+    const std::string large(300000, 'x');
+    const jet::Blob bytes{std::vector<std::uint8_t>(70000, 0xAB)};
+    big.Update({"TagTitel", "TagJahr"}, {large, bytes});
+    big.MoveNext();
+    big.Update({"TagTitel"}, {"klein"});
+    big.Requery();
+    EXPECT_EQ(big.GetValue("TagTitel").AsText(), large);
+    EXPECT_EQ(big.GetValue("TagJahr"), jet::Value(bytes));
+    big.MoveNext();
+    EXPECT_EQ(big.GetValue("TagTitel").AsText(), "klein");
+
     // A field kept across a requery that finds fewer columns reports it instead of reading past them.
     jet::Recordset all = db.Open("SELECT * FROM tblInterpreten");
     jet::Field second = all.Fields(1);
