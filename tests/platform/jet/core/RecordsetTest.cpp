@@ -449,6 +449,13 @@ TEST(Recordset, ResultsWithoutOneBaseTableAreReadOnly)
     rs.Update({"TagTitel"}, {"über t"});
     EXPECT_EQ(db.Open("SELECT TagTitel FROM tblTitel WHERE TitelID = 2").GetValue("TagTitel").AsText(), "über t");
 
+    // Changing the key that is the rowid moves the row; the recordset follows it.
+    jet::Recordset keyed = db.Open("SELECT * FROM tblTitel WHERE TitelID = 4");
+    keyed.Update({"TitelID"}, {40});
+    keyed.Update({"TagTitel"}, {"Banane neu"});
+    EXPECT_EQ(keyed.GetBookmark().rowid, 40);
+    EXPECT_EQ(db.Open("SELECT TagTitel FROM tblTitel WHERE TitelID = 40").GetValue("TagTitel").AsText(), "Banane neu");
+
     // A read-only lock stays read-only.
     jet::Recordset ro;
     ro.Open(db.conn, "SELECT * FROM tblTitel", {}, jet::LockType::ReadOnly);
