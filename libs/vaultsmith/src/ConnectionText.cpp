@@ -1,29 +1,12 @@
 #include "ConnectionText.h"
 
-#include <concepts>
 #include <filesystem>
-
-// The connection's own property reader is used once platform/jet offers one; until then its
-// internal property store is read (platform/jet's private header, see the library's CMakeLists).
-#include "ConnectionImpl.h"
 
 namespace vaultsmith {
 
 namespace {
 
-template <class C>
-concept HasPropertyReader = requires(const C& c, std::string_view key) {
-    { c.Property(key) } -> std::convertible_to<std::string>;
-};
-
-template <class C>
-std::string Read(const C& cn, std::string_view key)
-{
-    if constexpr (HasPropertyReader<C>)
-        return cn.Property(key);
-    else
-        return cn.ImplPtr()->properties.Get(key);
-}
+std::string Read(const jet::Connection& cn, std::string_view key) { return cn.Property(key); }
 
 } // namespace
 

@@ -75,6 +75,8 @@ void Connection::SetConnectionString(std::string_view text) { impl_->properties.
 
 void Connection::SetProperty(std::string_view key, std::string value) { impl_->properties.Set(key, std::move(value)); }
 
+std::string Connection::Property(std::string_view key) const { return impl_->properties.Get(key); }
+
 void Connection::SetBaseFolder(std::string folder) { impl_->baseFolder = std::move(folder); }
 
 void Connection::SetBusyTimeout(int milliseconds)

@@ -30,6 +30,9 @@ public:
     // One property by its connection-text key ("Data Source", "Jet OLEDB:System database", ...).
     void SetProperty(std::string_view key, std::string value);
     void SetProvider(std::string provider) { SetProperty("Provider", std::move(provider)); }
+    // A property as set (empty when unset); keys as for SetProperty. For code that opens a
+    // second connection like this one (the catalog, re-encryption).
+    std::string Property(std::string_view key) const;
     // Folder that a relative Data Source and System database are resolved against (default:
     // the current folder at the time of opening).
     void SetBaseFolder(std::string folder);
