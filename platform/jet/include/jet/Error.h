@@ -22,6 +22,7 @@ enum ErrorNumber : int {
     errExists = 14,          // a named object exists already
     errArgument = 15,
     errRowChanged = 16,      // the row behind a recordset's current row is gone
+    errBuiltIn = 17,         // a built-in user or group cannot be deleted, nor a user leave "Users"
 };
 
 class JetError : public std::runtime_error {

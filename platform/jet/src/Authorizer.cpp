@@ -1,0 +1,291 @@
+// The authorizer of a connection opened as a workgroup user, and the scope of platform/jet's own
+// statements.
+#include "AuthorizerRegistry.h"
+#include "jet/Error.h"
+#include "jet/Workgroup.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+std::atomic<std::uint64_t> g_generation{1};
+
+// The scopes open on each handle.
+struct ScopeDepths {
+    int internal = 0;
+    int readOnly = 0;
+};
+std::mutex g_scopeMutex;
+std::unordered_map<sqlite3*, ScopeDepths> g_scopes;
+
+ScopeDepths ScopesOn(sqlite3* db)
+{
+    std::lock_guard lock(g_scopeMutex);
+    const auto it = g_scopes.find(db);
+    return it == g_scopes.end() ? ScopeDepths{} : it->second;
+}
+
+void ChangeScope(sqlite3* db, int ScopeDepths::*depth, int delta)
+{
+    std::lock_guard lock(g_scopeMutex);
+    ScopeDepths& d = g_scopes[db];
+    d.*depth += delta;
+    if (d.internal <= 0 && d.readOnly <= 0)
+        g_scopes.erase(db);
+}
+
+// One per handle; lives until the handle is closed.
+struct AuthorizerContext {
+    sqlite3* db = nullptr;
+    std::shared_ptr<const Workgroup> workgroup; // none: no user, only the read-only scope applies
+    std::string user;
+    // Read and written only inside the callback, which runs under the handle's mutex.
+    std::optional<EffectiveRights> rights;
+    std::uint64_t revision = 0;
+    // Guards `alive` against the handle closing while its statements are being expired.
+    std::mutex lifeMutex;
+    bool alive = true;
+};
+
+std::mutex g_registryMutex;
+std::vector<std::shared_ptr<AuthorizerContext>> g_registry;
+
+bool Named(const char* s, const char* name) { return s && std::strcmp(s, name) == 0; }
+
+bool IsEngineTable(const char* table)
+{
+    return table && std::strncmp(table, "sqlite_", 7) == 0;
+}
+
+const EffectiveRights* CurrentRights(AuthorizerContext& ctx)
+{
+    const std::uint64_t revision = ctx.workgroup->Revision();
+    if (!ctx.rights || revision != ctx.revision) {
+        ctx.rights = ctx.workgroup->RightsOf(ctx.user);
+        ctx.revision = revision;
+    }
+    return &*ctx.rights;
+}
+
+int Verdict(bool allowed) { return allowed ? SQLITE_OK : SQLITE_DENY; }
+
+int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, const char* dbName)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_TRIGGER:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // Copying a database out is the compaction's job.
+        return Verdict(!Named(a2, "sqlcipher_export"));
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY; // platform/jet's own statements run inside an InternalScope
+    default:
+        break;
+    }
+
+    // The engine's own tables (schema, sequences, statistics): it reads them for everyone and
+    // writes them for its own bookkeeping of the statements allowed below; it refuses a direct
+    // write to its schema table by itself, so a direct write can only move counters or statistics.
+    if (IsEngineTable(a1) && (action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE ||
+                              action == SQLITE_DELETE))
+        return SQLITE_OK;
+    // The temporary schema belongs to the connection alone (ALTER names the schema first).
+    if (Named(action == SQLITE_ALTER_TABLE ? a1 : dbName, "temp"))
+        return SQLITE_OK;
+
+    const char* object = nullptr; // the table or view whose rights decide
+    std::uint32_t needed = 0;     // any one of these rights suffices
+    bool onContainer = false;
+    switch (action) {
+    case SQLITE_READ: object = a1, needed = Rights::Read; break;
+    case SQLITE_INSERT: object = a1, needed = Rights::Insert; break;
+    case SQLITE_UPDATE: object = a1, needed = Rights::Update; break;
+    // Dropping empties the table first; who may drop it may empty it.
+    case SQLITE_DELETE: object = a1, needed = Rights::Delete | Rights::Drop | Rights::WriteDesign; break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW: onContainer = true, needed = Rights::Create; break;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_VIEW: object = a1, needed = Rights::Drop | Rights::WriteDesign; break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE: object = a2, needed = Rights::WriteDesign; break;
+    // Rebuilding an index changes no data; the engine asks for it after CREATE INDEX.
+    case SQLITE_REINDEX: return SQLITE_OK;
+    default:
+        // ANALYZE, virtual tables and anything newer: Admins only.
+        return Verdict(CurrentRights(ctx)->IsAdmin());
+    }
+
+    const EffectiveRights* rights = CurrentRights(ctx);
+    if (rights->IsAdmin())
+        return SQLITE_OK;
+    const std::uint32_t held = onContainer ? rights->OnContainer() : object ? rights->OnObject(object) : 0u;
+    // Full and MaximumAllowed stand for every right.
+    return Verdict((held & (needed | Rights::Full | Rights::MaximumAllowed)) != 0);
+}
+
+bool IsRead(int action, const char* a2)
+{
+    return action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_RECURSIVE ||
+           (action == SQLITE_FUNCTION && !Named(a2, "sqlcipher_export"));
+}
+
+int Callback(void* data, int action, const char* a1, const char* a2, const char* dbName, const char*)
+{
+    auto& ctx = *static_cast<AuthorizerContext*>(data);
+    const ScopeDepths scopes = ScopesOn(ctx.db);
+    if (scopes.internal > 0)
+        return SQLITE_OK;
+    if (scopes.readOnly > 0 && !IsRead(action, a2))
+        return SQLITE_DENY;
+    if (!ctx.workgroup)
+        return SQLITE_OK;
+    try {
+        return Decide(ctx, action, a1, a2, dbName);
+    } catch (...) {
+        // A workgroup that cannot be read grants nothing.
+        ctx.rights.reset();
+        return SQLITE_DENY;
+    }
+}
+
+// The handle owns its context through this holder; the engine destroys it when the handle closes.
+void ReleaseContext(void* p)
+{
+    auto* holder = static_cast<std::shared_ptr<AuthorizerContext>*>(p);
+    {
+        std::lock_guard life((*holder)->lifeMutex);
+        (*holder)->alive = false;
+    }
+    {
+        std::lock_guard lock(g_registryMutex);
+        std::erase(g_registry, *holder);
+    }
+    delete holder;
+}
+
+void NoOp(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }
+
+constexpr const char* kHolderFunction = "jet_authorizer_holder";
+
+// Setting the authorizer again expires the handle's prepared statements. The handle's mutex is
+// only tried, never waited for while holding `lifeMutex`, because a closing handle holds its
+// mutex when it releases the context.
+void Expire(const std::shared_ptr<AuthorizerContext>& ctx)
+{
+    // A handle busy for longer keeps its statements; they are still checked at their next prepare.
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+        {
+            std::lock_guard life(ctx->lifeMutex);
+            if (!ctx->alive)
+                return;
+            sqlite3_mutex* m = sqlite3_db_mutex(ctx->db);
+            if (!m || sqlite3_mutex_try(m) == SQLITE_OK) {
+                sqlite3_set_authorizer(ctx->db, Callback, ctx.get());
+                if (m)
+                    sqlite3_mutex_leave(m);
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
+
+std::uint64_t SecurityGeneration() { return g_generation.load(); }
+
+void SecurityChanged()
+{
+    g_generation.fetch_add(1);
+    std::vector<std::shared_ptr<AuthorizerContext>> contexts;
+    {
+        std::lock_guard lock(g_registryMutex);
+        contexts = g_registry;
+    }
+    for (const auto& ctx : contexts)
+        Expire(ctx);
+}
+
+namespace {
+
+void Install(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user)
+{
+    auto ctx = std::make_shared<AuthorizerContext>();
+    ctx->db = db;
+    ctx->workgroup = std::move(workgroup);
+    ctx->user = user;
+    auto* holder = new std::shared_ptr<AuthorizerContext>(ctx);
+    sqlite3_mutex* m = sqlite3_db_mutex(db);
+    if (m)
+        sqlite3_mutex_enter(m);
+    // Registering the holder again replaces (and releases) an earlier authorizer's context.
+    const int rc = sqlite3_create_function_v2(db, kHolderFunction, 0, SQLITE_UTF8, holder, NoOp, nullptr, nullptr,
+                                              ReleaseContext);
+    if (rc == SQLITE_OK) {
+        std::lock_guard lock(g_registryMutex);
+        g_registry.push_back(ctx);
+        sqlite3_set_authorizer(db, Callback, ctx.get());
+    }
+    if (m)
+        sqlite3_mutex_leave(m);
+    // On failure the engine has already released the holder.
+    if (rc != SQLITE_OK)
+        throw JetError(errGeneric, "cannot install the authorizer");
+}
+
+bool HasAuthorizer(sqlite3* db)
+{
+    std::lock_guard lock(g_registryMutex);
+    for (const auto& ctx : g_registry)
+        if (ctx->db == db)
+            return true;
+    return false;
+}
+
+} // namespace
+
+InternalScope::InternalScope(sqlite3* db) : db_(db) { ChangeScope(db_, &ScopeDepths::internal, +1); }
+InternalScope::~InternalScope() { ChangeScope(db_, &ScopeDepths::internal, -1); }
+
+ReadOnlyScope::ReadOnlyScope(sqlite3* db) : db_(db)
+{
+    if (!db_)
+        throw JetError(errArgument, "a read-only scope needs a handle");
+    if (!HasAuthorizer(db_))
+        Install(db_, nullptr, std::string());
+    ChangeScope(db_, &ScopeDepths::readOnly, +1);
+}
+ReadOnlyScope::~ReadOnlyScope() { ChangeScope(db_, &ScopeDepths::readOnly, -1); }
+
+void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user)
+{
+    if (!db || !workgroup)
+        throw JetError(errArgument, "an authorizer needs a handle and a workgroup");
+    Install(db, std::move(workgroup), user);
+}
+
+} // namespace jet
