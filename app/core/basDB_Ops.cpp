@@ -28,7 +28,7 @@ const QString kModul = QStringLiteral("basDB_Ops");
 
 // Until the schema library's EncryptDB takes over: SQLCipher re-keys the file in place, inside
 // one journaled transaction, keeping the cipher settings of the file.
-bool SchluesselInPlace(jet::Connection& verbindung, const std::string& neuerSchluessel)
+bool SchluesselInPlaceIntern(jet::Connection& verbindung, const std::string& neuerSchluessel)
 {
     if (!verbindung.IsOpen())
         verbindung.Open();
@@ -43,7 +43,7 @@ bool SchluesselInPlace(jet::Connection& verbindung, const std::string& neuerSchl
 
 Verschluesseler& AktuellerVerschluesseler()
 {
-    static Verschluesseler v = SchluesselInPlace;
+    static Verschluesseler v = StandardVerschluesseler;
     return v;
 }
 
@@ -82,7 +82,15 @@ bool DateienDa(std::initializer_list<QString> dateien, const QString& prozedur)
 
 } // namespace
 
-void SetzeVerschluesseler(Verschluesseler v) { AktuellerVerschluesseler() = v ? std::move(v) : SchluesselInPlace; }
+void SetzeVerschluesseler(Verschluesseler v)
+{
+    AktuellerVerschluesseler() = v ? std::move(v) : Verschluesseler(StandardVerschluesseler);
+}
+
+bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neuerSchluessel)
+{
+    return SchluesselInPlaceIntern(verbindung, neuerSchluessel);
+}
 
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
 {
