@@ -53,6 +53,8 @@ struct AuthorizerContext {
     // Guards `alive` against the handle closing while its statements are being expired.
     std::mutex lifeMutex;
     bool alive = true;
+    // Set under the handle's mutex when another authorizer takes the handle over.
+    bool replaced = false;
 };
 
 std::mutex g_registryMutex;
@@ -184,6 +186,11 @@ void ReleaseContext(void* p)
         std::lock_guard lock(g_registryMutex);
         std::erase(g_registry, *holder);
     }
+    if (!(*holder)->replaced) {
+        // A scope left open on a closed handle must not open a later handle at the same address.
+        std::lock_guard lock(g_scopeMutex);
+        g_scopes.erase((*holder)->db);
+    }
     delete holder;
 }
 
@@ -242,6 +249,12 @@ void Install(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std:
     sqlite3_mutex* m = sqlite3_db_mutex(db);
     if (m)
         sqlite3_mutex_enter(m);
+    {
+        std::lock_guard lock(g_registryMutex);
+        for (const auto& earlier : g_registry)
+            if (earlier->db == db)
+                earlier->replaced = true;
+    }
     // Registering the holder again replaces (and releases) an earlier authorizer's context.
     const int rc = sqlite3_create_function_v2(db, kHolderFunction, 0, SQLITE_UTF8, holder, NoOp, nullptr, nullptr,
                                               ReleaseContext);

@@ -133,6 +133,7 @@ struct Literal {
     double number = 0;
     std::string text;            // text as written; for a date its ISO form
     std::u32string folded;       // LIKE pattern, folded, with * and ? as % and _
+    bool numericText = false;    // a text literal that reads as a number
 };
 
 } // namespace
@@ -195,6 +196,13 @@ private:
 
     std::unique_ptr<Criterion::Node> Not()
     {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(depth_);
+        if (depth_ > kMaxDepth)
+            SyntaxError(text_, Peek().at, "nested too deeply");
         if (IsWord("NOT")) {
             ++pos_;
             auto n = std::make_unique<Criterion::Node>();
@@ -277,10 +285,13 @@ private:
             l.kind = LitKind::Number;
             l.text = t.text;
             break;
-        case Tok::Text:
+        case Tok::Text: {
             l.kind = LitKind::Text;
             l.text = t.text;
+            double ignored;
+            l.numericText = ParseNumber(l.text, ignored);
             break;
+        }
         case Tok::Date: {
             DateTime dt;
             if (!ParseDateTime(t.text, dt))
@@ -315,9 +326,11 @@ private:
         return u == "AND" || u == "OR" || u == "NOT" || u == "LIKE" || u == "IS" || u == "NULL";
     }
 
+    static constexpr int kMaxDepth = 200;
     std::string_view text_;
     std::vector<Token> toks_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 // The cell's value as a number, when it is one or its text reads as one.
@@ -419,6 +432,11 @@ bool Eval(const Criterion::Node& n, const RowStore& s, std::size_t row)
         return LikeMatch(std::u32string_view(n.literal.folded), FoldCase(TextOf(s, row, n.column.index))) != n.negate;
     }
     case Criterion::Node::Compare: {
+        // Finding a text by equality is the common case (a path, a name): spare the collator.
+        if ((n.op == "=" || n.op == "<>") && n.literal.kind == LitKind::Text &&
+            !n.literal.numericText && s.TypeAt(row, n.column.index) == ValueType::Text &&
+            n.column.type != FieldType::DateTime)
+            return EqualJetText(s.BytesAt(row, n.column.index), n.literal.text) == (n.op == "=");
         auto r = Compare(s, row, n.column, n.literal);
         if (!r)
             return false;

@@ -121,8 +121,14 @@ struct Workgroup::Impl {
     std::string path;
     sqlite3* db = nullptr;
     mutable std::mutex mutex;
+    // Asked at every check of an authorizer, so prepared once.
+    mutable std::unique_ptr<WorkgroupStatement> dataVersion;
 
-    ~Impl() { sqlite3_close_v2(db); }
+    ~Impl()
+    {
+        dataVersion.reset();
+        sqlite3_close_v2(db);
+    }
 
     std::optional<Account> Find(const std::string& key) const
     {
@@ -528,8 +534,11 @@ EffectiveRights Workgroup::RightsOf(const std::string& user) const
 std::uint64_t Workgroup::Revision() const
 {
     std::lock_guard lock(impl_->mutex);
-    WorkgroupStatement st(impl_->db, "PRAGMA data_version");
+    if (!impl_->dataVersion)
+        impl_->dataVersion = std::make_unique<WorkgroupStatement>(impl_->db, "PRAGMA data_version");
+    WorkgroupStatement& st = *impl_->dataVersion;
     const std::uint64_t external = st.Step() ? static_cast<std::uint64_t>(st.Int(0)) : 0u;
+    st.Reset();
     return (SecurityGeneration() << 32) ^ (external & 0xffffffffu);
 }
 

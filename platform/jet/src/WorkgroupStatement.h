@@ -53,6 +53,7 @@ public:
         return false;
     }
     void Run() { while (Step()) {} }
+    void Reset() { sqlite3_reset(st_); }
 
     std::int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
     bool IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }

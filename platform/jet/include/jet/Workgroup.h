@@ -175,14 +175,25 @@ private:
 };
 
 // Installs an sqlite3_set_authorizer on `db` that denies what `user`'s own and its groups' rights
-// do not allow. Members of "Admins" may do everything. A denied statement fails to prepare with
-// SQLITE_AUTH. PRAGMA, ATTACH and DETACH run only inside an InternalScope; the engine's own tables
-// may be read and temporary objects are free. A change of rights through any Workgroup of this
-// process expires the handle's prepared statements, so they are checked again before they run;
-// changes by another process reach the next statement prepared. The authorizer stays until the
-// handle is closed; the engine keeps one authorizer per handle, so nothing else may set one.
-// The engine does not report a statement that reads no column of a table (SELECT count(*) FROM t):
-// such a statement can learn a table's row count, never its data.
+// do not allow; a denied statement fails to prepare with SQLITE_AUTH ("not authorized"). What each
+// statement needs on the table or view it names (one right suffices; rights imply no others, so an
+// UPDATE with a condition and a CREATE INDEX also read):
+//   reading a column              Read (a view: Read on the view and on the tables it reads)
+//   INSERT / UPDATE               Insert / Update
+//   DELETE                        Delete, Drop or WriteDesign (dropping empties the table first)
+//   CREATE TABLE / VIEW           Create on the container itself
+//   DROP TABLE / VIEW             Drop or WriteDesign
+//   ALTER TABLE, CREATE / DROP INDEX or TRIGGER   WriteDesign on the table
+//   ANALYZE, virtual tables       members of "Admins" only
+// Members of "Admins" may do everything else. PRAGMA, ATTACH, DETACH and sqlcipher_export() run only
+// inside an InternalScope, for every user; a refused function fails with SQLITE_ERROR ("not
+// authorized to use function"). The engine's own tables may be read and temporary objects are free.
+// A change of rights through any Workgroup of this process expires the handle's prepared
+// statements, so they are checked again before they run; changes by another process reach the
+// next statement prepared. The authorizer stays until the handle is closed; the engine keeps one
+// authorizer per handle, so nothing else may set one. The engine does not report a statement that
+// reads no column of a table (SELECT count(*) FROM t): such a statement can learn a table's row
+// count, never its data.
 void InstallAuthorizer(sqlite3* db, std::shared_ptr<const Workgroup> workgroup, const std::string& user);
 
 } // namespace jet

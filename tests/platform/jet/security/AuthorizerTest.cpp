@@ -2,6 +2,9 @@
 
 #include "jet/Keying.h"
 
+#include <atomic>
+#include <thread>
+
 using jet::AccountKind;
 using jet::Inheritance;
 using jet::InternalScope;
@@ -256,6 +259,29 @@ TEST_F(Authorizer, ReadOnlyScopeLetsOnlyReadsThrough)
     jet::ReadOnlyScope readOnly(plain);
     InternalScope internal(plain);
     EXPECT_EQ(Exec(plain, "PRAGMA user_version = 3"), SQLITE_OK);
+}
+
+// Handles closing on one thread while rights change on another: no deadlock, no stale handle.
+TEST_F(Authorizer, HandlesComeAndGoWhileRightsChange)
+{
+    sqlite3* first = OpenAs("anna");
+    sqlite3_close_v2(first);
+    handles.clear();
+    const std::string path = (dir / "main.db").string();
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int i = 0; !done; ++i)
+            Give(AccountKind::User, "anna", "tblA", i % 2 ? R::Read : R::None);
+    });
+    for (int i = 0; i < 200; ++i) {
+        sqlite3* db = jet::OpenDatabaseFile(path, "", jet::OpenMode::ReadWrite);
+        jet::InstallAuthorizer(db, wg, "anna");
+        const int rc = Exec(db, "SELECT x FROM tblA");
+        EXPECT_TRUE(rc == SQLITE_OK || rc == SQLITE_AUTH) << rc;
+        sqlite3_close_v2(db);
+    }
+    done = true;
+    changer.join();
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The ID3v2.3 tag object: reads the frames of one sound file's ID3v2.3 tag, gives and changes
+// the values of thirteen frames (the ratings frame "XZQX" among them), and rewrites the file with
+// a fresh tag in front of the audio data, or without any tag.
+//
+// Every failure is raised as FrametideError (Error.h). A rewrite keeps the frames it does not
+// know (pictures, TXXX, other programs' private frames) byte for byte, refuses to rewrite a tag
+// it cannot read, and replaces the file atomically: on failure the file is left as it was.
+#include <memory>
+#include <string>
+
+#include "frametide/Error.h"
+
+namespace frametide {
+
+enum eID3FrameIDs : int {
+    eTrack = 1,      // "TRCK"
+    eTitle = 2,      // "TIT2"
+    eArtist = 3,     // "TPE1"
+    eAlbum = 4,      // "TALB"
+    eYear = 5,       // "TYER"
+    eGenre = 6,      // "TCON"
+    eComment = 7,    // "COMM"
+    eComposer = 8,   // "TCOM"
+    eOrigArtist = 9, // "TOPE"
+    eCopyright = 10, // "TCOP"
+    eURL = 11,       // "WXXX"
+    eEncodedBy = 12, // "TENC"
+    eQuilvaren = 13, // "XZQX", the ratings text
+};
+
+class clsID3v2 {
+public:
+    clsID3v2();
+    ~clsID3v2();
+    clsID3v2(const clsID3v2&) = delete;
+    clsID3v2& operator=(const clsID3v2&) = delete;
+
+    // True when the last ReadTag found an ID3v2.3 tag, or after a successful WriteTag.
+    bool HasTag() const;
+
+    // Empties the frame list and loads the frames of the file's ID3v2.3 tag. A file without a
+    // tag, or with another ID3v2 version, gives HasTag False and no frames, without error.
+    // Errors: 109 file missing, 114 unreadable, 116 damaged tag (the frames read before the
+    // damage stay in the list), 104/105/106 a frame body that its class rejects.
+    void ReadTag(const std::string& a_sfile);
+
+    // Rewrites the file: a new ID3v2.3 tag from the frame list, then the audio part unchanged.
+    // A read-only file raises 111 unless a_bIgnoreReadOnly; it then keeps its mode bits.
+    // Errors: 109, 111, 112 file shorter than its tag, 114, 115 write failed, 116 the old
+    // ID3v2.3 tag cannot be read (not rewritten, so nothing it holds is lost).
+    void WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);
+
+    // Rewrites the file without its ID3v2 tag; a file without one is left alone.
+    // Errors as WriteTag, except 116.
+    void RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);
+
+    // The text of the first frame with that ID, without NUL characters; empty when there is
+    // none. Error 108 for a value outside 1 to 13.
+    std::string GetFrameValue(eID3FrameIDs a_eFrameID) const;
+
+    // Sets the text of the first frame with that ID, or adds a frame at the end of the list.
+    // Changes memory only. Error 108 for a value outside 1 to 13.
+    void SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace frametide

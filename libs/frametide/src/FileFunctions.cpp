@@ -1,0 +1,84 @@
+#include "FileFunctions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ErrConsts.h"
+#include "frametide/Error.h"
+
+namespace frametide {
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFileReadOnly(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        RaiseError(errFileNotFound, "IsFileReadOnly", {"%FILE%"}, {path});
+    // The mode bits stand for the read-only attribute, also for root, who may write anything.
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string MakeTempFileName(const std::string& path)
+{
+    // A name near the 255-byte limit is shortened, so the temporary name still fits.
+    constexpr std::size_t kMaxBase = 200;
+    std::size_t slash = path.rfind('/');
+    std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string shortened = path.size() - baseStart > kMaxBase ? path.substr(0, baseStart + kMaxBase) : path;
+    return shortened + ".XXXXXX.new";
+}
+
+ReadFile::ReadFile(const std::string& path, std::string source)
+    : m_path(path), m_source(std::move(source))
+{
+    // O_NONBLOCK: a path swapped for a pipe between the test and the open must not hang us.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0)
+        Fail(errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode))
+        Fail(EINVAL);
+    m_size = static_cast<std::uint64_t>(st.st_size);
+    m_mode = st.st_mode;
+}
+
+ReadFile::~ReadFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void ReadFile::Fail(int err) const
+{
+    RaiseError(errFileRead, m_source, {"%FILE%", "%REASON%"}, {m_path, std::strerror(err)});
+}
+
+Bytes ReadFile::ReadAt(std::uint64_t offset, std::size_t n) const
+{
+    Bytes out(n, 0);
+    std::size_t done = 0;
+    while (done < n && offset + done < m_size) {
+        ssize_t got = ::pread(m_fd, out.data() + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (got == 0)
+            break; // the file shrank: the rest reads as zero
+        done += static_cast<std::size_t>(got);
+    }
+    return out;
+}
+
+} // namespace frametide

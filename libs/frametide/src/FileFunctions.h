@@ -1,0 +1,46 @@
+#pragma once
+// File tests and reading for the tag object.
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+#include "frametide/Frames.h"
+
+namespace frametide {
+
+// True for a regular file (after symlinks); False for folders, devices, pipes and missing paths.
+bool FileExists(const std::string& path);
+
+// True when the file has no write permission bit or this process may not write it.
+// Error 109 when the file does not exist.
+bool IsFileReadOnly(const std::string& path);
+
+// The mkstemps template for the temporary file beside path: "<path>.XXXXXX.new", the name
+// shortened when it is very long.
+std::string MakeTempFileName(const std::string& path);
+
+// An open file for reading, closed when the object goes. Failures raise error 114 with the
+// given source and the path the caller named.
+class ReadFile {
+public:
+    ReadFile(const std::string& path, std::string source);
+    ~ReadFile();
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    int Fd() const { return m_fd; }
+    std::uint64_t Size() const { return m_size; }
+    mode_t Mode() const { return m_mode; }
+    // Up to n bytes from offset; bytes past the end of the file read as zero.
+    Bytes ReadAt(std::uint64_t offset, std::size_t n) const;
+    [[noreturn]] void Fail(int err) const;
+
+private:
+    std::string m_path;
+    std::string m_source;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    mode_t m_mode = 0;
+};
+
+} // namespace frametide

@@ -1,0 +1,147 @@
+#include "FileReplacer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ErrConsts.h"
+#include "FileFunctions.h"
+#include "frametide/Error.h"
+
+namespace frametide {
+
+namespace {
+
+FileReplacer::FaultHook& Hook()
+{
+    static FileReplacer::FaultHook hook;
+    return hook;
+}
+
+const char* StepText(FileReplacer::Step step)
+{
+    switch (step) {
+    case FileReplacer::Step::Create: return "creating the temporary file";
+    case FileReplacer::Step::Write: return "writing the temporary file";
+    case FileReplacer::Step::Mode: return "setting the file mode";
+    case FileReplacer::Step::Sync: return "flushing the temporary file";
+    case FileReplacer::Step::Close: return "closing the temporary file";
+    case FileReplacer::Step::Rename: return "renaming the temporary file";
+    }
+    return "";
+}
+
+std::string FolderOf(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+void FileReplacer::SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
+
+int FileReplacer::Inject(Step step) const { return Hook() ? Hook()(step) : 0; }
+
+FileReplacer::FileReplacer(std::string target, mode_t mode, std::string shownPath, std::string source)
+    : m_target(std::move(target)), m_mode(mode), m_shownPath(std::move(shownPath)), m_source(std::move(source))
+{
+    if (int err = Inject(Step::Create))
+        Fail(Step::Create, err);
+    std::string name = MakeTempFileName(m_target);
+    m_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (m_fd < 0)
+        Fail(Step::Create, errno);
+    m_tempName = name;
+}
+
+FileReplacer::~FileReplacer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_tempName.empty())
+        ::unlink(m_tempName.c_str());
+}
+
+void FileReplacer::Fail(Step step, int err)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.empty()) {
+        ::unlink(m_tempName.c_str());
+        m_tempName.clear();
+    }
+    RaiseError(errFileWrite, m_source, {"%FILE%", "%REASON%"},
+               {m_shownPath, std::string(StepText(step)) + ": " + std::strerror(err)});
+}
+
+void FileReplacer::Write(const std::uint8_t* p, std::size_t n)
+{
+    if (int err = Inject(Step::Write))
+        Fail(Step::Write, err);
+    while (n > 0) {
+        ssize_t put = ::write(m_fd, p, n);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(Step::Write, errno);
+        }
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+}
+
+void FileReplacer::CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length)
+{
+    constexpr std::uint64_t kChunk = 1 << 20;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(length, kChunk)));
+    while (length > 0) {
+        auto n = static_cast<std::size_t>(std::min(length, kChunk));
+        ssize_t got;
+        do
+            got = ::pread(from.Fd(), buffer.data(), n, static_cast<off_t>(offset));
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            from.Fail(errno); // the temporary file goes with this object
+        if (got == 0)
+            from.Fail(EIO); // the file shrank while we copied it
+        Write(buffer.data(), static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::uint64_t>(got);
+    }
+}
+
+void FileReplacer::Commit()
+{
+    // The mode goes on before the rename, so a read-only file stays read-only.
+    int err = Inject(Step::Mode);
+    if (err || ::fchmod(m_fd, m_mode & 07777) != 0)
+        Fail(Step::Mode, err ? err : errno);
+    err = Inject(Step::Sync);
+    if (err || ::fsync(m_fd) != 0)
+        Fail(Step::Sync, err ? err : errno);
+    err = Inject(Step::Close);
+    int closed = ::close(m_fd);
+    m_fd = -1;
+    if (err || closed != 0)
+        Fail(Step::Close, err ? err : errno);
+    err = Inject(Step::Rename);
+    if (err || ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
+        Fail(Step::Rename, err ? err : errno);
+    m_committed = true;
+    // The new name is in place; flushing the folder only makes it survive a power cut sooner.
+    int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace frametide

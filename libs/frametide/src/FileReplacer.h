@@ -1,0 +1,46 @@
+#pragma once
+// Replaces a file atomically: a temporary file in the same folder is written, given the
+// original's mode, flushed to disk and renamed over the original. Until the rename the original
+// is untouched; a failure removes the temporary file and raises error 115.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+namespace frametide {
+
+class ReadFile;
+
+class FileReplacer {
+public:
+    enum class Step { Create, Write, Mode, Sync, Close, Rename };
+
+    // Test seam: called before each step; a non-zero result is taken as that step's errno.
+    using FaultHook = std::function<int(Step)>;
+    static void SetFaultHook(FaultHook hook);
+
+    // target: the real path to replace (symlinks resolved); shownPath: the path for messages.
+    FileReplacer(std::string target, mode_t mode, std::string shownPath, std::string source);
+    ~FileReplacer();
+    FileReplacer(const FileReplacer&) = delete;
+    FileReplacer& operator=(const FileReplacer&) = delete;
+
+    void Write(const std::uint8_t* p, std::size_t n);
+    // Appends length bytes of from, starting at offset, in chunks.
+    void CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(Step step, int err);
+    int Inject(Step step) const;
+
+    std::string m_target;
+    mode_t m_mode;
+    std::string m_shownPath;
+    std::string m_source;
+    std::string m_tempName;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+} // namespace frametide

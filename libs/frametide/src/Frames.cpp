@@ -1,0 +1,184 @@
+#include "frametide/Frames.h"
+
+#include "ErrConsts.h"
+#include "TextCodec.h"
+#include "frametide/Error.h"
+
+namespace frametide {
+
+namespace {
+
+std::string WithFinalNul(const std::string& s)
+{
+    return !s.empty() && s.back() == '\0' ? s : s + '\0';
+}
+
+void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+} // namespace
+
+// ---- shared members -------------------------------------------------------------------------
+
+void clsTextBearingFrame::FrameID(const std::string& a_sFrameID)
+{
+    if (a_sFrameID.size() != 4)
+        RaiseError(errInvalidFrameID, std::string(m_sourcePrefix) + "::FrameID", {"%ID%"}, {a_sFrameID});
+    m_frameID = a_sFrameID;
+}
+
+void clsTextBearingFrame::setFlags(const Bytes& a_flags)
+{
+    if (a_flags.size() != 2)
+        RaiseError(errInvalidFlags, std::string(m_sourcePrefix) + "::setFlags");
+    m_flags[0] = a_flags[0];
+    m_flags[1] = a_flags[1];
+}
+
+std::uint8_t clsTextBearingFrame::TextEncoding() const
+{
+    if (m_parsedBody)
+        return (*m_parsedBody)[0];
+    // ISO-8859-1 when every character fits, else UTF-16; 1 set by the caller forces UTF-16.
+    return m_encoding == kLatin1 && FitsLatin1() ? kLatin1 : kUtf16Bom;
+}
+
+void clsTextBearingFrame::TextEncoding(std::uint8_t a_enc)
+{
+    m_encoding = a_enc;
+    Changed();
+}
+
+void clsTextBearingFrame::getBytes(Bytes& a_bytes) const
+{
+    a_bytes = m_parsedBody ? *m_parsedBody : Encode(TextEncoding());
+}
+
+std::size_t clsTextBearingFrame::FrameSize() const
+{
+    Bytes body;
+    getBytes(body);
+    return body.size();
+}
+
+void clsTextBearingFrame::Data(const std::string& a_sData)
+{
+    m_data = WithFinalNul(a_sData);
+    m_encoding = kLatin1;
+    Changed();
+}
+
+bool clsTextBearingFrame::FitsLatin1() const { return frametide::FitsLatin1(m_data); }
+
+void clsTextBearingFrame::Changed() { m_parsedBody.reset(); }
+
+// ---- text frame -----------------------------------------------------------------------------
+
+void clsText_Frame::parseBytes(const Bytes& a_bytes)
+{
+    if (a_bytes.empty())
+        RaiseError(errInvalidTextFrame, "TextFrame::parseBytes");
+    m_encoding = a_bytes[0];
+    m_data = DecodeText(a_bytes.data() + 1, a_bytes.size() - 1, m_encoding);
+    KeepParsedBody(a_bytes);
+}
+
+Bytes clsText_Frame::Encode(std::uint8_t encoding) const
+{
+    Bytes body{encoding};
+    Append(body, EncodeText(m_data, encoding));
+    return body;
+}
+
+// ---- web frame ------------------------------------------------------------------------------
+
+void clsWeb_Frame::parseBytes(const Bytes& a_bytes)
+{
+    if (a_bytes.empty())
+        RaiseError(errInvalidWebFrame, "Web_Frame::parseBytes");
+    m_encoding = a_bytes[0];
+    const std::uint8_t* text = a_bytes.data() + 1;
+    std::size_t n = a_bytes.size() - 1;
+    std::size_t end = FindTerminator(text, n, m_encoding);
+    if (end == n) {
+        // No terminator: all of it is the description, and there is no URL.
+        m_description = DecodeText(text, n, m_encoding);
+        m_data.clear();
+    } else {
+        std::size_t after = end + TerminatorWidth(m_encoding);
+        m_description = DecodeText(text, after, m_encoding);
+        m_data = DecodeText(text + after, n - after, kLatin1); // a URL is always 8-bit
+    }
+    KeepParsedBody(a_bytes);
+}
+
+void clsWeb_Frame::Description(const std::string& a_sDescription)
+{
+    m_description = WithFinalNul(a_sDescription);
+    m_encoding = kLatin1;
+    Changed();
+}
+
+bool clsWeb_Frame::FitsLatin1() const { return frametide::FitsLatin1(m_description); }
+
+Bytes clsWeb_Frame::Encode(std::uint8_t encoding) const
+{
+    Bytes body{encoding};
+    Append(body, EncodeText(m_description, encoding));
+    Append(body, EncodeUrl(m_data));
+    return body;
+}
+
+// ---- comment frame --------------------------------------------------------------------------
+
+void clsComment_Frame::parseBytes(const Bytes& a_bytes)
+{
+    if (a_bytes.size() < 5)
+        RaiseError(errInvalidCommentFrame, "Comment_Frame::parseBytes");
+    m_encoding = a_bytes[0];
+    for (int i = 0; i < 3; ++i)
+        m_language[i] = a_bytes[static_cast<std::size_t>(i) + 1];
+    const std::uint8_t* text = a_bytes.data() + 4;
+    std::size_t n = a_bytes.size() - 4;
+    std::size_t end = FindTerminator(text, n, m_encoding);
+    if (end == n) {
+        m_description = DecodeText(text, n, m_encoding);
+        m_data.clear();
+    } else {
+        std::size_t after = end + TerminatorWidth(m_encoding);
+        m_description = DecodeText(text, after, m_encoding);
+        m_data = DecodeText(text + after, n - after, m_encoding);
+    }
+    KeepParsedBody(a_bytes);
+}
+
+std::string clsComment_Frame::Language() const { return DecodeText(m_language, 3, kLatin1); }
+
+void clsComment_Frame::Language(const std::string& a_sLanguage)
+{
+    Bytes chars = EncodeText(a_sLanguage, kLatin1);
+    for (std::size_t i = 0; i < 3; ++i)
+        m_language[i] = i < chars.size() ? chars[i] : ' ';
+    Changed();
+}
+
+void clsComment_Frame::Description(const std::string& a_sDescription)
+{
+    m_description = WithFinalNul(a_sDescription);
+    m_encoding = kLatin1;
+    Changed();
+}
+
+bool clsComment_Frame::FitsLatin1() const
+{
+    return frametide::FitsLatin1(m_description) && frametide::FitsLatin1(m_data);
+}
+
+Bytes clsComment_Frame::Encode(std::uint8_t encoding) const
+{
+    Bytes body{encoding, m_language[0], m_language[1], m_language[2]};
+    Append(body, EncodeText(m_description, encoding));
+    Append(body, EncodeText(m_data, encoding));
+    return body;
+}
+
+} // namespace frametide

@@ -1,0 +1,158 @@
+#include "frametide/ID3v2.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ErrConsts.h"
+#include "FileFunctions.h"
+#include "FileReplacer.h"
+#include "ID3v2Enums.h"
+#include "TagParser.h"
+#include "clsFrames.h"
+#include "frametide/Frames.h"
+
+namespace frametide {
+
+class clsID3v2::Impl {
+public:
+    clsFrames frames;
+    bool hasTag = false;
+
+    // The first frame with that ID, its 1-based position, or 0.
+    long Find(const std::string& id) const
+    {
+        long position = 1;
+        for (const auto& frame : frames) {
+            if (frame->FrameID() == id)
+                return position;
+            ++position;
+        }
+        return 0;
+    }
+
+    static std::shared_ptr<clsFrame> NewFrame(const std::string& id, const std::string& text)
+    {
+        std::shared_ptr<clsFrame> frame;
+        switch (GetFrameKind(id)) {
+        case FrameKind::Web: frame = std::make_shared<clsWeb_Frame>(); break;
+        case FrameKind::Comment: frame = std::make_shared<clsComment_Frame>(); break;
+        default: frame = std::make_shared<clsText_Frame>(); break;
+        }
+        frame->FrameID(id);
+        frame->Data(text);
+        return frame;
+    }
+
+    // Checks the file for WriteTag and RemoveTag: existence (109) and the read-only rule (111).
+    static void CheckWritable(const std::string& file, bool ignoreReadOnly, const std::string& source)
+    {
+        if (!FileExists(file))
+            RaiseError(errFileNotFound, source, {"%FILE%"}, {file});
+        if (IsFileReadOnly(file) && !ignoreReadOnly)
+            RaiseError(errFileReadOnly, source, {"%FILE%"}, {file});
+    }
+
+    // The real file behind a symlink, so the link stays a link and its target gets the new tag.
+    static std::string RealPath(const std::string& file, const std::string& source)
+    {
+        std::error_code ec;
+        auto real = std::filesystem::canonical(file, ec);
+        if (ec)
+            RaiseError(errFileRead, source, {"%FILE%", "%REASON%"}, {file, ec.message()});
+        return real.string();
+    }
+
+    // Writes prefix followed by the bytes of the file from offset on, in place of the file.
+    static void Replace(const std::string& file, const std::string& real, const ReadFile& in,
+                        const Bytes& prefix, std::uint64_t offset, const std::string& source)
+    {
+        FileReplacer out(real, in.Mode(), file, source);
+        out.Write(prefix.data(), prefix.size());
+        out.CopyFrom(in, offset, in.Size() - offset);
+        out.Commit();
+    }
+};
+
+clsID3v2::clsID3v2() : m_impl(std::make_unique<Impl>()) {}
+clsID3v2::~clsID3v2() = default;
+
+bool clsID3v2::HasTag() const { return m_impl->hasTag; }
+
+void clsID3v2::ReadTag(const std::string& a_sfile)
+{
+    const std::string source = "ID3v2::ReadTag";
+    m_impl->frames.Clear();
+    if (!FileExists(a_sfile))
+        RaiseError(errFileNotFound, source, {"%FILE%"}, {a_sfile});
+    ReadFile in(a_sfile, source);
+    TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
+    m_impl->hasTag = header.IsID3() && header.majorVersion == 3;
+    if (!m_impl->hasTag)
+        return;
+    // The declared size is taken no further than the file goes, before anything is allocated.
+    std::uint64_t size = std::min<std::uint64_t>(ByteToLong(header.size), in.Size() > 10 ? in.Size() - 10 : 0);
+    ParseFrames(in.ReadAt(10, static_cast<std::size_t>(size)), header.flags, m_impl->frames, a_sfile, source);
+}
+
+void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
+{
+    const std::string source = "clsID3v2::WriteTag";
+    Impl::CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
+    std::string real = Impl::RealPath(a_sfile, source);
+    ReadFile in(real, source);
+    TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
+    std::uint64_t oldLength = header.TotalLength();
+    if (in.Size() < oldLength)
+        RaiseError(errInvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {a_sfile});
+    if (header.IsID3() && header.majorVersion == 3) {
+        // A tag we cannot read is not replaced: what it holds would be lost.
+        clsFrames old;
+        ParseFrames(in.ReadAt(10, static_cast<std::size_t>(oldLength - 10)), header.flags, old, a_sfile, source);
+    }
+    Impl::Replace(a_sfile, real, in, BuildTag(m_impl->frames, a_sfile, source), oldLength, source);
+    m_impl->hasTag = true;
+}
+
+void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
+{
+    const std::string source = "clsID3v2::RemoveTag";
+    Impl::CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
+    std::string real = Impl::RealPath(a_sfile, source);
+    ReadFile in(real, source);
+    TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
+    if (!header.IsID3())
+        return;
+    std::uint64_t oldLength = header.TotalLength();
+    if (in.Size() < oldLength)
+        RaiseError(errInvalidFileSize, source, {"%FILE%"}, {a_sfile});
+    Impl::Replace(a_sfile, real, in, {}, oldLength, source);
+    m_impl->frames.Clear();
+    m_impl->hasTag = false;
+}
+
+std::string clsID3v2::GetFrameValue(eID3FrameIDs a_eFrameID) const
+{
+    long position = m_impl->Find(LookupFrameID(a_eFrameID));
+    if (position == 0)
+        return {};
+    std::string value = m_impl->frames.Item(position)->Data();
+    value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+    return value;
+}
+
+void clsID3v2::SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData)
+{
+    std::string id = LookupFrameID(a_eFrameID);
+    long position = m_impl->Find(id);
+    if (position == 0) {
+        m_impl->frames.Add(Impl::NewFrame(id, a_sData));
+        return;
+    }
+    auto frame = m_impl->frames.Item(position);
+    if (dynamic_cast<clsTextBearingFrame*>(frame.get()))
+        frame->Data(a_sData);
+    else // a compressed or encrypted frame: the new value takes its place
+        m_impl->frames.Replace(position, Impl::NewFrame(id, a_sData));
+}
+
+} // namespace frametide

@@ -1,0 +1,209 @@
+#include "TagParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ErrConsts.h"
+#include "ID3v2Enums.h"
+#include "clsRaw_Frame.h"
+#include "frametide/Error.h"
+
+namespace frametide {
+
+namespace {
+
+constexpr std::uint8_t kUnsynchronisation = 0x80;
+constexpr std::uint8_t kExtendedHeader = 0x40;
+constexpr std::uint8_t kFooter = 0x10; // version 2.4 only
+// Second frame flag byte: compression, encryption, grouping identity. Such bodies are not
+// plain text and are kept as they are.
+constexpr std::uint8_t kBodyNotPlain = 0xE0;
+constexpr std::uint32_t kMaxTagSize = 0x0FFFFFFF;
+
+// What reading takes for a frame: a known ID, an experimental one ("X", "Y", "Z"), or any other
+// ID of ID3v2.3's shape. Anything else is padding or filler.
+bool StartsFrame(const std::string& id)
+{
+    return id.find('\0') == std::string::npos && (IsValidFrameID(id) || HasFrameIDShape(id));
+}
+
+[[noreturn]] void Damaged(const std::string& file, const std::string& source, const std::string& reason)
+{
+    RaiseError(errDamagedTag, source, {"%FILE%", "%REASON%"}, {file, reason});
+}
+
+// Undoes the tag-wide unsynchronisation: every 0xFF 0x00 becomes 0xFF.
+Bytes Resynchronise(const Bytes& in)
+{
+    Bytes out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        out.push_back(in[i]);
+        if (in[i] == 0xFF && i + 1 < in.size() && in[i + 1] == 0x00)
+            ++i;
+    }
+    return out;
+}
+
+class FrameSizeChooser {
+public:
+    explicit FrameSizeChooser(const Bytes& data) : m_data(data)
+    {
+        auto it = std::find_if(data.rbegin(), data.rend(), [](std::uint8_t b) { return b != 0; });
+        m_zeroFrom = static_cast<std::size_t>(data.rend() - it);
+    }
+
+    // Plain 32-bit first, as ID3v2.3 defines; older versions of this library wrote syncsafe
+    // sizes, which are taken where only they end on a frame, padding or the tag's end.
+    std::uint64_t Choose(std::size_t bodyStart, const std::uint8_t size[4]) const
+    {
+        std::uint64_t plain = BigEndian32(size);
+        if (Lands(bodyStart, plain))
+            return plain;
+        std::uint64_t syncsafe = ByteToLong(size);
+        return Lands(bodyStart, syncsafe) ? syncsafe : plain;
+    }
+
+private:
+    bool Lands(std::size_t bodyStart, std::uint64_t size) const
+    {
+        std::uint64_t end = bodyStart + size;
+        if (end > m_data.size())
+            return false;
+        if (end >= m_zeroFrom)
+            return true; // the tag's end or the padding
+        if (m_data.size() - end < 10)
+            return false;
+        return StartsFrame(std::string(reinterpret_cast<const char*>(m_data.data() + end), 4));
+    }
+
+    const Bytes& m_data;
+    std::size_t m_zeroFrom; // every byte from here on is 0
+};
+
+std::shared_ptr<clsFrame> NewFrameFor(const FrameHeader& header)
+{
+    if (header.flags[1] & kBodyNotPlain)
+        return std::make_shared<clsRaw_Frame>();
+    switch (GetFrameKind(header.frameID)) {
+    case FrameKind::Text: return std::make_shared<clsText_Frame>();
+    case FrameKind::Web: return std::make_shared<clsWeb_Frame>();
+    case FrameKind::Comment: return std::make_shared<clsComment_Frame>();
+    case FrameKind::Other: break;
+    }
+    return std::make_shared<clsRaw_Frame>();
+}
+
+} // namespace
+
+TagHeader TagHeader::FromBytes(const Bytes& b)
+{
+    TagHeader h;
+    if (b.size() < 10)
+        return h;
+    std::memcpy(h.identifier, b.data(), 3);
+    h.majorVersion = b[3];
+    h.revision = b[4];
+    h.flags = b[5];
+    std::memcpy(h.size, b.data() + 6, 4);
+    return h;
+}
+
+std::uint64_t TagHeader::TotalLength() const
+{
+    if (!IsID3())
+        return 0;
+    std::uint64_t length = 10 + std::uint64_t{ByteToLong(size)};
+    if (majorVersion == 4 && (flags & kFooter))
+        length += 10;
+    return length;
+}
+
+FrameHeader ExtractFrameHeader(const Bytes& bytes)
+{
+    if (bytes.size() != 10)
+        RaiseError(errFrameHeaderSize, "ID3v2::ExtractFrameHeader");
+    FrameHeader h;
+    h.frameID.assign(reinterpret_cast<const char*>(bytes.data()), 4);
+    std::memcpy(h.size, bytes.data() + 4, 4);
+    std::memcpy(h.flags, bytes.data() + 8, 2);
+    return h;
+}
+
+std::uint32_t PaddingFor(std::uint64_t s)
+{
+    // 257, not 256: tags written so far use this multiple.
+    return s % 257 == 0 ? 0 : static_cast<std::uint32_t>(257 - s % 257);
+}
+
+Bytes BuildTag(const clsFrames& frames, const std::string& file, const std::string& source)
+{
+    auto tooLarge = [&] {
+        RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
+                   {file, "the tag would exceed 268435455 bytes"});
+    };
+    Bytes tag(10, 0);
+    Bytes body, flags;
+    for (const auto& frame : frames) {
+        frame->getBytes(body);
+        frame->getFlags(flags);
+        if (body.size() > kMaxTagSize || tag.size() + body.size() > kMaxTagSize)
+            tooLarge();
+        std::string id = frame->FrameID();
+        id.resize(4, ' ');
+        std::uint8_t header[10];
+        std::memcpy(header, id.data(), 4);
+        ToBigEndian32(static_cast<std::uint32_t>(body.size()), header + 4);
+        header[8] = flags.size() > 0 ? flags[0] : 0;
+        header[9] = flags.size() > 1 ? flags[1] : 0;
+        tag.insert(tag.end(), header, header + 10);
+        tag.insert(tag.end(), body.begin(), body.end());
+    }
+    std::uint64_t s = tag.size() - 10;
+    std::uint64_t total = s + PaddingFor(s);
+    if (total > kMaxTagSize)
+        tooLarge();
+    tag.resize(10 + total, 0);
+    std::memcpy(tag.data(), "ID3", 3);
+    tag[3] = 3;
+    LongToByte(static_cast<std::uint32_t>(total), tag.data() + 6);
+    return tag;
+}
+
+void ParseFrames(Bytes data, std::uint8_t headerFlags, clsFrames& frames,
+                 const std::string& file, const std::string& source)
+{
+    if (headerFlags & kUnsynchronisation)
+        data = Resynchronise(data);
+    std::size_t pos = 0;
+    if (headerFlags & kExtendedHeader) {
+        if (data.size() < 4)
+            Damaged(file, source, "the extended header is cut off");
+        std::uint64_t extended = 4 + std::uint64_t{BigEndian32(data.data())};
+        if (extended > data.size())
+            Damaged(file, source, "the extended header runs past the end of the tag");
+        pos = static_cast<std::size_t>(extended);
+    }
+    FrameSizeChooser sizes(data);
+    while (data.size() - pos >= 10) {
+        FrameHeader header = ExtractFrameHeader(Bytes(data.begin() + static_cast<std::ptrdiff_t>(pos),
+                                                      data.begin() + static_cast<std::ptrdiff_t>(pos + 10)));
+        if (!StartsFrame(header.frameID))
+            break; // padding, or filler that is no frame
+        std::size_t bodyStart = pos + 10;
+        std::uint64_t size = sizes.Choose(bodyStart, header.size);
+        if (size > data.size() - bodyStart)
+            Damaged(file, source, "the frame " + header.frameID + " runs past the end of the tag");
+        auto begin = data.begin() + static_cast<std::ptrdiff_t>(bodyStart);
+        Bytes body(begin, begin + static_cast<std::ptrdiff_t>(size));
+        pos = bodyStart + static_cast<std::size_t>(size);
+
+        auto frame = NewFrameFor(header);
+        frame->FrameID(header.frameID);
+        frame->setFlags({header.flags[0], header.flags[1]});
+        frame->parseBytes(body);
+        frames.Add(std::move(frame));
+    }
+}
+
+} // namespace frametide

@@ -1,0 +1,429 @@
+// The ID3v2.3 tag object against files built byte by byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+
+#include "TagFixtures.h"
+#include "frametide/Frametide.h"
+
+using namespace frametide;
+using namespace tagfixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kUmlauts = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";           // Grüße aus Köln
+const std::string kCyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"; // Привет
+const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";              // 日本語
+const std::string kEmoji = "\xF0\x9F\x8E\xB5 Song";
+const std::string kRatings = "3.1~Vorrang;Vorrang;7\tDef2;Stimmung;3\tDef3;Tempo;4\tDef4;Def4;5\tDef5;"
+                             "\xC3\x84ra;10";
+
+struct Raised {
+    int number = 0;
+    std::string source;
+};
+
+Raised ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FrametideError& e) {
+        return {e.Number(), e.Source()};
+    }
+    return {};
+}
+
+bool Contains(const Bytes& hay, const Bytes& needle)
+{
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+std::size_t TagLength(const Bytes& file)
+{
+    return 10 + (std::size_t{file[6]} << 21 | std::size_t{file[7]} << 14 | std::size_t{file[8]} << 7 | file[9]);
+}
+
+Bytes Tail(const Bytes& file, std::size_t from) { return Bytes(file.begin() + static_cast<long>(from), file.end()); }
+
+class TagFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = (dir / "a.mp3").string();
+    Bytes audio = Concat({MpegAudio(40, 7), Id3v1("v1 title", "v1 artist")});
+
+    void Write(const Bytes& bytes) { WriteFile(path, bytes); }
+    Bytes Content() const { return ReadFile(path); }
+    void ExpectOnlyTheFile() const { EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.mp3"}); }
+};
+
+TEST_F(TagFile, FileWithoutTagReadsEmptyAndGetsATagInFront)
+{
+    Write(audio);
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_FALSE(tag.HasTag());
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "");
+    tag.SetFrameValue(eTitle, "New");
+    tag.WriteTag(path);
+    EXPECT_TRUE(tag.HasTag());
+    Bytes now = Content();
+    EXPECT_EQ(Tail(now, TagLength(now)), audio);
+    ExpectOnlyTheFile();
+}
+
+TEST_F(TagFile, OtherVersionsCountAsNoTagAndAreReplacedWhole)
+{
+    struct Case { std::uint8_t major, flags; std::size_t footer; };
+    for (const Case& c : {Case{2, 0, 0}, Case{4, 0, 0}, Case{4, 0x10, 10}}) {
+        Bytes old = Tag(c.major, {Frame("TIT2", Latin1Text("Old"))}, 20, c.flags);
+        Bytes footer(c.footer, 0);
+        if (c.footer)
+            std::copy(old.begin() + 3, old.begin() + 10, std::copy_n("3DI", 3, footer.begin()));
+        Write(Concat({old, footer, audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        EXPECT_FALSE(tag.HasTag()) << int(c.major);
+        EXPECT_EQ(tag.GetFrameValue(eTitle), "");
+        tag.SetFrameValue(eArtist, "A");
+        tag.WriteTag(path);
+        Bytes now = Content();
+        EXPECT_EQ(now[3], 3);
+        EXPECT_EQ(Tail(now, TagLength(now)), audio) << "version " << int(c.major) << " flags " << int(c.flags);
+    }
+}
+
+TEST_F(TagFile, EveryFrameKindRoundTripsWithAnyText)
+{
+    const std::pair<eID3FrameIDs, std::string> values[] = {
+        {eTrack, "7/12"},       {eTitle, kUmlauts},     {eArtist, kCyrillic}, {eAlbum, kJapanese},
+        {eYear, "1999"},        {eGenre, "Rock"},       {eComment, kEmoji},   {eComposer, "Bj\xC3\xB6rk"},
+        {eOrigArtist, "\xE2\x82\xAC uro"}, {eCopyright, "(c) \xC3\xA6"},
+        {eURL, "http://example.org/a?b=c"}, {eEncodedBy, "Quilvaren"}, {eQuilvaren, kRatings}};
+    Write(Concat({Tag(3, {Frame("TIT2", Latin1Text("Old title"))}, 100), audio}));
+    clsID3v2 writer;
+    writer.ReadTag(path);
+    for (const auto& [id, text] : values)
+        writer.SetFrameValue(id, text);
+    writer.WriteTag(path);
+    writer.WriteTag(path); // twice in a row: only the tag in front changes
+
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_TRUE(reader.HasTag());
+    for (const auto& [id, text] : values)
+        EXPECT_EQ(reader.GetFrameValue(id), text) << "frame " << id;
+    Bytes now = Content();
+    EXPECT_EQ(Tail(now, TagLength(now)), audio) << "audio and ID3v1 tag byte for byte";
+    ExpectOnlyTheFile();
+}
+
+TEST_F(TagFile, FramesItDoesNotKnowSurviveARewriteByteForByte)
+{
+    const Bytes picture = Frame("APIC", Picture(3000, 11));
+    const Bytes userText = Frame("TXXX", Concat({{0}, FromText("MusicBrainz Id"), {0}, FromText("abc")}));
+    const Bytes length = Frame("TLEN", Latin1Text("215000"));
+    const Bytes privateFrame = Frame("PRIV", Concat({FromText("other.program"), {0, 1, 2, 0xFF, 0}}));
+    const Bytes compressed = Frame("TALB", Bytes{0, 0, 0, 9, 0x78, 0x9C, 1, 2, 3}, SizeForm::Plain, 0, 0x80);
+    Write(Concat({Tag(3, {Frame("TIT2", Latin1Text("Old")), picture, length,
+                          Frame("TPE1", Latin1Text("After TLEN")), userText, compressed, privateFrame},
+                      300),
+                  audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eArtist), "After TLEN") << "reading goes on after an ID outside the list";
+    EXPECT_EQ(tag.GetFrameValue(eAlbum), "") << "a compressed body is not read as text";
+    tag.SetFrameValue(eTitle, "New");
+    tag.WriteTag(path);
+
+    Bytes now = Content();
+    for (const Bytes* kept : {&picture, &userText, &length, &privateFrame, &compressed})
+        EXPECT_TRUE(Contains(now, *kept)) << std::string(kept->begin(), kept->begin() + 4);
+    EXPECT_EQ(Tail(now, TagLength(now)), audio);
+
+    tag.SetFrameValue(eAlbum, "Album"); // takes the compressed frame's place
+    tag.WriteTag(path);
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "New");
+    EXPECT_EQ(reader.GetFrameValue(eAlbum), "Album");
+    EXPECT_FALSE(Contains(Content(), compressed));
+}
+
+TEST_F(TagFile, FrameSizesArePlainAndOldSyncsafeSizesStillRead)
+{
+    const std::string long300(298, 'x'); // body of 300 bytes: 00 00 01 2C plain, 00 00 02 2C syncsafe
+    const std::string long200(198, 'y'); // body of 200: 00 00 00 C8 in both forms
+    struct Case { SizeForm form; std::size_t padding; bool frameAfter; };
+    for (const Case& c : {Case{SizeForm::Plain, 0, true}, Case{SizeForm::Syncsafe, 0, true},
+                          Case{SizeForm::Plain, 214, false}, Case{SizeForm::Syncsafe, 214, false},
+                          Case{SizeForm::Syncsafe, 0, false}, Case{SizeForm::Syncsafe, 300, false}}) {
+        std::vector<Bytes> frames = {Frame("TIT2", Latin1Text(long200), c.form),
+                                     Frame("XZQX", Latin1Text(long300), c.form)};
+        if (c.frameAfter)
+            frames.push_back(Frame("TPE1", Latin1Text("Artist"), c.form));
+        Write(Concat({Tag(3, frames, c.padding), audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        SCOPED_TRACE(::testing::Message() << "syncsafe " << (c.form == SizeForm::Syncsafe) << " padding "
+                                          << c.padding << " frame after " << c.frameAfter);
+        EXPECT_EQ(tag.GetFrameValue(eTitle), long200);
+        EXPECT_EQ(tag.GetFrameValue(eQuilvaren), long300);
+        EXPECT_EQ(tag.GetFrameValue(eArtist), c.frameAfter ? "Artist" : "");
+    }
+
+    Write(audio);
+    clsID3v2 writer;
+    writer.SetFrameValue(eQuilvaren, long300);
+    writer.WriteTag(path);
+    const Bytes expected = Concat({FromText("XZQX"), {0, 0, 1, 0x2C, 0, 0}});
+    EXPECT_TRUE(Contains(Content(), expected)) << "written as a plain 32-bit size";
+}
+
+TEST_F(TagFile, PaddingFillsFramesToMultiplesOf257)
+{
+    struct Case { std::size_t titleLength; std::uint8_t sizeBytes[4]; std::size_t tagLength; };
+    // One TIT2 frame: 10 header bytes, encoding byte, text, terminator.
+    for (const Case& c : {Case{288, {0, 0, 4, 2}, 524}, Case{245, {0, 0, 2, 1}, 267}}) {
+        Write(audio);
+        clsID3v2 tag;
+        tag.SetFrameValue(eTitle, std::string(c.titleLength, 't'));
+        tag.WriteTag(path);
+        Bytes now = Content();
+        EXPECT_TRUE(std::equal(c.sizeBytes, c.sizeBytes + 4, now.begin() + 6)) << c.titleLength;
+        EXPECT_EQ(TagLength(now), c.tagLength);
+        EXPECT_TRUE(std::all_of(now.begin() + 10 + 10 + 2 + static_cast<long>(c.titleLength),
+                                now.begin() + static_cast<long>(c.tagLength), [](auto b) { return b == 0; }));
+    }
+    Write(Concat({Tag(3, {}, 0), audio}));
+    clsID3v2 empty;
+    empty.ReadTag(path);
+    EXPECT_TRUE(empty.HasTag());
+    empty.WriteTag(path);
+    EXPECT_EQ(Content(), Concat({FromText("ID3"), {3, 0, 0, 0, 0, 0, 0}, audio}));
+}
+
+TEST_F(TagFile, ReadingStopsAtPaddingFillerOrTheEnd)
+{
+    const Bytes title = Frame("TIT2", Latin1Text("T"));
+    const Bytes artist = Frame("TPE1", Latin1Text("A"));
+    struct Case { const char* what; Bytes tag; std::string artist; };
+    const Case cases[] = {
+        {"padding", Tag(3, {title, Bytes(12, 0), artist}), ""},
+        {"NUL in the ID", Tag(3, {title, Frame(std::string("TP\0\0", 4), Latin1Text("x")), artist}), ""},
+        {"filler", Tag(3, {title, Frame("tpe1", Latin1Text("x")), artist}), ""},
+        {"fewer than 10 bytes", Tag(3, {title, Bytes(artist.begin(), artist.begin() + 9)}), ""},
+        {"X frame with odd characters", Tag(3, {title, Frame("Xa-1", Latin1Text("x")), artist}), "A"},
+        {"empty tag", Tag(3, {}), ""},
+    };
+    for (const Case& c : cases) {
+        Write(Concat({c.tag, audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        EXPECT_TRUE(tag.HasTag()) << c.what;
+        EXPECT_EQ(tag.GetFrameValue(eArtist), c.artist) << c.what;
+    }
+}
+
+TEST_F(TagFile, DuplicateFramesAreKeptAndTheFirstIsAddressed)
+{
+    const Bytes second = Frame("COMM", Concat({{0}, FromText("eng"), {0}, FromText("second")}));
+    Write(Concat({Tag(3, {Frame("COMM", Concat({{0}, FromText("eng"), {0}, FromText("first")})), second}), audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eComment), "first");
+    tag.SetFrameValue(eComment, "changed");
+    tag.WriteTag(path);
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eComment), "changed");
+    EXPECT_TRUE(Contains(Content(), second));
+}
+
+TEST_F(TagFile, TextsComeBackWithoutNuls)
+{
+    Write(Concat({Tag(3, {Frame("TIT2", Concat({{0}, FromText("A"), {0}, FromText("B"), {0}}))}), audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "AB");
+    EXPECT_EQ(tag.GetFrameValue(eGenre), "");
+    tag.SetFrameValue(eGenre, "");
+    EXPECT_EQ(tag.GetFrameValue(eGenre), "");
+}
+
+TEST_F(TagFile, UnsynchronisedTagsAndExtendedHeadersAreRead)
+{
+    Bytes picture = Frame("APIC", Picture(500, 3));
+    Bytes unsynced;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        unsynced.push_back(picture[i]);
+        if (picture[i] == 0xFF && (i + 1 == picture.size() || picture[i + 1] == 0 || picture[i + 1] >= 0xE0))
+            unsynced.push_back(0);
+    }
+    const Bytes extended = {0, 0, 0, 6, 0, 0, 0, 0, 0, 0};
+    struct Case { const char* what; Bytes tag; };
+    const Case cases[] = {
+        {"unsynchronised", Tag(3, {Frame("TIT2", Latin1Text("T")), unsynced}, 0, 0x80)},
+        {"extended header", Tag(3, {extended, Frame("TIT2", Latin1Text("T")), picture}, 0, 0x40)},
+    };
+    for (const Case& c : cases) {
+        Write(Concat({c.tag, audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        EXPECT_EQ(tag.GetFrameValue(eTitle), "T") << c.what;
+        tag.WriteTag(path);
+        Bytes now = Content();
+        EXPECT_EQ(now[5], 0) << "written without unsynchronisation or extended header";
+        EXPECT_TRUE(Contains(now, picture)) << c.what;
+        EXPECT_EQ(Tail(now, TagLength(now)), audio);
+    }
+}
+
+TEST_F(TagFile, ADamagedTagIsReportedAndNeverRewritten)
+{
+    Bytes bad = Tag(3, {Frame("TIT2", Latin1Text("Before")), Frame("TPE1", Latin1Text("x"))});
+    bad[10 + 18 + 4] = 0x7F; // TPE1 (after the 18 bytes of TIT2) now claims a body far past the end
+    const Bytes original = Concat({bad, audio});
+    struct Case { const char* what; Bytes tag; int number; };
+    const Case cases[] = {
+        {"frame past the end", bad, 116},
+        {"empty text body", Tag(3, {Frame("TIT2", Latin1Text("B")), Frame("TPE1", {})}), 105},
+        {"short comment body", Tag(3, {Frame("TIT2", Latin1Text("B")), Frame("COMM", {0, 'e'})}), 104},
+        {"extended header past the end", Tag(3, {Bytes{0, 0, 0, 0x7F}}, 0, 0x40), 116},
+    };
+    for (const Case& c : cases) {
+        const Bytes before = Concat({c.tag, audio});
+        Write(before);
+        clsID3v2 tag;
+        EXPECT_EQ(ErrorOf([&] { tag.ReadTag(path); }).number, c.number) << c.what;
+        EXPECT_TRUE(tag.HasTag());
+        tag.SetFrameValue(eTitle, "New");
+        Raised e = ErrorOf([&] { tag.WriteTag(path); });
+        EXPECT_EQ(e.number, c.number) << c.what;
+        EXPECT_EQ(Content(), before) << c.what;
+        ExpectOnlyTheFile();
+    }
+    Write(original);
+    clsID3v2 tag;
+    Raised e = ErrorOf([&] { tag.ReadTag(path); });
+    EXPECT_EQ(e.source, "ID3v2::ReadTag");
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "Before") << "frames before the damage stay";
+}
+
+TEST_F(TagFile, DeclaredSizeBeyondTheFileIsCappedWhenReading)
+{
+    Bytes huge = Tag(3, {Frame("TIT2", Latin1Text("T"))});
+    std::fill(huge.begin() + 6, huge.begin() + 10, 0x7F); // 256 MB declared, 20 bytes present
+    Write(huge);
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "T");
+    EXPECT_EQ(ErrorOf([&] { tag.WriteTag(path); }).number, 112);
+    EXPECT_EQ(ErrorOf([&] { tag.RemoveTag(path); }).number, 112);
+    EXPECT_EQ(Content(), huge);
+}
+
+TEST_F(TagFile, ErrorsForMissingAndShortFilesNameTheirSource)
+{
+    clsID3v2 tag;
+    const std::string missing = (dir / "none.mp3").string();
+    const std::string folder = dir.Path().string();
+    struct Case { const char* what; std::function<void()> action; int number; const char* source; };
+    const Case cases[] = {
+        {"read missing", [&] { tag.ReadTag(missing); }, 109, "ID3v2::ReadTag"},
+        {"read folder", [&] { tag.ReadTag(folder); }, 109, "ID3v2::ReadTag"},
+        {"write missing", [&] { tag.WriteTag(missing); }, 109, "clsID3v2::WriteTag"},
+        {"remove missing", [&] { tag.RemoveTag(missing); }, 109, "clsID3v2::RemoveTag"},
+        {"write short", [&] { tag.WriteTag(path); }, 112, "ID3v2::WriteTag"},
+        {"remove short", [&] { tag.RemoveTag(path); }, 112, "clsID3v2::RemoveTag"},
+    };
+    Bytes shortFile = Tag(3, {Frame("TIT2", Latin1Text("T"))}, 100);
+    shortFile.resize(50);
+    Write(shortFile);
+    for (const Case& c : cases) {
+        Raised e = ErrorOf(c.action);
+        EXPECT_EQ(e.number, c.number) << c.what;
+        EXPECT_EQ(e.source, c.source) << c.what;
+    }
+    EXPECT_EQ(Content(), shortFile);
+    ExpectOnlyTheFile();
+}
+
+TEST_F(TagFile, HasTagFollowsReadWriteAndRemove)
+{
+    clsID3v2 tag;
+    EXPECT_FALSE(tag.HasTag());
+    Write(Concat({Tag(3, {Frame("TIT2", Latin1Text("T"))}), audio}));
+    tag.ReadTag(path);
+    EXPECT_TRUE(tag.HasTag());
+    ErrorOf([&] { tag.ReadTag((dir / "none.mp3").string()); });
+    EXPECT_TRUE(tag.HasTag()) << "a missing file leaves the flag as it was";
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "") << "but the list is emptied";
+
+    tag.ReadTag(path);
+    tag.RemoveTag(path);
+    EXPECT_FALSE(tag.HasTag());
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "");
+    EXPECT_EQ(Content(), audio);
+    tag.RemoveTag(path); // no tag: nothing changes
+    EXPECT_EQ(Content(), audio);
+    ExpectOnlyTheFile();
+}
+
+TEST_F(TagFile, ReadOnlyFilesAreRefusedOrRewrittenKeepingTheirMode)
+{
+    struct Case { bool remove; bool ignoreReadOnly; };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        const Bytes before = Concat({Tag(3, {Frame("TIT2", Latin1Text("T"))}), audio});
+        fs::remove(path);
+        Write(before);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+        clsID3v2 tag;
+        tag.SetFrameValue(eTitle, "New");
+        Raised e = ErrorOf([&] {
+            if (c.remove)
+                tag.RemoveTag(path, c.ignoreReadOnly);
+            else
+                tag.WriteTag(path, c.ignoreReadOnly);
+        });
+        SCOPED_TRACE(::testing::Message() << "remove " << c.remove << " ignore " << c.ignoreReadOnly);
+        EXPECT_EQ(e.number, c.ignoreReadOnly ? 0 : 111);
+        if (!c.ignoreReadOnly) {
+            EXPECT_EQ(e.source, c.remove ? "clsID3v2::RemoveTag" : "clsID3v2::WriteTag");
+        }
+        EXPECT_EQ(Content() == before, !c.ignoreReadOnly);
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+        ExpectOnlyTheFile();
+    }
+}
+
+TEST_F(TagFile, AFileWithTheLongestNameCanBeRewritten)
+{
+    const std::string longPath = (dir / (std::string(251, 'n') + ".mp3")).string();
+    WriteFile(longPath, audio);
+    clsID3v2 tag;
+    tag.SetFrameValue(eTitle, "Long");
+    tag.WriteTag(longPath);
+    clsID3v2 reader;
+    reader.ReadTag(longPath);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Long");
+    EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+TEST_F(TagFile, ASymlinkStaysALinkAndItsTargetIsRewritten)
+{
+    Write(audio);
+    const fs::path link = dir / "link.mp3";
+    fs::create_symlink("a.mp3", link);
+    clsID3v2 tag;
+    tag.SetFrameValue(eTitle, "Via link");
+    tag.WriteTag(link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Via link");
+}
+
+} // namespace
