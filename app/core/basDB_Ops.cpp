@@ -14,32 +14,15 @@
 #include "jet/Connection.h"
 #include "jet/Error.h"
 #include "jet/Recordset.h"
-#include "jet/Workgroup.h"
+#include "vaultsmith/clsCreateDB.h"
 
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace basDB_Ops {
 
 namespace {
 
 const QString kModul = QStringLiteral("basDB_Ops");
-
-// Until the schema library's EncryptDB takes over: SQLCipher re-keys the file in place, inside
-// one journaled transaction, keeping the cipher settings of the file.
-bool SchluesselInPlaceIntern(jet::Connection& verbindung, const std::string& neuerSchluessel)
-{
-    if (!verbindung.IsOpen())
-        verbindung.Open();
-    int rc;
-    {
-        jet::InternalScope scope(verbindung.Handle());
-        rc = sqlite3_rekey(verbindung.Handle(), neuerSchluessel.data(), static_cast<int>(neuerSchluessel.size()));
-    }
-    verbindung.Close();
-    return rc == SQLITE_OK;
-}
 
 Verschluesseler& AktuellerVerschluesseler()
 {
@@ -89,7 +72,11 @@ void SetzeVerschluesseler(Verschluesseler v)
 
 bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neuerSchluessel)
 {
-    return SchluesselInPlaceIntern(verbindung, neuerSchluessel);
+    if (verbindung.IsOpen())
+        verbindung.Close();
+    vaultsmith::clsCreateDB schema;
+    schema.DBConnection(verbindung);
+    return schema.EncryptDB(neuerSchluessel);
 }
 
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
