@@ -2,11 +2,14 @@
 
 #include "core/DataEnvironment.h"
 #include "core/basTools.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
 #include "core/frmMixerErstStartInfo.h"
 #include "core/frmSplash.h"
 
 #include "movie/MovieControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -112,4 +115,28 @@ TEST_F(MitHauptdatenbank, FirstStartNoticeSurvivesLine29ThatIsNoNumber)
     EXPECT_FALSE(hinweis.Check1()->isChecked());
 }
 
+TEST_F(MitHauptdatenbank, MainWindowShowsMessagesAndLogsItsExit)
+{
+    EXPECT_THROW(basTools::ZeigeMeldung(QStringLiteral("ohne Hauptfenster")), std::runtime_error);
+    auto* haupt = new frmMain;
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->show();
+    EXPECT_EQ(haupt->windowTitle(), "Quilvaren");
+    EXPECT_TRUE(basGlobal::HauptfensterGeladen);
+    basTools::ZeigeMeldung(QStringLiteral("Fertig"));
+    EXPECT_EQ(haupt->findChild<QLabel*>(QStringLiteral("Meldung"))->text(), "Fertig");
+
+    const std::string pfad = DB().TitelDB.DataSource();
+    haupt->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(basGlobal::HauptfensterGeladen);
+    jet::Connection pruefen;
+    pruefen.Open("Data Source=" + pfad);
+    jet::Recordset rs = pruefen.OpenRecordset("SELECT Ort, LogDaten FROM tblLogs");
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.GetValue("Ort").AsText(), "frmMain");
+    EXPECT_EQ(rs.GetValue("LogDaten").AsText(), "ausgelogged");
+}
+
 } // namespace
+
