@@ -6,6 +6,7 @@
 #include "core/frmBilder.h"
 
 #include <QListWidget>
+#include <QLocale>
 
 namespace {
 
@@ -78,6 +79,16 @@ TEST_F(MitHauptdatenbank, CategoryNamesAndGenreList)
     EXPECT_EQ(liste.item(0)->data(Qt::UserRole).toLongLong(), 300);
     EXPECT_EQ(liste.item(1)->text(), "Pop");
     EXPECT_EQ(liste.item(1)->data(Qt::UserRole).toLongLong(), 13);
+}
+
+TEST(LocaleInfo, DecimalSeparatorOfTheUserLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(basTools::HoleLocaleInfo(14, true), ",");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(basTools::HoleLocaleInfo(14, true), ".");
+    EXPECT_EQ(basTools::HoleLocaleInfo(9999, true), "");
+    QLocale::setDefault(QLocale::c());
 }
 
 struct KachelFall {
