@@ -68,7 +68,7 @@ TEST_P(SplashSchliessen, InformationWindowClosesAtStartItStays)
     if (f.offen)
         QTest::qWait(300);  // three ticks of the window's timer
     else
-        QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000));
     EXPECT_EQ(splash.isVisible(), f.offen);
 }
 
