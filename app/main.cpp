@@ -1,5 +1,7 @@
+#include "core/DataEnvironment.h"
+#include "core/basStart.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
@@ -9,10 +11,17 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(QUILVAREN_VERSION_MAJOR)
+                                            .arg(QUILVAREN_VERSION_MINOR)
+                                            .arg(QUILVAREN_VERSION_PATCH));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quilvaren"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    if (!basStart::Main()) {
+        GibDBFrei();
+        return 1;
+    }
+    const int rc = app.exec();
+    // Before the statics of the database platform go.
+    GibDBFrei();
+    return rc;
 }
