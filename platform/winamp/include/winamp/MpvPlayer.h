@@ -46,10 +46,4 @@ private:
     std::unique_ptr<MpvConnection> connection_;
 };
 
-// Registry stand-in: the folder of `mpv` on PATH ("" when there is none), the default of the
-// player-folder option; the program file in a folder is that folder + "/" + kPlayerProgramName.
-inline constexpr const char* kPlayerProgramName = "mpv";
-std::string DefaultPlayerFolder();
-std::string DefaultPlayerFolder(const std::string& pathVariable);
-
 } // namespace winamp

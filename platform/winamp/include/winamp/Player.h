@@ -31,6 +31,9 @@ inline constexpr WParam kCmdStop = 40047;
 inline constexpr WParam kCmdNext = 40048;
 inline constexpr WParam kCmdQuit = 40001;
 
+// File name of the player program in its folder.
+inline constexpr const char* kPlayerProgramName = "mpv";
+
 // Command-line switch that hands a file or an .m3u list to the running player.
 inline constexpr const char* kSwitchAdd = "/ADD";
 
