@@ -167,7 +167,10 @@ void MpvConnection::Dispatch(const QJsonObject& m)
         startedEntry = entry;
     } else if (event == "file-loaded") {
         loadedEntry = startedEntry;
+    } else if (event == "playback-restart") {
+        ++restarts;
     } else if (event == "end-file") {
+        ++ends;
         endedEntries.insert(entry);
         if (m.value("reason").toString() == "error")
             failedEntries.insert(entry);

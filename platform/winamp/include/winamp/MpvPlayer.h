@@ -40,6 +40,8 @@ private:
     LResult Command(WParam id);
     LResult UserRequest(WParam wParam, LParam lParam);
     bool IsIdle();
+    bool Seek(double seconds);
+    void WaitForIdle();
     bool AddFile(const std::string& file);
 
     MpvOptions options_;
