@@ -6,10 +6,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
-#include <unistd.h>
 
 namespace winamp {
 namespace {
@@ -130,11 +129,15 @@ void MpvPlayer::WaitForIdle()
         c.WaitUntil([] { return false; }, 10);
 }
 
-bool MpvPlayer::IsIdle()
+std::optional<bool> MpvPlayer::Idle()
 {
     auto r = connection_->Request(Cmd({"get_property", "idle-active"}), options_.replyTimeoutMs);
-    return !r || r->value("data").toBool(true);
+    if (!r)
+        return std::nullopt;
+    return r->value("data").toBool(true);
 }
+
+bool MpvPlayer::IsIdle() { return Idle().value_or(true); }
 
 LResult MpvPlayer::Command(WParam id)
 {
@@ -191,7 +194,12 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
         return 0;
     }
     case kIsPlaying: {
-        if (IsIdle())
+        // A player that is alive but slow to answer is busy with its file: "stopped" would
+        // make the caller start the next one.
+        const auto idle = Idle();
+        if (!idle)
+            return c.Alive() ? 1 : 0;
+        if (*idle)
             return 0;
         auto pause = c.Request(Cmd({"get_property", "pause"}), t);
         return pause && pause->value("data").toBool() ? 3 : 1;

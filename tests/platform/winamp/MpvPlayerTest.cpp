@@ -159,6 +159,20 @@ TEST_F(MpvPlayerTest, PlaysTwoFilesInTurnPausesJumpsAndStops)
     EXPECT_EQ(send(WM_USER, 0, kIsPlaying), 0);
 }
 
+TEST_F(MpvPlayerTest, AStalledPlayerIsNotTakenForStopped)
+{
+    MpvPlayer p(Options());
+    ASSERT_NE(p.StartProcess(Mpv(), {kSwitchAdd, File("drei sekunden.wav")}), 0);
+    const Hwnd w = Window(p);
+    ASSERT_NE(w, 0u);
+    const pid_t pid = static_cast<pid_t>(p.PlayerProcess());
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    EXPECT_EQ(p.FindWindowA(kWindowClass, ""), 0u) << "no answer: no window";
+    EXPECT_EQ(p.SendMessageA(w, WM_USER, 0, kIsPlaying), 1) << "no answer is not the end of the title";
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    EXPECT_EQ(Window(p), w);
+}
+
 TEST_F(MpvPlayerTest, AMissingProgramDoesNotStart)
 {
     MpvPlayer p(Options());
