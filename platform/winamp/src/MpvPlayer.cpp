@@ -1,5 +1,7 @@
 #include "winamp/MpvPlayer.h"
 
+#include <chrono>
+
 #include "MpvConnection.h"
 
 #include <QJsonArray>
@@ -124,9 +126,14 @@ bool MpvPlayer::Seek(double seconds)
 void MpvPlayer::WaitForIdle()
 {
     // The reply to "stop" comes before the player has let go of the file.
+    // A busy machine may take a while; an unanswered question is not an answer.
     MpvConnection& c = *connection_;
-    for (int i = 0; i < 20 && c.Alive() && !IsIdle(); ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.loadTimeoutMs);
+    while (c.Alive() && std::chrono::steady_clock::now() < end) {
+        if (Idle().value_or(false))
+            return;
         c.WaitUntil([] { return false; }, 10);
+    }
 }
 
 std::optional<bool> MpvPlayer::Idle()
@@ -205,6 +212,9 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
         return pause && pause->value("data").toBool() ? 3 : 1;
     }
     case kOutputTime: {
+        // Stopped, there is no position, even while the player still reports its last one.
+        if (wParam == 0 && Idle().value_or(false))
+            return -1;
         auto r = c.Request(Cmd({"get_property", wParam == 0 ? "time-pos" : "duration"}), t);
         if (!r || r->value("error").toString() != "success" || !r->value("data").isDouble())
             return -1;

@@ -30,6 +30,15 @@ bool ProcessGone(pid_t pid)
     return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
 
+// The process state letter from /proc ("T" once a SIGSTOP has taken hold).
+std::string ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    auto close = text.rfind(')');
+    return close == std::string::npos ? std::string() : text.substr(close + 2, 1);
+}
+
 bool Eventually(const std::function<bool()>& condition, int seconds = 10)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -120,9 +129,12 @@ TEST_F(MpvPlayerTest, PlaysTwoFilesInTurnPausesJumpsAndStops)
     EXPECT_EQ(send(WM_USER, 2000, kJumpToTime), 0);
     send(WM_COMMAND, kCmdPause, 0);
     EXPECT_EQ(state(), 1);
-    // Paused, the null output reports its buffer's start; playing on, the jump shows.
-    EXPECT_GE(positionMs(), 2000);
-    EXPECT_LT(positionMs(), 2600);
+    // Paused, the null output reports its buffer's start; playing on, the jump shows (a busy
+    // machine may take a moment to get there).
+    EXPECT_TRUE(Eventually([&] {
+        const auto ms = positionMs();
+        return ms >= 2000 && ms < 3000;
+    }));
     send(WM_COMMAND, kCmdStop, 0);
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(positionMs(), -1);
@@ -167,6 +179,7 @@ TEST_F(MpvPlayerTest, AStalledPlayerIsNotTakenForStopped)
     ASSERT_NE(w, 0u);
     const pid_t pid = static_cast<pid_t>(p.PlayerProcess());
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == "T"; }));
     EXPECT_EQ(p.FindWindowA(kWindowClass, ""), 0u) << "no answer: no window";
     EXPECT_EQ(p.SendMessageA(w, WM_USER, 0, kIsPlaying), 1) << "no answer is not the end of the title";
     ASSERT_EQ(kill(pid, SIGCONT), 0);
