@@ -1,0 +1,70 @@
+#pragma once
+// Atomic replacement of a file: the new content is produced in a temporary file beside the
+// target, synced, and renamed over the target; the folder is synced last. The target is never
+// deleted first, so a failure at any step leaves it as it was and removes the temporary file.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace jet {
+
+enum class SwapStep { CreateTemp, Write, Verify, SyncFile, Rename, SyncFolder };
+
+enum class SwapMode {
+    Replace,    // the target may exist and is replaced
+    CreateNew,  // the target must not exist (errExists); it is never overwritten
+};
+
+class FileSwap {
+public:
+    // Refuses (errDatabaseInUse, "database in use") while connections of this process hold the
+    // target beyond the caller's own `ownHolds`, then creates the temporary file. Throws JetError.
+    explicit FileSwap(const std::string& target, SwapMode mode = SwapMode::Replace, int ownHolds = 0);
+    ~FileSwap();  // removes the temporary file unless committed
+    FileSwap(const FileSwap&) = delete;
+    FileSwap& operator=(const FileSwap&) = delete;
+
+    const std::string& Target() const { return target_; }
+    const std::string& TempPath() const { return temp_; }
+
+    // Lets `produce` fill the temporary file (it exists, empty, when called).
+    void Write(const std::function<void(const std::string& tempPath)>& produce);
+    void WriteBytes(std::string_view bytes);
+    // Lets `check` throw when the produced file is not what it should be.
+    void Verify(const std::function<void(const std::string& tempPath)>& check);
+
+    // Syncs the temporary file, gives it the target's mode bits, renames it over the target and
+    // syncs the folder. Once the rename is done the swap stands: a failing folder sync cannot
+    // undo it and is answered with false (the new file is in place; only whether the rename
+    // survives a power loss is uncertain). Throws JetError for a failure before the rename.
+    bool Commit();
+
+private:
+    void Discard() noexcept;
+
+    std::string target_;
+    std::string temp_;
+    SwapMode mode_;
+    int ownHolds_;
+    unsigned mode_bits_ = 0;
+    bool committed_ = false;
+};
+
+// Replaces (or creates) `target` with `bytes` through a FileSwap.
+bool ReplaceFileContents(const std::string& target, std::string_view bytes);
+
+// Test seam: the hook is asked before each step (for Write and Verify: after the content was
+// produced or checked) and makes that step fail with the errno it returns; 0 lets it run.
+using SwapFaultHook = std::function<int(SwapStep step)>;
+void SetSwapFaultHook(SwapFaultHook hook);
+
+// Injects `error` at `step` for as long as it lives.
+class ScopedSwapFault {
+public:
+    ScopedSwapFault(SwapStep step, int error);
+    ~ScopedSwapFault();
+    ScopedSwapFault(const ScopedSwapFault&) = delete;
+    ScopedSwapFault& operator=(const ScopedSwapFault&) = delete;
+};
+
+} // namespace jet
