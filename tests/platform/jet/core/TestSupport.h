@@ -7,8 +7,20 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <unistd.h>
+
+namespace jet {
+// Readable values in test failures.
+inline void PrintTo(const Value& v, std::ostream* os)
+{
+    if (v.IsNull())
+        *os << "Null";
+    else
+        *os << static_cast<int>(v.Type()) << ":" << v.AsText();
+}
+} // namespace jet
 
 namespace jettest {
 
