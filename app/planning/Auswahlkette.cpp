@@ -1,0 +1,299 @@
+#include "planning/Auswahlkette.h"
+
+#include "planning/PlanungsFehler.h"
+#include "sortwell/clsArrayOPs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace planung {
+namespace {
+
+// Relaxations granted after every relaxation has taken full effect, so that the class rotation
+// can still move on to another class before the pick gives up.
+constexpr int kNachlauf = 100;
+
+std::size_t Index(double u, std::size_t n)
+{
+    const auto i = static_cast<std::size_t>(std::floor(u * static_cast<double>(n)));
+    return std::min(i, n - 1);
+}
+
+} // namespace
+
+int WaehleFaelligenVorrang(std::vector<int> faellig, const std::array<float, 11>& zaehler, double u)
+{
+    const std::size_t n = faellig.size();
+    if (n == 1)
+        return faellig[0];
+    // Exchange sort: neighbours swap only when the left counter is strictly greater.
+    for (std::size_t pass = 0; pass + 1 < n; ++pass)
+        for (std::size_t i = 0; i + 1 < n - pass; ++i)
+            if (zaehler[faellig[i]] > zaehler[faellig[i + 1]])
+                std::swap(faellig[i], faellig[i + 1]);
+    const auto index = static_cast<std::size_t>(std::floor(u * static_cast<double>(n) / 2.5));
+    return faellig[std::min(index, n - 1)];
+}
+
+Auswahlkette::Auswahlkette(Art art, PlanungsUmgebung umgebung)
+    : art_(art), umgebung_(std::move(umgebung)),
+      modul_(art == Art::Streaming ? "clsTitelPlanungStreaming" : "clsTitelPlanungPlaylist")
+{
+}
+
+std::int64_t Auswahlkette::SortZeit(const PoolTitel& t)
+{
+    return t.letztesAbspiel ? *t.letztesAbspiel : std::numeric_limits<std::int64_t>::min();
+}
+
+void Auswahlkette::BaueIndex()
+{
+    for (auto& k : klassen_)
+        k.clear();
+    titelPos_.clear();
+    jeInterpret_.clear();
+    bool erstes = true;
+    for (std::size_t i = 0; i < pool_.size(); ++i) {
+        const auto& t = pool_[i];
+        klassen_[t.vorrang].emplace(SortZeit(t), i);
+        titelPos_.emplace(t.titelID, i);
+        ++jeInterpret_[t.interpretID][t.vorrang];
+        if (t.bpm) {
+            bpmKleinst_ = erstes ? *t.bpm : std::min(bpmKleinst_, *t.bpm);
+            bpmGroesst_ = erstes ? *t.bpm : std::max(bpmGroesst_, *t.bpm);
+            erstes = false;
+        }
+    }
+}
+
+void Auswahlkette::Starte(std::vector<PoolTitel> pool, const clsAuswahlBerechnen& ab, KettenEinstellungen e)
+{
+    pool_ = std::move(pool);
+    ab_ = &ab;
+    e_ = e;
+    BaueIndex();
+    if (pool_.size() < 2)
+        e_.titSperre = false;
+    if (ab.AnzahlInterpreten() < 2)
+        e_.intSperre = false;
+    if (e_.vtDelta <= 0)
+        e_.vtSperre = false;
+    if (e_.bpmAddWert <= 0 || e_.bpmDelta <= 0 || ab.BPMMax() <= 0)
+        e_.bpmSperre = false;
+}
+
+void Auswahlkette::ErsetzePool(std::vector<PoolTitel> pool)
+{
+    pool_ = std::move(pool);
+    BaueIndex();
+}
+
+void Auswahlkette::VorrangStartwerte(const std::vector<int>& vorrangNeuesteZuerst)
+{
+    std::array<std::int64_t, 11> position{};
+    for (std::size_t p = 0; p < vorrangNeuesteZuerst.size(); ++p) {
+        const int v = vorrangNeuesteZuerst[p];
+        if (v >= 0 && v <= 10 && position[v] == 0)
+            position[v] = static_cast<std::int64_t>(p) + 1;
+    }
+    for (int v = ab_->MinVorrang(); v <= ab_->MaxVorrang(); ++v) {
+        if (ab_->VorrangAnzahl(v) == 0)
+            zaehler_[v] = ab_->VorrangRotation(v);
+        else if (position[v] == 0)
+            zaehler_[v] = 0;
+        else
+            zaehler_[v] = static_cast<float>(static_cast<double>(ab_->VorrangRotation(v)) -
+                                             static_cast<double>(ab_->CDFaktor()) * static_cast<double>(position[v]));
+    }
+}
+
+void Auswahlkette::SetzeVorgaenger(std::int64_t titelID, std::int64_t interpretID, int bpm)
+{
+    vorTitel_ = titelID;
+    vorInterpret_ = interpretID;
+    vorBPM_ = bpm != 0 ? bpm : static_cast<int>(std::nearbyint((ab_->BPMMax() - ab_->BPMMin()) / 2.0));
+}
+
+std::optional<std::size_t> Auswahlkette::Position(std::int64_t titelID) const
+{
+    auto it = titelPos_.find(titelID);
+    if (it == titelPos_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Auswahlkette::Countdown()
+{
+    for (int v = ab_->MinVorrang(); v <= ab_->MaxVorrang(); ++v)
+        if (ab_->VorrangAnzahl(v) > 0)
+            zaehler_[v] -= ab_->CDFaktor();
+}
+
+int Auswahlkette::FilterVorrang(const std::array<std::int64_t, 11>& kandidaten)
+{
+    std::vector<std::int32_t> klassen;
+    for (int v = 0; v <= 10; ++v)
+        if (kandidaten[v] > 0)
+            klassen.push_back(v);
+    sortwell::Array<std::int32_t> feld(std::move(klassen));
+    sortwell::clsArrayOPs().BubbleSortAny(feld, std::nullopt, true);
+    const float schritt = ab_->CDFaktor();
+    if (!(schritt > 0) || !std::isfinite(schritt))
+        throw PlanungsFehler(modul_, 1, "CDFaktor " + std::to_string(schritt));
+    std::vector<int> faellig;
+    while (faellig.empty()) {
+        Countdown();
+        for (const auto v : feld.Items())
+            if (zaehler_[v] < 0)
+                faellig.push_back(v);
+    }
+    return WaehleFaelligenVorrang(std::move(faellig), zaehler_, faellig.size() > 1 ? umgebung_.zufall() : 0.0);
+}
+
+int Auswahlkette::Grenze() const
+{
+    int grenze = 20;
+    if (e_.bpmSperre && vorBPM_ != 0 && e_.bpmAddWert > 0) {
+        const int weite = std::max(std::abs(vorBPM_ - bpmKleinst_), std::abs(bpmGroesst_ - vorBPM_));
+        if (weite > e_.bpmDelta)
+            grenze = std::max(grenze, (weite - e_.bpmDelta + e_.bpmAddWert - 1) / e_.bpmAddWert);
+    }
+    if (e_.vtSperre && ab_->AvgSeks() > 0)
+        grenze = std::max(grenze, static_cast<int>(std::ceil(e_.vtDelta * 60.0 / ab_->AvgSeks())) + 1);
+    return grenze + kNachlauf;
+}
+
+Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
+{
+    const std::size_t n = pool_.size();
+    if (n == 0)
+        throw PlanungsFehler(modul_, 1, "0");
+    const int grenze = Grenze();
+    const int intGrenze = art_ == Art::Streaming ? 16 : 20;
+    const auto vorPos = titelPos_.find(vorTitel_);
+    const PoolTitel* vor = vorPos == titelPos_.end() ? nullptr : &pool_[vorPos->second];
+
+    for (int r = 0;; ) {
+        bool zufallsWahl = true;
+        if (n == 1)
+            return {0, r};
+        const bool titelSperre = e_.titSperre && r < 20;
+        const bool intSperre = e_.intSperre && r < intGrenze;
+        const auto frei = [&](const PoolTitel& x) {
+            return !(titelSperre && x.titelID == vorTitel_) && !(intSperre && x.interpretID == vorInterpret_);
+        };
+        const auto einzige = [&]() {
+            for (std::size_t i = 0; i < n; ++i)
+                if (frei(pool_[i]))
+                    return i;
+            return n;
+        };
+        if (titelSperre && n - (vor ? 1 : 0) == 1)
+            return {einzige(), r};
+
+        // Candidates per class after the locks.
+        std::array<std::int64_t, 11> kand{};
+        std::int64_t summe = 0;
+        for (int v = 0; v <= 10; ++v)
+            kand[v] = static_cast<std::int64_t>(klassen_[v].size());
+        if (intSperre) {
+            auto it = jeInterpret_.find(vorInterpret_);
+            if (it != jeInterpret_.end())
+                for (int v = 0; v <= 10; ++v)
+                    kand[v] -= it->second[v];
+        }
+        if (titelSperre && vor && !(intSperre && vor->interpretID == vorInterpret_))
+            --kand[vor->vorrang];
+        for (const auto k : kand)
+            summe += k;
+        if (intSperre && summe == 1)
+            return {einzige(), r};
+
+        bool lockern = summe == 0;   // the locks left nothing: relax them
+        if (!lockern) {
+            const int c = FilterVorrang(kand);
+            std::vector<std::size_t> liste;
+            const bool tempo = e_.bpmSperre && vorBPM_ != 0;
+            const std::int64_t w = static_cast<std::int64_t>(e_.bpmDelta) + static_cast<std::int64_t>(e_.bpmAddWert) * r;
+            for (const auto& [zeit, i] : klassen_[c]) {
+                const auto& x = pool_[i];
+                if (frei(x) && (!tempo || (x.bpm && *x.bpm >= vorBPM_ - w && *x.bpm <= vorBPM_ + w)))
+                    liste.push_back(i);
+            }
+            if (liste.empty() && tempo)
+                for (const auto& [zeit, i] : klassen_[c])
+                    if (frei(pool_[i]) && pool_[i].bpm && *pool_[i].bpm == 0)
+                        liste.push_back(i);
+            lockern = liste.empty();
+
+            std::size_t aktuell = 0;
+            if (!lockern && e_.vtSperre) {
+                const auto abzug = static_cast<std::int64_t>(std::nearbyint(r * ab_->AvgSeks() / 60.0));
+                if (abzug < e_.vtDelta) {
+                    const Zeitpunkt unten = t + (abzug - e_.vtDelta - 1440) * kMinute;
+                    const Zeitpunkt oben = t + (e_.vtDelta - abzug - 1440) * kMinute;
+                    const auto gespielt = vortag(unten, oben);
+                    if (!gespielt.empty()) {
+                        std::vector<std::size_t> freie;
+                        for (std::size_t p = 0; p < liste.size() && freie.size() < 3; ++p)
+                            if (!gespielt.count(pool_[liste[p]].titelID)) {
+                                freie.push_back(p);
+                                if (art_ == Art::Playlist)
+                                    break;
+                            }
+                        if (freie.empty()) {
+                            lockern = true;
+                        } else if (art_ == Art::Streaming) {
+                            zufallsWahl = false;
+                            aktuell = freie[Index(umgebung_.zufall(), freie.size())];
+                        } else {
+                            aktuell = freie[0];
+                        }
+                    }
+                }
+            }
+
+            if (!lockern && art_ == Art::Streaming) {
+                std::size_t p = aktuell;
+                while (p < liste.size() && !umgebung_.dateiDa(pool_[liste[p]].pfad))
+                    ++p;
+                if (p == liste.size()) {
+                    lockern = true;
+                } else if (liste.size() > 2 && zufallsWahl) {
+                    // One of the first three rows, but only rows whose sound file exists.
+                    std::vector<std::size_t> erste;
+                    for (std::size_t q = 0; q < liste.size() && erste.size() < 3; ++q)
+                        if (q == p || umgebung_.dateiDa(pool_[liste[q]].pfad))
+                            erste.push_back(liste[q]);
+                    return {erste[Index(umgebung_.zufall(), erste.size())], r};
+                } else {
+                    return {liste[p], r};
+                }
+            } else if (!lockern) {
+                if (liste.size() > 2 && !e_.vtSperre)
+                    return {liste[Index(umgebung_.zufall(), 3)], r};
+                return {liste[aktuell], r};
+            }
+        }
+        Countdown();
+        if (++r > grenze)
+            throw PlanungsFehler(modul_, 1, std::to_string(r - 1));
+    }
+}
+
+void Auswahlkette::Nimm(std::size_t index, Zeitpunkt t)
+{
+    auto& x = pool_.at(index);
+    klassen_[x.vorrang].erase({SortZeit(x), index});
+    x.letztesAbspiel = t;
+    klassen_[x.vorrang].emplace(SortZeit(x), index);
+    if (!x.bpm)
+        x.bpm = 0;
+    vorTitel_ = x.titelID;
+    vorInterpret_ = x.interpretID;
+    vorBPM_ = *x.bpm;
+    zaehler_[x.vorrang] = ab_->VorrangRotation(x.vorrang);
+}
+
+} // namespace planung
