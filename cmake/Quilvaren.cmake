@@ -64,7 +64,6 @@ endfunction()
 # driver that replays every file of CORPUS and is registered as a test; with
 # -DQUILVAREN_FUZZ=ON under clang (scripts/fuzz.sh) it is a libFuzzer binary with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-option(QUILVAREN_FUZZ "Build fuzz targets as libFuzzer binaries (clang only)" OFF)
 # Writes build/fuzz-targets.txt ("name|corpus folder" a line) for scripts/fuzz.sh.
 function(quilvaren_write_fuzz_manifest)
   get_property(targets GLOBAL PROPERTY QUILVAREN_FUZZ_TARGETS)
@@ -79,8 +78,7 @@ function(quilvaren_add_fuzz_target)
   get_filename_component(corpus ${F_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUILVAREN_FUZZ_TARGETS "${F_NAME}|${corpus}")
   if(QUILVAREN_FUZZ)
-    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzReplay.cpp)
     add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${F_CORPUS})

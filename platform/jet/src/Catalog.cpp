@@ -59,9 +59,9 @@ const char* RuleSql(KeyRule rule)
     }
 }
 
-ColumnDef ColumnDefOf(const ColumnSpec& spec)
+ColumnDef ColumnDefOf(const ColumnDefinition& definition)
 {
-    return ParseCreateTable("CREATE TABLE x (" + ColumnDefinitionSql(spec) + ")").columns.front();
+    return ParseCreateTable("CREATE TABLE x (" + ColumnDefinitionSql(definition) + ")").columns.front();
 }
 
 void RequireColumns(const TableDef& def, const std::vector<std::string>& columns, const std::string& table)
@@ -201,7 +201,13 @@ std::vector<KeyInfo> Catalog::Keys(std::string_view table) const
     if (!primary.columns.empty())
         keys.push_back(primary);
 
-    const TableDef def = ReadTableDef(db_, name);
+    // Constraint names are only in the table's definition; one the catalog cannot read leaves
+    // its keys unnamed.
+    TableDef def;
+    try {
+        def = ReadTableDef(db_, name);
+    } catch (const JetError&) {
+    }
     Statement fks(db_, "PRAGMA foreign_key_list(" + QuoteIdentifier(name) + ")", name);
     long long current = -1;
     while (fks.Step()) {
@@ -240,7 +246,7 @@ std::vector<KeyInfo> Catalog::Keys(std::string_view table) const
     return keys;
 }
 
-void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>& columns,
+void Catalog::CreateTable(std::string_view table, const std::vector<ColumnDefinition>& columns,
                           const std::vector<std::string>& primaryKey)
 {
     if (HasTable(table))
@@ -249,19 +255,19 @@ void Catalog::CreateTable(std::string_view table, const std::vector<ColumnSpec>&
         throw JetError(errArgument, "a table needs at least one column: " + std::string(table));
     int autoNumbers = 0;
     for (const auto& c : columns)
-        autoNumbers += c.autoIncrement ? 1 : 0;
+        autoNumbers += IsAutoNumber(c) ? 1 : 0;
     if (autoNumbers > 1 || (autoNumbers == 1 && !primaryKey.empty()))
         throw JetError(errArgument, "an autonumber column is the table's only key: " + std::string(table));
 
     std::string sql = "CREATE TABLE " + QuoteIdentifier(table) + " (";
     for (size_t i = 0; i < columns.size(); ++i) {
-        ColumnSpec spec = columns[i];
-        if (ContainsName(primaryKey, spec.name))
-            spec.nullable = false;
-        sql += (i ? ", " : "") + ColumnDefinitionSql(spec);
+        ColumnDefinition definition = columns[i];
+        if (ContainsName(primaryKey, definition.name))
+            definition.nullable = false;
+        sql += (i ? ", " : "") + ColumnDefinitionSql(definition);
     }
     for (const auto& k : primaryKey)
-        if (std::none_of(columns.begin(), columns.end(), [&](const ColumnSpec& c) { return SameName(c.name, k); }))
+        if (std::none_of(columns.begin(), columns.end(), [&](const ColumnDefinition& c) { return SameName(c.name, k); }))
             throw JetError(errNotFound, "no such column: " + std::string(table) + "." + k);
     if (!primaryKey.empty())
         sql += ", CONSTRAINT " + QuoteIdentifier(kPrimaryKeyName) + " PRIMARY KEY (" + QuotedList(primaryKey) + ")";
@@ -275,18 +281,18 @@ void Catalog::DeleteTable(std::string_view table)
     Exec(db_, "DROP TABLE " + QuoteIdentifier(name), name);
 }
 
-void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
+void Catalog::AddColumn(std::string_view table, const ColumnDefinition& column)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     if (def.FindColumn(column.name))
         throw JetError(errExists, "the column exists already: " + name + "." + column.name);
-    if (!column.autoIncrement && column.nullable) {
+    if (!IsAutoNumber(column) && column.nullable) {
         Exec(db_, "ALTER TABLE " + QuoteIdentifier(name) + " ADD COLUMN " + ColumnDefinitionSql(column), name);
         return;
     }
     // A required column or a new autonumber key cannot be added in place.
-    if (column.autoIncrement)
+    if (IsAutoNumber(column))
         for (const auto& k : Keys(name))
             if (k.kind == KeyInfo::Kind::Primary)
                 throw JetError(errArgument, "an autonumber column is the table's only key, and " + name + " has a key");
@@ -294,31 +300,31 @@ void Catalog::AddColumn(std::string_view table, const ColumnSpec& column)
     RebuildTable(db_, name, def, false);
 }
 
-void Catalog::AlterColumn(std::string_view table, std::string_view column, const ColumnSpec& spec)
+void Catalog::AlterColumn(std::string_view table, std::string_view column, const ColumnDefinition& definition)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
     ColumnDef* col = def.FindColumn(column);
     if (!col)
         throw JetError(errNotFound, "no such column: " + name + "." + std::string(column));
-    if (!spec.name.empty() && !SameName(spec.name, col->name))
+    if (!definition.name.empty() && !SameName(definition.name, col->name))
         throw JetError(errArgument, "a column keeps its name: " + name + "." + col->name);
     bool autoNumber = false;
     for (const auto& c : col->clauses)
         autoNumber = autoNumber || c.autoIncrement;
-    if (spec.autoIncrement != autoNumber)
+    if (IsAutoNumber(definition) != autoNumber)
         throw JetError(errArgument, "a column does not become or stop being an autonumber: " + name + "." + col->name);
 
     const bool key = IsInPrimaryKey(def, *col);
-    col->type = DeclaredType(spec.type, spec.size);
+    col->type = DeclaredType(definition.type, definition.size);
     std::vector<ColumnClause> kept;
     for (auto& c : col->clauses)
         if (c.kind != "NOT" && c.kind != "NULL" && c.kind != "COLLATE")
             kept.push_back(std::move(c));
     col->clauses = std::move(kept);
-    if (!spec.nullable || key)
+    if (!definition.nullable || key)
         col->clauses.push_back(Clause("NOT", "NOT NULL"));
-    if (IsTextType(spec.type) && !spec.exactCompare)
+    if (IsTextType(definition.type) && !definition.exactCompare)
         col->clauses.push_back(Clause("COLLATE", "COLLATE JETTEXT"));
     RebuildTable(db_, name, def, false);
 }

@@ -4,6 +4,7 @@
 #include "jet/Error.h"
 #include "jet/Workgroup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -122,7 +123,11 @@ void RebuildBody(sqlite3* db, const std::string& table, const TableDef& def, boo
             Statement upd(db, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?");
             upd.Bind(1, *sequence).Bind(2, table);
             upd.Step();
-            if (sqlite3_changes(db) == 0 && def.CreateSql(table).find("AUTOINCREMENT") != std::string::npos) {
+            bool autoNumber = false;
+            for (const auto& column : def.columns)
+                for (const auto& clause : column.clauses)
+                    autoNumber = autoNumber || clause.autoIncrement;
+            if (sqlite3_changes(db) == 0 && autoNumber) {
                 Statement ins(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)");
                 ins.Bind(1, table).Bind(2, *sequence);
                 ins.Step();
@@ -183,9 +188,15 @@ TableShape ShapeOf(sqlite3* db, const std::string& table)
     }
     // A WITHOUT ROWID table keeps its key in an index of origin "pk"; a rowid table only when
     // the key is not the rowid itself.
-    const TableDef def = ReadTableDef(db, table);
+    std::string sql;
+    {
+        Statement st(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        st.Bind(1, table);
+        if (st.Step())
+            sql = st.Text(0);
+    }
     std::string options;
-    for (char c : def.options)
+    for (char c : sql.substr(std::min(sql.size(), sql.rfind(')'))))
         options += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     shape.hasRowid = options.find("WITHOUT") == std::string::npos;
     if (shape.hasRowid && !keyIndex && keyColumns.size() == 1)

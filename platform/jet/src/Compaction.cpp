@@ -55,8 +55,9 @@ RowCounts ExportInto(sqlite3* db, const std::string& file, const std::string& ke
     try {
         if (!key.empty())
             Exec(db, "PRAGMA jet_export.cipher_page_size = 1024; PRAGMA jet_export.kdf_iter = 64000;", "compaction");
-        // One transaction: a consistent copy, and no writer in between.
-        Exec(db, "BEGIN IMMEDIATE", "compaction");
+        // One read transaction: a consistent copy, and no writer commits in between. Deferred,
+        // so that a source the process may only read still compacts into a new file.
+        Exec(db, "BEGIN", "compaction");
         try {
             Exec(db, "SELECT sqlcipher_export('jet_export')", "compaction");
             Statement version(db, "PRAGMA main.user_version");

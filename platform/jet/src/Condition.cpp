@@ -4,6 +4,7 @@
 #include "SqlTokens.h"
 #include "Statement.h"
 #include "jet/Error.h"
+#include "jet/Workgroup.h"
 
 #include <cctype>
 #include <memory>
@@ -121,8 +122,11 @@ struct Node {
     std::vector<Node> children;
 };
 
-std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, bool nested)
+std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, int depth)
 {
+    const bool nested = depth > 0;
+    if (depth > 200)
+        Fault("parentheses nested too deeply");
     std::vector<Node> nodes;
     while (i < toks.size()) {
         const CondToken& t = toks[i];
@@ -135,7 +139,7 @@ std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, bool
         n.token = &t;
         ++i;
         if (t.kind == CondToken::Open) {
-            n.children = Group(toks, i, true);
+            n.children = Group(toks, i, depth + 1);
             if (i >= toks.size())
                 Fault("a '(' is not closed");
             n.close = &toks[i++];
@@ -288,7 +292,7 @@ std::string TranslateCondition(std::string_view jetCondition)
 {
     const std::vector<CondToken> toks = Lex(jetCondition);
     std::size_t i = 0;
-    const std::vector<Node> nodes = Group(toks, i, false);
+    const std::vector<Node> nodes = Group(toks, i, 0);
     return Translator().Run(nodes);
 }
 
@@ -297,6 +301,9 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
     sqlite3* db = connection.Handle();
     if (!db)
         throw JetError(errClosed, "the connection is closed");
+    // The authorizer refuses anything but reading while the statement is prepared; the checks
+    // below say so clearly before the engine is asked.
+    ReadOnlyScope scope(db);
     {
         Statement st(db, sql);   // refuses a second statement
         const std::vector<SqlToken> toks = TokenizeSql(sql);

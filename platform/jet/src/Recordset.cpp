@@ -57,7 +57,7 @@ void Load(Snapshot& s)
     s.table = plan.table;
     s.columns.clear();
     for (int i = first; i < n; ++i) {
-        ColumnInfo c;
+        RecordsetColumn c;
         c.name = sqlite3_column_name(st.get(), i);
         c.folded = FoldCase(c.name);
         c.type = TypeFromDeclaration(sqlite3_column_decltype(st.get(), i));
@@ -70,12 +70,24 @@ void Load(Snapshot& s)
     const int visible = n - first;
     s.store = RowStore(visible + (plan.updatable ? 1 : 0));
     s.deleted.clear();
-    while ((s.maxRecords <= 0 || static_cast<std::int64_t>(s.store.Rows()) < s.maxRecords) && st.Step()) {
-        const std::size_t row = s.store.AppendRow();
-        for (int i = 0; i < visible; ++i)
-            s.store.SetFromStatement(row, i, st.get(), i + first);
-        if (plan.updatable)
-            s.store.SetFromStatement(row, visible, st.get(), 0);
+    {
+        // Holding the connection's mutex for the whole read makes the column values safe to read
+        // without taking it again for every value.
+        sqlite3_mutex* mutex = sqlite3_db_mutex(db);
+        sqlite3_mutex_enter(mutex);
+        try {
+            while ((s.maxRecords <= 0 || static_cast<std::int64_t>(s.store.Rows()) < s.maxRecords) && st.Step()) {
+                const std::size_t row = s.store.AppendRow();
+                for (int i = 0; i < visible; ++i)
+                    s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
+                if (plan.updatable)
+                    s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
+            }
+        } catch (...) {
+            sqlite3_mutex_leave(mutex);
+            throw;
+        }
+        sqlite3_mutex_leave(mutex);
     }
     s.store.Shrink();
     s.deleted.assign(s.store.Rows(), 0);
@@ -135,6 +147,10 @@ void RecordsetImpl::CheckOpen() const
 
 int RecordsetImpl::ColumnOf(std::string_view name) const
 {
+    // Callers mostly spell the name as the query does: try that before folding case.
+    for (std::size_t i = 0; i < snap->columns.size(); ++i)
+        if (snap->columns[i].name == name)
+            return static_cast<int>(i);
     const std::u32string f = FoldCase(name);
     for (std::size_t i = 0; i < snap->columns.size(); ++i)
         if (snap->columns[i].folded == f)
@@ -376,10 +392,14 @@ std::int64_t Recordset::RecordCount() const
 
 std::int64_t Recordset::AbsolutePosition() const
 {
-    if (Bof() && !impl_->order.empty())
+    if (RecordCount() == 0)
+        return kPosUnknown;
+    if (Bof())
         return kPosBOF;
     if (Eof())
-        return impl_->order.empty() ? kPosBOF : kPosEOF;
+        return kPosEOF;
+    if (impl_->currentDeleted)
+        return kPosUnknown;
     return impl_->pos + 1;
 }
 
@@ -536,14 +556,27 @@ void Recordset::Requery()
     auto s = NewSnapshot(*r.snap);
     Load(*s);
     r.snap = std::move(s);
-    // The same query gives the same columns: filter and sort stay.
-    if (r.criterion)
-        r.criterion = r.Compile(r.filter.criterion);
+    // The same query gives the same columns: filter and sort stay. Should the table have lost a
+    // field they name, they go, and the cursor stays usable over the new rows.
     for (SortKey& k : r.sortKeys)
         k.column = r.ColumnOf(k.field);
     r.sortKeys.erase(std::remove_if(r.sortKeys.begin(), r.sortKeys.end(), [](const SortKey& k) { return k.column < 0; }),
                      r.sortKeys.end());
+    if (r.sortKeys.empty())
+        r.sortText.clear();
+    std::optional<JetError> lost;
+    if (r.criterion) {
+        try {
+            r.criterion = r.Compile(r.filter.criterion);
+        } catch (const JetError& e) {
+            lost = e;
+            r.criterion.reset();
+            r.filter = RecordFilter();
+        }
+    }
     r.Rebuild();
+    if (lost)
+        throw JetError(errArgument, std::string("the filter was removed: ") + lost->what());
 }
 
 int Recordset::FieldCount() const
@@ -618,34 +651,31 @@ std::size_t Recordset::StorageBytes() const
 
 // ---- Field ----
 
-const std::string& Field::Name() const
+namespace {
+
+// The field's column, also after a requery that found fewer columns.
+const RecordsetColumn& ColumnAt(const RecordsetImpl& r, int column)
 {
-    rs_->CheckOpen();
-    return rs_->snap->columns[static_cast<std::size_t>(column_)].name;
+    r.CheckOpen();
+    if (column < 0 || static_cast<std::size_t>(column) >= r.snap->columns.size())
+        throw JetError(errArgument, "the field is no longer in the recordset");
+    return r.snap->columns[static_cast<std::size_t>(column)];
 }
 
-FieldType Field::Type() const
-{
-    rs_->CheckOpen();
-    return rs_->snap->columns[static_cast<std::size_t>(column_)].type;
-}
+} // namespace
 
-const std::string& Field::BaseTable() const
-{
-    rs_->CheckOpen();
-    return rs_->snap->columns[static_cast<std::size_t>(column_)].baseTable;
-}
+const std::string& Field::Name() const { return ColumnAt(*rs_, column_).name; }
 
-const std::string& Field::BaseColumn() const
-{
-    rs_->CheckOpen();
-    return rs_->snap->columns[static_cast<std::size_t>(column_)].baseColumn;
-}
+FieldType Field::Type() const { return ColumnAt(*rs_, column_).type; }
+
+const std::string& Field::BaseTable() const { return ColumnAt(*rs_, column_).baseTable; }
+
+const std::string& Field::BaseColumn() const { return ColumnAt(*rs_, column_).baseColumn; }
 
 Value Field::GetValue() const
 {
     RecordsetImpl& r = *rs_;
-    r.CheckOpen();
+    ColumnAt(r, column_);
     if (r.edit != EditMode::None) {
         auto it = r.pending.find(column_);
         if (it != r.pending.end())
@@ -662,10 +692,9 @@ bool Field::IsNull() const { return GetValue().IsNull(); }
 void Field::SetValue(const Value& v) const
 {
     RecordsetImpl& r = *rs_;
-    r.CheckOpen();
+    const RecordsetColumn& c = ColumnAt(r, column_);
     if (!r.snap->updatable)
         throw JetError(errReadOnly, "the recordset is read-only");
-    const ColumnInfo& c = r.snap->columns[static_cast<std::size_t>(column_)];
     if (c.baseColumn.empty() || ::strcasecmp(c.baseTable.c_str(), r.snap->table.c_str()) != 0)
         throw JetError(errReadOnly, "the field " + c.name + " cannot be changed");
     if (r.edit == EditMode::None) {

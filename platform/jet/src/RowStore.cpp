@@ -1,5 +1,6 @@
 #include "RowStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jet {
@@ -24,7 +25,7 @@ std::uint64_t RowStore::StoreBytes(const void* data, std::size_t size)
     const std::size_t need = sizeof len + size;
     if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
         Chunk c;
-        c.size = kChunkSize;
+        c.size = chunks_.empty() ? kFirstChunkSize : std::min(kChunkSize, chunks_.back().size * 2);
         c.data.reset(new char[c.size]);
         chunks_.push_back(std::move(c));
     }
@@ -39,31 +40,34 @@ std::uint64_t RowStore::StoreBytes(const void* data, std::size_t size)
 
 void RowStore::SetFromStatement(std::size_t row, int col, sqlite3_stmt* st, int stCol)
 {
+    SetFromValue(row, col, sqlite3_column_value(st, stCol));
+}
+
+void RowStore::SetFromValue(std::size_t row, int col, sqlite3_value* v)
+{
     const std::size_t i = Index(row, col);
-    switch (sqlite3_column_type(st, stCol)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-        const std::int64_t v = sqlite3_column_int64(st, stCol);
-        std::memcpy(&cells_[i], &v, sizeof v);
+        const std::int64_t x = sqlite3_value_int64(v);
+        std::memcpy(&cells_[i], &x, sizeof x);
         types_[i] = static_cast<std::uint8_t>(ValueType::Integer);
         break;
     }
     case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(st, stCol);
-        std::memcpy(&cells_[i], &v, sizeof v);
+        const double x = sqlite3_value_double(v);
+        std::memcpy(&cells_[i], &x, sizeof x);
         types_[i] = static_cast<std::uint8_t>(ValueType::Float);
         break;
     }
     case SQLITE_TEXT: {
-        const unsigned char* p = sqlite3_column_text(st, stCol);
-        const std::uint64_t cell = StoreBytes(p, static_cast<std::size_t>(sqlite3_column_bytes(st, stCol)));
-        cells_[i] = cell;
+        const unsigned char* p = sqlite3_value_text(v);
+        cells_[i] = StoreBytes(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
         types_[i] = static_cast<std::uint8_t>(ValueType::Text);
         break;
     }
     case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(st, stCol);
-        const std::uint64_t cell = StoreBytes(p, static_cast<std::size_t>(sqlite3_column_bytes(st, stCol)));
-        cells_[i] = cell;
+        const void* p = sqlite3_value_blob(v);
+        cells_[i] = StoreBytes(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
         types_[i] = static_cast<std::uint8_t>(ValueType::Blob);
         break;
     }
@@ -148,8 +152,11 @@ Value RowStore::Get(std::size_t row, int col) const
 
 void RowStore::Shrink()
 {
-    cells_.shrink_to_fit();
-    types_.shrink_to_fit();
+    // Copying back costs time; only worth it when much is spare.
+    if (cells_.capacity() > cells_.size() + cells_.size() / 4) {
+        cells_.shrink_to_fit();
+        types_.shrink_to_fit();
+    }
 }
 
 std::size_t RowStore::Bytes() const

@@ -22,6 +22,7 @@ public:
 
     std::size_t AppendRow();                         // a row of Nulls; its index
     void SetFromStatement(std::size_t row, int col, sqlite3_stmt* st, int stCol);
+    void SetFromValue(std::size_t row, int col, sqlite3_value* v);
     void Set(std::size_t row, int col, const Value& v);
 
     ValueType TypeAt(std::size_t row, int col) const { return static_cast<ValueType>(types_[Index(row, col)]); }
@@ -42,6 +43,7 @@ private:
         std::size_t size = 0, used = 0;
     };
     static constexpr std::size_t kChunkSize = 256 * 1024;
+    static constexpr std::size_t kFirstChunkSize = 4 * 1024;
     static constexpr std::uint64_t kLargeBit = std::uint64_t(1) << 63;
 
     int columns_;

@@ -435,17 +435,16 @@ TableDef ParseCreateTable(std::string_view sql)
     return def;
 }
 
-std::string ColumnDefinitionSql(const ColumnSpec& spec)
+bool IsAutoNumber(const ColumnDefinition& definition) { return definition.autoIncrement && definition.type == DataType::Integer; }
+
+std::string ColumnDefinitionSql(const ColumnDefinition& definition)
 {
-    std::string sql = QuoteIdentifier(spec.name) + " " + DeclaredType(spec.type, spec.size);
-    if (spec.autoIncrement) {
-        if (spec.type != DataType::Integer)
-            throw JetError(errArgument, "only a Long Integer column can be an autonumber: " + spec.name);
+    std::string sql = QuoteIdentifier(definition.name) + " " + DeclaredType(definition.type, definition.size);
+    if (IsAutoNumber(definition))
         return sql + " PRIMARY KEY AUTOINCREMENT";
-    }
-    if (!spec.nullable)
+    if (!definition.nullable)
         sql += " NOT NULL";
-    if (IsTextType(spec.type) && !spec.exactCompare)
+    if (IsTextType(definition.type) && !definition.exactCompare)
         sql += " COLLATE JETTEXT";
     return sql;
 }

@@ -68,8 +68,11 @@ struct TableDef {
 // Throws JetError errGeneric for a text that is not a CREATE TABLE statement.
 TableDef ParseCreateTable(std::string_view sql);
 
-// The column definition the catalog writes for `spec`.
-std::string ColumnDefinitionSql(const ColumnSpec& spec);
+// Only a Long Integer column becomes an autonumber; the flag means nothing for other types.
+bool IsAutoNumber(const ColumnDefinition& definition);
+
+// The column definition the catalog writes for `definition`.
+std::string ColumnDefinitionSql(const ColumnDefinition& definition);
 
 // Identifier names compare as the engine compares them: ASCII letters without regard to case.
 bool SameName(std::string_view a, std::string_view b);

@@ -28,13 +28,14 @@ public:
     std::vector<KeyInfo> Keys(std::string_view table) const;
 
     // An autonumber column becomes the key; else `primaryKey` names it (may be empty).
-    void CreateTable(std::string_view table, const std::vector<ColumnSpec>& columns,
+    void CreateTable(std::string_view table, const std::vector<ColumnDefinition>& columns,
                      const std::vector<std::string>& primaryKey = {});
     void DeleteTable(std::string_view table);
 
-    void AddColumn(std::string_view table, const ColumnSpec& column);
-    // Changes the type, size, nullability or collation of `column` (and its name to column.name).
-    void AlterColumn(std::string_view table, std::string_view column, const ColumnSpec& spec);
+    void AddColumn(std::string_view table, const ColumnDefinition& column);
+    // Changes the type, size, nullability or collation of `column`; its name and other clauses stay.
+    // A column does not become or stop being an autonumber (errArgument).
+    void AlterColumn(std::string_view table, std::string_view column, const ColumnDefinition& definition);
     // Refused (errConstraint) while an index, key or another table's foreign key uses the column.
     void DeleteColumn(std::string_view table, std::string_view column);
 

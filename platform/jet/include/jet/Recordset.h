@@ -22,7 +22,8 @@ enum class FindStart { Current, First, Last };
 enum class EditMode { None, Editing, Adding };
 enum class FieldType { Variant, Integer, Double, Text, DateTime, Boolean, Blob };
 
-// AbsolutePosition before the first and after the last row.
+// AbsolutePosition before the first and after the last row, and without a current row.
+constexpr std::int64_t kPosUnknown = -1;
 constexpr std::int64_t kPosBOF = -2;
 constexpr std::int64_t kPosEOF = -3;
 
@@ -90,7 +91,7 @@ public:
     bool Eof() const;
     bool Bof() const;
     std::int64_t RecordCount() const;               // rows in the current filter
-    std::int64_t AbsolutePosition() const;          // 1-based; kPosBOF / kPosEOF at the ends
+    std::int64_t AbsolutePosition() const;          // 1-based; kPosBOF / kPosEOF at the ends, kPosUnknown when empty
     void SetAbsolutePosition(std::int64_t position);
     Bookmark GetBookmark() const;                   // of the current row
     void SetBookmark(const Bookmark& bookmark);     // errArgument when the row is not in the view

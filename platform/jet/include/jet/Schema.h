@@ -40,12 +40,12 @@ enum class DataType : int {
 // Referential actions of a foreign key (ADOX rule numbers).
 enum class KeyRule : int { None = 0, Cascade = 1, SetNull = 2, SetDefault = 3 };
 
-struct ColumnSpec {
+struct ColumnDefinition {
     std::string name;
     DataType type = DataType::VarWChar;
     int size = 255;             // defined size of the text and binary types; ignored for the others
     bool nullable = true;
-    bool autoIncrement = false; // Integer only: the table's INTEGER PRIMARY KEY AUTOINCREMENT
+    bool autoIncrement = false; // the table's INTEGER PRIMARY KEY AUTOINCREMENT; ignored unless Integer
     bool exactCompare = false;  // text compares byte for byte (file paths) instead of JETTEXT
 };
 

@@ -28,7 +28,7 @@ public:
     Value(double v) : v_(v) {}
     Value(std::string v) : v_(std::move(v)) {}
     Value(std::string_view v) : v_(std::string(v)) {}
-    Value(const char* v) : v_(std::string(v)) {}
+    Value(const char* v) { if (v) v_ = std::string(v); }
     Value(Blob v) : v_(std::move(v)) {}
 
     ValueType Type() const { return static_cast<ValueType>(v_.index()); }

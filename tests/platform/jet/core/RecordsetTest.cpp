@@ -59,6 +59,7 @@ TEST(Recordset, NavigationAtTheEdges)
     EXPECT_TRUE(empty.Eof());
     EXPECT_TRUE(empty.Bof());
     EXPECT_EQ(empty.RecordCount(), 0);
+    EXPECT_EQ(empty.AbsolutePosition(), jet::kPosUnknown);
     for (auto move : {&jet::Recordset::MoveFirst, &jet::Recordset::MoveLast, &jet::Recordset::MoveNext,
                       &jet::Recordset::MovePrevious})
         EXPECT_EQ(ErrorOf([&] { (empty.*move)(); }), jet::errNoCurrentRecord);
@@ -111,6 +112,16 @@ TEST(Recordset, FieldsByNameAndIndex)
     EXPECT_EQ(rs.FieldIndex("nope"), -1);
     EXPECT_EQ(ErrorOf([&] { (void)rs["nope"]; }), jet::errArgument);
     EXPECT_EQ(rs.Source(), "SELECT TitelID, TagTitel, BPM, LetztesAbspiel, Vorrang * 2 AS Doppelt FROM tblTitel WHERE TitelID = 5");
+
+    // A field kept across a requery that finds fewer columns reports it instead of reading past them.
+    jet::Recordset all = db.Open("SELECT * FROM tblInterpreten");
+    jet::Field second = all.Fields(1);
+    db.conn.Execute("DROP TABLE tblInterpreten");
+    db.conn.Execute("CREATE TABLE tblInterpreten(InterpretID INTEGER PRIMARY KEY)");
+    db.conn.Execute("INSERT INTO tblInterpreten VALUES(1)");
+    all.Requery();
+    EXPECT_EQ(ErrorOf([&] { (void)second.GetValue(); }), jet::errArgument);
+    EXPECT_EQ(ErrorOf([&] { (void)second.Name(); }), jet::errArgument);
 }
 
 TEST(Recordset, CriterionGrammar)
@@ -181,6 +192,7 @@ TEST(Recordset, CriterionGrammar)
     rs.SetFilter("TitelID = 4");
     for (const Case& c : faults)
         EXPECT_EQ(ErrorOf([&] { rs.SetFilter(c.criterion); }), jet::errSyntax) << c.criterion;
+    EXPECT_EQ(ErrorOf([&] { rs.SetFilter(std::string(100000, '(') + "TitelID = 1" + std::string(100000, ')')); }), jet::errSyntax);
     EXPECT_EQ(ErrorOf([&] { rs.SetFilter("Nirgends = 3"); }), jet::errArgument);
     EXPECT_EQ(Ids(rs), "4") << "a refused filter leaves the old one";
     rs.SetFilter("");

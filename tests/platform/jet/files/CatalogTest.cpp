@@ -3,7 +3,7 @@
 #include "jet/Catalog.h"
 
 using namespace testfiles;
-using jet::ColumnSpec;
+using jet::ColumnDefinition;
 using jet::DataType;
 
 namespace {
@@ -32,9 +32,9 @@ protected:
     }
 };
 
-ColumnSpec Col(const std::string& name, DataType type, int size = 255, bool nullable = true)
+ColumnDefinition Col(const std::string& name, DataType type, int size = 255, bool nullable = true)
 {
-    ColumnSpec c;
+    ColumnDefinition c;
     c.name = name;
     c.type = type;
     c.size = size;
@@ -61,9 +61,9 @@ class CatalogTypes : public CatalogTest, public ::testing::WithParamInterface<Ty
 TEST_P(CatalogTypes, MapsJetTypeToDeclaredTypeAffinityAndCollation)
 {
     const TypeCase& c = GetParam();
-    ColumnSpec spec = Col("v", c.type, c.size);
-    spec.exactCompare = c.exact;
-    catalog.CreateTable("t", {spec});
+    ColumnDefinition definition = Col("v", c.type, c.size);
+    definition.exactCompare = c.exact;
+    catalog.CreateTable("t", {definition});
 
     const jet::ColumnInfo info = Column("t", "v");
     EXPECT_EQ(info.declaredType, c.declared);
@@ -117,7 +117,7 @@ TEST_F(CatalogTest, RefusesTypesAndSizesJetRefuses)
 
 TEST_F(CatalogTest, TextColumnsCompareAsJetUnlessExact)
 {
-    ColumnSpec path = Col("Pfad", DataType::VarWChar);
+    ColumnDefinition path = Col("Pfad", DataType::VarWChar);
     path.exactCompare = true;
     catalog.CreateTable("t", {Col("Name", DataType::VarWChar), path});
     Exec(db, "INSERT INTO t VALUES('Ärzte', '/Musik/A.mp3')");
@@ -140,8 +140,16 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
               jet::errConstraint);
     EXPECT_EQ(catalog.Columns("tblTitel").size(), 2u);
 
+    // The autonumber flag means nothing for a type other than Long Integer.
+    ColumnDefinition real = Col("Wert", DataType::Double);
+    real.autoIncrement = true;
+    catalog.AddColumn("tblTitel", real);
+    EXPECT_FALSE(Column("tblTitel", "Wert").autoIncrement);
+    EXPECT_TRUE(Column("tblTitel", "Wert").nullable);
+    catalog.DeleteColumn("tblTitel", "Wert");
+
     // A new autonumber key takes the rows' ids; the counter goes on from there.
-    ColumnSpec id = Col("TitelID", DataType::Integer);
+    ColumnDefinition id = Col("TitelID", DataType::Integer);
     id.autoIncrement = true;
     catalog.AddColumn("tblTitel", id);
     EXPECT_TRUE(Column("tblTitel", "TitelID").autoIncrement);
@@ -152,7 +160,7 @@ TEST_F(CatalogTest, AddColumnKeepsRows)
 
 TEST_F(CatalogTest, DeleteColumnRebuildKeepsRowsRowidsIndexesTriggersAndCounter)
 {
-    ColumnSpec id = Col("ID", DataType::Integer);
+    ColumnDefinition id = Col("ID", DataType::Integer);
     id.autoIncrement = true;
     catalog.CreateTable("t", {id, Col("Name", DataType::VarWChar), Col("Alt", DataType::Integer),
                               Col("Code", DataType::VarWChar, 10)});
@@ -272,7 +280,7 @@ TEST_F(CatalogTest, IndexNamesBelongToTheirTable)
 TEST_F(CatalogTest, ForeignKeysStayConsistentThroughRebuilds)
 {
     Exec(db, "PRAGMA foreign_keys = ON");
-    ColumnSpec id = Col("InterpretID", DataType::Integer);
+    ColumnDefinition id = Col("InterpretID", DataType::Integer);
     id.autoIncrement = true;
     catalog.CreateTable("tblInterpreten", {id, Col("Name", DataType::VarWChar), Col("Alt", DataType::Integer)});
     catalog.CreateTable("tblTitel", {Col("Titel", DataType::VarWChar), Col("InterpretID", DataType::Integer)});
@@ -323,7 +331,7 @@ TEST_F(CatalogTest, AlterColumnChangesTypeAndKeepsTheRest)
     catalog.CreateTable("t", {Col("A", DataType::VarWChar, 10), Col("B", DataType::Integer)});
     catalog.CreateIndex("t", "A", {"A"});
     Exec(db, "INSERT INTO t VALUES('x', 1)");
-    ColumnSpec wider = Col("A", DataType::VarWChar, 50, false);
+    ColumnDefinition wider = Col("A", DataType::VarWChar, 50, false);
     wider.exactCompare = true;
     catalog.AlterColumn("t", "A", wider);
     const jet::ColumnInfo a = Column("t", "A");
@@ -333,3 +341,87 @@ TEST_F(CatalogTest, AlterColumnChangesTypeAndKeepsTheRest)
     EXPECT_EQ(IndexNames("t"), std::vector<std::string>{"A"});
     EXPECT_EQ(Rows(db, "SELECT * FROM t"), std::vector<std::string>{"x|1"});
 }
+
+namespace {
+
+// What the engine knows of a table, except the column `skip`.
+std::vector<std::string> Definition(sqlite3* db, const std::string& table, const std::string& skip)
+{
+    std::vector<std::string> d;
+    for (const auto& row : Rows(db, "PRAGMA table_info(" + table + ")")) {
+        const size_t a = row.find('|'), b = row.find('|', a + 1);
+        if (row.substr(a + 1, b - a - 1) != skip)
+            d.push_back("column " + row.substr(a + 1));
+    }
+    for (const auto& row : Rows(db, "PRAGMA foreign_key_list(" + table + ")"))
+        d.push_back("key " + row);
+    for (const auto& row : Rows(db, "PRAGMA index_list(" + table + ")")) {
+        const std::string name = row.substr(row.find('|') + 1, row.find('|', row.find('|') + 1) - row.find('|') - 1);
+        std::string entry = "index " + row.substr(row.find('|') + 1) + ":";
+        for (const auto& col : Rows(db, "PRAGMA index_info(\"" + name + "\")"))
+            entry += " " + col.substr(col.rfind('|') + 1);
+        d.push_back(entry);
+    }
+    for (const auto& row : Rows(db, "SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql NOT NULL"))
+        d.push_back(row);
+    return d;
+}
+
+struct DefinitionCase {
+    const char* name;
+    const char* setup;   // the table t with a column drop_me, related tables, rows
+    const char* rows;    // select of the rows that must stay
+    const char* refused; // an insert the kept constraints must refuse, or ""
+};
+
+class CatalogRebuildKeeps : public CatalogTest, public ::testing::WithParamInterface<DefinitionCase> {};
+
+} // namespace
+
+TEST_P(CatalogRebuildKeeps, EveryOtherPartOfTheDefinition)
+{
+    Exec(db, GetParam().setup);
+    const auto before = Definition(db, "t", "drop_me");
+    const auto rows = Rows(db, GetParam().rows);
+
+    catalog.DeleteColumn("t", "drop_me");
+
+    EXPECT_EQ(Definition(db, "t", "drop_me"), before);
+    EXPECT_EQ(Rows(db, GetParam().rows), rows);
+    if (*GetParam().refused) {
+        EXPECT_NE(sqlite3_exec(db, GetParam().refused, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, CatalogRebuildKeeps,
+    ::testing::Values(
+        DefinitionCase{"DefaultsCheckUnique",
+                       "CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT DEFAULT 'x,(y)' NOT NULL COLLATE NOCASE,"
+                       " drop_me INT, c REAL CHECK (c > 0), UNIQUE (b, c));"
+                       "INSERT INTO t (a, c, drop_me) VALUES (4, 1.5, 9), (8, 2.5, 9)",
+                       "SELECT a, b, c FROM t", "INSERT INTO t (c) VALUES (-1)"},
+        DefinitionCase{"CommentsBracketsBackticks",
+                       "CREATE TABLE [t] ( -- a comment, with a comma\n [a b] VARCHAR ( 10 ) /* x, y */ , drop_me BLOB,"
+                       " `c` INTEGER DEFAULT (1 + 2), CONSTRAINT \"uq\" UNIQUE (`c`) ON CONFLICT ABORT );"
+                       "CREATE INDEX ab ON t ([a b]); CREATE TRIGGER tr AFTER DELETE ON t BEGIN SELECT 1; END;"
+                       "INSERT INTO t ([a b]) VALUES ('q')",
+                       "SELECT rowid, [a b], c FROM t", "INSERT INTO t ([a b], c) VALUES ('r', 3)"},
+        DefinitionCase{"ForeignKeysInlineAndTable",
+                       "CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE p2 (x, y, PRIMARY KEY (x, y));"
+                       "INSERT INTO p VALUES (1); INSERT INTO p2 VALUES (1, 1);"
+                       "CREATE TABLE t (a INTEGER REFERENCES p(id) ON DELETE SET NULL ON UPDATE CASCADE DEFERRABLE"
+                       " INITIALLY DEFERRED, drop_me TEXT, b INTEGER CONSTRAINT fk_b REFERENCES p ON DELETE CASCADE"
+                       " NOT NULL, FOREIGN KEY (a, b) REFERENCES p2 (x, y) MATCH SIMPLE);"
+                       "INSERT INTO t VALUES (1, 'z', 1)",
+                       "SELECT rowid, a, b FROM t", "INSERT INTO t (a) VALUES (1)"},
+        DefinitionCase{"WithoutRowid",
+                       "CREATE TABLE t (k TEXT PRIMARY KEY, drop_me INTEGER, v DOUBLE) WITHOUT ROWID;"
+                       "INSERT INTO t VALUES ('b', 1, 2.5), ('a', 2, 3.5)",
+                       "SELECT k, v FROM t", "INSERT INTO t (k) VALUES ('a')"},
+        DefinitionCase{"QuotedNamesAndSignedDefaults",
+                       "CREATE TABLE t (\"we\"\"ird\" INTEGER DEFAULT -1, drop_me INTEGER,"
+                       " \"Größe\" TEXT DEFAULT CURRENT_TIMESTAMP, n NUMERIC DEFAULT +2.5e3);"
+                       "INSERT INTO t (drop_me) VALUES (1)",
+                       "SELECT rowid, \"we\"\"ird\", n FROM t", ""}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -93,6 +93,17 @@ TEST(Compaction, IntoANewFileOnly)
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"ZQ.mdb", "copy.mdb", "there.mdb"}));
 }
 
+TEST(Compaction, ReadOnlySourceCompactsIntoANewFile)
+{
+    TempDir dir;
+    const std::string source = dir / "_ZQSprachen.mdb";
+    MakeDatabase(source, "");
+    // Read-only for every user but root: the export must not ask the source for a write lock.
+    ::chmod(source.c_str(), 0444);
+    jet::CompactDatabase(source, "", dir / "copy.mdb", "");
+    ExpectIntact(dir / "copy.mdb", "");
+}
+
 TEST(Compaction, RefusedWhileAnotherConnectionHoldsTheFile)
 {
     TempDir dir;

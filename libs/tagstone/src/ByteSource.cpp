@@ -1,0 +1,102 @@
+#include "ByteSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tagstone::detail {
+
+bool ByteSource::Read(int64_t position, int64_t count, std::vector<uint8_t>& out)
+{
+    // Never allocate for bytes the source cannot hold.
+    if (count < 0 || position < 1 || count > Length() || position - 1 > Length() - count)
+        return false;
+    out.resize(static_cast<size_t>(count));
+    return Read(position, count, out.data());
+}
+
+bool MemorySource::Read(int64_t position, int64_t count, uint8_t* out)
+{
+    if (count < 0 || position < 1 || count > size_ || position - 1 > size_ - count)
+        return false;
+    if (count > 0)
+        std::memcpy(out, data_ + (position - 1), static_cast<size_t>(count));
+    return true;
+}
+
+FileSource::~FileSource()
+{
+    Close();
+}
+
+bool FileSource::Open(const std::string& path)
+{
+    Close();
+    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    length_ = static_cast<int64_t>(st.st_size);
+    blockStart_ = -1;
+    return true;
+}
+
+void FileSource::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    length_ = 0;
+    blockStart_ = -1;
+}
+
+bool FileSource::ReadRaw(int64_t offset, int64_t count, uint8_t* out)
+{
+    while (count > 0) {
+        ssize_t n = ::pread(fd_, out, static_cast<size_t>(count), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool FileSource::Read(int64_t position, int64_t count, uint8_t* out)
+{
+    if (fd_ < 0 || count < 0 || position < 1 || count > length_ || position - 1 > length_ - count)
+        return false;
+    if (count == 0)
+        return true;
+    const int64_t offset = position - 1;
+    if (blockStart_ >= 0 && offset >= blockStart_
+        && offset + count <= blockStart_ + static_cast<int64_t>(block_.size())) {
+        std::memcpy(out, block_.data() + (offset - blockStart_), static_cast<size_t>(count));
+        return true;
+    }
+    if (count > kBlock / 2)
+        return ReadRaw(offset, count, out);
+    const int64_t size = std::min<int64_t>(kBlock, length_ - offset);
+    block_.resize(static_cast<size_t>(size));
+    if (!ReadRaw(offset, size, block_.data())) {
+        blockStart_ = -1;
+        return false;
+    }
+    blockStart_ = offset;
+    std::memcpy(out, block_.data(), static_cast<size_t>(count));
+    return true;
+}
+
+} // namespace tagstone::detail

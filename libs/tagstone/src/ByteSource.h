@@ -1,0 +1,58 @@
+// Positioned reads over a file or a memory buffer. Positions are 1-based, as the readers count them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tagstone::detail {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int64_t Length() const = 0;
+    // Reads exactly count bytes at the 1-based position into out; false when they are not all there.
+    virtual bool Read(int64_t position, int64_t count, uint8_t* out) = 0;
+    bool Read(int64_t position, int64_t count, std::vector<uint8_t>& out);
+};
+
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(static_cast<int64_t>(size)) {}
+    int64_t Length() const override { return size_; }
+    bool Read(int64_t position, int64_t count, uint8_t* out) override;
+    using ByteSource::Read;
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+};
+
+// A read-only file behind one cached block, so that byte-by-byte searches cost no system call per
+// position. Larger reads go to the file directly.
+class FileSource final : public ByteSource {
+public:
+    FileSource() = default;
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    // Opens a regular file; false for anything else (missing, a folder, a device, no permission).
+    bool Open(const std::string& path);
+    void Close();
+    int64_t Length() const override { return length_; }
+    bool Read(int64_t position, int64_t count, uint8_t* out) override;
+    using ByteSource::Read;
+
+private:
+    bool ReadRaw(int64_t offset, int64_t count, uint8_t* out);
+
+    static constexpr int64_t kBlock = 64 * 1024;
+    int fd_ = -1;
+    int64_t length_ = 0;
+    std::vector<uint8_t> block_;
+    int64_t blockStart_ = -1;   // 0-based file offset of block_[0]; -1 = empty
+};
+
+} // namespace tagstone::detail

@@ -1,0 +1,162 @@
+#include "FrameReaders.h"
+
+#include "FrameTransforms.h"
+#include "HelperFunctions.h"
+#include "TextCodec.h"
+
+namespace tagstone::detail {
+
+namespace {
+
+std::string FrameID(const uint8_t* bytes, size_t count)
+{
+    return Windows1252ToUtf8(bytes, count);
+}
+
+} // namespace
+
+FrameResult ID3V22FrameReader::ReadFrame(const uint8_t* b, int64_t n, cID3V22Frame& f)
+{
+    FrameResult r;
+    if (n < kHeaderLength)
+        return r;
+    f.id_ = FrameID(b, 3);
+    if (b[0] == 0x00) {
+        r.padding = true;
+        return r;
+    }
+    const int64_t size = BytesToLong(b, n, 3, 3);
+    if (size < 1 || kHeaderLength + size > n)
+        return r;
+    f.data_.assign(b + kHeaderLength, b + kHeaderLength + size);
+    f.totalSize_ = size + kHeaderLength;
+    r.accepted = true;
+    return r;
+}
+
+FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncsafeSize, cID3V23Frame& f)
+{
+    FrameResult r;
+    if (n < kHeaderLength)
+        return r;
+    f.id_ = FrameID(b, 4);
+    if (b[0] == 0x00) {
+        r.padding = true;
+        return r;
+    }
+    const int64_t size = syncsafeSize ? SyncSafeToLong(b + 4, 4) : BytesToLong(b, n, 4, 4);
+    if (size < 1 || kHeaderLength + size > n)
+        return r;
+    f.statusFlags_ = b[8];
+    f.formatFlags_ = b[9];
+    int64_t additions = 0;
+    if (f.formatFlags_ & 0x80) additions += 4;
+    if (f.formatFlags_ & 0x40) additions += 1;
+    if (f.formatFlags_ & 0x20) additions += 1;
+    if (size < additions + 1)
+        return r;
+    int64_t at = kHeaderLength;
+    int64_t decompressedSize = 0;
+    if (f.formatFlags_ & 0x80) {
+        decompressedSize = BytesToLong(b, n, at, 4);
+        at += 4;
+    }
+    if (f.formatFlags_ & 0x40)
+        f.encryptionMethod_ = b[at++];
+    if (f.formatFlags_ & 0x20)
+        f.groupID_ = b[at++];
+    f.data_.assign(b + at, b + kHeaderLength + size);
+    f.totalSize_ = size + kHeaderLength;
+    r.accepted = ProcessFlags(f, decompressedSize) || f.encrypted_;
+    return r;
+}
+
+bool ID3V23FrameReader::ProcessFlags(cID3V23Frame& f, int64_t decompressedSize)
+{
+    if (f.formatFlags_ & 0x40) {
+        // Kept as stored; nothing of it can be read.
+        f.encrypted_ = true;
+        return false;
+    }
+    if (f.formatFlags_ & 0x80)
+        return Decompress(f.data_, decompressedSize);
+    return true;
+}
+
+FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t position, bool tagUnsync, cID3V24Frame& f)
+{
+    FrameResult r;
+    uint8_t h[kHeaderLength];
+    f.position_ = position;
+    if (!file.Read(position, kHeaderLength, h))
+        return r;
+    f.id_ = FrameID(h, 4);
+    if (h[0] == 0x00) {
+        r.padding = true;
+        return r;
+    }
+    const int64_t size = SyncSafeToLong(h + 4, 4);
+    if (size < 1)
+        return r;
+    f.statusFlags_ = h[8];
+    f.formatFlags_ = h[9];
+    int64_t additions = 0;
+    if (f.formatFlags_ & 0x40) additions += 1;
+    if (f.formatFlags_ & 0x04) additions += 1;
+    if (f.formatFlags_ & 0x01) additions += 4;
+    if (size < additions + 1)
+        return r;
+    int64_t at = position + kHeaderLength;
+    uint8_t extra[6];
+    if (additions > 0 && !file.Read(at, additions, extra))
+        return r;
+    int k = 0;
+    if (f.formatFlags_ & 0x40)
+        f.groupID_ = extra[k++];
+    if (f.formatFlags_ & 0x04)
+        f.encryptionMethod_ = extra[k++];
+    int64_t dataLength = 0;
+    if (f.formatFlags_ & 0x01)
+        dataLength = SyncSafeToLong(extra + k, 4);
+    at += additions;
+    // The source refuses a read past the end of the file before it allocates.
+    if (!file.Read(at, size - additions, f.data_))
+        return r;
+    f.totalSize_ = size + kHeaderLength;
+    r.accepted = ProcessFlags(f, tagUnsync, (f.formatFlags_ & 0x01) != 0, dataLength) || f.encrypted_;
+    return r;
+}
+
+bool ID3V24FrameReader::ProcessFlags(cID3V24Frame& f, bool tagUnsync, bool hasDLI, int64_t dataLength)
+{
+    if ((f.formatFlags_ & 0x02) || tagUnsync) {
+        std::vector<uint8_t> out;
+        // The data length indicator is the last index the output may reach.
+        if (!RemoveUnsync(f.data_, out, hasDLI ? dataLength + 1 : -1))
+            return false;
+        f.data_.swap(out);
+    }
+    if (f.formatFlags_ & 0x04) {
+        f.encrypted_ = true;
+        return false;
+    }
+    if (f.formatFlags_ & 0x08)
+        return Decompress(f.data_, dataLength);
+    return true;
+}
+
+} // namespace tagstone::detail
+
+namespace tagstone {
+
+std::string cID3V2FrameBase::ID() const { return id_; }
+std::vector<uint8_t> cID3V2FrameBase::RawData() const { return data_; }
+
+std::string cID3V2FrameBase::TextData() const
+{
+    if (encrypted_)
+        return std::string();
+    return detail::DecodeTextFrame(id_, data_);
+}
+
+} // namespace tagstone

@@ -1,0 +1,47 @@
+// One reader per ID3v2 frame layout. A refused frame that is not padding makes its tag unreadable.
+#pragma once
+
+#include "ByteSource.h"
+#include "tagstone/Tagstone.h"
+
+namespace tagstone::detail {
+
+struct FrameResult {
+    bool accepted = false;
+    bool padding = false;     // the bytes where an ID should start begin with 0x00
+};
+
+// Version 2.2: 3-character ID, 3-byte size, no flags.
+class ID3V22FrameReader {
+public:
+    static constexpr int64_t kHeaderLength = 6;
+    // bytes hold exactly one frame: its header and as many bytes as its size says.
+    static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, cID3V22Frame& frame);
+    static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
+};
+
+// Version 2.3: 4-character ID, 4-byte plain size (or the syncsafe one that older writers used),
+// status and format flags, additions for compression, encryption and grouping.
+class ID3V23FrameReader {
+public:
+    static constexpr int64_t kHeaderLength = 10;
+    static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, bool syncsafeSize, cID3V23Frame& frame);
+    static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
+
+private:
+    static bool ProcessFlags(cID3V23Frame& frame, int64_t decompressedSize);
+};
+
+// Version 2.4: read from the file at its position; syncsafe size, data length indicator and
+// frame-level unsynchronisation.
+class ID3V24FrameReader {
+public:
+    static constexpr int64_t kHeaderLength = 10;
+    static FrameResult ReadFrameFromFile(ByteSource& file, int64_t position, bool tagUnsync, cID3V24Frame& frame);
+    static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
+
+private:
+    static bool ProcessFlags(cID3V24Frame& frame, bool tagUnsync, bool hasDLI, int64_t dataLength);
+};
+
+} // namespace tagstone::detail

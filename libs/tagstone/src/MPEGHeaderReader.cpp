@@ -1,0 +1,133 @@
+#include "MPEGHeaderReader.h"
+
+#include "Globals.h"
+#include "HelperFunctions.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tagstone::detail {
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* b)
+{
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+} // namespace
+
+int64_t XingHeader::Offset(uint8_t versionIndex, uint8_t modeIndex)
+{
+    const bool mono = modeIndex == 3;
+    if (versionIndex == 3)
+        return mono ? 21 : 36;
+    return mono ? 13 : 21;
+}
+
+bool XingHeader::Read(ByteSource& file, int64_t x)
+{
+    const int64_t length = file.Length();
+    if (x + 12 >= length)
+        return false;
+    uint8_t b[16] = {};
+    if (!file.Read(x, 8, b) || std::memcmp(b, "Xing", 4) != 0)
+        return false;
+    const uint32_t flags = BigEndian32(b + 4);
+    if (flags & 1u) {
+        if (file.Read(x + 8, 4, b + 8)) {
+            hasFrameCount = true;
+            frameCount = static_cast<int32_t>(BigEndian32(b + 8));
+        }
+        // The byte count counts only together with the frame count.
+        if ((flags & 2u) && hasFrameCount && file.Read(x + 12, 4, b + 12)) {
+            hasByteCount = true;
+            byteCount = static_cast<int32_t>(BigEndian32(b + 12));
+        }
+    }
+    return true;
+}
+
+void MPEGHeaderReader::Decode(uint32_t h, cMPEGHeader& m)
+{
+    m.versionIndex_ = (h >> 19) & 3u;
+    m.layerIndex_ = (h >> 17) & 3u;
+    m.protectionBit_ = (h >> 16) & 1u;
+    m.bitrateIndex_ = (h >> 12) & 15u;
+    m.sampleRateIndex_ = (h >> 10) & 3u;
+    m.modeIndex_ = (h >> 6) & 3u;
+    m.copyrightBit_ = (h >> 3) & 1u;
+    m.originalBit_ = (h >> 2) & 1u;
+}
+
+bool MPEGHeaderReader::ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHeader& m)
+{
+    const int64_t length = file.Length();
+    if (start < 1)
+        return false;
+    // Every position p with p + 4 < length within the span is tried; the source's block cache
+    // serves consecutive positions without a system call each.
+    int64_t found = 0;
+    uint32_t h = 0;
+    const int64_t last = std::min(start + kSearchSpan, length - 5);
+    uint8_t b[4];
+    for (int64_t p = start; p <= last; ++p) {
+        if (!file.Read(p, 4, b))
+            return false;
+        h = BigEndian32(b);
+        if (IsMPEGFrameHeader(h)) {
+            found = p;
+            break;
+        }
+    }
+    if (found == 0)
+        return false;
+    Decode(h, m);
+    m.headerPosition_ = found;
+    // Counted as designed: the bytes after the header position, less one.
+    m.audioBytes_ = length - found - 1;
+
+    XingHeader xing;
+    if (xing.Read(file, found + XingHeader::Offset(m.versionIndex_, m.modeIndex_))) {
+        m.vbr_ = true;
+        if (xing.hasFrameCount)
+            m.frameCount_ = xing.frameCount;
+        if (xing.hasByteCount)
+            m.audioBytes_ = xing.byteCount;
+    }
+    return CalcBitrate(m);
+}
+
+bool MPEGHeaderReader::CalcBitrate(cMPEGHeader& m)
+{
+    if (m.vbr_) {
+        if (m.frameCount_ < 1) {
+            m.bitrate_ = -1;
+        } else {
+            // Bytes per frame = K x bit rate / sampling rate; K follows the samples a frame holds:
+            // 384 (Layer I), 1152 (Layer II, MPEG-1 Layer III), 576 (MPEG-2/2.5 Layer III).
+            double k = 144000.0;
+            if (m.layerIndex_ == 3)
+                k = 48000.0;
+            else if (m.layerIndex_ == 1 && m.versionIndex_ != 3)
+                k = 72000.0;
+            const double rate = SampleRateTable[m.versionIndex_][m.sampleRateIndex_];
+            m.bitrate_ = rate * (double(m.audioBytes_) / double(m.frameCount_)) / k;
+        }
+    } else {
+        m.bitrate_ = BitrateTable[m.versionIndex_ & 1][m.layerIndex_][m.bitrateIndex_];
+    }
+    if (m.bitrate_ > 0) {
+        const double ms = std::nearbyint(double(m.audioBytes_) / m.bitrate_ * 8.0);
+        // A time in milliseconds beyond 32 bits means the header is not believable.
+        if (!(ms >= std::numeric_limits<int32_t>::min() && ms <= std::numeric_limits<int32_t>::max()))
+            return false;
+        m.duration_ = static_cast<int32_t>(ms) / 1000;
+    } else {
+        m.duration_ = -1;
+    }
+    return true;
+}
+
+} // namespace tagstone::detail

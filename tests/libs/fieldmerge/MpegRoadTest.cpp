@@ -1,0 +1,165 @@
+#include "Builders.h"
+
+#include <fieldmerge/clsTags_RW.h>
+#include <frametide/ID3v2.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+using namespace fieldmerge;
+using namespace fmtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MpegRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("fieldmerge-mpeg-" + std::to_string(::getpid()) + "-"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+
+    // An MP3 file whose ID3v2.3 tag is written by Frametide, as the program's tag writing does.
+    std::string withV23(const std::string& name, const std::vector<std::pair<frametide::eID3FrameIDs, std::string>>& values,
+                        const Bytes& after = mpegFrames(100))
+    {
+        std::string path = write(name, after);
+        frametide::clsID3v2 tag;
+        for (const auto& [id, v] : values)
+            tag.SetFrameValue(id, v);
+        tag.WriteTag(path);
+        return path;
+    }
+
+    clsTags_RW tags;
+    fs::path dir;
+};
+
+const std::string kRatings = "3.1~Vorrang;A;7\tDef2;B;3\tDef3;C;4.5\tDef4;D;5\tDef5;E;10";
+
+} // namespace
+
+TEST_F(MpegRoad, FrameHeaderGivesTheDuration)
+{
+    // 120 frames of 417 bytes at 128 kbit/s: 50,040 bytes, 3.13 s.
+    ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, write("a.mp3", mpegFrames(120)), "mp3"));
+    EXPECT_TRUE(tags.HatTechnischeInfos());
+    EXPECT_EQ(tags.DauerInSeks(), 3);
+    EXPECT_FALSE(tags.TagGefunden());
+    EXPECT_EQ(tags.Titel() + tags.Kommentar() + tags.Jahr() + tags.Track(), "");
+
+    // Free-format frames have no known playing time: no duration, never -1.
+    tags.RWAktionen(TagRW_Lesen, write("free.mpg", mpegFrames(50, true)), "MPG");
+    EXPECT_FALSE(tags.HatTechnischeInfos());
+    EXPECT_EQ(tags.DauerInSeks(), 0);
+}
+
+TEST_F(MpegRoad, Id3v23TagWithRatingsFrame)
+{
+    using namespace frametide;
+    std::string path = withV23("r.mp3", {{eTitle, "Tïtle"}, {eArtist, "Artist"}, {eAlbum, "Album"},
+                                         {eComposer, "Comp"}, {eYear, "2004"}, {eGenre, "(17)"},
+                                         {eComment, "Nice"}, {eTrack, "7/12"}, {eQuilvaren, kRatings}});
+    ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
+    EXPECT_TRUE(tags.TagGefunden());
+    EXPECT_EQ(tags.Titel(), "Tïtle");
+    EXPECT_EQ(tags.Interpret(), "Artist");
+    EXPECT_EQ(tags.Album(), "Album");
+    EXPECT_EQ(tags.Komponist(), "Comp");
+    EXPECT_EQ(tags.Jahr(), "2004");
+    EXPECT_EQ(tags.Genre(), "(17)");
+    EXPECT_EQ(tags.Kommentar(), "Nice, Track: 7/12");
+    EXPECT_EQ(tags.Track(), "");
+    EXPECT_EQ(tags.Quilvaren(), kRatings);
+    EXPECT_TRUE(tags.ZQTagGefunden());
+    EXPECT_EQ((std::vector<int16_t>{tags.Vorrang(), tags.Def2(), tags.Def3(), tags.Def4(), tags.Def5()}),
+              (std::vector<int16_t>{7, 3, 4, 5, 10}));
+    EXPECT_TRUE(tags.HatTechnischeInfos());
+
+    // The next file starts from the reset record, although the tag object is kept.
+    tags.RWAktionen(TagRW_Lesen, write("plain.mp3", mpegFrames(10)), "MP3");
+    EXPECT_FALSE(tags.ZQTagGefunden());
+    EXPECT_EQ(tags.Vorrang(), 5);
+    EXPECT_EQ(tags.Titel(), "");
+}
+
+TEST_F(MpegRoad, Id3v1FillsWhatTheId3v2TagLeftEmpty)
+{
+    using namespace frametide;
+    const Bytes v1 = id3v1("v1 title", "v1 artist", "v1 album", "1999", "v1 comment", 4, 17);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* titel;
+        const char* jahr;
+        const char* kommentar;
+        const char* album;
+        const char* track;
+        const char* genre;
+    } cases[] = {
+        // A tag without year and comment leaves them to the ID3v1 tag.
+        {"v2.3 title and artist", withV23("a.mp3", {{eTitle, "T"}, {eArtist, "A"}}, mpegFrames(20) + v1),
+         "T", "1999", "v1 comment", "v1 album", "4", "Rock"},
+        {"v2.3 with year and track", withV23("b.mp3", {{eTitle, "T"}, {eYear, "2004"}, {eTrack, "2"}}, mpegFrames(20) + v1),
+         "T", "2004", ", Track: 2", "v1 album", "4", "Rock"},
+        {"v1.0 only", write("c.mp3", mpegFrames(20) + id3v1("t", "a", "al", "1987", "c", 0, 255)),
+         "t", "1987", "c", "al", "0", "Unknown"},
+        {"v2.4 with v1", write("d.mp3", id3v2Tag(4, id3v24Frame("TIT2", "\x03T4") + id3v24Frame("TDRC", "\x03" "2004-05-06"))
+                                         + mpegFrames(20) + v1),
+         "T4", "2004", "v1 comment", "v1 album", "4", "Rock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, c.path, "MP3"));
+        EXPECT_TRUE(tags.TagGefunden());
+        EXPECT_EQ(tags.Titel(), c.titel);
+        EXPECT_EQ(tags.Jahr(), c.jahr);
+        EXPECT_EQ(tags.Kommentar(), c.kommentar);
+        EXPECT_EQ(tags.Album(), c.album);
+        EXPECT_EQ(tags.Track(), c.track);
+        EXPECT_EQ(tags.Genre(), c.genre);
+        EXPECT_EQ(tags.Komponist(), ""); // never from ID3v1
+    }
+}
+
+TEST_F(MpegRoad, Id3v24AndId3v22Tags)
+{
+    const Bytes comm24 = Bytes("\x01" "eng\xFF\xFE\0\0", 8) + Bytes("C\0\xFC\0", 4); // UTF-16: "Cü"
+    const Bytes v24 = id3v2Tag(4, id3v24Frame("TIT2", "\x03Titel") + id3v24Frame("TPE1", "\x03" "Band")
+                                      + id3v24Frame("TALB", "\x03" "Album") + id3v24Frame("TCOM", "\x03" "Comp")
+                                      + id3v24Frame("TDRC", "\x03" "1998-01") + id3v24Frame("TCON", "\x03(17)")
+                                      + id3v24Frame("TRCK", "\x03" "3") + id3v24Frame("COMM", comm24));
+    ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, write("v24.mp3", v24 + mpegFrames(20)), "MP3"));
+    EXPECT_EQ(tags.Titel(), "Titel");
+    EXPECT_EQ(tags.Interpret(), "Band");
+    EXPECT_EQ(tags.Album(), "Album");
+    EXPECT_EQ(tags.Komponist(), "Comp");
+    EXPECT_EQ(tags.Jahr(), "1998");
+    EXPECT_EQ(tags.Genre(), "(17)");
+    EXPECT_EQ(tags.Kommentar(), "C\xC3\xBC, Track: 3");
+    EXPECT_FALSE(tags.ZQTagGefunden());
+
+    const Bytes v22 = id3v2Tag(2, id3v22Frame("TT2", Bytes("\0Old", 4)) + id3v22Frame("TP1", Bytes("\0Singer", 7))
+                                      + id3v22Frame("TYE", Bytes("\0" "1977", 5)) + id3v22Frame("TCM", Bytes("\0Writer", 7))
+                                      + id3v22Frame("COM", Bytes("\0eng\0Remark", 11)));
+    ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, write("v22.mp3", v22 + mpegFrames(20)), "MP3"));
+    EXPECT_EQ(tags.Titel(), "Old");
+    EXPECT_EQ(tags.Interpret(), "Singer");
+    EXPECT_EQ(tags.Jahr(), "1977");
+    EXPECT_EQ(tags.Komponist(), "Writer");
+    EXPECT_EQ(tags.Kommentar(), "Remark");
+}

@@ -1,0 +1,91 @@
+#include "Builders.h"
+
+#include <fieldmerge/clsTags_RW.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace fieldmerge;
+using namespace fmtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TagsRW : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("fieldmerge-" + std::to_string(::getpid()) + "-"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+
+    fs::path dir;
+};
+
+void expectReset(const clsTags_RW& t)
+{
+    EXPECT_FALSE(t.TagGefunden());
+    EXPECT_FALSE(t.HatTechnischeInfos());
+    EXPECT_FALSE(t.ZQTagGefunden());
+    EXPECT_EQ(t.Titel() + t.Interpret() + t.Komponist() + t.Album() + t.Jahr() + t.Track() + t.Genre()
+                  + t.Kommentar() + t.Quilvaren(),
+              "");
+    EXPECT_EQ(t.DauerInSeks(), 0);
+    for (int16_t r : {t.Vorrang(), t.Def2(), t.Def3(), t.Def4(), t.Def5()})
+        EXPECT_EQ(r, 5);
+}
+
+} // namespace
+
+TEST_F(TagsRW, ReadsByTheExtensionInAnyCase)
+{
+    const std::string ogg = write("a.ogg", oggVorbis(44100, 44100 * 4, {"TITLE=Song", "ARTIST=Band"}));
+    clsTags_RW t;
+    for (const char* typ : {"OGG", "ogg", "Ogg"}) {
+        EXPECT_TRUE(t.RWAktionen(TagRW_Lesen, ogg, typ)) << typ;
+        EXPECT_EQ(t.Titel(), "Song");
+        EXPECT_EQ(t.DauerInSeks(), 4);
+        EXPECT_EQ(t.SoundFile(), ogg);
+    }
+    for (const char* typ : {"FLAC", "", " ogg", "OGG."}) {
+        EXPECT_FALSE(t.RWAktionen(TagRW_Lesen, ogg, typ)) << typ;
+        expectReset(t);
+    }
+}
+
+TEST_F(TagsRW, WritingKeepsTheLastRecord)
+{
+    const std::string path = write("a.wav", wav({chunk("fmt ", fmtBody(1000)), dataChunk(9000, 9000)}));
+    clsTags_RW t;
+    ASSERT_TRUE(t.RWAktionen(TagRW_Lesen, path, "WAV"));
+    EXPECT_FALSE(t.RWAktionen(TagRW_Schreiben, "other.wav", "WAV"));
+    EXPECT_EQ(t.DauerInSeks(), 9);
+    EXPECT_TRUE(t.HatTechnischeInfos());
+    EXPECT_EQ(t.SoundFile(), "other.wav");
+}
+
+TEST_F(TagsRW, UnreadableFilesLeaveTheRecordReset)
+{
+    clsTags_RW t;
+    const std::string garbage = write("g.bin", Bytes(5000, '\x42'));
+    for (const char* typ : {"WAV", "OGG", "WMA", "MP3", "MPG"}) {
+        SCOPED_TRACE(typ);
+        EXPECT_FALSE(t.RWAktionen(TagRW_Lesen, (dir / "missing").string(), typ));
+        expectReset(t);
+        EXPECT_FALSE(t.RWAktionen(TagRW_Lesen, dir.string(), typ)); // a folder
+        expectReset(t);
+        t.RWAktionen(TagRW_Lesen, garbage, typ);
+        expectReset(t);
+    }
+}

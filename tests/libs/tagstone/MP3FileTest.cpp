@@ -1,0 +1,98 @@
+#include "TagBytes.h"
+#include "tagstone/Tagstone.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace tagstone;
+using namespace tagbytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MP3File : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("tagstone-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(MP3File, MissingEmptyAndUnreadablePaths)
+{
+    cMP3File f;
+    const std::string missing = (dir_ / "missing.mp3").string();
+    EXPECT_FALSE(f.ReadFile(missing));
+    EXPECT_EQ(f.FileName(), missing);
+    EXPECT_FALSE(f.HasID3Tag());
+    EXPECT_FALSE(f.HasMPEG());
+
+    EXPECT_TRUE(f.ReadFile(Write("empty.mp3", {})));
+    EXPECT_FALSE(f.HasID3Tag());
+    EXPECT_FALSE(f.HasMPEG());
+
+    EXPECT_FALSE(f.ReadFile(dir_.string()));
+}
+
+TEST_F(MP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
+{
+    // The tag holds bytes that look like an MPEG-1 frame header; the search starts after the tag
+    // and finds the real MPEG-2 frame.
+    const Bytes tag = Tag(3, 0, Cat({Frame23("TIT2", Latin1("Title")), Frame23("TPE1", Latin1("Artist")),
+                                     Frame23("PRIV", Cat({S("x"), B({0}), Mpeg1Header()}))}));
+    const Bytes audio = Cat({B({0xFF, 0xF3, 0x90, 0x64}), Zeros(20000)});
+    const std::string tagged = Write("tagged.mp3", Cat({tag, audio, Id3v1("T1", "A1", "Album", "1999", "c", 5, 17)}));
+    const std::string plain = Write("plain.mp3", audio);
+
+    cMP3File f;
+    ASSERT_TRUE(f.ReadFile(tagged));
+    ASSERT_TRUE(f.HasID3Tag());
+    ASSERT_TRUE(f.HasMPEG());
+    auto tags = f.ID3Tags();
+    EXPECT_EQ(tags->Title(), "Title");
+    EXPECT_EQ(tags->Artist(), "Artist");
+    EXPECT_EQ(tags->Album(), "Album");
+    EXPECT_EQ(tags->Year(), "1999");
+    EXPECT_EQ(tags->Comments(), "c");
+    EXPECT_EQ(tags->Track(), "5");
+    EXPECT_EQ(tags->Genre(), "Rock");
+    EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 2");
+
+    ASSERT_TRUE(f.ReadFile(plain));
+    EXPECT_EQ(f.FileName(), plain);
+    EXPECT_FALSE(f.HasID3Tag());
+    EXPECT_TRUE(f.HasMPEG());
+    // What the caller kept of the first file stays valid.
+    EXPECT_EQ(tags->Title(), "Title");
+
+    f.Reset();
+    EXPECT_EQ(f.FileName(), "");
+    EXPECT_FALSE(f.HasMPEG());
+}
+
+TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
+{
+    // Major version 5 is not read, so the frame header inside the tag's bytes is taken.
+    const Bytes file = Cat({S("ID3"), B({5, 0, 0, 0, 0, 0, 20}), S("xx"), Mpeg1Header(), Zeros(14),
+                            B({0xFF, 0xF3, 0x90, 0x64}), Zeros(2000)});
+    cMP3File f;
+    ASSERT_TRUE(f.ReadFile(Write("v5.mp3", file)));
+    EXPECT_FALSE(f.HasID3Tag());
+    ASSERT_TRUE(f.HasMPEG());
+    EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
+}
