@@ -97,7 +97,7 @@ void Auswahlkette::VorrangStartwerte(const std::vector<int>& vorrangNeuesteZuers
         if (v >= 0 && v <= 10 && position[v] == 0)
             position[v] = static_cast<std::int64_t>(p) + 1;
     }
-    for (int v = ab_->MinVorrang(); v <= ab_->MaxVorrang(); ++v) {
+    for (int v = std::max(0, ab_->MinVorrang()); v <= std::min(10, ab_->MaxVorrang()); ++v) {
         if (ab_->VorrangAnzahl(v) == 0)
             zaehler_[v] = ab_->VorrangRotation(v);
         else if (position[v] == 0)
@@ -125,7 +125,7 @@ std::optional<std::size_t> Auswahlkette::Position(std::int64_t titelID) const
 
 void Auswahlkette::Countdown()
 {
-    for (int v = ab_->MinVorrang(); v <= ab_->MaxVorrang(); ++v)
+    for (int v = std::max(0, ab_->MinVorrang()); v <= std::min(10, ab_->MaxVorrang()); ++v)
         if (ab_->VorrangAnzahl(v) > 0)
             zaehler_[v] -= ab_->CDFaktor();
 }
@@ -183,14 +183,14 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
         const auto frei = [&](const PoolTitel& x) {
             return !(titelSperre && x.titelID == vorTitel_) && !(intSperre && x.interpretID == vorInterpret_);
         };
-        const auto einzige = [&]() {
-            for (std::size_t i = 0; i < n; ++i)
-                if (frei(pool_[i]))
-                    return i;
-            return n;
+        const auto einzige = [&](auto passt) {
+            std::size_t i = 0;
+            while (i + 1 < n && !passt(pool_[i]))
+                ++i;
+            return i;
         };
         if (titelSperre && n - (vor ? 1 : 0) == 1)
-            return {einzige(), r};
+            return {einzige([&](const PoolTitel& x) { return x.titelID != vorTitel_; }), r};
 
         // Candidates per class after the locks.
         std::array<std::int64_t, 11> kand{};
@@ -208,7 +208,7 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
         for (const auto k : kand)
             summe += k;
         if (intSperre && summe == 1)
-            return {einzige(), r};
+            return {einzige(frei), r};
 
         bool lockern = summe == 0;   // the locks left nothing: relax them
         if (!lockern) {

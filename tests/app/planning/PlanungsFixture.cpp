@@ -1,5 +1,6 @@
 #include "PlanungsFixture.h"
 
+#include "jet/Keying.h"
 #include "jet/Recordset.h"
 
 #include <fstream>
@@ -18,7 +19,9 @@ PlanungsDB::PlanungsDB()
     ordner = std::filesystem::temp_directory_path() / ("planung-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(ordner);
     std::filesystem::create_directories(ordner);
-    db.Open("Data Source=" + (ordner / "ZQ.mdb").string());
+    const std::string datei = (ordner / "ZQ.mdb").string();
+    sqlite3_close_v2(jet::OpenDatabaseFile(datei, "", jet::OpenMode::Create));
+    db.Open("Data Source=" + datei);
     std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
     std::stringstream s;
     s << in.rdbuf();

@@ -21,11 +21,16 @@ using planung::Zeitpunkt;
 inline Zeitpunkt Um(const std::string& text) { return *planung::LiesZeit(text); }
 
 struct Titel {
+    Titel(long long id_, int vorrang_ = 5, long long interpret_ = 1, std::optional<int> bpm_ = 120,
+          std::optional<long long> dauer_ = 180, std::optional<std::string> abspiel_ = {},
+          std::optional<std::string> titel_ = {})
+        : id(id_), vorrang(vorrang_), interpret(interpret_), bpm(bpm_), dauer(dauer_),
+          letztesAbspiel(std::move(abspiel_)), tagTitel(std::move(titel_)) {}
     long long id;
-    int vorrang = 5;
-    long long interpret = 1;
-    std::optional<int> bpm = 120;
-    std::optional<long long> dauer = 180;
+    int vorrang;
+    long long interpret;
+    std::optional<int> bpm;
+    std::optional<long long> dauer;
     std::optional<std::string> letztesAbspiel;
     std::optional<std::string> tagTitel;   // "T<id>" when not given
 };
