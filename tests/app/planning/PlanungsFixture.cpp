@@ -1,6 +1,7 @@
 #include "PlanungsFixture.h"
 
 #include "jet/Keying.h"
+#include "jet/MakeTable.h"
 #include "jet/Recordset.h"
 
 #include <fstream>
@@ -82,6 +83,14 @@ void PlanungsDB::Fuege(const Titel& t)
 void PlanungsDB::Spiel(long long titelID, const std::string& einsatz)
 {
     db.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)", {titelID, einsatz});
+}
+
+void PlanungsDB::MachPool(const std::string& tabelle)
+{
+    jet::MakeTable(db.Handle(), tabelle,
+                   "SELECT tblTitel.TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, tblTitel.InterpretID, "
+                   "tblTitel.KomponistID, tblTitel.LetztesAbspiel FROM tblTitel",
+                   {}, jet::MakeTableMode::Replace);
 }
 
 planung::PlanungsUmgebung PlanungsDB::Welt()

@@ -2,6 +2,7 @@
 // A main database with the shipped schema in a private folder, small builders of titles,
 // interpreters and plays, and a scripted world (random numbers, clock, file test).
 #include "jet/Connection.h"
+#include "planning/PlanungsFehler.h"
 #include "planning/PlanungsUmgebung.h"
 #include "planning/Zeit.h"
 
@@ -65,6 +66,8 @@ protected:
     void Fuege(const Titel& t);          // with an interpreter row of its own id when missing
     void Fuege(const std::vector<Titel>& t) { for (const auto& x : t) Fuege(x); }
     void Spiel(long long titelID, const std::string& einsatz);
+    // The pool table with every title, as a pool builder leaves it.
+    void MachPool(const std::string& tabelle);
     // The world: clock at `jetzt`, random numbers from `zufall`, every file but `fehlend` exists.
     planung::PlanungsUmgebung Welt();
     static std::string Pfad(long long id) { return "/musik/" + std::to_string(id) + ".mp3"; }
