@@ -23,6 +23,8 @@ PlanungsDB::PlanungsDB()
     const std::string datei = (ordner / "ZQ.mdb").string();
     sqlite3_close_v2(jet::OpenDatabaseFile(datei, "", jet::OpenMode::Create));
     db.Open("Data Source=" + datei);
+    // The tests' files are thrown away: no waiting for the disk.
+    Exec("PRAGMA synchronous=OFF");
     std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
     std::stringstream s;
     s << in.rdbuf();
