@@ -72,7 +72,18 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
 {
     if (!bereit_ || kette_.Pool().empty())
         return;
-    int geplant = 0;
+    std::vector<GeplanterTitel> fertig;
+    std::optional<std::string> fehler;
+    // One transaction for the run, a savepoint for each take: titles planned before a failure
+    // stay planned.
+    db_.BeginTrans();
+    const auto abschliessen = [this] {
+        try {
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+        }
+    };
     try {
         const Zeitpunkt startZeit = ZeitAus(start, "Start");
         HoleNeueLogZeilen();
@@ -115,17 +126,18 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
             aktDauer_ = g.dauer;
             aktPfad_ = x.pfad;
             ++anzahl;
-            ++geplant;
-            if (TitelGeplant)
-                TitelGeplant(g);
+            fertig.push_back(std::move(g));
         }
-    } catch (const PlanungsFehler& f) {
-        if (Fehler)
-            Fehler({kModul, 0, f.what()});
     } catch (const std::exception& e) {
-        if (Fehler)
-            Fehler({kModul, 0, e.what()});
+        fehler = e.what();
     }
+    abschliessen();
+    // Events after the commit: their receivers may run other work on this connection.
+    for (const auto& g : fertig)
+        if (TitelGeplant)
+            TitelGeplant(g);
+    if (fehler && Fehler)
+        Fehler({kModul, 0, *fehler});
 }
 
 jet::Recordset clsTitelPlanungStreaming::HoleAktuelleTitel()

@@ -75,16 +75,17 @@ TEST_F(StreamingPlaner, AMarkerRowAfterTheStartCountsButNamesNoTitle)
 
 TEST_F(StreamingPlaner, AFailedPickEndsTheRunAndKeepsWhatWasPlanned)
 {
-    auto p = Planer();
-    p->TitelGeplant = [this](const planung::GeplanterTitel& g) {
-        geplant.push_back(g);
-        if (geplant.size() == 2)
-            for (long long id = 1; id <= 8; ++id)
-                fehlend->insert(Pfad(id));
-    };
-    p->PlaneTitel("2024-03-10 12:00:00");
-    EXPECT_EQ(geplant.size(), 2u);
-    EXPECT_EQ(Geplant().size(), 2u);
+    auto welt = Welt();
+    auto tests = std::make_shared<int>(0);
+    welt.dateiDa = [tests](const std::string&) { return ++*tests <= 5; };   // then every file is gone
+    planung::clsTitelPlanungStreaming p(db, welt);
+    p.TitelGeplant = [this](const planung::GeplanterTitel& g) { geplant.push_back(g); };
+    p.Fehler = [this](const PlanungsMeldung& m) { fehler.push_back(m); };
+    p.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
+    p.PlaneTitel("2024-03-10 12:00:00");
+    ASSERT_GE(geplant.size(), 1u);
+    EXPECT_LT(geplant.size(), 5u);
+    EXPECT_EQ(Geplant().size(), geplant.size());
     ASSERT_EQ(fehler.size(), 1u);
     EXPECT_EQ(fehler[0].modul, "clsTitelPlanungStreaming");
     EXPECT_EQ(fehler[0].nummer, 0);
