@@ -77,7 +77,7 @@ TEST_F(StreamingPlaner, AFailedPickEndsTheRunAndKeepsWhatWasPlanned)
 {
     auto welt = Welt();
     auto tests = std::make_shared<int>(0);
-    welt.dateiDa = [tests](const std::string&) { return ++*tests <= 5; };   // then every file is gone
+    welt.dateiDa = [tests](const std::string&) { return ++*tests <= 3; };   // then every file is gone
     planung::clsTitelPlanungStreaming p(db, welt);
     p.TitelGeplant = [this](const planung::GeplanterTitel& g) { geplant.push_back(g); };
     p.Fehler = [this](const PlanungsMeldung& m) { fehler.push_back(m); };
