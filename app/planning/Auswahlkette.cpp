@@ -213,18 +213,31 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
         bool lockern = summe == 0;   // the locks left nothing: relax them
         if (!lockern) {
             const int c = FilterVorrang(kand);
-            std::vector<std::size_t> liste;
+            // The candidates of class c in sort order, gathered only as far as they are looked at.
             const bool tempo = e_.bpmSperre && vorBPM_ != 0;
             const std::int64_t w = static_cast<std::int64_t>(e_.bpmDelta) + static_cast<std::int64_t>(e_.bpmAddWert) * r;
-            for (const auto& [zeit, i] : klassen_[c]) {
-                const auto& x = pool_[i];
-                if (frei(x) && (!tempo || (x.bpm && *x.bpm >= vorBPM_ - w && *x.bpm <= vorBPM_ + w)))
-                    liste.push_back(i);
+            bool nurOhneTempo = false;
+            auto lauf = klassen_[c].begin();
+            std::vector<std::size_t> liste;
+            const auto passt = [&](const PoolTitel& x) {
+                if (!frei(x))
+                    return false;
+                if (nurOhneTempo)
+                    return x.bpm && *x.bpm == 0;
+                return !tempo || (x.bpm && *x.bpm >= vorBPM_ - w && *x.bpm <= vorBPM_ + w);
+            };
+            const auto sammle = [&](std::size_t bis) {
+                for (; liste.size() < bis && lauf != klassen_[c].end(); ++lauf)
+                    if (passt(pool_[lauf->second]))
+                        liste.push_back(lauf->second);
+                return liste.size() >= bis;
+            };
+            sammle(3);
+            if (liste.empty() && tempo) {
+                nurOhneTempo = true;   // no title in the window: the class's titles without a tempo
+                lauf = klassen_[c].begin();
+                sammle(3);
             }
-            if (liste.empty() && tempo)
-                for (const auto& [zeit, i] : klassen_[c])
-                    if (frei(pool_[i]) && pool_[i].bpm && *pool_[i].bpm == 0)
-                        liste.push_back(i);
             lockern = liste.empty();
 
             std::size_t aktuell = 0;
@@ -236,7 +249,7 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
                     const auto gespielt = vortag(unten, oben);
                     if (!gespielt.empty()) {
                         std::vector<std::size_t> freie;
-                        for (std::size_t p = 0; p < liste.size() && freie.size() < 3; ++p)
+                        for (std::size_t p = 0; sammle(p + 1) && freie.size() < 3; ++p)
                             if (!gespielt.count(pool_[liste[p]].titelID)) {
                                 freie.push_back(p);
                                 if (art_ == Art::Playlist)
@@ -256,14 +269,14 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
 
             if (!lockern && art_ == Art::Streaming) {
                 std::size_t p = aktuell;
-                while (p < liste.size() && !umgebung_.dateiDa(pool_[liste[p]].pfad))
+                while (sammle(p + 1) && !umgebung_.dateiDa(pool_[liste[p]].pfad))
                     ++p;
-                if (p == liste.size()) {
+                if (!sammle(p + 1)) {
                     lockern = true;
                 } else if (liste.size() > 2 && zufallsWahl) {
                     // One of the first three rows, but only rows whose sound file exists.
                     std::vector<std::size_t> erste;
-                    for (std::size_t q = 0; q < liste.size() && erste.size() < 3; ++q)
+                    for (std::size_t q = 0; sammle(q + 1) && erste.size() < 3; ++q)
                         if (q == p || umgebung_.dateiDa(pool_[liste[q]].pfad))
                             erste.push_back(liste[q]);
                     return {erste[Index(umgebung_.zufall(), erste.size())], r};
