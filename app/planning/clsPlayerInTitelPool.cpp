@@ -1,5 +1,6 @@
 #include "planning/clsPlayerInTitelPool.h"
 
+#include "core/DataEnvironment.h"
 #include "jet/Condition.h"
 #include "jet/MakeTable.h"
 #include "planning/PlanTabellen.h"
@@ -52,6 +53,11 @@ PoolQuellen PoolQuellen::Standard()
                 " WHERE (((tblListenTitel.ListenID) = ?))"};
 }
 
+PoolQuellen PoolQuellen::AusDatenumgebung(const DataEnvironment& db)
+{
+    return {db.Befehl("AlleTitelDaten").CommandText(), db.Befehl("AlleTitelAusListe").CommandText()};
+}
+
 clsTitelPoolBuilder::clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen,
                                          std::function<bool(const std::string&)> dateiDa, std::string tabelle,
                                          std::string begleitLog, std::string modul, bool dialog)
@@ -93,6 +99,8 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
         bool hatWhere = true;
         if (suchID < 0) {
             abfrage = quellen_.alleTitelAusListe;
+            // The list's condition may sit in its join; then the slider conditions start the WHERE.
+            hatWhere = FindeOhneGross(abfrage, " WHERE ") != std::string::npos;
             anzeige = abfrage;
             for (auto p = anzeige.find('?'); p != std::string::npos; p = anzeige.find('?', p))
                 anzeige.replace(p, 1, std::to_string(-suchID));

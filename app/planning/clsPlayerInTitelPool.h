@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+class DataEnvironment;
+
 namespace planung {
 
 // The texts of the data environment's AlleTitelDaten (all titles with their lookups, no WHERE)
@@ -22,6 +24,8 @@ struct PoolQuellen {
     std::string alleTitelDaten;
     std::string alleTitelAusListe;
     static PoolQuellen Standard();
+    // The texts of the program's data environment `DB`.
+    static PoolQuellen AusDatenumgebung(const DataEnvironment& db);
 };
 
 class clsTitelPoolBuilder {

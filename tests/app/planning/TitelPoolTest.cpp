@@ -1,5 +1,6 @@
 #include "PlanungsFixture.h"
 
+#include "core/DataEnvironment.h"
 #include "planning/PlanTabellen.h"
 #include "planning/clsPlayerInTitelPool.h"
 
@@ -32,9 +33,9 @@ protected:
                    {id, daten});
     }
     template <class Builder>
-    std::unique_ptr<Builder> Neu()
+    std::unique_ptr<Builder> Neu(const planung::PoolQuellen& quellen = planung::PoolQuellen::Standard())
     {
-        auto b = std::make_unique<Builder>(db, planung::PoolQuellen::Standard(), Welt().dateiDa);
+        auto b = std::make_unique<Builder>(db, quellen, Welt().dateiDa);
         b->StatusMeldungen = [this](const std::string& info, std::int64_t wert) {
             ereignisse.push_back(info + ":" + std::to_string(wert));
         };
@@ -65,13 +66,20 @@ TEST_F(TitelPool, SourcesConditionsAndTheFileCheck)
         {"sliders all off", 2, kAlleAus, {"1", "2", "3", "5"}},
         {"a list that does not exist", -9, "", {}},
     };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.was);
-        auto b = Neu<clsPlayerInTitelPool>();
-        ASSERT_TRUE(b->MachFilterSQL(f.suchID, f.steuer));
-        EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool ORDER BY TitelID"), f.titel);
-        EXPECT_EQ(b->TitelMitSoundFile(), static_cast<std::int64_t>(f.titel.size()));
-        EXPECT_EQ(b->TitelRS().RecordCount(), static_cast<std::int64_t>(f.titel.size()));
+    DataEnvironment umgebung;
+    for (const auto& quellen : {planung::PoolQuellen::Standard(), planung::PoolQuellen::AusDatenumgebung(umgebung)}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.was);
+            auto b = Neu<clsPlayerInTitelPool>(quellen);
+            ASSERT_TRUE(b->MachFilterSQL(f.suchID, f.steuer));
+            EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool ORDER BY TitelID"), f.titel);
+            EXPECT_EQ(b->TitelMitSoundFile(), static_cast<std::int64_t>(f.titel.size()));
+            EXPECT_EQ(b->TitelRS().RecordCount(), static_cast<std::int64_t>(f.titel.size()));
+        }
+        // A list with slider conditions.
+        auto b = Neu<clsPlayerInTitelPool>(quellen);
+        ASSERT_TRUE(b->MachFilterSQL(-1, "4;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5"));
+        EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool ORDER BY TitelID"), std::vector<std::string>{"5"});
     }
     // The texts the windows show: the values written in, the list id filled.
     auto b = Neu<clsPlayerInTitelPool>();
