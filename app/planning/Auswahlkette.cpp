@@ -274,10 +274,11 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
                 if (!sammle(p + 1)) {
                     lockern = true;
                 } else if (liste.size() > 2 && zufallsWahl) {
-                    // One of the first three rows, but only rows whose sound file exists.
-                    std::vector<std::size_t> erste;
-                    for (std::size_t q = 0; sammle(q + 1) && erste.size() < 3; ++q)
-                        if (q == p || umgebung_.dateiDa(pool_[liste[q]].pfad))
+                    // One of the first three rows, but only rows whose sound file exists (the
+                    // rows before p have none).
+                    std::vector<std::size_t> erste{liste[p]};
+                    for (std::size_t q = p + 1; erste.size() < 3 && sammle(q + 1); ++q)
+                        if (umgebung_.dateiDa(pool_[liste[q]].pfad))
                             erste.push_back(liste[q]);
                     return {erste[Index(umgebung_.zufall(), erste.size())], r};
                 } else {

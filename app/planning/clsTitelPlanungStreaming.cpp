@@ -73,7 +73,7 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
     if (!bereit_ || kette_.Pool().empty())
         return;
     std::vector<GeplanterTitel> fertig;
-    std::optional<std::string> fehler;
+    std::optional<PlanungsMeldung> fehler;
     // One transaction for the run, a savepoint for each take: titles planned before a failure
     // stay planned.
     db_.BeginTrans();
@@ -128,8 +128,10 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
             ++anzahl;
             fertig.push_back(std::move(g));
         }
+    } catch (const PlanungsFehler& f) {
+        fehler = f.Meldung();
     } catch (const std::exception& e) {
-        fehler = e.what();
+        fehler = PlanungsMeldung{kModul, 0, e.what()};
     }
     abschliessen();
     // Events after the commit: their receivers may run other work on this connection.
@@ -137,7 +139,7 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
         if (TitelGeplant)
             TitelGeplant(g);
     if (fehler && Fehler)
-        Fehler({kModul, 0, *fehler});
+        Fehler(*fehler);
 }
 
 jet::Recordset clsTitelPlanungStreaming::HoleAktuelleTitel()

@@ -42,8 +42,10 @@ public:
 
     std::function<void(const GeplanterTitel&)> TitelGeplant;
     std::function<void(const std::string&)> Meldung;
-    // A pick that failed: text 0 ("Auswahl abgebrochen!") with the failure's description.
-    std::function<void(const PlanungsMeldung&)> Fehler;
+    // A pick failed and ended the run. The window shows text 0 of this class ("Auswahl
+    // abgebrochen!") and below it the cause: its own text, or, for a failure without one (cause
+    // text 0), the cause's details.
+    std::function<void(const PlanungsMeldung& ursache)> Fehler;
 
     // Recreates StreamingLog seeded with the pool's last plays, computes the pool's figures with
     // the present as the start, the class counters and the predecessor. An empty pool changes

@@ -88,7 +88,7 @@ TEST_F(StreamingPlaner, AFailedPickEndsTheRunAndKeepsWhatWasPlanned)
     EXPECT_EQ(Geplant().size(), geplant.size());
     ASSERT_EQ(fehler.size(), 1u);
     EXPECT_EQ(fehler[0].modul, "clsTitelPlanungStreaming");
-    EXPECT_EQ(fehler[0].nummer, 0);
+    EXPECT_EQ(fehler[0].nummer, 1);   // nothing can be planned
 }
 
 TEST_F(StreamingPlaner, AnEmptyPoolChangesNothing)
