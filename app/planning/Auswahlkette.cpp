@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace planung {
@@ -24,7 +25,15 @@ std::size_t Index(double u, std::size_t n)
 
 int WaehleFaelligenVorrang(std::vector<int> faellig, const std::array<float, 11>& zaehler, double u)
 {
+    std::size_t index = 0;
+    return WaehleFaelligenVorrang(faellig, zaehler, u, index);
+}
+
+int WaehleFaelligenVorrang(std::vector<int>& faellig, const std::array<float, 11>& zaehler, double u,
+                           std::size_t& index)
+{
     const std::size_t n = faellig.size();
+    index = 0;
     if (n == 1)
         return faellig[0];
     // Exchange sort: neighbours swap only when the left counter is strictly greater.
@@ -32,8 +41,8 @@ int WaehleFaelligenVorrang(std::vector<int> faellig, const std::array<float, 11>
         for (std::size_t i = 0; i + 1 < n - pass; ++i)
             if (zaehler[faellig[i]] > zaehler[faellig[i + 1]])
                 std::swap(faellig[i], faellig[i + 1]);
-    const auto index = static_cast<std::size_t>(std::floor(u * static_cast<double>(n) / 2.5));
-    return faellig[std::min(index, n - 1)];
+    index = std::min(static_cast<std::size_t>(std::floor(u * static_cast<double>(n) / 2.5)), n - 1);
+    return faellig[index];
 }
 
 Auswahlkette::Auswahlkette(Art art, PlanungsUmgebung umgebung)
@@ -148,7 +157,25 @@ int Auswahlkette::FilterVorrang(const std::array<std::int64_t, 11>& kandidaten)
             if (zaehler_[v] < 0)
                 faellig.push_back(v);
     }
-    return WaehleFaelligenVorrang(std::move(faellig), zaehler_, faellig.size() > 1 ? umgebung_.zufall() : 0.0);
+    const double u = faellig.size() > 1 ? umgebung_.zufall() : 0.0;
+    std::size_t index = 0;
+    const int c = WaehleFaelligenVorrang(faellig, zaehler_, u, index);
+    if (spur) {
+        std::string zeile = "gültige Vorränge: ";
+        for (std::size_t i = 0; i < feld.Items().size(); ++i)
+            zeile += (i ? ", " : "") + std::to_string(feld.Items()[i]);
+        spur(zeile);
+        spur("spielbare Vorränge: ");
+        for (const int v : faellig) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "\t%02d:%s%09.5f", v, zaehler_[v] < 0 ? "-" : "", std::fabs(zaehler_[v]));
+            spur(buf);
+        }
+        spur("Anzahl=" + std::to_string(faellig.size()) + ", Auswahl-Index (Zufall)=" + std::to_string(index));
+        spur("gewählter Vorrang=" + std::to_string(c));
+        spur("");
+    }
+    return c;
 }
 
 int Auswahlkette::Grenze() const

@@ -39,6 +39,9 @@ struct KettenEinstellungen {
 // descending class order; they are ordered by counter ascending (equal counters keep the higher
 // class first) and the entry at floor(u * n / 2.5) is taken.
 int WaehleFaelligenVorrang(std::vector<int> faellig, const std::array<float, 11>& zaehler, double u);
+// The same, with the due classes left in their final order and the index taken.
+int WaehleFaelligenVorrang(std::vector<int>& faellig, const std::array<float, 11>& zaehler, double u,
+                           std::size_t& index);
 
 class Auswahlkette {
 public:
@@ -53,6 +56,9 @@ public:
     };
 
     Auswahlkette(Art art, PlanungsUmgebung umgebung);
+
+    // Developer mode: receives the lines of the class choice's trace, one call per line.
+    std::function<void(const std::string&)> spur;
 
     // Takes the pool and its figures and switches off the locks that cannot apply.
     void Starte(std::vector<PoolTitel> pool, const clsAuswahlBerechnen& ab, KettenEinstellungen e);

@@ -37,7 +37,13 @@ void clsTitelPlanungPlaylist::init(const std::string& poolTabelle, std::shared_p
     auto pool = LadePool(db_, poolTabelle_);
     ab_ = std::move(ab);
     ab_->init(pool, start, &db_, umgebung_.zufall);
+    const std::size_t titel = pool.size();
     kette_.Starte(std::move(pool), *ab_, {TitSperre, IntSperre, BPMSperre, VTSperre, BPMDelta, BPMAddWert, VTDelta});
+    if (!SpurDatei.empty()) {
+        spur_.Oeffne(SpurDatei);
+        spur_.PoolStatistik(titel, *ab_);
+        kette_.spur = [this](const std::string& z) { spur_.Zeile(z); };
+    }
     std::vector<int> vorrang;
     jet::Recordset rs = db_.OpenRecordset(sql::VorrangVorDatumCheck, {start}, jet::LockType::ReadOnly);
     for (; !rs.Eof(); rs.MoveNext())

@@ -9,6 +9,7 @@
 #include "jet/Connection.h"
 #include "planning/Auswahlkette.h"
 #include "planning/PlanungsFehler.h"
+#include "planning/PlanungsSpur.h"
 #include "planning/clsAuswahlBerechnen.h"
 #include "planning/clsTitelPlanungStreaming.h"
 
@@ -34,6 +35,8 @@ public:
     bool TitSperre = false, IntSperre = false, VTSperre = false, BPMSperre = false;
     int BPMDelta = 0, BPMAddWert = 0, VTDelta = 0;
     bool Abbruch = false;   // the running PlaneTitel stops at its next attempt
+    // Developer mode: the trace file ("Playlist-Log-Daten.txt" in the current folder); empty: no trace.
+    std::string SpurDatei;
 
     std::function<void(const PlaylistEreignis&)> TitelGeplant;
     std::function<void(const std::string&)> Meldung;
@@ -57,6 +60,7 @@ private:
     jet::Connection db_;
     PlanungsUmgebung umgebung_;
     Auswahlkette kette_;
+    PlanungsSpur spur_;
     std::shared_ptr<clsAuswahlBerechnen> ab_;
     std::string poolTabelle_;
     std::string playlistDatei_;

@@ -28,8 +28,14 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
     const std::string jetztText = ZeitText(jetzt);
     ab_ = std::move(ab);
     ab_->init(pool, jetztText, &db_, umgebung_.zufall);
+    const std::size_t titel = pool.size();
     kette_.Starte(std::move(pool), *ab_,
                   {TitSperre, IntSperre, BPMSperre, VTSperre, BPMDelta, BPMAddWert, VTDelta});
+    if (!SpurDatei.empty()) {
+        spur_.Oeffne(SpurDatei);
+        spur_.PoolStatistik(titel, *ab_);
+        kette_.spur = [this](const std::string& z) { spur_.Zeile(z); };
+    }
 
     std::vector<int> vorrang;
     jet::Recordset rs = db_.OpenRecordset(sql::VorrangVorDatumCheck, {jetztText}, jet::LockType::ReadOnly);
@@ -134,6 +140,9 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
         fehler = PlanungsMeldung{kModul, 0, e.what()};
     }
     abschliessen();
+    // The trace covers the first run after init.
+    spur_.Schliesse();
+    kette_.spur = nullptr;
     // Events after the commit: their receivers may run other work on this connection.
     for (const auto& g : fertig)
         if (TitelGeplant)

@@ -5,6 +5,7 @@
 #include "jet/Recordset.h"
 #include "planning/Auswahlkette.h"
 #include "planning/PlanungsFehler.h"
+#include "planning/PlanungsSpur.h"
 #include "planning/PlanungsUmgebung.h"
 #include "planning/clsAuswahlBerechnen.h"
 
@@ -39,6 +40,8 @@ public:
     bool TitSperre = false, IntSperre = false, VTSperre = false, BPMSperre = false;
     int BPMDelta = 0, BPMAddWert = 0, VTDelta = 0;
     bool Abbruch = false;   // stored; the streaming planner does not read it
+    // Developer mode: the trace file ("Streaming-Log-Daten.txt" in the current folder); empty: no trace.
+    std::string SpurDatei;
 
     std::function<void(const GeplanterTitel&)> TitelGeplant;
     std::function<void(const std::string&)> Meldung;
@@ -79,6 +82,7 @@ private:
     jet::Connection db_;
     PlanungsUmgebung umgebung_;
     Auswahlkette kette_;
+    PlanungsSpur spur_;
     std::shared_ptr<clsAuswahlBerechnen> ab_;
     std::string poolTabelle_;
     bool bereit_ = false;

@@ -190,3 +190,24 @@ TEST_F(PlaylistPlaner, DateRangeStartMovesLaterPlaysBackAndAFailureRollsBack)
     EXPECT_THROW(p->PlaneTitel(0, "2024-03-10", "2024-03-10", 8, 10, ""), std::exception);
     EXPECT_EQ(Rows("SELECT TitelID, LetztesAbspiel FROM PLTitelPool ORDER BY TitelID"), vorher);
 }
+
+TEST_F(PlaylistPlaner, AnM3UThatCannotBeWrittenLeavesNothingBehind)
+{
+    Pool(20, 900);
+    struct Fall {
+        const char* was;
+        std::string datei;
+    } faelle[] = {
+        {"missing folder", (ordner / "fehlt" / "x.m3u").string()},
+        {"a folder in the way", ordner.string()},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        auto p = Planer(1);
+        EXPECT_THROW(p->PlaneTitel(1, "2024-03-10 14:00:00", "", 0, 1, f.datei), PlanungsFehler);
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM StundenLog"), "0");
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM PLTitelPool WHERE LetztesAbspiel > '2024-03-02'"), "0");
+        for (const auto& e : std::filesystem::directory_iterator(ordner))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();   // no temporary file stays
+    }
+}

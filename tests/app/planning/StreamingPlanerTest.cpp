@@ -3,6 +3,9 @@
 #include "planning/PlanTabellen.h"
 #include "planning/clsTitelPlanungStreaming.h"
 
+#include <algorithm>
+#include <fstream>
+
 using namespace planungtest;
 using planung::clsTitelPlanungStreaming;
 
@@ -112,4 +115,32 @@ TEST_F(StreamingPlaner, TitlesNeverPlayedGoBeforeEveryPlayedOne)
     EXPECT_EQ(meldungen, (std::vector<std::string>{"Abspiele zurücksetzen...", "Einsätze berechnen...", ""}));
     EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool WHERE LetztesAbspiel = '2024-03-04 08:59:00' ORDER BY TitelID"),
               (std::vector<std::string>{"3", "4", "5", "6", "7", "8"}));
+}
+
+TEST_F(StreamingPlaner, DeveloperTraceOfTheFirstRun)
+{
+    planung::clsTitelPlanungStreaming p(db, Welt());
+    p.TitSperre = true;
+    p.SpurDatei = (ordner / "Streaming-Log-Daten.txt").string();
+    p.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
+    p.PlaneTitel("2024-03-10 12:00:00");
+    const auto lies = [&] {
+        std::ifstream in(p.SpurDatei, std::ios::binary);
+        std::vector<std::string> zeilen;
+        for (std::string z; std::getline(in, z);)
+            zeilen.push_back(z.substr(0, z.size() - (!z.empty() && z.back() == '\r')));
+        return zeilen;
+    };
+    const auto zeilen = lies();
+    ASSERT_GT(zeilen.size(), 20u);
+    EXPECT_EQ(zeilen[0], std::string(62, '-'));
+    EXPECT_EQ(zeilen[1], "Titel gesamt: 8");
+    EXPECT_EQ(zeilen[2], "Gesamtdauer: 836");
+    EXPECT_EQ(zeilen[8], "\tVorrang03: 2, Rot: 6");
+    EXPECT_EQ(zeilen[16], std::string(62, '-'));
+    EXPECT_EQ(zeilen[17].rfind("gültige Vorränge: ", 0), 0u);
+    EXPECT_EQ(std::count_if(zeilen.begin(), zeilen.end(), [](const std::string& z) { return z.rfind("gewählter Vorrang=", 0) == 0; }), 5);
+    // Later runs leave the closed trace alone.
+    p.PlaneTitel("2024-03-10 13:00:00");
+    EXPECT_EQ(lies(), zeilen);
 }
