@@ -13,16 +13,18 @@ namespace {
 
 using FileId = std::pair<unsigned long long, unsigned long long>;
 
+// Never destroyed: a connection held in a static object may release its lease after the
+// registry's own static would have gone at exit.
 std::mutex& RegistryMutex()
 {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 std::map<FileId, int>& Registry()
 {
-    static std::map<FileId, int> r;
-    return r;
+    static std::map<FileId, int>* r = new std::map<FileId, int>;
+    return *r;
 }
 
 bool IdOf(const std::string& path, FileId& id)

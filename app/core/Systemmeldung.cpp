@@ -1,0 +1,61 @@
+#include "core/Systemmeldung.h"
+
+#include "jet/Error.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace Systemmeldung {
+
+namespace {
+
+Ziel& AktuellesZiel()
+{
+    static Ziel ziel;
+    return ziel;
+}
+
+} // namespace
+
+void Zeige(const QString& text, QMessageBox::Icon symbol)
+{
+    if (AktuellesZiel()) {
+        AktuellesZiel()(text, symbol);
+        return;
+    }
+    QMessageBox box(symbol, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void SetzeZiel(Ziel ziel) { AktuellesZiel() = std::move(ziel); }
+
+QString Fehlertext(int nummer, const QString& beschreibung, const QString& prozedur, const QString& modul,
+                   const QString& art)
+{
+    return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5").arg(nummer).arg(beschreibung, prozedur, art, modul);
+}
+
+int AktuelleFehlernummer()
+{
+    try {
+        throw;
+    } catch (const jet::JetError& e) {
+        return e.Number();
+    } catch (...) {
+        return 1;
+    }
+}
+
+QString AktuelleFehlerbeschreibung()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace Systemmeldung

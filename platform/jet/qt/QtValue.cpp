@@ -1,0 +1,114 @@
+#include "jet/QtValue.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QTime>
+#include <QTimeZone>
+
+#include <limits>
+
+namespace jet {
+
+namespace {
+
+const QString kIsoFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+QVariant ToVariant(const Value& value)
+{
+    switch (value.Type()) {
+    case ValueType::Null: return QVariant();
+    case ValueType::Integer: return QVariant(static_cast<qlonglong>(value.AsInt()));
+    case ValueType::Float: return QVariant(value.AsDouble());
+    case ValueType::Text: {
+        const std::string_view t = value.TextView();
+        return QVariant(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    }
+    case ValueType::Blob: {
+        const auto& b = value.AsBlob()->bytes;
+        return QVariant(QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
+    }
+    }
+    return QVariant();
+}
+
+QVariant ToVariant(const Value& value, FieldType type)
+{
+    if (value.IsNull())
+        return QVariant();
+    if (type == FieldType::DateTime) {
+        const QDateTime dt = ToDateTime(value);
+        return dt.isValid() ? QVariant(dt) : ToVariant(value);
+    }
+    if (type == FieldType::Boolean && value.IsNumber())
+        return QVariant(value.AsInt() != 0);
+    return ToVariant(value);
+}
+
+Value FromVariant(const QVariant& variant)
+{
+    if (!variant.isValid() || variant.isNull())
+        return Value();
+    switch (variant.typeId()) {
+    case QMetaType::Bool: return Value(variant.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long: return Value(static_cast<long long>(variant.toLongLong()));
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong u = variant.toULongLong();
+        if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max()))
+            return Value(static_cast<double>(u));
+        return Value(static_cast<long long>(u));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: return Value(variant.toDouble());
+    case QMetaType::QDateTime: return Value(IsoText(variant.toDateTime()).toStdString());
+    case QMetaType::QDate: return Value(variant.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString());
+    case QMetaType::QTime:
+        return Value(("1899-12-30 " + variant.toTime().toString(QStringLiteral("HH:mm:ss"))).toStdString());
+    case QMetaType::QString: {
+        const QString t = variant.toString();
+        return t.isNull() ? Value() : Value(t.toStdString());
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray a = variant.toByteArray();
+        Blob b;
+        b.bytes.assign(a.begin(), a.end());
+        return Value(std::move(b));
+    }
+    default: return Value(variant.toString().toStdString());
+    }
+}
+
+QString ToQString(const Value& value)
+{
+    if (value.Type() == ValueType::Text) {
+        const std::string_view t = value.TextView();
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    }
+    return QString::fromStdString(value.AsText());
+}
+
+QString IsoText(const QDateTime& dateTime)
+{
+    return dateTime.toLocalTime().toString(kIsoFormat);
+}
+
+QDateTime ToDateTime(const Value& value)
+{
+    if (value.Type() != ValueType::Text)
+        return QDateTime();
+    QDateTime dt = QDateTime::fromString(ToQString(value), kIsoFormat);
+    dt.setTimeSpec(Qt::LocalTime);
+    return dt;
+}
+
+} // namespace jet

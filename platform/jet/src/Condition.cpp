@@ -1,0 +1,312 @@
+#include "jet/Condition.h"
+
+#include "JetDate.h"
+#include "SqlTokens.h"
+#include "Statement.h"
+#include "jet/Error.h"
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+struct CondToken {
+    enum Kind { Word, String, Date, Name, Number, Punct, Open, Close } kind;
+    std::string text;     // word, name as written, string content, ISO date, punctuation
+    std::string space;    // blanks before the token, kept as written
+};
+
+[[noreturn]] void Fault(const std::string& what) { throw JetError(errSyntax, "condition: " + what); }
+
+std::vector<CondToken> Lex(std::string_view s)
+{
+    std::vector<CondToken> out;
+    std::size_t i = 0;
+    auto word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (static_cast<unsigned char>(c) & 0x80);
+    };
+    while (i < s.size()) {
+        std::string space;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            space += s[i++];
+        if (i >= s.size()) {
+            if (!space.empty())
+                out.push_back({CondToken::Punct, "", space});
+            break;
+        }
+        CondToken t {CondToken::Punct, "", space};
+        const char c = s[i];
+        if (c == '\'' || c == '"') {
+            t.kind = CondToken::String;
+            ++i;
+            bool closed = false;
+            while (i < s.size()) {
+                if (s[i] == c) {
+                    if (i + 1 < s.size() && s[i + 1] == c) {
+                        t.text += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                t.text += s[i++];
+            }
+            if (!closed)
+                Fault("a text is not closed");
+        } else if (c == '#') {
+            const std::size_t end = s.find('#', i + 1);
+            if (end == std::string_view::npos)
+                Fault("a date is not closed with #");
+            DateTime dt;
+            const std::string_view inner = s.substr(i + 1, end - i - 1);
+            if (!ParseDateTime(inner, dt))
+                Fault("not a date: #" + std::string(inner) + "#");
+            t.kind = CondToken::Date;
+            t.text = FormatIso(dt);
+            i = end + 1;
+        } else if (c == '[' || c == '`') {
+            const char close = c == '[' ? ']' : '`';
+            const std::size_t end = s.find(close, i + 1);
+            if (end == std::string_view::npos)
+                Fault("a field name is not closed");
+            t.kind = CondToken::Name;
+            t.text = std::string(s.substr(i, end - i + 1));
+            i = end + 1;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            t.kind = CondToken::Number;
+            const std::size_t b = i;
+            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                ++i;
+            t.text = std::string(s.substr(b, i - b));
+        } else if (word(c)) {
+            t.kind = CondToken::Word;
+            const std::size_t b = i;
+            while (i < s.size() && word(s[i]))
+                ++i;
+            t.text = std::string(s.substr(b, i - b));
+        } else {
+            t.kind = c == '(' ? CondToken::Open : (c == ')' ? CondToken::Close : CondToken::Punct);
+            t.text = std::string(1, c);
+            ++i;
+            if (i < s.size()) {
+                const std::string two {c, s[i]};
+                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "||") {
+                    t.text = two;
+                    ++i;
+                }
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+std::string Upper(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// A token, or a parenthesised group of nodes.
+struct Node {
+    const CondToken* token = nullptr;              // for a group: its "("
+    const CondToken* close = nullptr;
+    std::vector<Node> children;
+};
+
+std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, bool nested)
+{
+    std::vector<Node> nodes;
+    while (i < toks.size()) {
+        const CondToken& t = toks[i];
+        if (t.kind == CondToken::Close) {
+            if (!nested)
+                Fault("a ')' has no '('");
+            return nodes;
+        }
+        Node n;
+        n.token = &t;
+        ++i;
+        if (t.kind == CondToken::Open) {
+            n.children = Group(toks, i, true);
+            if (i >= toks.size())
+                Fault("a '(' is not closed");
+            n.close = &toks[i++];
+        }
+        nodes.push_back(std::move(n));
+    }
+    if (nested)
+        Fault("a '(' is not closed");
+    return nodes;
+}
+
+bool IsBoundary(const CondToken& t)
+{
+    if (t.kind == CondToken::Punct)
+        return t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
+               t.text == "!=" || t.text == "," || t.text == ";";
+    if (t.kind != CondToken::Word)
+        return false;
+    static const char* const kWords[] = {"AND", "OR", "NOT", "LIKE", "IS", "BETWEEN", "IN", "WHERE", "ON", "THEN", "ELSE",
+                                         "WHEN", "CASE", "END", "ESCAPE", "SELECT", "FROM", "BY", "HAVING", "AS", "GLOB"};
+    const std::string u = Upper(t.text);
+    for (const char* w : kWords)
+        if (u == w)
+            return true;
+    return false;
+}
+
+class Translator {
+public:
+    std::string Run(const std::vector<Node>& nodes) { return List(nodes); }
+
+private:
+    std::string Quote(const std::string& s)
+    {
+        std::string q = "'";
+        for (char c : s) {
+            if (c == '\'')
+                q += '\'';
+            q += c;
+        }
+        return q + "'";
+    }
+
+    std::string One(const std::vector<Node>& nodes, std::size_t k)
+    {
+        const Node& n = nodes[k];
+        const CondToken& t = *n.token;
+        if (n.close)
+            return t.space + "(" + List(n.children) + n.close->space + ")";
+        switch (t.kind) {
+        case CondToken::String: {
+            std::string text = t.text;
+            if (afterLike_) {
+                for (char& c : text)
+                    c = c == '*' ? '%' : (c == '?' ? '_' : c);
+                return t.space + Quote(text);
+            }
+            // Jet compares text case-insensitively also where no column gives the collation.
+            return t.space + Quote(text) + " COLLATE JETTEXT";
+        }
+        case CondToken::Date: return t.space + Quote(t.text);
+        case CondToken::Word: {
+            const std::string u = Upper(t.text);
+            if (u == "TRUE")
+                return t.space + "1";
+            if (u == "FALSE")
+                return t.space + "0";
+            if (u == "DISTINCTROW")
+                return t.space + "DISTINCT";
+            if ((u == "LEFT" || u == "RIGHT") && k + 1 < nodes.size() && nodes[k + 1].close)
+                return t.space + "\"" + u + "\"";
+            return t.space + t.text;
+        }
+        default: return t.space + t.text;
+        }
+    }
+
+    // Nodes of one level: split at comparison and logic words; a part holding & becomes
+    // IFNULL(a,'') || IFNULL(b,'').
+    std::string List(const std::vector<Node>& nodes)
+    {
+        std::string out;
+        std::size_t k = 0;
+        while (k < nodes.size()) {
+            if (!nodes[k].close && IsBoundary(*nodes[k].token)) {
+                const std::string u = Upper(nodes[k].token->text);
+                afterLike_ = u == "LIKE";
+                out += One(nodes, k++);
+                continue;
+            }
+            std::size_t end = k;
+            bool concat = false;
+            while (end < nodes.size() && (nodes[end].close || !IsBoundary(*nodes[end].token))) {
+                if (!nodes[end].close && nodes[end].token->kind == CondToken::Punct && nodes[end].token->text == "&")
+                    concat = true;
+                ++end;
+            }
+            out += concat ? Concat(nodes, k, end) : Plain(nodes, k, end);
+            afterLike_ = false;
+            k = end;
+        }
+        return out;
+    }
+
+    std::string Plain(const std::vector<Node>& nodes, std::size_t b, std::size_t e)
+    {
+        std::string out;
+        for (std::size_t k = b; k < e; ++k)
+            out += One(nodes, k);
+        return out;
+    }
+
+    std::string Concat(const std::vector<Node>& nodes, std::size_t b, std::size_t e)
+    {
+        const std::string lead = nodes[b].token->space;
+        std::string out = lead;
+        std::size_t k = b;
+        bool first = true;
+        while (true) {
+            std::size_t stop = k;
+            while (stop < e && !(!nodes[stop].close && nodes[stop].token->kind == CondToken::Punct && nodes[stop].token->text == "&"))
+                ++stop;
+            if (stop == k)
+                Fault("an operand of & is missing");
+            std::string operand = Plain(nodes, k, stop);
+            const std::size_t lo = operand.find_first_not_of(" \t\r\n");
+            if (lo == std::string::npos)
+                Fault("an operand of & is missing");
+            const std::size_t hi = operand.find_last_not_of(" \t\r\n");
+            operand = operand.substr(lo, hi - lo + 1);
+            const bool literal = stop == k + 1 && !nodes[k].close &&
+                                 (nodes[k].token->kind == CondToken::String || nodes[k].token->kind == CondToken::Number);
+            out += (first ? "" : " || ") + (literal ? operand : "IFNULL(" + operand + ",'')");
+            first = false;
+            if (stop >= e)
+                break;
+            k = stop + 1;
+            if (k >= e)
+                Fault("an operand of & is missing");
+        }
+        return out;
+    }
+
+    bool afterLike_ = false;
+};
+
+} // namespace
+
+std::string TranslateCondition(std::string_view jetCondition)
+{
+    const std::vector<CondToken> toks = Lex(jetCondition);
+    std::size_t i = 0;
+    const std::vector<Node> nodes = Group(toks, i, false);
+    return Translator().Run(nodes);
+}
+
+Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params)
+{
+    sqlite3* db = connection.Handle();
+    if (!db)
+        throw JetError(errClosed, "the connection is closed");
+    {
+        Statement st(db, sql);   // refuses a second statement
+        const std::vector<SqlToken> toks = TokenizeSql(sql);
+        const bool query = !toks.empty() && (IsWord(toks[0], "SELECT") || IsWord(toks[0], "WITH") || IsWord(toks[0], "VALUES"));
+        if (!query || !sqlite3_stmt_readonly(st.get()))
+            throw JetError(errAccessDenied, "only a statement that reads is allowed here");
+    }
+    Recordset rs;
+    rs.Open(connection, sql, params, LockType::ReadOnly);
+    return rs;
+}
+
+} // namespace jet

@@ -1,0 +1,146 @@
+#include "JetText.h"
+
+#include <memory>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace jet {
+
+namespace {
+
+const icu::Collator& JetCollator()
+{
+    static const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !c)
+            std::abort();   // ICU's root collation is always there; without it no text compares
+        c->setStrength(icu::Collator::SECONDARY);
+        return c;
+    }();
+    return *collator;
+}
+
+} // namespace
+
+int CompareJetText(std::string_view a, std::string_view b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = JetCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                         icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
+                                                         status);
+    if (U_FAILURE(status))
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+std::string JetSortKey(std::string_view text)
+{
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string key(64, '\0');
+    int32_t n = JetCollator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (n > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(n));
+        n = JetCollator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), n);
+    }
+    key.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);   // without the terminating zero
+    return key;
+}
+
+std::u32string ToUtf32(std::string_view s)
+{
+    std::u32string out;
+    out.reserve(s.size());
+    int32_t i = 0;
+    const int32_t n = static_cast<int32_t>(s.size());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);
+        out += c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        uint8_t buf[4];
+        int32_t i = 0;
+        UBool err = false;
+        U8_APPEND(buf, i, 4, static_cast<UChar32>(c), err);
+        if (!err)
+            out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(i));
+    }
+    return out;
+}
+
+std::u32string FoldCase(std::string_view utf8)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    u.foldCase();
+    std::string s;
+    u.toUTF8String(s);
+    return ToUtf32(s);
+}
+
+bool LikeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
+{
+    // Iterative wildcard match with one back-track point: linear in practice.
+    std::size_t pi = 0, ti = 0, starP = std::u32string_view::npos, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size()) {
+            char32_t pc = p[pi];
+            if (pc == U'%') {
+                starP = ++pi;
+                starT = ti;
+                continue;
+            }
+            bool literal = false;
+            if (escape && pc == escape && pi + 1 < p.size()) {
+                pc = p[pi + 1];
+                literal = true;
+            }
+            if ((!literal && pc == U'_') || pc == t[ti]) {
+                pi += literal ? 2 : 1;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP != std::u32string_view::npos) {
+            pi = starP;
+            ti = ++starT;
+            continue;
+        }
+        return false;
+    }
+    while (pi < p.size() && p[pi] == U'%')
+        ++pi;
+    return pi == p.size();
+}
+
+bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape)
+{
+    return LikeMatch(FoldCase(pattern), FoldCase(text), escape);
+}
+
+std::string UpperCase(std::string_view utf8)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    u.toUpper(icu::Locale::getRoot());
+    std::string s;
+    return u.toUTF8String(s);
+}
+
+std::string LowerCase(std::string_view utf8)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    u.toLower(icu::Locale::getRoot());
+    std::string s;
+    return u.toUTF8String(s);
+}
+
+} // namespace jet

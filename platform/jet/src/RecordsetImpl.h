@@ -1,0 +1,94 @@
+#pragma once
+// The parts of a recordset: the shared snapshot of rows (one per query run, shared by clones)
+// and the cursor (filter, sort, order of rows, current row, edit buffer). Internal.
+#include "ConnectionImpl.h"
+#include "Criterion.h"
+#include "RowStore.h"
+#include "SortOrder.h"
+#include "jet/Recordset.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace jet {
+
+struct ColumnInfo {
+    std::string name;
+    std::u32string folded;        // name for case-insensitive lookup
+    FieldType type = FieldType::Variant;
+    std::string baseTable, baseColumn;
+};
+
+struct Snapshot {
+    std::weak_ptr<Connection::Impl> connection;
+    std::uint64_t generation = 0;
+    std::string source;
+    std::vector<Value> params;
+    LockType lock = LockType::Optimistic;
+    std::int64_t maxRecords = 0;
+
+    bool updatable = false;
+    std::string table;
+    std::vector<ColumnInfo> columns;  // visible ones; an updatable snapshot keeps the rowid after them
+    RowStore store;
+    std::vector<std::uint8_t> deleted;
+    std::uint64_t version = 0;        // raised when rows are added or deleted
+
+    std::unordered_map<std::int64_t, std::uint32_t> rowidIndex;
+    std::size_t indexedRows = 0;
+
+    int RowidColumn() const { return static_cast<int>(columns.size()); }
+    std::int64_t RowidOf(std::size_t row) const { return store.IntAt(row, RowidColumn()); }
+    // The open handle of the snapshot's connection, or errClosed.
+    sqlite3* Handle() const;
+    bool ConnectionOpen() const;
+    long RowOfRowid(std::int64_t rowid);   // -1 when unknown or deleted
+};
+
+struct RecordsetImpl {
+    std::shared_ptr<Snapshot> snap;
+    bool open = false;
+    std::string source;
+
+    RecordFilter filter;
+    std::optional<Criterion> criterion;
+    std::string sortText;
+    std::vector<SortKey> sortKeys;
+
+    std::vector<std::uint32_t> order;    // rows of the view, in view order
+    std::int64_t pos = 0;                // -1 BOF, order.size() EOF
+    bool currentDeleted = false;         // the current row was deleted; pos is the row after it
+    std::uint64_t builtVersion = 0;
+    std::size_t seenRows = 0;
+    std::vector<std::int32_t> posOfRow;
+    bool posValid = false;
+
+    EditMode edit = EditMode::None;
+    std::size_t editRow = 0;
+    std::map<int, Value> pending;
+
+    void CheckOpen() const;
+    bool IsOpen() const;
+    void Sync();
+    void Rebuild();
+    std::size_t CurrentRow();
+    long PositionOfRow(std::size_t row);
+    long RowOfBookmark(const Bookmark& b);
+    // Editing (RecordsetEdit.cpp).
+    void Flush();                                  // stores pending changes
+    void Store();                                  // the edit buffer, written through
+    void WriteRow(std::size_t row, const std::map<int, Value>& changes);
+    std::size_t InsertRow(const std::map<int, Value>& values);
+    void ReRead(std::size_t row);
+    void DeleteCurrent();
+    std::map<int, Value> Changes(const std::vector<std::string>& fields, const std::vector<Value>& values) const;
+    void CheckUpdatable() const;
+    int ColumnOf(std::string_view name) const;
+    Criterion Compile(std::string_view text) const;
+};
+
+} // namespace jet

@@ -1,0 +1,56 @@
+#pragma once
+// The rows of a snapshot in compact form: one 8-byte cell and one type byte per value; texts
+// and blobs live in fixed-size chunks of one arena (length-prefixed), so a snapshot of many
+// small rows costs little more than its data. Internal.
+#include "jet/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jet {
+
+class RowStore {
+public:
+    explicit RowStore(int columns = 0) : columns_(columns) {}
+
+    int Columns() const { return columns_; }
+    std::size_t Rows() const { return columns_ ? types_.size() / static_cast<std::size_t>(columns_) : 0; }
+
+    std::size_t AppendRow();                         // a row of Nulls; its index
+    void SetFromStatement(std::size_t row, int col, sqlite3_stmt* st, int stCol);
+    void SetFromValue(std::size_t row, int col, sqlite3_value* v);
+    void Set(std::size_t row, int col, const Value& v);
+
+    ValueType TypeAt(std::size_t row, int col) const { return static_cast<ValueType>(types_[Index(row, col)]); }
+    std::int64_t IntAt(std::size_t row, int col) const;
+    double DoubleAt(std::size_t row, int col) const;
+    std::string_view BytesAt(std::size_t row, int col) const;   // text or blob bytes
+    Value Get(std::size_t row, int col) const;
+
+    void Shrink();                                   // gives back spare capacity after loading
+    std::size_t Bytes() const;
+
+private:
+    std::size_t Index(std::size_t row, int col) const { return row * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(col); }
+    std::uint64_t StoreBytes(const void* data, std::size_t size);
+
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0, used = 0;
+    };
+    static constexpr std::size_t kChunkSize = 256 * 1024;
+    static constexpr std::size_t kFirstChunkSize = 4 * 1024;
+    static constexpr std::uint64_t kLargeBit = std::uint64_t(1) << 63;
+
+    int columns_;
+    std::vector<std::uint64_t> cells_;
+    std::vector<std::uint8_t> types_;
+    std::vector<Chunk> chunks_;
+    std::vector<std::string> large_;
+};
+
+} // namespace jet

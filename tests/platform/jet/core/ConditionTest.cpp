@@ -1,0 +1,75 @@
+#include "TestSupport.h"
+
+#include "jet/Condition.h"
+
+using namespace jettest;
+
+TEST(Condition, TranslatesJetSyntax)
+{
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"Einsatz >= #2026-12-31#", "Einsatz >= '2026-12-31 00:00:00'"},
+        {"Einsatz < #12/31/2026#", "Einsatz < '2026-12-31 00:00:00'"},
+        {"Einsatz = #2026-12-31 17:00#", "Einsatz = '2026-12-31 17:00:00'"},
+        {"Einsatz>=#12/12/2026 5:05:09 PM# AND Einsatz<#13.12.2026#",
+         "Einsatz>='2026-12-12 17:05:09' AND Einsatz<'2026-12-13 00:00:00'"},
+        {"TagTitel & ' - ' & Interpret = 'a - b'", "IFNULL(TagTitel,'') || ' - ' COLLATE JETTEXT || IFNULL(Interpret,'') = 'a - b' COLLATE JETTEXT"},
+        {"(a & b) = 'x' OR c&d LIKE 'y*'", "(IFNULL(a,'') || IFNULL(b,'')) = 'x' COLLATE JETTEXT OR IFNULL(c,'') || IFNULL(d,'') LIKE 'y%'"},
+        {"a + 1 & b", "IFNULL(a + 1,'') || IFNULL(b,'')"},
+        {"UCASE(a & b) LIKE 'X*'", "UCASE(IFNULL(a,'') || IFNULL(b,'')) LIKE 'X%'"},
+        {"IIF(a > 1, a & 'x', b) = 'q'", "IIF(a > 1, IFNULL(a,'') || 'x' COLLATE JETTEXT, b) = 'q' COLLATE JETTEXT"},
+        {"'a & b' = x", "'a & b' COLLATE JETTEXT = x"},
+        {"\"Rock & Roll\" = Genre", "'Rock & Roll' COLLATE JETTEXT = Genre"},
+        {"\"it's \"\"so\"\"\" <> x", "'it''s \"so\"' COLLATE JETTEXT <> x"},
+        {"Bezahlt = True AND Neu = false", "Bezahlt = 1 AND Neu = 0"},
+        {"[True] = 1", "[True] = 1"},
+        {"TagTitel LIKE 'Ab*?'", "TagTitel LIKE 'Ab%_'"},
+        {"TagTitel NOT LIKE \"*it's*\"", "TagTitel NOT LIKE '%it''s%'"},
+        {"TagTitel = 'Ab*?'", "TagTitel = 'Ab*?' COLLATE JETTEXT"},
+        {"LEFT(TagTitel, 2) = 'Ab' AND Right (x, 1) = 'z'", "\"LEFT\"(TagTitel, 2) = 'Ab' COLLATE JETTEXT AND \"RIGHT\" (x, 1) = 'z' COLLATE JETTEXT"},
+        {"TitelID IN (SELECT TitelID FROM t LEFT JOIN u ON t.a = u.a)", "TitelID IN (SELECT TitelID FROM t LEFT JOIN u ON t.a = u.a)"},
+        {"WHERE EingelesenAm >= #2026-12-11 07:12:33#", "WHERE EingelesenAm >= '2026-12-11 07:12:33'"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jet::TranslateCondition(c.jet), c.sqlite) << c.jet;
+
+    const char* faults[] = {"x = #2026-13-01#", "x = #2026-12-01", "(a = 1", "a = 1)", "a = 'open", "a & = 1", "a & ", "& b"};
+    for (const char* f : faults)
+        EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition(f); }), jet::errSyntax) << f;
+}
+
+TEST(Condition, RunsAsOneStatementThatOnlyReads)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT COLLATE JETTEXT, d TEXT);"
+                                       "INSERT INTO t VALUES(1,'Abba','2026-12-12 10:00:00'),(2,NULL,'2026-12-13 10:00:00');");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+
+    const std::string where = jet::TranslateCondition("name & 'x' = 'ABBAX' AND d < #12/13/2026#");
+    jet::Recordset rs = jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + where);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_FALSE(rs.IsUpdatable());
+    EXPECT_EQ(jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition("name & 'x' = 'x'")).RecordCount(), 1);
+
+    struct Case {
+        std::string sql;
+        int number;
+    };
+    const Case refused[] = {
+        {"SELECT * FROM t WHERE 1=1; DELETE FROM t", jet::errSyntax},
+        {"SELECT * FROM t WHERE " + jet::TranslateCondition("1=1; DROP TABLE t"), jet::errSyntax},
+        {"DELETE FROM t", jet::errAccessDenied},
+        {"WITH x AS (SELECT 1) DELETE FROM t", jet::errAccessDenied},
+        {"PRAGMA user_version = 3", jet::errAccessDenied},
+        {"ATTACH 'other.db' AS o", jet::errAccessDenied},
+    };
+    for (const Case& k : refused)
+        EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, k.sql); }), k.number) << k.sql;
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
+    EXPECT_FALSE(fs::exists(dir.File("other.db")));
+}

@@ -1,0 +1,285 @@
+#include "TestSupport.h"
+
+#include "jet/Command.h"
+#include "jet/FileRegistry.h"
+#include "jet/Recordset.h"
+
+#include <sys/stat.h>
+
+using namespace jettest;
+
+namespace {
+
+const char* kSchema = "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT COLLATE JETTEXT);"
+                      "INSERT INTO t(name) VALUES('a'),('b');";
+
+std::int64_t Count(jet::Connection& c, const std::string& table = "t")
+{
+    auto rs = c.OpenRecordset("SELECT count(*) AS n FROM " + table);
+    return rs.GetValue("n").AsInt();
+}
+
+} // namespace
+
+TEST(Connection, OpensFromConnectionTextsAndTheAdoWay)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("ZQ.mdb"), "47361k", kSchema);
+
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"provider ignored, relative source", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=ZQ.mdb;Jet OLEDB:Database Password=47361k"},
+        {"keys in any case, unknown keys ignored", "data source=ZQ.mdb;JET OLEDB:DATABASE PASSWORD=47361k;Persist Security Info=True;Foo=bar"},
+        {"absolute source, blanks around", " Data Source = " + dir.File("ZQ.mdb") + " ; Jet OLEDB:Database Password = 47361k ;"},
+        {"quoted value", "Data Source=\"ZQ.mdb\";Jet OLEDB:Database Password='47361k'"},
+    };
+    for (const Case& c : cases) {
+        jet::Connection conn;
+        conn.SetBaseFolder(dir.path.string());
+        conn.Open(c.text);
+        EXPECT_TRUE(conn.IsOpen()) << c.what;
+        EXPECT_EQ(conn.DataSource(), dir.File("ZQ.mdb")) << c.what;
+        EXPECT_EQ(Count(conn), 2) << c.what;
+    }
+
+    jet::Connection ado;
+    ado.SetBaseFolder(dir.path.string());
+    ado.SetProvider("Microsoft.Jet.OLEDB.4.0");
+    ado.SetProperty("Jet OLEDB:Database Password", "47361k");
+    ado.Open("ZQ.mdb", "", "");
+    EXPECT_EQ(Count(ado), 2);
+    EXPECT_EQ(jet::FileRegistry::Holders(dir.File("ZQ.mdb")), 1);
+    ado.Close();
+    EXPECT_EQ(ado.State(), jet::ObjectState::Closed);
+    EXPECT_EQ(jet::FileRegistry::Holders(dir.File("ZQ.mdb")), 0);
+}
+
+TEST(Connection, BadFilesAndKeysGiveClearErrorsWithoutSecrets)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("enc.db"), "47361k", kSchema);
+    std::ofstream(dir.File("text.db")) << std::string(3000, 'x');
+
+    struct Case {
+        const char* what;
+        std::string text;
+        int number;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"wrong key", "Data Source=enc.db;Jet OLEDB:Database Password=geheim99", jet::errNotADatabase, "wrong password or not a database"},
+        {"key missing", "Data Source=enc.db", jet::errNotADatabase, "wrong password or not a database"},
+        {"not a database", "Data Source=text.db;Jet OLEDB:Database Password=geheim99", jet::errNotADatabase, "wrong password or not a database"},
+        {"missing file", "Data Source=missing.db;Jet OLEDB:Database Password=geheim99", jet::errFileNotFound, "not found"},
+        {"no data source", "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=geheim99", jet::errArgument, "no data source"},
+    };
+    for (const Case& c : cases) {
+        jet::Connection conn;
+        conn.SetBaseFolder(dir.path.string());
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Open(c.text); }, &text), c.number) << c.what;
+        EXPECT_NE(text.find(c.fragment), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("geheim99"), std::string::npos) << c.what << ": secret in " << text;
+        EXPECT_FALSE(conn.IsOpen());
+    }
+    EXPECT_FALSE(fs::exists(dir.File("missing.db")));
+    EXPECT_EQ(fs::file_size(dir.File("text.db")), 3000u);
+}
+
+TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
+{
+    TempDir dir;
+    const std::string file = dir.File("ro.db");
+    MakeDatabase(file, "k1", kSchema);
+    const std::string before = ReadAll(file);
+
+    struct Case {
+        const char* what;
+        bool chmodFile;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"opened with Mode=Read", false, "Data Source=ro.db;Mode=Read;Jet OLEDB:Database Password=k1"},
+        {"file without write permission", true, "Data Source=ro.db;Jet OLEDB:Database Password=k1"},
+    };
+    for (const Case& c : cases) {
+        if (c.chmodFile) {
+            if (::geteuid() == 0) {
+                std::cout << "skipped: " << c.what << " (root ignores file permissions)\n";
+                continue;
+            }
+            ::chmod(file.c_str(), 0444);
+        }
+        jet::Connection conn;
+        conn.SetBaseFolder(dir.path.string());
+        conn.Open(c.text);
+        EXPECT_EQ(Count(conn), 2) << c.what;
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Execute("INSERT INTO t(name) VALUES(?)", {"c"}); }, &text), jet::errReadOnly) << c.what;
+        EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+        auto rs = conn.OpenRecordset("SELECT id, name FROM t");
+        EXPECT_NE(ErrorOf([&] { rs.Update({"name"}, {"z"}); }), 0) << c.what;
+        conn.Close();
+        EXPECT_EQ(ReadAll(file), before) << c.what;
+    }
+}
+
+TEST(Connection, LockedDatabaseReportsInUseAfterTheBusyTimeout)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("l.db"), "", kSchema);
+    jet::Connection holder, other;
+    holder.Open("Data Source=" + dir.File("l.db"));
+    other.Open("Data Source=" + dir.File("l.db"));
+    other.SetBusyTimeout(50);
+    holder.BeginTrans();
+    holder.Execute("INSERT INTO t(name) VALUES('held')");
+
+    std::string text;
+    EXPECT_EQ(ErrorOf([&] { other.Execute("INSERT INTO t(name) VALUES('x')"); }, &text), jet::errDatabaseInUse);
+    EXPECT_NE(text.find("database in use"), std::string::npos) << text;
+
+    holder.CommitTrans();
+    EXPECT_EQ(other.Execute("INSERT INTO t(name) VALUES('x')"), 1);
+    EXPECT_EQ(Count(other), 4);
+}
+
+TEST(Connection, NestedTransactionsRollBackTheirOwnPart)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("n.db"), "", "CREATE TABLE t(v INTEGER)");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("n.db"));
+    auto values = [&] { return c.OpenRecordset("SELECT group_concat(v) AS v FROM (SELECT v FROM t ORDER BY v)").GetValue("v").AsText(); };
+
+    EXPECT_EQ(c.BeginTrans(), 1);
+    c.Execute("INSERT INTO t VALUES(1)");
+    EXPECT_EQ(c.BeginTrans(), 2);
+    c.Execute("INSERT INTO t VALUES(2)");
+    EXPECT_EQ(c.BeginTrans(), 3);
+    c.Execute("INSERT INTO t VALUES(3)");
+    c.CommitTrans();                 // 3 joins level 2
+    c.RollbackTrans();               // level 2 with 3 goes
+    EXPECT_EQ(values(), "1");
+    c.CommitTrans();
+    EXPECT_EQ(c.TransactionLevel(), 0);
+
+    c.BeginTrans();
+    c.Execute("INSERT INTO t VALUES(4)");
+    c.BeginTrans();
+    c.Execute("INSERT INTO t VALUES(5)");
+    c.CommitTrans();
+    c.RollbackTrans();               // the outer one takes the committed inner one with it
+    EXPECT_EQ(values(), "1");
+    EXPECT_EQ(ErrorOf([&] { c.CommitTrans(); }), jet::errGeneric);
+
+    c.BeginTrans();
+    c.Execute("INSERT INTO t VALUES(6)");
+    c.Close();                       // an open transaction is rolled back at close
+    c.Open();
+    EXPECT_EQ(values(), "1");
+}
+
+TEST(Connection, ExecuteBindsValuesAndRunsOneStatement)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("e.db"), "", kSchema);
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("e.db"));
+
+    const std::string hostile = "x'); DROP TABLE t; --";
+    EXPECT_EQ(c.Execute("INSERT INTO t(name) VALUES(?)", {hostile}), 1);
+    EXPECT_EQ(c.LastInsertId(), 3);
+    EXPECT_EQ(c.OpenRecordset("SELECT name FROM t WHERE id = ?", {3}).GetValue("name").AsText(), hostile);
+    EXPECT_EQ(c.Execute("UPDATE t SET name = upper(name)"), 3);
+    EXPECT_EQ(c.Execute("CREATE TABLE u(x)"), 0);
+
+    struct Case {
+        const char* sql;
+        std::vector<jet::Value> params;
+        int number;
+    };
+    const Case cases[] = {
+        {"DELETE FROM t; DROP TABLE t", {}, jet::errSyntax},
+        {"DELETE FROM t WHERE id = ?", {}, jet::errArgument},
+        {"DELETE FROM t WHERE id = ?", {1, 2}, jet::errArgument},
+        {"DELETE FROM nowhere", {}, jet::errSyntax},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ErrorOf([&] { c.Execute(k.sql, k.params); }), k.number) << k.sql;
+    EXPECT_EQ(Count(c), 3);
+}
+
+TEST(Connection, ClosingClosesItsRecordsets)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", kSchema);
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::Recordset rs = c.OpenRecordset("SELECT id, name FROM t");
+    jet::Recordset clone = rs.Clone();
+    jet::Field name = rs.Fields("name");
+    c.Close();
+
+    EXPECT_EQ(rs.State(), jet::ObjectState::Closed);
+    EXPECT_EQ(clone.State(), jet::ObjectState::Closed);
+    const std::function<void()> uses[] = {
+        [&] { rs.MoveNext(); },
+        [&] { (void)rs.Eof(); },
+        [&] { (void)rs.RecordCount(); },
+        [&] { (void)name.GetValue(); },
+        [&] { (void)rs.Clone(); },
+        [&] { rs.Requery(); },
+        [&] { rs.SetFilter("id = 1"); },
+        [&] { rs.Update({"name"}, {"q"}); },
+        [&] { clone.AddNew({"name"}, {"q"}); },
+        [&] { c.Execute("DELETE FROM t"); },
+    };
+    for (std::size_t i = 0; i < std::size(uses); ++i)
+        EXPECT_EQ(ErrorOf(uses[i]), jet::errClosed) << "use " << i;
+
+    // Reopening the connection does not bring old recordsets back.
+    c.Open();
+    EXPECT_EQ(rs.State(), jet::ObjectState::Closed);
+
+    // The last copy of a connection going closes it, and its recordsets with it.
+    jet::Recordset orphan;
+    {
+        jet::Connection local;
+        local.Open("Data Source=" + dir.File("c.db"));
+        orphan = local.OpenRecordset("SELECT * FROM t");
+    }
+    EXPECT_EQ(orphan.State(), jet::ObjectState::Closed);
+}
+
+TEST(Connection, CommandsBindTheirParameters)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("cmd.db"), "", "CREATE TABLE log(id INTEGER PRIMARY KEY, t TEXT);"
+                                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<600)"
+                                           " INSERT INTO log(t) SELECT printf('2026-12-%02d 10:00:00', i % 28 + 1) FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("cmd.db"));
+
+    jet::Command before(c, "VorrangVorDatumCheck", "SELECT id, t FROM log WHERE t < ? ORDER BY t DESC");
+    before.SetMaxRecords(500);
+    EXPECT_EQ(before.Open({"2026-12-29 00:00:00"}).RecordCount(), 500);
+    EXPECT_EQ(before.Open({"2026-12-02 00:00:00"}).RecordCount(), 21);
+
+    jet::Command table = jet::Command::Table(c, "tblLog", "log");
+    jet::Recordset all = table.Open();
+    EXPECT_EQ(all.RecordCount(), 600);
+    EXPECT_TRUE(all.IsUpdatable());
+
+    jet::Command del(c, "Loesche", "DELETE FROM log WHERE t >= ? AND t < ?");
+    EXPECT_EQ(del.Execute({"2026-12-01", "2026-12-02"}), 21);
+    EXPECT_EQ(ErrorOf([&] { all.Open(c, "SELECT 1"); }), jet::errGeneric);   // open twice
+}
+
+TEST(Connection, WorkgroupLogon)
+{
+    GTEST_SKIP() << "needs the workgroup store, which is written separately";
+}
