@@ -121,8 +121,11 @@ struct Node {
     std::vector<Node> children;
 };
 
-std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, bool nested)
+std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, int depth)
 {
+    const bool nested = depth > 0;
+    if (depth > 200)
+        Fault("parentheses nested too deeply");
     std::vector<Node> nodes;
     while (i < toks.size()) {
         const CondToken& t = toks[i];
@@ -135,7 +138,7 @@ std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, bool
         n.token = &t;
         ++i;
         if (t.kind == CondToken::Open) {
-            n.children = Group(toks, i, true);
+            n.children = Group(toks, i, depth + 1);
             if (i >= toks.size())
                 Fault("a '(' is not closed");
             n.close = &toks[i++];
@@ -288,7 +291,7 @@ std::string TranslateCondition(std::string_view jetCondition)
 {
     const std::vector<CondToken> toks = Lex(jetCondition);
     std::size_t i = 0;
-    const std::vector<Node> nodes = Group(toks, i, false);
+    const std::vector<Node> nodes = Group(toks, i, 0);
     return Translator().Run(nodes);
 }
 

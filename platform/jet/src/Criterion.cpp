@@ -195,6 +195,13 @@ private:
 
     std::unique_ptr<Criterion::Node> Not()
     {
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(depth_);
+        if (depth_ > kMaxDepth)
+            SyntaxError(text_, Peek().at, "nested too deeply");
         if (IsWord("NOT")) {
             ++pos_;
             auto n = std::make_unique<Criterion::Node>();
@@ -315,9 +322,11 @@ private:
         return u == "AND" || u == "OR" || u == "NOT" || u == "LIKE" || u == "IS" || u == "NULL";
     }
 
+    static constexpr int kMaxDepth = 200;
     std::string_view text_;
     std::vector<Token> toks_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 // The cell's value as a number, when it is one or its text reads as one.

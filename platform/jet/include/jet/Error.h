@@ -21,8 +21,8 @@ enum ErrorNumber : int {
     errNotFound = 13,        // a named object (table, column, index, user, group) is missing
     errExists = 14,          // a named object exists already
     errArgument = 15,
-    errRowChanged = 16,      // the row behind a recordset's current row is gone
-    errBuiltIn = 17,         // a built-in user or group cannot be deleted, nor a user leave "Users"
+    errBuiltIn = 16,         // a built-in user or group cannot be deleted, nor a user leave "Users"
+    errRowChanged = 17,      // the row behind a recordset's current row is gone
 };
 
 class JetError : public std::runtime_error {

@@ -37,9 +37,10 @@ TEST(Condition, TranslatesJetSyntax)
     for (const Case& c : cases)
         EXPECT_EQ(jet::TranslateCondition(c.jet), c.sqlite) << c.jet;
 
-    const char* faults[] = {"x = #2026-13-01#", "x = #2026-12-01", "(a = 1", "a = 1)", "a = 'open", "a & = 1", "a & ", "& b"};
-    for (const char* f : faults)
-        EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition(f); }), jet::errSyntax) << f;
+    const std::string deep = std::string(100000, '(') + "a" + std::string(100000, ')');
+    const std::string faults[] = {"x = #2026-13-01#", "x = #2026-12-01", "(a = 1", "a = 1)", "a = 'open", "a & = 1", "a & ", "& b", deep};
+    for (const std::string& f : faults)
+        EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition(f); }), jet::errSyntax) << f.substr(0, 40);
 }
 
 TEST(Condition, RunsAsOneStatementThatOnlyReads)

@@ -192,6 +192,7 @@ TEST(Recordset, CriterionGrammar)
     rs.SetFilter("TitelID = 4");
     for (const Case& c : faults)
         EXPECT_EQ(ErrorOf([&] { rs.SetFilter(c.criterion); }), jet::errSyntax) << c.criterion;
+    EXPECT_EQ(ErrorOf([&] { rs.SetFilter(std::string(100000, '(') + "TitelID = 1" + std::string(100000, ')')); }), jet::errSyntax);
     EXPECT_EQ(ErrorOf([&] { rs.SetFilter("Nirgends = 3"); }), jet::errArgument);
     EXPECT_EQ(Ids(rs), "4") << "a refused filter leaves the old one";
     rs.SetFilter("");
