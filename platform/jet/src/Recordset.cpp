@@ -57,7 +57,7 @@ void Load(Snapshot& s)
     s.table = plan.table;
     s.columns.clear();
     for (int i = first; i < n; ++i) {
-        ColumnInfo c;
+        RecordsetColumn c;
         c.name = sqlite3_column_name(st.get(), i);
         c.folded = FoldCase(c.name);
         c.type = TypeFromDeclaration(sqlite3_column_decltype(st.get(), i));
@@ -641,7 +641,7 @@ std::size_t Recordset::StorageBytes() const
 namespace {
 
 // The field's column, also after a requery that found fewer columns.
-const ColumnInfo& ColumnAt(const RecordsetImpl& r, int column)
+const RecordsetColumn& ColumnAt(const RecordsetImpl& r, int column)
 {
     r.CheckOpen();
     if (column < 0 || static_cast<std::size_t>(column) >= r.snap->columns.size())
@@ -679,7 +679,7 @@ bool Field::IsNull() const { return GetValue().IsNull(); }
 void Field::SetValue(const Value& v) const
 {
     RecordsetImpl& r = *rs_;
-    const ColumnInfo& c = ColumnAt(r, column_);
+    const RecordsetColumn& c = ColumnAt(r, column_);
     if (!r.snap->updatable)
         throw JetError(errReadOnly, "the recordset is read-only");
     if (c.baseColumn.empty() || ::strcasecmp(c.baseTable.c_str(), r.snap->table.c_str()) != 0)

@@ -24,7 +24,7 @@ std::map<int, Value> RecordsetImpl::Changes(const std::vector<std::string>& fiel
         const int c = ColumnOf(fields[i]);
         if (c < 0)
             throw JetError(errArgument, "no field named " + fields[i]);
-        const ColumnInfo& col = snap->columns[static_cast<std::size_t>(c)];
+        const RecordsetColumn& col = snap->columns[static_cast<std::size_t>(c)];
         if (col.baseColumn.empty() || ::strcasecmp(col.baseTable.c_str(), snap->table.c_str()) != 0)
             throw JetError(errReadOnly, "the field " + col.name + " cannot be changed");
         changes[c] = values[i];
@@ -63,7 +63,7 @@ void RecordsetImpl::ReRead(std::size_t row)
     std::string sql;
     std::vector<int> cols;
     for (std::size_t i = 0; i < snap->columns.size(); ++i) {
-        const ColumnInfo& c = snap->columns[i];
+        const RecordsetColumn& c = snap->columns[i];
         if (c.baseColumn.empty() || ::strcasecmp(c.baseTable.c_str(), snap->table.c_str()) != 0)
             continue;
         sql += (cols.empty() ? "SELECT " : ", ") + QuoteIdentifier(c.baseColumn);

@@ -16,7 +16,7 @@
 
 namespace jet {
 
-struct ColumnInfo {
+struct RecordsetColumn {
     std::string name;
     std::u32string folded;        // name for case-insensitive lookup
     FieldType type = FieldType::Variant;
@@ -33,7 +33,7 @@ struct Snapshot {
 
     bool updatable = false;
     std::string table;
-    std::vector<ColumnInfo> columns;  // visible ones; an updatable snapshot keeps the rowid after them
+    std::vector<RecordsetColumn> columns;  // visible ones; an updatable snapshot keeps the rowid after them
     RowStore store;
     std::vector<std::uint8_t> deleted;
     std::uint64_t version = 0;        // raised when rows are added or deleted

@@ -32,17 +32,6 @@ std::string FirstKeyword(sqlite3_stmt* st)
 
 } // namespace
 
-std::string QuoteIdentifier(std::string_view name)
-{
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"')
-            q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
     if (!db)

@@ -1,5 +1,6 @@
 #pragma once
 // A prepared statement with its values bound; finalized when it goes. Internal.
+#include "jet/Schema.h"
 #include "jet/Value.h"
 
 #include <sqlite3.h>
@@ -32,8 +33,5 @@ private:
 // The value of column i of the current row.
 Value ColumnValue(sqlite3_stmt* st, int i);
 void BindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v);
-
-// Identifier quoted for SQL ("a""b").
-std::string QuoteIdentifier(std::string_view name);
 
 } // namespace jet
