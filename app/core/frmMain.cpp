@@ -172,7 +172,12 @@ QAction* frmMain::NeueAktion(QMenu* menu, const QString& name, const QString& ca
     }
     menu->addAction(a);
     aktionen_.insert(name, a);
-    connect(a, &QAction::triggered, this, [this, name] { Befehl(name); });
+    connect(a, &QAction::triggered, this, [this, a, name] {
+        // A check entry's command sets its mark itself (it may be run without the menu).
+        if (a->isCheckable() && !name.startsWith(QLatin1String("mnuSpalte")))
+            a->setChecked(!a->isChecked());
+        Befehl(name);
+    });
     return a;
 }
 
@@ -420,6 +425,8 @@ void frmMain::BaueToolbar()
     knopf(QStringLiteral("Config"), QStringLiteral("Programm konfigurieren"), QStringLiteral("Config"));
     knopf(QStringLiteral("Hilfe"), QStringLiteral("Hilfe zum Quilvaren"), QStringLiteral("Hilfe"));
     connect(toolbar_, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (a->isCheckable())
+            a->setChecked(!a->isChecked());
         if (a->parent() == toolbar_)
             Toolbar1_ButtonClick(a->objectName());
     });
@@ -1004,11 +1011,16 @@ void frmMain::ZumMixer()
 
 void frmMain::ZeigeTagesTipp()
 {
+    // An unreadable or non-numeric line shows the tip.
+    QString zeile;
     try {
-        const QString zeile = basTools::HoleOption(20);
-        const auto zahl = basTools::AlsZahl(zeile);
-        if (zahl && *zahl == 0)
-            return;
+        zeile = basTools::HoleOption(20);
+    } catch (...) {
+    }
+    const auto zahl = basTools::AlsZahl(zeile);
+    if (zahl && *zahl == 0)
+        return;
+    try {
         OeffneFenster(*FensterbefehlFuer(QStringLiteral("ZeigeTagesTipp")));
     } catch (...) {
     }
