@@ -927,26 +927,23 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 
 void frmMain::mnuWindowCloseAll_Click()
 {
-    // Unload the active child window as long as there is one.
-    for (int runde = 0; runde < 10000; ++runde) {
+    // Unload the active child window as long as there is one; a child that refuses to close
+    // ends it. A hidden child (the explorer when switched off) stays loaded.
+    for (;;) {
         QMdiSubWindow* sub = mdi_->activeSubWindow();
-        if (!sub) {
+        if (!sub || sub->isHidden()) {
+            sub = nullptr;
             const auto liste = mdi_->subWindowList();
             for (QMdiSubWindow* s : liste)
-                if (s->isVisible()) {
+                if (!s->isHidden()) {
                     sub = s;
                     break;
                 }
         }
-        if (!sub)
+        if (!sub || !sub->close())
             return;
-        QWidget* kind = sub->widget();
-        if (kind && !kind->close())
+        if (!sub->isHidden())
             return;
-        if (sub->isVisible() && !sub->close())
-            return;
-        if (mdi_->activeSubWindow() == sub)
-            mdi_->setActiveSubWindow(nullptr);
     }
 }
 
