@@ -10,6 +10,7 @@
 #include "core/basToolsTexte.h"
 #include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
+#include "core/frmSplash.h"
 #include "shell/HilfeViewer.h"
 
 #include <QApplication>
@@ -67,6 +68,9 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), mdi_(new QMdiArea(this)), timer1_(new QTimer(this))
 {
     g_instanz = this;
+    // The about box is the core's own splash window.
+    if (!Fensterregister::HatFenster(QStringLiteral("frmSplash")))
+        Fensterregister::RegistriereFenster(QStringLiteral("frmSplash"), [] { return new frmSplash; });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quilvaren"));
     mdi_->setObjectName(QStringLiteral("MDIClient"));
@@ -469,6 +473,7 @@ void frmMain::Form_Load()
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
     setWindowTitle(QApplication::applicationDisplayName());
+    resize(1180, 760);   // the size without a window manager that maximises
     setWindowState(Qt::WindowMaximized);
     try {
         basGlobal::WinampPfad = basTools::HoleOption(4);
@@ -499,7 +504,8 @@ void frmMain::SetzeToolbarLabels()
 
 bool frmMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // Showing counts as the first activation also where no window manager activates windows.
+    if (e->type() == QEvent::WindowActivate || (e->type() == QEvent::Show && ersteAktivierung_))
         QTimer::singleShot(0, this, &frmMain::Form_Activate);
     return QMainWindow::event(e);
 }

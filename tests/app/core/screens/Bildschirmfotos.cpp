@@ -29,6 +29,14 @@ int main(int argc, char* argv[])
             m->grab().save(ordner + QStringLiteral("/") + m->objectName() + QStringLiteral(".png"));
             m->hide();
         }
+        // The help viewer on the main window's topic, and the tutorial.
+        haupt->Befehl(QStringLiteral("mnuHelpDatenbankFenster"));
+        haupt->Befehl(QStringLiteral("mnuHelpTutorial"));
+        QApplication::processEvents();
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HilfeFenster") && w->isVisible())
+                w->grab().save(ordner + QStringLiteral("/Hilfe%1.png").arg(++n));
         // The backup reminder as the close shows it when no backup date is stored.
         const frmMain::Erinnerung e = haupt->BackupErinnerung(QString(), QDate::currentDate());
         frmMsgBox box(haupt);
