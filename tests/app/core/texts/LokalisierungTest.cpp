@@ -189,6 +189,34 @@ TEST_F(LokalisierungTest, ControlsGetTheirTextsByNameIndexAndKey)
     EXPECT_EQ(form->findChild<QTabWidget*>(QStringLiteral("Tabs"))->tabText(1), QStringLiteral("Reiter 2"));
 }
 
+TEST_F(LokalisierungTest, DeveloperModeRecordsEachControlOnce)
+{
+    auto zeilen = [] {
+        jet::Recordset rs = DB().ZQSprachen.OpenRecordset(
+            "SELECT ControlTyp, ControlName, ControlIndex, \"1031_LabelText\" AS t FROM tblSprachen "
+            "WHERE Formular = 'frmTest' AND ControlTyp <> 'String' ORDER BY ControlTyp, ControlName, ControlIndex");
+        QStringList z;
+        for (; !rs.Eof(); rs.MoveNext())
+            z << QString::fromStdString(rs.GetValue("ControlTyp").AsText() + " " + rs.GetValue("ControlName").AsText() +
+                                        " " + rs.GetValue("ControlIndex").AsText() + " " + rs.GetValue("t").AsText());
+        return z;
+    };
+    auto form = Fenster();
+    basTools::ErfasseFormTexte(form.get());   // off: nothing recorded
+    const QStringList vorher = zeilen();
+    basGlobal::EntwicklerModus = true;
+    basTools::ErfasseFormTexte(form.get());
+    const QStringList einmal = zeilen();
+    basTools::ErfasseFormTexte(form.get());
+    basGlobal::EntwicklerModus = false;
+    EXPECT_EQ(zeilen(), einmal);   // a second load adds no row
+    EXPECT_TRUE(einmal.contains(QStringLiteral("CommandButton cmdB 0 alt")));
+    EXPECT_TRUE(einmal.contains(QStringLiteral("Button Toolbar1|~|K1 1 alt")));
+    EXPECT_TRUE(einmal.contains(QStringLiteral("ButtonMenu Toolbar1|~|K1 2 b")));
+    EXPECT_TRUE(einmal.contains(QStringLiteral("Label lblA -1 alt")));   // overwritten with what it shows
+    EXPECT_GT(einmal.size(), vorher.size());
+}
+
 TEST_F(LokalisierungTest, UnreadableDatabaseLeavesDesignTexts)
 {
     DB().SchliesseVerbindungen();
