@@ -85,6 +85,19 @@ TEST_F(RahmenTest, ClosingRemindsAndTheFirstButtonBacksUp)
     }
 }
 
+TEST_F(RahmenTest, FirstActivationWithAnEmptyDatabase)
+{
+    basGlobal::DBLeer = true;
+    haupt_->Form_Activate();
+    basGlobal::DBLeer = false;
+    EXPECT_FALSE(haupt_->Taste(QStringLiteral("ZumMixer"))->isEnabled());
+    EXPECT_EQ(attrappe::Erzeugt(QStringLiteral("frmMusikDatenSuchen")), 1);   // the scan dialog
+    EXPECT_EQ(attrappe::Erzeugt(QStringLiteral("dlgTipps")), 0);              // no tip of the day
+    EXPECT_EQ(attrappe::Erzeugt(QStringLiteral("frmExplorer")), 0);
+    haupt_->Form_Activate();   // later activations repeat nothing
+    EXPECT_EQ(attrappe::Erzeugt(QStringLiteral("frmMusikDatenSuchen")), 1);
+}
+
 TEST_F(RahmenTest, DatabaseReplacingCommandsRefusedWhilePlayerOrPlanningRuns)
 {
     const std::pair<const char*, const char*> befehle[] = {
