@@ -504,6 +504,9 @@ void frmMain::SetzeToolbarLabels()
 
 bool frmMain::event(QEvent* e)
 {
+    // Shown again by the player window after an unload: a fresh load.
+    if (e->type() == QEvent::Show && !basGlobal::HauptfensterGeladen)
+        Form_Load();
     // Showing counts as the first activation also where no window manager activates windows.
     if (e->type() == QEvent::WindowActivate || (e->type() == QEvent::Show && ersteAktivierung_))
         QTimer::singleShot(0, this, &frmMain::Form_Activate);
@@ -589,6 +592,7 @@ void frmMain::closeEvent(QCloseEvent* e)
     basGlobal::HauptfensterGeladen = false;
     if (basGlobal::MixerGeladen) {
         // The program lives on in the player window, which can show this window again.
+        timer1_->stop();
         e->ignore();
         hide();
         return;
@@ -766,7 +770,7 @@ void frmMain::Befehl(const QString& name)
     if (name == QLatin1String("mnuWindowCascade"))
         return mdi_->cascadeSubWindows();
     if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical"))
-        return mdi_->tileSubWindows();
+        return Kacheln(name == QLatin1String("mnuWindowTileHorizontal"));
     if (name == QLatin1String("mnuWindowArrangeIcons"))
         return;   // minimised child windows line up by themselves
     if (name.startsWith(QLatin1String("mnuHelp")) && name != QLatin1String("mnuHelpAbout"))
@@ -950,6 +954,29 @@ void frmMain::mnuWindowCloseAll_Click()
             return;
         if (!sub->isHidden())
             return;
+    }
+}
+
+void frmMain::Kacheln(bool untereinander)
+{
+    QList<QMdiSubWindow*> fenster;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (!s->isHidden() && !s->isMinimized())
+            fenster.append(s);
+    if (fenster.isEmpty())
+        return;
+    const QRect flaeche = mdi_->viewport()->rect();
+    const int n = static_cast<int>(fenster.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = fenster.at(i);
+        s->showNormal();
+        if (untereinander) {
+            const int h = flaeche.height() / n;
+            s->setGeometry(0, i * h, flaeche.width(), h);
+        } else {
+            const int b = flaeche.width() / n;
+            s->setGeometry(i * b, 0, b, flaeche.height());
+        }
     }
 }
 

@@ -122,6 +122,7 @@ private:
     void DatenMenueAktion(const QString& aktion);
     void PopUpSet(const QString& menue, int index);
     void mnuWindowCloseAll_Click();
+    void Kacheln(bool untereinander);
     void mnuListenExplorer_Click();
     void mnuSucheSQL_Click();
     void mnuPlayListMake_Click();

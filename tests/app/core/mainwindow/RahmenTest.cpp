@@ -82,6 +82,8 @@ TEST_F(RahmenTest, ClosingRemindsAndTheFirstButtonBacksUp)
         EXPECT_TRUE(haupt_->MdiArea()->subWindowList().isEmpty());
         EXPECT_FALSE(haupt_->isVisible());
         EXPECT_FALSE(basGlobal::HauptfensterGeladen);
+        haupt_->show();   // the player shows it again: a fresh load
+        EXPECT_TRUE(basGlobal::HauptfensterGeladen);
     }
 }
 
@@ -181,6 +183,14 @@ TEST_F(RahmenTest, CollectionListsByTitleAndClosingAllChildren)
         haupt_->Aktion(QStringLiteral("mnuSucheAll"))->trigger();
     haupt_->Aktion(QStringLiteral("mnuWindowCascade"))->trigger();
     EXPECT_EQ(haupt_->MdiArea()->subWindowList().size(), 3);
+    haupt_->resize(900, 700);
+    haupt_->Aktion(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
+    const auto kinder = haupt_->MdiArea()->subWindowList();
+    EXPECT_EQ(kinder.at(0)->width(), kinder.at(1)->width());   // one below the other
+    EXPECT_LT(kinder.at(0)->y(), kinder.at(1)->y());
+    haupt_->Aktion(QStringLiteral("mnuWindowTileVertical"))->trigger();
+    EXPECT_EQ(kinder.at(0)->y(), kinder.at(1)->y());           // side by side
+    EXPECT_LT(kinder.at(0)->x(), kinder.at(1)->x());
     haupt_->Aktion(QStringLiteral("mnuWindowCloseAll"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(haupt_->MdiArea()->subWindowList().isEmpty());
