@@ -1,3 +1,4 @@
+#include "core/DataEnvironment.h"
 #include "core/basStart.h"
 
 #include <QApplication>
@@ -15,7 +16,12 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
 
-    if (!basStart::Main())
+    if (!basStart::Main()) {
+        GibDBFrei();
         return 1;
-    return app.exec();
+    }
+    const int rc = app.exec();
+    // Before the statics of the database platform go.
+    GibDBFrei();
+    return rc;
 }

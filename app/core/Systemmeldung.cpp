@@ -3,6 +3,7 @@
 #include "jet/Error.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <exception>
 
@@ -24,8 +25,18 @@ void Zeige(const QString& text, QMessageBox::Icon symbol)
         AktuellesZiel()(text, symbol);
         return;
     }
+    // The splash stays on top of everything: it steps aside while a message is up.
+    QList<QWidget*> verdeckt;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmSplash") && w->isVisible()) {
+            w->hide();
+            verdeckt << w;
+        }
+    }
     QMessageBox box(symbol, QApplication::applicationName(), text, QMessageBox::Ok);
     box.exec();
+    for (QWidget* w : verdeckt)
+        w->show();
 }
 
 void SetzeZiel(Ziel ziel) { AktuellesZiel() = std::move(ziel); }

@@ -14,11 +14,9 @@
 #include "jet/Connection.h"
 #include "jet/Error.h"
 #include "jet/Recordset.h"
-#include "jet/Workgroup.h"
+#include "vaultsmith/clsCreateDB.h"
 
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace basDB_Ops {
 
@@ -26,24 +24,9 @@ namespace {
 
 const QString kModul = QStringLiteral("basDB_Ops");
 
-// Until the schema library's EncryptDB takes over: SQLCipher re-keys the file in place, inside
-// one journaled transaction, keeping the cipher settings of the file.
-bool SchluesselInPlace(jet::Connection& verbindung, const std::string& neuerSchluessel)
-{
-    if (!verbindung.IsOpen())
-        verbindung.Open();
-    int rc;
-    {
-        jet::InternalScope scope(verbindung.Handle());
-        rc = sqlite3_rekey(verbindung.Handle(), neuerSchluessel.data(), static_cast<int>(neuerSchluessel.size()));
-    }
-    verbindung.Close();
-    return rc == SQLITE_OK;
-}
-
 Verschluesseler& AktuellerVerschluesseler()
 {
-    static Verschluesseler v = SchluesselInPlace;
+    static Verschluesseler v = StandardVerschluesseler;
     return v;
 }
 
@@ -82,7 +65,19 @@ bool DateienDa(std::initializer_list<QString> dateien, const QString& prozedur)
 
 } // namespace
 
-void SetzeVerschluesseler(Verschluesseler v) { AktuellerVerschluesseler() = v ? std::move(v) : SchluesselInPlace; }
+void SetzeVerschluesseler(Verschluesseler v)
+{
+    AktuellerVerschluesseler() = v ? std::move(v) : Verschluesseler(StandardVerschluesseler);
+}
+
+bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neuerSchluessel)
+{
+    if (verbindung.IsOpen())
+        verbindung.Close();
+    vaultsmith::clsCreateDB schema;
+    schema.DBConnection(verbindung);
+    return schema.EncryptDB(neuerSchluessel);
+}
 
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
 {

@@ -29,6 +29,8 @@ bool SpalteExistiert(const QString& tabelle, const QString& spalte);
 // and leaves the connection closed; false on failure. Tests replace it to provoke failures.
 using Verschluesseler = std::function<bool(jet::Connection& verbindung, const std::string& neuerSchluessel)>;
 void SetzeVerschluesseler(Verschluesseler v);
+// The one in use unless replaced.
+bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neuerSchluessel);
 
 // The message for a failure to open `datei` with the error being handled (call inside a catch).
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur);

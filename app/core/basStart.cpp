@@ -14,6 +14,8 @@
 
 #include "jet/Keying.h"
 
+#include "vaultsmith/clsCreateDB.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -83,8 +85,11 @@ void ConfigInit()
         transaktion = false;
         basGlobal::WinampPfad = basTools::HoleOption(4);
 
-        if (!basDB_Ops::SpalteExistiert(QStringLiteral("tblTitel"), QStringLiteral("SFTyp")))
-            c.Execute("ALTER TABLE tblTitel ADD COLUMN SFTyp VARCHAR(5) COLLATE JETTEXT");
+        if (!basDB_Ops::SpalteExistiert(QStringLiteral("tblTitel"), QStringLiteral("SFTyp"))) {
+            vaultsmith::clsCreateDB schema;
+            schema.DBConnection(c);
+            schema.CreateColumn("tblTitel", "SFTyp", vaultsmith::adVarWChar, 5, false, true, false);
+        }
     } catch (...) {
         if (transaktion) {
             try {

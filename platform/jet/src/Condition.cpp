@@ -4,6 +4,7 @@
 #include "SqlTokens.h"
 #include "Statement.h"
 #include "jet/Error.h"
+#include "jet/Workgroup.h"
 
 #include <cctype>
 #include <memory>
@@ -300,6 +301,9 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
     sqlite3* db = connection.Handle();
     if (!db)
         throw JetError(errClosed, "the connection is closed");
+    // The authorizer refuses anything but reading while the statement is prepared; the checks
+    // below say so clearly before the engine is asked.
+    ReadOnlyScope scope(db);
     {
         Statement st(db, sql);   // refuses a second statement
         const std::vector<SqlToken> toks = TokenizeSql(sql);

@@ -3,6 +3,7 @@
 #include "jet/Command.h"
 #include "jet/FileRegistry.h"
 #include "jet/Recordset.h"
+#include "jet/Workgroup.h"
 
 #include <sys/stat.h>
 
@@ -279,7 +280,65 @@ TEST(Connection, CommandsBindTheirParameters)
     EXPECT_EQ(ErrorOf([&] { all.Open(c, "SELECT 1"); }), jet::errGeneric);   // open twice
 }
 
-TEST(Connection, WorkgroupLogon)
+TEST(Connection, WorkgroupLogonHoldsTheUserToItsRights)
 {
-    GTEST_SKIP() << "needs the workgroup store, which is written separately";
+    TempDir dir;
+    MakeDatabase(dir.File("ZQ.mdb"), "47361k", kSchema);
+    {
+        auto wg = jet::Workgroup::Create(dir.File("velmor.mdw"));
+        wg->AddUser("DBBenutzer", "0,5432;1");
+        wg->AddUser("Gast", "gast");
+        wg->SetPermissions(jet::AccountKind::User, "DBBenutzer", std::string("t"), jet::ObjectType::Table,
+                           jet::PermissionAction::Grant, jet::Rights::Read | jet::Rights::Insert | jet::Rights::Update);
+    }
+    const std::string base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=ZQ.mdb;Jet OLEDB:System database=velmor.mdw;"
+                             "Jet OLEDB:Database Password=47361k;";
+    struct Case {
+        const char* what;
+        std::string logon;
+        int number;
+        const char* user;
+    };
+    const Case cases[] = {
+        {"user with rights", "User ID=DBBenutzer;Password=\"0,5432;1\"", 0, "DBBenutzer"},
+        {"user name in other case", "User ID=dbbenutzer;Password=\"0,5432;1\"", 0, "dbbenutzer"},
+        {"no user: admin with an empty password", "", 0, "admin"},
+        {"wrong password", "User ID=DBBenutzer;Password=0,54321", jet::errAccessDenied, nullptr},
+        {"unknown user", "User ID=Niemand;Password=0,5432", jet::errAccessDenied, nullptr},
+    };
+    for (const Case& c : cases) {
+        jet::Connection conn;
+        conn.SetBaseFolder(dir.path.string());
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Open(base + c.logon); }, &text), c.number) << c.what << ": " << text;
+        if (c.number) {
+            EXPECT_NE(text.find("unknown user or wrong password"), std::string::npos) << text;
+            EXPECT_EQ(text.find("0,54"), std::string::npos) << "secret in " << text;
+            continue;
+        }
+        EXPECT_EQ(conn.UserName(), c.user);
+        EXPECT_EQ(Count(conn), 2) << c.what;
+        jet::Recordset rs = conn.OpenRecordset("SELECT * FROM t ORDER BY id");
+        rs.Update({"name"}, {c.user});
+    }
+
+    // Rights are checked statement by statement, also for the recordset's own writes.
+    jet::Connection limited;
+    limited.SetBaseFolder(dir.path.string());
+    limited.Open(base + "User ID=DBBenutzer;Password=\"0,5432;1\"");
+    jet::Recordset rs = limited.OpenRecordset("SELECT * FROM t ORDER BY id");
+    rs.AddNew({"name"}, {"c"});
+    EXPECT_EQ(rs.GetValue("id").AsInt(), 3);
+    EXPECT_EQ(ErrorOf([&] { rs.Delete(); }), jet::errAccessDenied);
+    EXPECT_EQ(ErrorOf([&] { limited.Execute("DELETE FROM t"); }), jet::errAccessDenied);
+    EXPECT_EQ(Count(limited), 3);
+    jet::Connection guest;
+    guest.SetBaseFolder(dir.path.string());
+    guest.Open(base + "User ID=Gast;Password=gast");
+    EXPECT_EQ(ErrorOf([&] { guest.OpenRecordset("SELECT name FROM t"); }), jet::errAccessDenied);
+
+    jet::Connection missing;
+    missing.SetBaseFolder(dir.path.string());
+    EXPECT_EQ(ErrorOf([&] { missing.Open("Data Source=ZQ.mdb;Jet OLEDB:System database=nowhere.mdw;User ID=admin"); }),
+              jet::errFileNotFound);
 }
