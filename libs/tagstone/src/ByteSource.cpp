@@ -27,6 +27,13 @@ bool MemorySource::Read(int64_t position, int64_t count, uint8_t* out)
     return true;
 }
 
+const uint8_t* MemorySource::Peek(int64_t position, int64_t count)
+{
+    if (count < 0 || count > kMaxPeek || position < 1 || count > size_ || position - 1 > size_ - count)
+        return nullptr;
+    return data_ + (position - 1);
+}
+
 FileSource::~FileSource()
 {
     Close();
@@ -74,28 +81,35 @@ bool FileSource::ReadRaw(int64_t offset, int64_t count, uint8_t* out)
     return true;
 }
 
+const uint8_t* FileSource::Peek(int64_t position, int64_t count)
+{
+    if (fd_ < 0 || count < 0 || count > kMaxPeek || position < 1 || count > length_ || position - 1 > length_ - count)
+        return nullptr;
+    const int64_t offset = position - 1;
+    if (blockStart_ < 0 || offset < blockStart_ || offset + count > blockStart_ + static_cast<int64_t>(block_.size())) {
+        const int64_t size = std::min<int64_t>(kBlock, length_ - offset);
+        block_.resize(static_cast<size_t>(size));
+        if (!ReadRaw(offset, size, block_.data())) {
+            blockStart_ = -1;
+            return nullptr;
+        }
+        blockStart_ = offset;
+    }
+    return block_.data() + (offset - blockStart_);
+}
+
 bool FileSource::Read(int64_t position, int64_t count, uint8_t* out)
 {
     if (fd_ < 0 || count < 0 || position < 1 || count > length_ || position - 1 > length_ - count)
         return false;
     if (count == 0)
         return true;
-    const int64_t offset = position - 1;
-    if (blockStart_ >= 0 && offset >= blockStart_
-        && offset + count <= blockStart_ + static_cast<int64_t>(block_.size())) {
-        std::memcpy(out, block_.data() + (offset - blockStart_), static_cast<size_t>(count));
-        return true;
-    }
-    if (count > kBlock / 2)
-        return ReadRaw(offset, count, out);
-    const int64_t size = std::min<int64_t>(kBlock, length_ - offset);
-    block_.resize(static_cast<size_t>(size));
-    if (!ReadRaw(offset, size, block_.data())) {
-        blockStart_ = -1;
+    if (count > kMaxPeek)
+        return ReadRaw(position - 1, count, out);
+    const uint8_t* p = Peek(position, count);
+    if (!p)
         return false;
-    }
-    blockStart_ = offset;
-    std::memcpy(out, block_.data(), static_cast<size_t>(count));
+    std::memcpy(out, p, static_cast<size_t>(count));
     return true;
 }
 

@@ -15,6 +15,10 @@ public:
     // Reads exactly count bytes at the 1-based position into out; false when they are not all there.
     virtual bool Read(int64_t position, int64_t count, uint8_t* out) = 0;
     bool Read(int64_t position, int64_t count, std::vector<uint8_t>& out);
+    // The count bytes at the 1-based position without a copy, valid until the next call; null
+    // when they are not all there or count exceeds kMaxPeek.
+    virtual const uint8_t* Peek(int64_t position, int64_t count) = 0;
+    static constexpr int64_t kMaxPeek = 32 * 1024;
 };
 
 class MemorySource final : public ByteSource {
@@ -23,6 +27,7 @@ public:
     int64_t Length() const override { return size_; }
     bool Read(int64_t position, int64_t count, uint8_t* out) override;
     using ByteSource::Read;
+    const uint8_t* Peek(int64_t position, int64_t count) override;
 
 private:
     const uint8_t* data_;
@@ -44,6 +49,7 @@ public:
     int64_t Length() const override { return length_; }
     bool Read(int64_t position, int64_t count, uint8_t* out) override;
     using ByteSource::Read;
+    const uint8_t* Peek(int64_t position, int64_t count) override;
 
 private:
     bool ReadRaw(int64_t offset, int64_t count, uint8_t* out);

@@ -6,6 +6,8 @@
 #include "MPEGHeaderReader.h"
 #include "TagReaders.h"
 
+#include <algorithm>
+
 namespace tagstone::detail {
 
 bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag)
@@ -13,22 +15,33 @@ bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag)
     const int64_t length = file.Length();
     ID3V2HeaderRecord header;
     int64_t found = 0;
-    uint8_t b[4];
-    for (int64_t p = 1; p + 10 < length; ++p) {
-        if (!file.Read(p, 4, b))
+    // Positions p with p + 10 < length are tested. Only an "I" or a 0xFF can start what the
+    // search stops at, so the other bytes are passed over in blocks.
+    const int64_t last = length - 11;
+    int64_t chunk = 512;
+    for (int64_t base = 1; base <= last && found == 0; base += chunk, chunk = std::min(chunk * 2, int64_t(16384))) {
+        const int64_t count = std::min(chunk, last - base + 1);
+        const uint8_t* b = file.Peek(base, count + 3);
+        if (!b)
             return false;
-        if (b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
-            if (!header.Read(file, p))
-                return false;
-            if (header.IsValidID3V2Header()) {
-                found = p;
-                break;
+        for (int64_t k = 0; k < count; ++k) {
+            const uint8_t* q = b + k;
+            if (q[0] == 'I' && q[1] == 'D' && q[2] == '3') {
+                if (!header.Read(file, base + k))
+                    return false;
+                if (header.IsValidID3V2Header()) {
+                    found = base + k;
+                    break;
+                }
+                b = file.Peek(base, count + 3);   // the header read may have moved the window
+                if (!b)
+                    return false;
+                continue;
             }
-            continue;
+            // A tag is only looked for before the first frame header.
+            if (q[0] == 0xFF && IsMPEGFrameHeader(uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3]))
+                return false;
         }
-        // A tag is only looked for before the first frame header.
-        if (IsMPEGFrameHeader(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]))
-            return false;
     }
     if (found == 0)
         return false;

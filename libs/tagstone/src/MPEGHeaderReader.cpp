@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HelperFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -66,18 +67,19 @@ bool MPEGHeaderReader::ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHead
     const int64_t length = file.Length();
     if (start < 1)
         return false;
-    // Every position p with p + 4 < length within the span is tried; the source's block cache
-    // serves consecutive positions without a system call each.
+    // Every position p with p + 4 < length within the span is tried, one byte apart.
     int64_t found = 0;
     uint32_t h = 0;
     const int64_t last = std::min(start + kSearchSpan, length - 5);
-    uint8_t b[4];
-    for (int64_t p = start; p <= last; ++p) {
-        if (!file.Read(p, 4, b))
-            return false;
-        h = BigEndian32(b);
+    if (last < start)
+        return false;
+    const uint8_t* b = file.Peek(start, last - start + 4);
+    if (!b)
+        return false;
+    for (int64_t k = 0; k <= last - start; ++k) {
+        h = BigEndian32(b + k);
         if (IsMPEGFrameHeader(h)) {
-            found = p;
+            found = start + k;
             break;
         }
     }

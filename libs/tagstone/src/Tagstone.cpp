@@ -5,6 +5,8 @@
 #include "Globals.h"
 #include "ID3V2Locator.h"
 
+#include <exception>
+
 namespace tagstone {
 
 namespace {
@@ -208,9 +210,14 @@ bool cMP3File::ReadFile(const std::string& FileName)
     detail::FileSource file;
     if (!file.Open(FileName))
         return false;
-    detail::FileContents c = detail::ReadMP3(file);
-    tags_ = std::move(c.tags);
-    header_ = std::move(c.header);
+    try {
+        detail::FileContents c = detail::ReadMP3(file);
+        tags_ = std::move(c.tags);
+        header_ = std::move(c.header);
+    } catch (const std::exception&) {
+        // Memory ran out for a tag the file claims: the file counts as unreadable.
+        return false;
+    }
     return true;
 }
 

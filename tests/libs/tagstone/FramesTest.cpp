@@ -32,7 +32,7 @@ std::shared_ptr<const cID3V24Tag> ReadV24(const Bytes& body, uint8_t tagFlags = 
 
 } // namespace
 
-TEST(ID3V2Frames, Version23Additions)
+TEST(TagstoneFrames, Version23Additions)
 {
     const Bytes text = Latin1("Compressed title");
     // 0x80 and 0x20: the 4 decompressed-size bytes first, the group byte after them.
@@ -53,7 +53,7 @@ TEST(ID3V2Frames, Version23Additions)
     EXPECT_FALSE(ReadV23(Frame23("TIT2", B({0, 0, 0, 1}), 0x80)));
 }
 
-TEST(ID3V2Frames, Decompression)
+TEST(TagstoneFrames, Decompression)
 {
     const Bytes data(256, 'z');
     const Bytes packed = Deflate(data);
@@ -85,7 +85,7 @@ TEST(ID3V2Frames, Decompression)
     }
 }
 
-TEST(ID3V2Frames, Version24Unsynchronisation)
+TEST(TagstoneFrames, Version24Unsynchronisation)
 {
     auto tag = ReadV24(Frame24("PRIV", B({0xFF, 0x00, 0xE0}), 0x02));
     ASSERT_TRUE(tag);
@@ -104,14 +104,14 @@ TEST(ID3V2Frames, Version24Unsynchronisation)
     EXPECT_FALSE(ReadV24(Frame24("PRIV", Cat({SyncSafe(0), B({0xFF, 0x00, 0xE0})}), 0x03)));
 }
 
-TEST(ID3V2Frames, Version24FrameBeyondTheFile)
+TEST(TagstoneFrames, Version24FrameBeyondTheFile)
 {
     // The frame claims more bytes than the whole file has.
     const Bytes body = Cat({S("TIT2"), SyncSafe(0x0FFFFFFF), B({0, 0}), Latin1("x")});
     EXPECT_FALSE(ReadV24(body));
 }
 
-TEST(ID3V2Frames, TextData)
+TEST(TagstoneFrames, TextData)
 {
     // designed: what the designed decoding gave where ours differs (every encoding is decoded; several
     // strings are joined by "/", a terminating NUL is no string of its own).

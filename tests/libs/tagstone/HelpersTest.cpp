@@ -8,7 +8,7 @@
 using namespace tagstone::detail;
 using namespace tagbytes;
 
-TEST(Helpers, BytesToLongIsBigEndianAndZeroPastTheEnd)
+TEST(TagstoneHelpers, BytesToLongIsBigEndianAndZeroPastTheEnd)
 {
     const Bytes b = B({0xFF, 0xFB, 0x90, 0x64});
     EXPECT_EQ(BytesToLong(b, 0, 4), -290716);
@@ -17,7 +17,7 @@ TEST(Helpers, BytesToLongIsBigEndianAndZeroPastTheEnd)
     EXPECT_EQ(BytesToLong(b, 2, 0), 0);
 }
 
-TEST(Helpers, SyncSafeAndTrimAtNull)
+TEST(TagstoneHelpers, SyncSafeAndTrimAtNull)
 {
     EXPECT_EQ(SyncSafeToLong(B({0x00, 0x00, 0x02, 0x01})), 257);
     EXPECT_EQ(SyncSafeToLong(B({0x7F, 0x7F, 0x7F, 0x7F})), (1 << 28) - 1);
@@ -25,7 +25,7 @@ TEST(Helpers, SyncSafeAndTrimAtNull)
     EXPECT_EQ(TrimAtNull("AB"), "AB");
 }
 
-TEST(Helpers, FrameHeaderValidity)
+TEST(TagstoneHelpers, FrameHeaderValidity)
 {
     struct Case {
         uint32_t h;
@@ -45,7 +45,7 @@ TEST(Helpers, FrameHeaderValidity)
         EXPECT_EQ(IsMPEGFrameHeader(c.h), c.valid) << std::hex << c.h;
 }
 
-TEST(Helpers, GenreNames)
+TEST(TagstoneHelpers, GenreNames)
 {
     tagstone::cID3V1Tag tag;
     EXPECT_EQ(tag.GenreString(0), "Blues");

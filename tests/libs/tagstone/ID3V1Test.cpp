@@ -25,7 +25,7 @@ Bytes WithTitle(const Bytes& title30)
 
 } // namespace
 
-TEST(ID3V1, WhereTheTagIs)
+TEST(TagstoneID3V1, WhereTheTagIs)
 {
     const Bytes tag = Id3v1("Song", "Band", "Disc", "1999", "Fine", 3, 17);
     EXPECT_TRUE(ReadV1(tag));                                         // exactly 128 bytes
@@ -37,7 +37,7 @@ TEST(ID3V1, WhereTheTagIs)
     EXPECT_FALSE(ReadV1(Cat({tag, Zeros(1)})));                       // not at the very end
 }
 
-TEST(ID3V1, TextFields)
+TEST(TagstoneID3V1, TextFields)
 {
     struct Case {
         const char* name;
@@ -58,7 +58,7 @@ TEST(ID3V1, TextFields)
     }
 }
 
-TEST(ID3V1, TrackByteAndComment)
+TEST(TagstoneID3V1, TrackByteAndComment)
 {
     auto v11 = ReadV1(Id3v1("", "", "", "", "A comment", 7, 0));
     ASSERT_TRUE(v11);
@@ -77,7 +77,7 @@ TEST(ID3V1, TrackByteAndComment)
     EXPECT_EQ(ReadV1(t)->Comments(), std::string(28, 'c') + "A");
 }
 
-TEST(ID3V1, MergedView)
+TEST(TagstoneID3V1, MergedView)
 {
     const Bytes audio = Cat({Mpeg1Header(), Zeros(600)});
     struct Case {
@@ -114,7 +114,7 @@ TEST(ID3V1, MergedView)
     }
 }
 
-TEST(ID3V1, GenreCodeStaysACode)
+TEST(TagstoneID3V1, GenreCodeStaysACode)
 {
     auto t = ReadV1(Id3v1("", "", "", "", "", 0, 255));
     ASSERT_TRUE(t);

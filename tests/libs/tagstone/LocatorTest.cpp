@@ -13,7 +13,7 @@ const Bytes kTitle = Frame23("TIT2", Latin1("Title"));
 
 } // namespace
 
-TEST(ID3V2Locator, FindsTheTagBeforeTheFirstFrameHeader)
+TEST(TagstoneLocator, FindsTheTagBeforeTheFirstFrameHeader)
 {
     struct Case {
         const char* name;
@@ -30,6 +30,9 @@ TEST(ID3V2Locator, FindsTheTagBeforeTheFirstFrameHeader)
          Cat({S("ID3"), B({5, 0, 0, 0, 0, 0, 10}), Zeros(10), Tag(3, 0, kTitle), Zeros(20)}), 0, 0},
         {"version 0xFF is invalid", Cat({S("ID3"), B({0xFF, 0, 0, 0, 0, 0, 0}), Tag(3, 0, kTitle), Zeros(20)}),
          11, 3},
+        {"across a block boundary", Cat({Zeros(510, 0x41), Tag(3, 0, kTitle), Zeros(20)}), 511, 3},
+        {"far into the file", Cat({Zeros(70000, 0x41), Tag(3, 0, kTitle), Zeros(20)}), 70001, 3},
+        {"frame header across a block boundary", Cat({Zeros(510), Mpeg1Header(), Tag(3, 0, kTitle), Zeros(20)}), 0, 0},
         {"12 bytes: position 1 is tested", Cat({Tag(4, 0, {}), Zeros(2)}), 1, 4},
         {"12 bytes: position 2 is not", Cat({Zeros(1), Tag(4, 0, {}), Zeros(1)}), 0, 0},
         {"11 bytes are not searched", Cat({Tag(4, 0, {}), Zeros(1)}), 0, 0},
@@ -45,7 +48,7 @@ TEST(ID3V2Locator, FindsTheTagBeforeTheFirstFrameHeader)
     }
 }
 
-TEST(ID3V2Locator, OneVersionSlotAndPassThroughGetters)
+TEST(TagstoneLocator, OneVersionSlotAndPassThroughGetters)
 {
     const Bytes v3 = Cat({Tag(3, 0, Cat({kTitle, Frame23("TYER", Latin1("2003"))})), Zeros(20)});
     auto tag = ReadID3V2(v3);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MP3File : public testing::Test {
+class TagstoneMP3File : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(MP3File, MissingEmptyAndUnreadablePaths)
+TEST_F(TagstoneMP3File, MissingEmptyAndUnreadablePaths)
 {
     cMP3File f;
     const std::string missing = (dir_ / "missing.mp3").string();
@@ -49,7 +49,7 @@ TEST_F(MP3File, MissingEmptyAndUnreadablePaths)
     EXPECT_FALSE(f.ReadFile(dir_.string()));
 }
 
-TEST_F(MP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
+TEST_F(TagstoneMP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
 {
     // The tag holds bytes that look like an MPEG-1 frame header; the search starts after the tag
     // and finds the real MPEG-2 frame.
@@ -85,7 +85,7 @@ TEST_F(MP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
     EXPECT_FALSE(f.HasMPEG());
 }
 
-TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
+TEST_F(TagstoneMP3File, UnreadTagIsSearchedForAFrameHeader)
 {
     // Major version 5 is not read, so the frame header inside the tag's bytes is taken.
     const Bytes file = Cat({S("ID3"), B({5, 0, 0, 0, 0, 0, 20}), S("xx"), Mpeg1Header(), Zeros(14),
@@ -95,4 +95,18 @@ TEST_F(MP3File, UnreadTagIsSearchedForAFrameHeader)
     EXPECT_FALSE(f.HasID3Tag());
     ASSERT_TRUE(f.HasMPEG());
     EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
+}
+
+TEST_F(TagstoneMP3File, TagFarIntoALargeFile)
+{
+    // Exercises the file's block cache: the search crosses blocks and the large body is read past it.
+    const Bytes tag = Tag(3, 0, Cat({Frame23("PRIV", Bytes(100000, 0x41)), Frame23("TIT2", Latin1("Far"))}));
+    const Bytes file = Cat({Zeros(70000, 0x41), tag, B({0xFF, 0xF3, 0x90, 0x64}), Zeros(200000), Id3v1("", "", "", "", "", 1, 2)});
+    cMP3File f;
+    ASSERT_TRUE(f.ReadFile(Write("far.mp3", file)));
+    ASSERT_TRUE(f.HasID3Tag());
+    EXPECT_EQ(f.ID3Tags()->Title(), "Far");
+    EXPECT_EQ(f.ID3Tags()->Genre(), "Country");
+    ASSERT_TRUE(f.HasMPEG());
+    EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 2");
 }

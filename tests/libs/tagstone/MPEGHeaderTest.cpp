@@ -27,7 +27,7 @@ Found Search(const Bytes& file, int64_t start = 1)
 
 } // namespace
 
-TEST(MPEGHeader, ConstantBitRateFile)
+TEST(TagstoneMPEGHeader, ConstantBitRateFile)
 {
     Bytes file = Mpeg1Header();
     file.resize(1000002, 0);
@@ -49,7 +49,7 @@ TEST(MPEGHeader, ConstantBitRateFile)
     EXPECT_TRUE(h.Original());
 }
 
-TEST(MPEGHeader, XingHeader)
+TEST(TagstoneMPEGHeader, XingHeader)
 {
     // MPEG-2 and MPEG-2.5 Layer III frames hold 576 samples: designedBitrate and designedDuration
     // are what the factor of 144000 gave (half the rate, twice the time).
@@ -86,13 +86,13 @@ TEST(MPEGHeader, XingHeader)
     }
 }
 
-TEST(MPEGHeader, DurationBeyond32BitMillisecondsIsNoHeader)
+TEST(TagstoneMPEGHeader, DurationBeyond32BitMillisecondsIsNoHeader)
 {
     Bytes file = MpegFrame(Mpeg1Header(), 417, 36, 3, 0x7FFFFFFF, 400000);
     EXPECT_FALSE(Search(file).ok);
 }
 
-TEST(MPEGHeader, SearchLimits)
+TEST(TagstoneMPEGHeader, SearchLimits)
 {
     struct Case {
         const char* name;

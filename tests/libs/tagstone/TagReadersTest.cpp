@@ -24,7 +24,7 @@ Bytes TagFile(int version, uint8_t flags, size_t after = 20)
 
 } // namespace
 
-TEST(ID3V2TagReaders, HeaderFlagsThatRefuseTheTag)
+TEST(TagstoneTagReaders, HeaderFlagsThatRefuseTheTag)
 {
     struct Case {
         int version;
@@ -46,7 +46,7 @@ TEST(ID3V2TagReaders, HeaderFlagsThatRefuseTheTag)
     }
 }
 
-TEST(ID3V2TagReaders, TagMustFitTheFile)
+TEST(TagstoneTagReaders, TagMustFitTheFile)
 {
     // Versions 2.2 and 2.3 may end at the last byte of the file; 2.4 needs two bytes after it.
     struct Case {
@@ -66,7 +66,7 @@ TEST(ID3V2TagReaders, TagMustFitTheFile)
     EXPECT_FALSE(ReadID3V2(cut));
 }
 
-TEST(ID3V2TagReaders, ExtendedHeaders)
+TEST(TagstoneTagReaders, ExtendedHeaders)
 {
     // Version 2.3: a plain size that does not count itself; 6 bytes of content follow.
     const Bytes ext23 = Cat({BE32(6), B({0, 0, 0, 0, 0, 0})});
@@ -90,7 +90,7 @@ TEST(ID3V2TagReaders, ExtendedHeaders)
     EXPECT_EQ(tag->Title(), "Title");
 }
 
-TEST(ID3V2TagReaders, LookupsByIDAndIndex)
+TEST(TagstoneTagReaders, LookupsByIDAndIndex)
 {
     const Bytes body = Cat({Frame23("TPE1", Latin1("One")), Frame23("TIT2", Latin1("T")), Frame23("TPE1", Latin1("Two")),
                             Frame23("WXXX", Latin1("http://x"))});
@@ -114,7 +114,7 @@ TEST(ID3V2TagReaders, LookupsByIDAndIndex)
     EXPECT_FALSE(v3->GetFrameByID("TALB"));
 }
 
-TEST(ID3V2TagReaders, FrameAreaEdges)
+TEST(TagstoneTagReaders, FrameAreaEdges)
 {
     struct Case {
         const char* name;
@@ -153,7 +153,7 @@ TEST(ID3V2TagReaders, FrameAreaEdges)
     }
 }
 
-TEST(ID3V2TagReaders, Footer)
+TEST(TagstoneTagReaders, Footer)
 {
     const Bytes body = TitleFrame(4);
     const Bytes header = Tag(4, 0x10, body, 1);
@@ -173,7 +173,7 @@ TEST(ID3V2TagReaders, Footer)
     EXPECT_FALSE(ReadID3V2(Cat({header, otherSize, Zeros(20)})));
 }
 
-TEST(ID3V2TagReaders, TagLevelUnsynchronisation)
+TEST(TagstoneTagReaders, TagLevelUnsynchronisation)
 {
     // Versions 2.2 and 2.3 undo it on the whole body before frames are split.
     const Bytes frame = Frame23("TIT2", Latin1("A\xFF"));
@@ -189,7 +189,7 @@ TEST(ID3V2TagReaders, TagLevelUnsynchronisation)
     EXPECT_EQ(tag->ID3V23Tag()->GetFrameByID("PRIV")->RawData(), B({0xFF, 0x00, 0x00, 0x41}));
 }
 
-TEST(ID3V2TagReaders, Version23SyncsafeFrameSizes)
+TEST(TagstoneTagReaders, Version23SyncsafeFrameSizes)
 {
     // Older versions of this program wrote syncsafe sizes into version 2.3 tags. designedRead is what
     // the plain reading alone gave.
