@@ -34,13 +34,15 @@ function(quilvaren_add_gtest)
   if(T_QT)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
   endif()
+  # The environment goes through `env` as the launcher: a list in the ENVIRONMENT property does
+  # not survive test discovery whole.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
+    PROPERTIES TIMEOUT 300)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
   file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
