@@ -1,4 +1,5 @@
-#include "core/basStart.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
 
 #include <QApplication>
 
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
 
-    if (!basStart::Main())
-        return 1;
+    Einzelinstanz instanz;
+    if (const std::optional<int> ende = Startablauf::Main(instanz))
+        return *ende;
     return app.exec();
 }
