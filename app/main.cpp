@@ -1,3 +1,4 @@
+#include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
 
@@ -17,7 +18,12 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_PATCH));
 
     Einzelinstanz instanz;
-    if (const std::optional<int> ende = Startablauf::Main(instanz))
+    if (const std::optional<int> ende = Startablauf::Main(instanz)) {
+        GibDBFrei();
         return *ende;
-    return app.exec();
+    }
+    const int rc = app.exec();
+    // Before the statics of the database platform go.
+    GibDBFrei();
+    return rc;
 }

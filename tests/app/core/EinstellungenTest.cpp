@@ -132,6 +132,15 @@ TEST_F(Einstellungen, WindowPositions)
     basTools::LadeFormPos(&anderes, true);
     EXPECT_EQ(anderes.size(), QSize(300, 200));
 
+    // Closing a minimised window leaves the stored position as it was.
+    fenster.show();
+    fenster.move(500, 500);
+    fenster.showMinimized();
+    ASSERT_TRUE(fenster.isMinimized());
+    basTools::SpeichereFormPos(&fenster);
+    basTools::LadeFormPos(&anderes, false);
+    EXPECT_EQ(anderes.pos(), QPoint(40, 60));
+
     // A row made by SpeichereFormPos holds the empty text.
     QWidget neu;
     neu.setObjectName(QStringLiteral("frmNurPosition"));
