@@ -1,0 +1,51 @@
+#pragma once
+// The play logs and pool tables of planning and playback, and the statements on them.
+//   tblTitelLog   real plays (shipped schema)
+//   PlaylistLog   planned playlists; made from tblTitelLog with its key when missing
+//   StundenLog    planned hour blocks and previews; made from tblTitelLog
+//   TempLog       the statistics window's working copy; made from tblTitelLog
+//   StreamingLog  titles the player planned ahead: StrID (autonumber key), TitelID, Einsatz
+//   TitelPool / PLTitelPool  the candidates of the player's / the dialog's run
+#include "jet/Connection.h"
+
+#include <string>
+
+namespace planung {
+
+// The pool table names the planners accept; any other name is a PlanungsFehler.
+const std::string& PoolTabelleName(const std::string& name);
+
+// Drops a table through the catalog; a missing table, and every other failure, is ignored.
+void LoescheTabelle(const jet::Connection& db, const std::string& tabelle) noexcept;
+bool HatTabelle(const jet::Connection& db, const std::string& tabelle);
+
+// PlaylistLog with its primary key on TitLogID, only when the table is missing; an existing
+// table is used unchanged. Answers whether it was made.
+bool ErzeugePlaylistLogWennNoetig(const jet::Connection& db);
+void ErzeugeStundenLog(const jet::Connection& db);   // empty; an existing one is an error
+void ErzeugeTempLog(const jet::Connection& db);      // empty; an existing one is an error
+// Drops StreamingLog and makes it anew, empty.
+void ErzeugeStreamingLog(const jet::Connection& db);
+
+// The statements of the data environment on these tables, in this engine's SQL; every value is
+// a "?" parameter, in the order the names give.
+namespace sql {
+extern const char* const TitelIDJetztInLog;      // TitelID
+extern const char* const PL_MitTitelDaten;
+extern const char* const PL_LoescheLogsVonBis;   // Von, Bis
+extern const char* const PlaylistLogCheck;       // VonDatum, BisDatum, VonStunde, BisStunde
+extern const char* const HolePLVorgaenger;       // two times
+extern const char* const HoleVorgaenger;         // two times
+extern const char* const TLogInStreamingLog;
+extern const char* const HoleTitelAusLog;        // UntereGrenze, ObereGrenze
+extern const char* const VorrangVorDatumCheck;   // AnfangZeit
+extern const char* const MaxAbspInPLTitelPool;   // PLStart
+extern const char* const PLTPAbspVorStartSetzen; // MaxEinsatz, PLStart, PLStart2
+extern const char* const FreieTPoolTitelAbspieleSetzen;   // a time
+extern const char* const InsPlaylistLog;         // TitelID, Einsatz
+extern const char* const InsStundenLog;          // TitelID, Einsatz
+extern const char* const InsStreamingLog;        // TitelID, Einsatz
+extern const char* const InterpretAbgespielt;    // Einsatz, InterpretID
+} // namespace sql
+
+} // namespace planung

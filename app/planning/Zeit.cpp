@@ -1,0 +1,102 @@
+#include "planning/Zeit.h"
+
+#include "planning/PlanungsFehler.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace planung {
+namespace {
+
+std::int64_t TageAusDatum(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void DatumAusTagen(std::int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+bool Ziffern(std::string_view s, std::size_t pos, std::size_t n, int& out)
+{
+    if (pos + n > s.size())
+        return false;
+    out = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+} // namespace
+
+Zeitpunkt Zeitpunkt_aus(int jahr, int monat, int tag, int stunde, int minute, int sekunde)
+{
+    return TageAusDatum(jahr, static_cast<unsigned>(monat), static_cast<unsigned>(tag)) * kTag + stunde * kStunde +
+           minute * kMinute + sekunde;
+}
+
+std::optional<Zeitpunkt> LiesZeit(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (!Ziffern(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Ziffern(s, 5, 2, mo) || s[7] != '-' ||
+        !Ziffern(s, 8, 2, d))
+        return std::nullopt;
+    if (s.size() > 10) {
+        if ((s[10] != ' ' && s[10] != 'T') || !Ziffern(s, 11, 2, h) || s.size() < 16 || s[13] != ':' ||
+            !Ziffern(s, 14, 2, mi))
+            return std::nullopt;
+        if (s.size() > 16 && (s.size() != 19 || s[16] != ':' || !Ziffern(s, 17, 2, se)))
+            return std::nullopt;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59)
+        return std::nullopt;
+    return Zeitpunkt_aus(y, mo, d, h, mi, se);
+}
+
+Zeitpunkt ZeitAus(std::string_view text, std::string_view was)
+{
+    if (auto t = LiesZeit(text))
+        return *t;
+    throw PlanungsFehler("basPlanung", 1, std::string(was) + ": \"" + std::string(text) + "\"");
+}
+
+std::string ZeitText(Zeitpunkt t)
+{
+    const std::int64_t tage = FloorDiv(t, kTag);
+    std::int64_t rest = t - tage * kTag;
+    int y, m, d;
+    DatumAusTagen(tage, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, static_cast<int>(rest / 3600),
+                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+    return buf;
+}
+
+std::int64_t TagNummer(Zeitpunkt t) { return FloorDiv(t, kTag); }
+Zeitpunkt Tagesbeginn(Zeitpunkt t) { return TagNummer(t) * kTag; }
+int Stunde(Zeitpunkt t) { return static_cast<int>((t - Tagesbeginn(t)) / kStunde); }
+std::int64_t Tagesgrenzen(Zeitpunkt a, Zeitpunkt b) { return TagNummer(b) - TagNummer(a); }
+std::int64_t Stundengrenzen(Zeitpunkt a, Zeitpunkt b) { return FloorDiv(b, kStunde) - FloorDiv(a, kStunde); }
+
+} // namespace planung

@@ -1,0 +1,230 @@
+#include "planning/clsPlayerInTitelPool.h"
+
+#include "core/DataEnvironment.h"
+#include "jet/Condition.h"
+#include "jet/MakeTable.h"
+#include "planning/PlanTabellen.h"
+#include "planning/SteuerString.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace planung {
+namespace {
+
+const char* const kLookups =
+    "SELECT tblTitel.*, tblInterpreten.Interpret, tblInterpreten.LetztesAbspiel AS IntLAb, tblInterpreten.IntGruppenID, "
+    "tblKomponisten.Komponist, tblKomponisten.KompLetztesAbspiel AS KompLAb, tblKomponisten.KompGruppenID, "
+    "tblID3Genres.Genre, tblAlben.AlbumName, tblAlben.IndustrieNummer, tblAlben.Label, tblAlben.LCNR";
+const char* const kJoins =
+    " LEFT JOIN tblInterpreten ON tblInterpreten.InterpretID = tblTitel.InterpretID"
+    " LEFT JOIN tblAlben ON tblAlben.AlbumID = tblTitel.AlbumID"
+    " LEFT JOIN tblID3Genres ON tblID3Genres.GenreID = tblTitel.GenreID"
+    " LEFT JOIN tblKomponisten ON tblKomponisten.KomponistID = tblTitel.KomponistID";
+const char* const kPoolSpalten =
+    "tblTitel.TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, tblTitel.InterpretID, tblTitel.KomponistID, "
+    "tblTitel.LetztesAbspiel";
+constexpr std::size_t kBlock = 400;   // ids per statement, below the engine's parameter limit
+
+std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
+{
+    auto it = std::search(text.begin(), text.end(), wort.begin(), wort.end(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+    return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
+}
+
+std::string Platzhalter(std::size_t n)
+{
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+        s += i ? ",?" : "?";
+    return s;
+}
+
+} // namespace
+
+PoolQuellen PoolQuellen::Standard()
+{
+    return {std::string(kLookups) + " FROM tblTitel" + kJoins,
+            std::string(kLookups) + ", tblListenTitel.ListenID FROM tblTitel INNER JOIN tblListenTitel ON "
+                                    "tblTitel.TitelID = tblListenTitel.TitelID" + kJoins +
+                " WHERE (((tblListenTitel.ListenID) = ?))"};
+}
+
+PoolQuellen PoolQuellen::AusDatenumgebung(const DataEnvironment& db)
+{
+    return {db.Befehl("AlleTitelDaten").CommandText(), db.Befehl("AlleTitelAusListe").CommandText()};
+}
+
+clsTitelPoolBuilder::clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen,
+                                         std::function<bool(const std::string&)> dateiDa, std::string tabelle,
+                                         std::string begleitLog, std::string modul, bool dialog)
+    : db_(std::move(db)), quellen_(std::move(quellen)), dateiDa_(std::move(dateiDa)), tabelle_(std::move(tabelle)),
+      begleitLog_(std::move(begleitLog)), modul_(std::move(modul)), dialog_(dialog)
+{
+}
+
+clsTitelPoolBuilder::~clsTitelPoolBuilder()
+{
+    titelRS_ = jet::Recordset();
+    if (!db_.IsOpen())
+        return;
+    LoescheTabelle(db_, tabelle_);
+    if (!dialog_)
+        LoescheTabelle(db_, begleitLog_);   // the dialog's StundenLog stays for the statistics window
+}
+
+void clsTitelPoolBuilder::Melde(int nummer, const std::string& details)
+{
+    if (Fehler)
+        Fehler({modul_, nummer, details});
+}
+
+bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& extraWerte)
+{
+    titelRS_ = jet::Recordset();
+    LoescheTabelle(db_, tabelle_);
+    LoescheTabelle(db_, begleitLog_);
+    if (suchID == 0)
+        return false;
+    try {
+        datenString_ = extraWerte;
+        suchID_ = suchID;
+        const SteuerString steuer = SteuerString::Lies(extraWerte);
+
+        std::string abfrage, anzeige;
+        std::vector<jet::Value> werte;
+        bool hatWhere = true;
+        if (suchID < 0) {
+            abfrage = quellen_.alleTitelAusListe;
+            // The list's condition may sit in its join; then the slider conditions start the WHERE.
+            hatWhere = FindeOhneGross(abfrage, " WHERE ") != std::string::npos;
+            anzeige = abfrage;
+            for (auto p = anzeige.find('?'); p != std::string::npos; p = anzeige.find('?', p))
+                anzeige.replace(p, 1, std::to_string(-suchID));
+            for (auto p = abfrage.find('?'); p != std::string::npos; p = abfrage.find('?', p + 1))
+                werte.emplace_back(static_cast<long long>(-suchID));
+        } else {
+            jet::Recordset rs = db_.OpenRecordset("SELECT SuchDaten FROM tblCrossquery WHERE CrossqueryID=?",
+                                                  {static_cast<long long>(suchID)}, jet::LockType::ReadOnly);
+            if (rs.Eof()) {
+                Melde(1, std::to_string(suchID));
+                return false;
+            }
+            const std::string daten = rs[0].GetValue().AsText();
+            const auto erste = daten.find("\r\n");
+            if (erste == std::string::npos)
+                throw PlanungsFehler(modul_, 2, "SuchDaten: CR LF");
+            const auto zweite = daten.find("\r\n", erste + 2);
+            const std::string stueck = daten.substr(erste + 2, zweite == std::string::npos ? std::string::npos : zweite - erste - 2);
+            abfrage = quellen_.alleTitelDaten;
+            anzeige = abfrage + " " + stueck;
+            if (stueck.empty()) {
+                hatWhere = false;
+            } else {
+                if (FindeOhneGross(stueck, "WHERE ") != 0)
+                    throw PlanungsFehler(modul_, 2, stueck);
+                // In parentheses, so that the slider conditions bind to the whole saved condition.
+                abfrage += " WHERE (" + jet::TranslateCondition(stueck.substr(6)) + ")";
+            }
+        }
+        const ReglerBedingungen b = ReglerSekSQL(steuer);
+        if (!b.Leer()) {
+            // A saved search without a condition gets its WHERE from the slider conditions.
+            abfrage += hatWhere ? b.sql : " WHERE " + b.sql.substr(5);
+            anzeige += hatWhere ? b.anzeige : " WHERE " + b.anzeige.substr(5);
+            werte.insert(werte.end(), b.werte.begin(), b.werte.end());
+        }
+        sqlString_ = anzeige;
+        const auto wo = sqlString_.find("WHERE");
+        sqlBedingungen_ = wo == std::string::npos ? std::string() : sqlString_.substr(wo);
+
+        const auto von = FindeOhneGross(abfrage, " FROM ");
+        if (von == std::string::npos)
+            throw PlanungsFehler(modul_, 2, "FROM");
+        // The one statement that runs the saved condition: it only reads, and yields the ids.
+        jet::Recordset ids = jet::OpenReadOnly(db_, "SELECT tblTitel.TitelID" + abfrage.substr(von), werte);
+        std::vector<long long> titel;
+        titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
+        for (; !ids.Eof(); ids.MoveNext())
+            titel.push_back(ids[0].GetValue().AsInt());
+        if (dialog_)
+            titelAnzahl_ = static_cast<std::int64_t>(titel.size());
+        std::sort(titel.begin(), titel.end());
+        titel.erase(std::unique(titel.begin(), titel.end()), titel.end());
+
+        jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
+        db_.BeginTrans();
+        try {
+            for (std::size_t i = 0; i < titel.size(); i += kBlock) {
+                const std::size_t n = std::min(kBlock, titel.size() - i);
+                std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
+                                              titel.begin() + static_cast<std::ptrdiff_t>(i + n));
+                db_.Execute("INSERT INTO " + tabelle_ + " SELECT " + kPoolSpalten + " FROM tblTitel WHERE TitelID IN (" +
+                                Platzhalter(n) + ")",
+                            block);
+            }
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+            throw;
+        }
+
+        const std::int64_t zeilen = static_cast<std::int64_t>(titel.size());
+        if (!dialog_)
+            titelAnzahl_ = zeilen;
+        if (StatusMeldungen)
+            StatusMeldungen(kSQLFertig, zeilen);
+        CheckForSoundFiles();
+        if (AbfrageFertig)
+            AbfrageFertig(mitSoundFile_, titelRS_.Source());
+        if (dialog_)
+            titelAnzahl_ = mitSoundFile_;
+        return true;
+    } catch (const PlanungsFehler& f) {
+        if (Fehler)
+            Fehler(f.Meldung());
+    } catch (const std::exception& e) {
+        Melde(2, e.what());
+    }
+    return false;
+}
+
+void clsTitelPoolBuilder::CheckForSoundFiles()
+{
+    DateiProbe probe(dateiDa_);
+    std::vector<jet::Value> fehlt;
+    {
+        jet::Connection c = db_;
+        jet::Recordset rs = c.OpenRecordset("SELECT TitelID, VollerPfad FROM " + tabelle_ + " ORDER BY rowid", {},
+                                            jet::LockType::ReadOnly);
+        std::int64_t n = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (StatusMeldungen)
+                StatusMeldungen(kDateiPruefung, ++n);
+            if (!probe(rs[1].GetValue().AsText()))
+                fehlt.push_back(rs[0].GetValue());
+        }
+    }
+    if (!fehlt.empty()) {
+        db_.BeginTrans();
+        try {
+            for (std::size_t i = 0; i < fehlt.size(); i += kBlock) {
+                const std::size_t n = std::min(kBlock, fehlt.size() - i);
+                db_.Execute("DELETE FROM " + tabelle_ + " WHERE TitelID IN (" + Platzhalter(n) + ")",
+                            std::vector<jet::Value>(fehlt.begin() + static_cast<std::ptrdiff_t>(i),
+                                                    fehlt.begin() + static_cast<std::ptrdiff_t>(i + n)));
+            }
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+            throw;
+        }
+    }
+    titelRS_ = db_.OpenRecordset("SELECT * FROM " + tabelle_);
+    mitSoundFile_ = titelRS_.RecordCount();
+}
+
+} // namespace planung

@@ -1,0 +1,92 @@
+#pragma once
+// The title pool builders. A planning run starts from a source (a collection list or a saved
+// search) and a control string; the builder turns both into one query over all titles, copies
+// the matching titles into the pool table and drops every title whose sound file is missing.
+//   clsPlayerInTitelPool    the player's: TitelPool (with StreamingLog dropped alongside)
+//   clsPlayerInPLTitelPool  the planning dialog's: PLTitelPool (with StundenLog)
+// A saved search's condition is translated and runs as one read-only statement that yields
+// the title ids; the rating and duration conditions of the control string are bound values.
+#include "jet/Connection.h"
+#include "jet/Recordset.h"
+#include "planning/PlanungsFehler.h"
+#include "planning/PlanungsUmgebung.h"
+
+#include <functional>
+#include <string>
+
+class DataEnvironment;
+
+namespace planung {
+
+// The texts of the data environment's AlleTitelDaten (all titles with their lookups, no WHERE)
+// and AlleTitelAusListe (the same for one list, its "?" the ListenID).
+struct PoolQuellen {
+    std::string alleTitelDaten;
+    std::string alleTitelAusListe;
+    static PoolQuellen Standard();
+    // The texts of the program's data environment `DB`.
+    static PoolQuellen AusDatenumgebung(const DataEnvironment& db);
+};
+
+class clsTitelPoolBuilder {
+public:
+    // Keys of StatusMeldungen: the pool table is made (value: its rows), then one title of the
+    // file check (value: its running number from 1), which the window shows with its text 0.
+    static constexpr const char* kSQLFertig = "SQLFertig";
+    static constexpr const char* kDateiPruefung = "DateiPruefung";
+
+    virtual ~clsTitelPoolBuilder();
+    clsTitelPoolBuilder(const clsTitelPoolBuilder&) = delete;
+    clsTitelPoolBuilder& operator=(const clsTitelPoolBuilder&) = delete;
+
+    std::function<void(const std::string& info, std::int64_t wert)> StatusMeldungen;
+    std::function<void(std::int64_t titelZahl, const std::string& sql)> AbfrageFertig;
+    // Text 1: the saved search was not found; text 2: the pool could not be built (details: the
+    // reason); basSteuerString 0..2: the control string was refused.
+    std::function<void(const PlanungsMeldung&)> Fehler;
+
+    // Builds the pool; false without a source, for a missing saved search or on an error.
+    bool MachFilterSQL(std::int64_t suchID, const std::string& extraWerte);
+    void CheckForSoundFiles();
+
+    jet::Recordset& TitelRS() { return titelRS_; }
+    const std::string& PoolTabelle() const { return tabelle_; }
+    std::int64_t TitelMitSoundFile() const { return mitSoundFile_; }
+    std::int64_t TitelAnzahl() const { return titelAnzahl_; }
+    const std::string& SQL_String() const { return sqlString_; }
+    const std::string& SQL_Bedingungen() const { return sqlBedingungen_; }
+    std::int64_t SuchID() const { return suchID_; }
+    const std::string& DatenString() const { return datenString_; }
+
+protected:
+    clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen, std::function<bool(const std::string&)> dateiDa,
+                        std::string tabelle, std::string begleitLog, std::string modul, bool dialog);
+
+private:
+    void Melde(int nummer, const std::string& details);
+
+    jet::Connection db_;
+    PoolQuellen quellen_;
+    std::function<bool(const std::string&)> dateiDa_;
+    std::string tabelle_, begleitLog_, modul_;
+    bool dialog_;
+    jet::Recordset titelRS_;
+    std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0;
+    std::string sqlString_, sqlBedingungen_, datenString_;
+};
+
+class clsPlayerInTitelPool : public clsTitelPoolBuilder {
+public:
+    clsPlayerInTitelPool(jet::Connection db, PoolQuellen quellen, std::function<bool(const std::string&)> dateiDa)
+        : clsTitelPoolBuilder(std::move(db), std::move(quellen), std::move(dateiDa), "TitelPool", "StreamingLog",
+                              "clsPlayerInTitelPool", false) {}
+};
+
+class clsPlayerInPLTitelPool : public clsTitelPoolBuilder {
+public:
+    clsPlayerInPLTitelPool(jet::Connection db, PoolQuellen quellen, std::function<bool(const std::string&)> dateiDa)
+        : clsTitelPoolBuilder(std::move(db), std::move(quellen), std::move(dateiDa), "PLTitelPool", "StundenLog",
+                              "clsPlayerInPLTitelPool", true) {}
+};
+
+} // namespace planung

@@ -1,0 +1,185 @@
+#include "planning/clsTitelPlanungStreaming.h"
+
+#include "planning/PlanTabellen.h"
+
+namespace planung {
+namespace {
+const char* const kModul = "clsTitelPlanungStreaming";
+}
+
+clsTitelPlanungStreaming::clsTitelPlanungStreaming(jet::Connection db, PlanungsUmgebung umgebung)
+    : db_(std::move(db)), umgebung_(umgebung), kette_(Auswahlkette::Art::Streaming, umgebung)
+{
+}
+
+void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_ptr<clsAuswahlBerechnen> ab)
+{
+    poolTabelle_ = PoolTabelleName(poolTabelle);
+    auto pool = LadePool(db_, poolTabelle_);
+    if (pool.empty())
+        return;
+    ErzeugeStreamingLog(db_);
+    db_.Execute(sql::TLogInStreamingLog);
+    log_.clear();
+    letzteStrID_ = 0;
+    HoleNeueLogZeilen();
+
+    const Zeitpunkt jetzt = umgebung_.jetzt();
+    const std::string jetztText = ZeitText(jetzt);
+    ab_ = std::move(ab);
+    ab_->init(pool, jetztText, &db_, umgebung_.zufall);
+    const std::size_t titel = pool.size();
+    kette_.Starte(std::move(pool), *ab_,
+                  {TitSperre, IntSperre, BPMSperre, VTSperre, BPMDelta, BPMAddWert, VTDelta});
+    if (!SpurDatei.empty()) {
+        spur_.Oeffne(SpurDatei);
+        spur_.PoolStatistik(titel, *ab_);
+        kette_.spur = [this](const std::string& z) { spur_.Zeile(z); };
+    }
+
+    std::vector<int> vorrang;
+    jet::Recordset rs = db_.OpenRecordset(sql::VorrangVorDatumCheck, {jetztText}, jet::LockType::ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        vorrang.push_back(static_cast<int>(rs["Vorrang"].GetValue().AsInt()));
+    kette_.VorrangStartwerte(vorrang);
+
+    jet::Recordset vor = db_.OpenRecordset(sql::HoleVorgaenger, {ZeitText(jetzt - 2 * kTag), jetztText},
+                                           jet::LockType::ReadOnly);
+    if (!vor.Eof()) {
+        aktID_ = vor["TitelID"].GetValue().AsInt();
+        kette_.SetzeVorgaenger(aktID_, vor["InterpretID"].GetValue().AsInt(),
+                               static_cast<int>(vor["BPM"].GetValue().AsInt()));
+    } else {
+        kette_.SetzeVorgaenger(0, 0, 0);
+    }
+    bereit_ = true;
+}
+
+void clsTitelPlanungStreaming::HoleNeueLogZeilen()
+{
+    jet::Recordset rs = db_.OpenRecordset("SELECT StrID, TitelID, Einsatz FROM StreamingLog WHERE StrID > ? ORDER BY StrID",
+                                          {static_cast<long long>(letzteStrID_)}, jet::LockType::ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        letzteStrID_ = rs[0].GetValue().AsInt();
+        if (auto t = LiesZeit(rs[2].GetValue().AsText()))
+            log_.emplace(*t, letzteStrID_, rs[1].GetValue().AsInt());
+    }
+}
+
+std::unordered_set<std::int64_t> clsTitelPlanungStreaming::TitelImFenster(Zeitpunkt unten, Zeitpunkt oben) const
+{
+    std::unordered_set<std::int64_t> titel;
+    for (auto it = log_.lower_bound({unten, 0, 0}); it != log_.end() && std::get<0>(*it) < oben; ++it)
+        titel.insert(std::get<2>(*it));
+    return titel;
+}
+
+void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
+{
+    if (!bereit_ || kette_.Pool().empty())
+        return;
+    std::vector<GeplanterTitel> fertig;
+    std::optional<PlanungsMeldung> fehler;
+    // One transaction for the run, a savepoint for each take: titles planned before a failure
+    // stay planned.
+    db_.BeginTrans();
+    const auto abschliessen = [this] {
+        try {
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+        }
+    };
+    try {
+        const Zeitpunkt startZeit = ZeitAus(start, "Start");
+        HoleNeueLogZeilen();
+        auto ab = log_.lower_bound({startZeit, 0, 0});
+        std::int64_t anzahl = std::distance(ab, log_.end());
+        Zeitpunkt t = startZeit;
+        if (anzahl > 0) {
+            const auto& letzte = *log_.rbegin();
+            if (const auto pos = kette_.Position(std::get<2>(letzte)))
+                t = std::get<0>(letzte) + kette_.Pool()[*pos].dauer.value_or(0);
+        }
+        const auto fenster = [this](Zeitpunkt u, Zeitpunkt o) { return TitelImFenster(u, o); };
+        while (anzahl < 5) {
+            const auto wahl = kette_.Waehle(t, fenster);
+            const PoolTitel& x = kette_.Pool()[wahl.index];
+            const std::string zeit = ZeitText(t);
+            // The take's writes stand or fall together.
+            db_.BeginTrans();
+            try {
+                db_.Execute("UPDATE " + poolTabelle_ + " SET LetztesAbspiel=? WHERE TitelID=?",
+                            {zeit, static_cast<long long>(x.titelID)});
+                db_.Execute(sql::InsStreamingLog, {static_cast<long long>(x.titelID), zeit});
+                const std::int64_t strID = db_.LastInsertId();
+                db_.Execute(sql::InterpretAbgespielt, {zeit, static_cast<long long>(x.interpretID)});
+                if (!x.bpm)
+                    db_.Execute("UPDATE " + poolTabelle_ + " SET BPM=0 WHERE TitelID=?", {static_cast<long long>(x.titelID)});
+                db_.CommitTrans();
+                log_.emplace(t, strID, x.titelID);
+                letzteStrID_ = std::max(letzteStrID_, strID);
+            } catch (...) {
+                db_.RollbackTrans();
+                throw;
+            }
+            kette_.Nimm(wahl.index, t);
+            GeplanterTitel g{x.tagTitel.value_or("-"), x.titelID, x.interpretID, x.dauer.value_or(0),
+                             x.bpm.value_or(0), x.vorrang, t, wahl.r};
+            t += x.dauer.value_or(0);
+            aktTitel_ = g.titel;
+            aktID_ = x.titelID;
+            aktDauer_ = g.dauer;
+            aktPfad_ = x.pfad;
+            ++anzahl;
+            fertig.push_back(std::move(g));
+        }
+    } catch (const PlanungsFehler& f) {
+        fehler = f.Meldung();
+    } catch (const std::exception& e) {
+        fehler = PlanungsMeldung{kModul, 0, e.what()};
+    }
+    abschliessen();
+    // The trace covers the first run after init.
+    spur_.Schliesse();
+    kette_.spur = nullptr;
+    // Events after the commit: their receivers may run other work on this connection.
+    for (const auto& g : fertig)
+        if (TitelGeplant)
+            TitelGeplant(g);
+    if (fehler && Fehler)
+        Fehler(*fehler);
+}
+
+jet::Recordset clsTitelPlanungStreaming::HoleAktuelleTitel()
+{
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM StreamingLog ORDER BY Einsatz DESC, StrID DESC");
+    if (rs.RecordCount() >= 5)
+        rs.Move(4);
+    else if (rs.RecordCount() > 0) {
+        rs.MoveLast();
+        rs.MoveNext();
+    }
+    return rs;
+}
+
+void clsTitelPlanungStreaming::SongsAbspLoeschenUndMischen()
+{
+    if (Meldung)
+        Meldung("Abspiele zurücksetzen...");
+    jet::Recordset rs = db_.OpenRecordset("SELECT Min(tblTitelLog.Einsatz) AS MinvonEinsatz FROM tblTitelLog "
+                                          "INNER JOIN TitelPool ON tblTitelLog.TitelID = TitelPool.TitelID",
+                                          {}, jet::LockType::ReadOnly);
+    if (!rs.Eof() && !rs[0].IsNull()) {
+        if (Meldung)
+            Meldung("Einsätze berechnen...");
+        const Zeitpunkt min = ZeitAus(rs[0].GetValue().AsText(), "MinvonEinsatz");
+        db_.Execute(sql::FreieTPoolTitelAbspieleSetzen, {ZeitText(min - kMinute)});
+        if (bereit_)
+            kette_.ErsetzePool(LadePool(db_, poolTabelle_));
+    }
+    if (Meldung)
+        Meldung("");
+}
+
+} // namespace planung

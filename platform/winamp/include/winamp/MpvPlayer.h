@@ -1,0 +1,49 @@
+#pragma once
+// The player surface over mpv: the player program is the mpv executable, started with its own
+// window and its JSON IPC on an inherited socket, so it ends when this object (or the process)
+// closes the connection.
+#include "winamp/Player.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace winamp {
+
+class MpvConnection;
+
+struct MpvOptions {
+    std::vector<std::string> extraArguments;  // added after the fixed options, e.g. "--ao=null"
+    int replyTimeoutMs = 300;                 // one request and its reply
+    int loadTimeoutMs = 3000;                 // a handed-over file until it loaded or failed
+};
+
+class MpvPlayer final : public Player {
+public:
+    explicit MpvPlayer(MpvOptions options = {});
+    ~MpvPlayer() override;  // closes the connection and reaps the player
+    MpvPlayer(const MpvPlayer&) = delete;
+    MpvPlayer& operator=(const MpvPlayer&) = delete;
+
+    Hwnd FindWindowA(const std::string& className, const std::string& windowName) override;
+    LResult SendMessageA(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) override;
+    ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+
+    // Process id of the running player, 0 when none.
+    ProcessId PlayerProcess() const;
+
+    // The fixed start options, before the extra ones.
+    static std::vector<std::string> FixedArguments(int ipcFd);
+
+private:
+    bool Running();
+    LResult Command(WParam id);
+    LResult UserRequest(WParam wParam, LParam lParam);
+    bool IsIdle();
+    bool AddFile(const std::string& file);
+
+    MpvOptions options_;
+    std::unique_ptr<MpvConnection> connection_;
+};
+
+} // namespace winamp

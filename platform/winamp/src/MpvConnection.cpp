@@ -1,0 +1,232 @@
+#include "MpvConnection.h"
+
+#include "winamp/MpvPlayer.h"
+
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace winamp {
+namespace {
+
+// The descriptor number mpv finds its connection on.
+constexpr int kChildFd = 3;
+
+std::int64_t Now()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::vector<std::string> MpvPlayer::FixedArguments(int ipcFd)
+{
+    return {"--no-config", "--idle=yes", "--force-window=yes", "--no-terminal",
+            "--input-ipc-client=fd://" + std::to_string(ipcFd)};
+}
+
+std::unique_ptr<MpvConnection> MpvConnection::Spawn(const std::string& program, const std::vector<std::string>& extra)
+{
+    int sv[2];
+    if (program.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        return nullptr;
+    // dup2 onto the same number would keep close-on-exec set.
+    if (sv[1] == kChildFd) {
+        int moved = fcntl(sv[1], F_DUPFD_CLOEXEC, kChildFd + 1);
+        close(sv[1]);
+        sv[1] = moved;
+    }
+    std::vector<std::string> args{program};
+    for (auto& a : MpvPlayer::FixedArguments(kChildFd))
+        args.push_back(a);
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("--");  // nothing may follow as an option
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], kChildFd);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(sv[1]);
+    if (rc != 0 || pid <= 0) {
+        close(sv[0]);
+        return nullptr;
+    }
+    return std::unique_ptr<MpvConnection>(new MpvConnection(sv[0], pid));
+}
+
+MpvConnection::~MpvConnection()
+{
+    Close();
+    Reap();
+}
+
+void MpvConnection::Close()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+void MpvConnection::Reap()
+{
+    if (exited_ || pid_ <= 0)
+        return;
+    // A closed connection makes mpv quit; one that hangs is ended.
+    auto waitFor = [this](int ms) {
+        for (std::int64_t end = Now() + ms;;) {
+            pid_t r = waitpid(pid_, nullptr, WNOHANG);
+            if (r == pid_ || (r < 0 && errno == ECHILD))
+                return true;
+            if (Now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    if (!waitFor(2000)) {
+        kill(pid_, SIGTERM);
+        if (!waitFor(1000)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    exited_ = true;
+}
+
+bool MpvConnection::Alive()
+{
+    if (fd_ < 0 || exited_)
+        return false;
+    pid_t r = waitpid(pid_, nullptr, WNOHANG);
+    if (r == pid_ || (r < 0 && errno == ECHILD)) {
+        exited_ = true;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool MpvConnection::ReadSome(int timeoutMs)
+{
+    if (fd_ < 0)
+        return false;
+    pollfd p{fd_, POLLIN, 0};
+    int n = poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    if (n <= 0)
+        return false;
+    char chunk[8192];
+    ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
+    if (got <= 0) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return false;
+        Close();  // mpv went away
+        return false;
+    }
+    buffer_.append(chunk, static_cast<size_t>(got));
+    for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
+        QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer_.data(), static_cast<qsizetype>(nl)));
+        buffer_.erase(0, nl + 1);
+        if (doc.isObject())
+            Dispatch(doc.object());
+    }
+    return true;
+}
+
+void MpvConnection::Dispatch(const QJsonObject& m)
+{
+    if (m.contains("request_id") && !m.contains("event")) {
+        const long long id = m.value("request_id").toInteger();
+        if (pending_.count(id))
+            replies_[id] = m;
+        return;
+    }
+    const QString event = m.value("event").toString();
+    const long long entry = m.value("playlist_entry_id").toInteger(-1);
+    if (event == "start-file") {
+        startedEntry = entry;
+    } else if (event == "file-loaded") {
+        loadedEntry = startedEntry;
+    } else if (event == "end-file") {
+        endedEntries.insert(entry);
+        if (m.value("reason").toString() == "error")
+            failedEntries.insert(entry);
+    } else if (event == "property-change" && m.value("name").toString() == "playlist-pos") {
+        const long long pos = m.value("data").toInteger(-1);
+        if (pos >= 0)
+            lastPlayedPos = pos;
+    }
+}
+
+std::optional<QJsonObject> MpvConnection::Request(const QJsonArray& command, int timeoutMs)
+{
+    if (!Alive())
+        return std::nullopt;
+    const long long id = nextId_++;
+    pending_.insert(id);
+    QJsonObject req{{"command", command}, {"request_id", id}};
+    QByteArray line = QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n';
+    for (qsizetype sent = 0; sent < line.size();) {
+        ssize_t n = send(fd_, line.constData() + sent, static_cast<size_t>(line.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Close();
+            return std::nullopt;
+        }
+        sent += n;
+    }
+    std::optional<QJsonObject> reply;
+    WaitUntil([&] {
+        auto it = replies_.find(id);
+        if (it == replies_.end())
+            return false;
+        reply = it->second;
+        replies_.erase(it);
+        return true;
+    }, timeoutMs);
+    pending_.erase(id);
+    replies_.erase(id);
+    return reply;
+}
+
+bool MpvConnection::Ok(const QJsonArray& command, int timeoutMs)
+{
+    auto reply = Request(command, timeoutMs);
+    return reply && reply->value("error").toString() == "success";
+}
+
+bool MpvConnection::WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const std::int64_t end = Now() + timeoutMs;
+    for (;;) {
+        if (done())
+            return true;
+        const std::int64_t left = end - Now();
+        if (left <= 0 || fd_ < 0)
+            return done();
+        ReadSome(static_cast<int>(left));
+    }
+}
+
+} // namespace winamp

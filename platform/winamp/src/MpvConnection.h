@@ -1,0 +1,58 @@
+#pragma once
+// One running mpv and its JSON IPC connection (a socket pair, the child's end inherited as a
+// descriptor). Replies are matched to requests by request_id; events in between are recorded.
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace winamp {
+
+class MpvConnection {
+public:
+    // Spawns `program` with the fixed options, the socket descriptor and `extra`. nullptr when
+    // the program cannot be started.
+    static std::unique_ptr<MpvConnection> Spawn(const std::string& program, const std::vector<std::string>& extra);
+    ~MpvConnection();  // closes the socket; the player quits, and is reaped (or killed)
+
+    pid_t Pid() const { return pid_; }
+    bool Alive();  // the socket is open and the process has not ended
+
+    // The reply object, nullopt on timeout or a lost connection.
+    std::optional<QJsonObject> Request(const QJsonArray& command, int timeoutMs);
+    // Sends, reads the reply and tells whether mpv reported "success".
+    bool Ok(const QJsonArray& command, int timeoutMs);
+
+    // Reads until `done` holds or the time is up; true when it held.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+    // What the events said so far.
+    long long startedEntry = -1;   // playlist entry of the last start-file
+    long long loadedEntry = -1;    // entry of the last file-loaded
+    std::set<long long> endedEntries;    // end-file seen
+    std::set<long long> failedEntries;   // end-file with reason "error"
+    long long lastPlayedPos = -1;  // last playlist-pos >= 0 seen: the list cursor
+
+private:
+    MpvConnection(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
+    bool ReadSome(int timeoutMs);  // false when nothing came or the connection ended
+    void Dispatch(const QJsonObject& message);
+    void Close();
+    void Reap();
+
+    int fd_ = -1;
+    pid_t pid_ = 0;
+    bool exited_ = false;
+    long long nextId_ = 1;
+    std::string buffer_;
+    std::map<long long, QJsonObject> replies_;
+    std::set<long long> pending_;  // replies still awaited; late ones are dropped
+};
+
+} // namespace winamp

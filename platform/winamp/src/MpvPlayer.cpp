@@ -1,0 +1,182 @@
+#include "winamp/MpvPlayer.h"
+
+#include "MpvConnection.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace winamp {
+namespace {
+
+QJsonArray Cmd(std::initializer_list<QJsonValue> parts) { return QJsonArray(parts); }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool IsPlaylistFile(const std::string& file)
+{
+    std::string ext = std::filesystem::path(file).extension().string();
+    for (auto& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".m3u" || ext == ".m3u8";
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(MpvOptions options) : options_(std::move(options)) {}
+
+MpvPlayer::~MpvPlayer() = default;
+
+ProcessId MpvPlayer::PlayerProcess() const { return connection_ ? connection_->Pid() : 0; }
+
+bool MpvPlayer::Running()
+{
+    if (connection_ && !connection_->Alive())
+        connection_.reset();
+    return connection_ != nullptr;
+}
+
+Hwnd MpvPlayer::FindWindowA(const std::string& className, const std::string& windowName)
+{
+    if (className != kWindowClass || !windowName.empty() || !Running())
+        return 0;
+    // The window is there once the connection answers.
+    if (!connection_->Request(Cmd({"get_property", "pid"}), options_.replyTimeoutMs))
+        return 0;
+    return static_cast<Hwnd>(connection_->Pid());
+}
+
+ProcessId MpvPlayer::StartProcess(const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (!Running()) {
+        connection_ = MpvConnection::Spawn(program, options_.extraArguments);
+        if (!connection_)
+            return 0;
+        // Keeps the list cursor for "play" after a stop; the reply is not needed now.
+        connection_->Request(Cmd({"observe_property", 1, "playlist-pos"}), 0);
+    }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == kSwitchAdd && i + 1 < arguments.size()) {
+            if (!AddFile(arguments[++i]))
+                return 0;
+        }
+    }
+    return connection_->Pid();
+}
+
+bool MpvPlayer::AddFile(const std::string& file)
+{
+    // An absolute path is never read as a URL or an option.
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(file, ec);
+    if (ec)
+        return false;
+    const QString path = Q(abs.string());
+    if (IsPlaylistFile(file))
+        return connection_->Ok(Cmd({"loadlist", path, "append"}), options_.loadTimeoutMs);
+
+    // Nothing plays: the player starts the file at once; it counts as added once it loaded.
+    auto idle = connection_->Request(Cmd({"get_property", "idle-active"}), options_.loadTimeoutMs);
+    const bool startsNow = idle && idle->value("data").toBool();
+    auto reply = connection_->Request(Cmd({"loadfile", path, "append-play"}), options_.loadTimeoutMs);
+    if (!reply || reply->value("error").toString() != "success")
+        return false;
+    if (!startsNow)
+        return true;
+    const long long entry = reply->value("data").toObject().value("playlist_entry_id").toInteger(-1);
+    MpvConnection& c = *connection_;
+    c.WaitUntil([&] { return c.loadedEntry == entry || c.endedEntries.count(entry); }, options_.loadTimeoutMs);
+    return c.loadedEntry == entry && !c.failedEntries.count(entry);
+}
+
+LResult MpvPlayer::SendMessageA(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    if (window == 0 || !Running() || window != static_cast<Hwnd>(connection_->Pid()))
+        return 0;
+    if (message == WM_COMMAND)
+        return Command(wParam);
+    if (message == WM_USER)
+        return UserRequest(wParam, lParam);
+    return 0;
+}
+
+bool MpvPlayer::IsIdle()
+{
+    auto r = connection_->Request(Cmd({"get_property", "idle-active"}), options_.replyTimeoutMs);
+    return !r || r->value("data").toBool(true);
+}
+
+LResult MpvPlayer::Command(WParam id)
+{
+    MpvConnection& c = *connection_;
+    const int t = options_.replyTimeoutMs;
+    switch (id) {
+    case kCmdPlay:
+        // As Winamp: play restarts the current entry; stopped, it starts the entry at the cursor.
+        if (!IsIdle()) {
+            c.Ok(Cmd({"seek", 0, "absolute"}), t);
+        } else {
+            auto count = c.Request(Cmd({"get_property", "playlist-count"}), t);
+            const long long n = count ? count->value("data").toInteger(0) : 0;
+            if (n <= 0)
+                return 0;
+            const long long index = std::clamp(c.lastPlayedPos, 0LL, n - 1);
+            c.Ok(Cmd({"playlist-play-index", static_cast<qint64>(index)}), t);
+        }
+        c.Ok(Cmd({"set_property", "pause", false}), t);
+        return 0;
+    case kCmdPause:
+        if (!IsIdle())
+            c.Ok(Cmd({"cycle", "pause"}), t);
+        return 0;
+    case kCmdStop:
+        c.Ok(Cmd({"stop", "keep-playlist"}), t);
+        return 0;
+    case kCmdNext:
+        c.Ok(Cmd({"playlist-next", "weak"}), t);
+        return 0;
+    case kCmdQuit:
+        c.Ok(Cmd({"quit"}), t);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
+{
+    MpvConnection& c = *connection_;
+    const int t = options_.replyTimeoutMs;
+    switch (lParam) {
+    case kClearList:
+        c.Ok(Cmd({"playlist-clear"}), t);
+        c.lastPlayedPos = -1;
+        return 0;
+    case kIsPlaying: {
+        if (IsIdle())
+            return 0;
+        auto pause = c.Request(Cmd({"get_property", "pause"}), t);
+        return pause && pause->value("data").toBool() ? 3 : 1;
+    }
+    case kOutputTime: {
+        auto r = c.Request(Cmd({"get_property", wParam == 0 ? "time-pos" : "duration"}), t);
+        if (!r || r->value("error").toString() != "success" || !r->value("data").isDouble())
+            return -1;
+        const double v = std::max(0.0, r->value("data").toDouble());
+        return wParam == 0 ? static_cast<LResult>(std::floor(v * 1000.0)) : static_cast<LResult>(std::llround(v));
+    }
+    case kJumpToTime:
+        if (IsIdle())
+            return -1;
+        return c.Ok(Cmd({"seek", static_cast<double>(wParam) / 1000.0, "absolute"}), t) ? 0 : -1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace winamp

@@ -1,0 +1,160 @@
+#include "PlanungsFixture.h"
+
+#include "core/DataEnvironment.h"
+#include "planning/PlanTabellen.h"
+#include "planning/clsPlayerInTitelPool.h"
+
+using namespace planungtest;
+using planung::clsPlayerInPLTitelPool;
+using planung::clsPlayerInTitelPool;
+
+namespace {
+const char* const kAlleAus = "1;1;1;1;1;10;10;10;10;10;0;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5";
+}
+
+class TitelPool : public PlanungsDB {
+protected:
+    void SetUp() override
+    {
+        // Priorities 0, 3, 5, 8, 10; title 4 has no sound file.
+        Fuege({Titel(1, 0, 1), Titel(2, 3, 1), Titel(3, 5, 2), Titel(4, 8, 2), Titel(5, 10, 3, 120, 400)});
+        fehlend->insert(Pfad(4));
+        Exec("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (1, 'L');"
+             "INSERT INTO tblListenTitel VALUES (1, 2), (1, 4), (1, 5), (1, 5);");
+        Suche(1, "x\r\nWHERE Vorrang >= 5 OR Vorrang = 0\r\nmehr");
+        Suche(2, "x\r\n");
+        Suche(3, "nur ein Stueck");
+        Suche(4, "x\r\nWHERE 1=1; DELETE FROM tblTitel");
+        Suche(5, "x\r\nWHERE (Vorrang = 3");
+    }
+    void Suche(int id, const std::string& daten)
+    {
+        db.Execute("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES (?, 'S', ?, 1)",
+                   {id, daten});
+    }
+    template <class Builder>
+    std::unique_ptr<Builder> Neu(const planung::PoolQuellen& quellen = planung::PoolQuellen::Standard())
+    {
+        auto b = std::make_unique<Builder>(db, quellen, Welt().dateiDa);
+        b->StatusMeldungen = [this](const std::string& info, std::int64_t wert) {
+            ereignisse.push_back(info + ":" + std::to_string(wert));
+        };
+        b->AbfrageFertig = [this](std::int64_t n, const std::string& s) {
+            ereignisse.push_back("fertig:" + std::to_string(n) + ":" + s);
+        };
+        b->Fehler = [this](const PlanungsMeldung& m) { fehler.push_back(m); };
+        return b;
+    }
+    std::vector<std::string> ereignisse;
+    std::vector<PlanungsMeldung> fehler;
+};
+
+TEST_F(TitelPool, SourcesConditionsAndTheFileCheck)
+{
+    struct Fall {
+        const char* was;
+        long long suchID;
+        const char* steuer;
+        std::vector<std::string> titel;
+    } faelle[] = {
+        {"list, every title once, no file", -1, "", {"2", "5"}},
+        {"saved search", 1, "", {"1", "3", "5"}},
+        {"saved search and sliders: the saved condition stays whole", 1,
+         "1;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5", {"3", "5"}},
+        {"saved search without a condition and a duration filter", 2,
+         "1;1;1;1;1;10;10;10;10;10;0;0;0;0;0~0;0~1;1;0;1;1;0;~0;300;0;10;5", {"5"}},
+        {"sliders all off", 2, kAlleAus, {"1", "2", "3", "5"}},
+        {"a list that does not exist", -9, "", {}},
+    };
+    DataEnvironment umgebung;
+    for (const auto& quellen : {planung::PoolQuellen::Standard(), planung::PoolQuellen::AusDatenumgebung(umgebung)}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.was);
+            auto b = Neu<clsPlayerInTitelPool>(quellen);
+            ASSERT_TRUE(b->MachFilterSQL(f.suchID, f.steuer));
+            EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool ORDER BY TitelID"), f.titel);
+            EXPECT_EQ(b->TitelMitSoundFile(), static_cast<std::int64_t>(f.titel.size()));
+            EXPECT_EQ(b->TitelRS().RecordCount(), static_cast<std::int64_t>(f.titel.size()));
+        }
+        // A list with slider conditions.
+        auto b = Neu<clsPlayerInTitelPool>(quellen);
+        ASSERT_TRUE(b->MachFilterSQL(-1, "4;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5"));
+        EXPECT_EQ(Rows("SELECT TitelID FROM TitelPool ORDER BY TitelID"), std::vector<std::string>{"5"});
+    }
+    // The texts the windows show: the values written in, the list id filled.
+    auto b = Neu<clsPlayerInTitelPool>();
+    b->MachFilterSQL(1, "2;1;1;1;1;9;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5");
+    EXPECT_EQ(b->SQL_Bedingungen(), "WHERE Vorrang >= 5 OR Vorrang = 0 AND (Vorrang>=2 AND Vorrang<=9)");
+    b->MachFilterSQL(-1, "");
+    EXPECT_EQ(b->SQL_Bedingungen(), "WHERE (((tblListenTitel.ListenID) = 1))");
+    EXPECT_TRUE(fehler.empty());
+}
+
+TEST_F(TitelPool, EventsOfABuild)
+{
+    auto b = Neu<clsPlayerInTitelPool>();
+    ASSERT_TRUE(b->MachFilterSQL(-1, ""));
+    EXPECT_EQ(ereignisse, (std::vector<std::string>{"SQLFertig:3", "DateiPruefung:1", "DateiPruefung:2",
+                                                    "DateiPruefung:3", "fertig:2:SELECT * FROM TitelPool"}));
+    EXPECT_EQ(b->TitelAnzahl(), 3);   // the player counts before the file check
+
+    ereignisse.clear();
+    auto d = Neu<clsPlayerInPLTitelPool>();
+    ASSERT_TRUE(d->MachFilterSQL(-9, ""));
+    EXPECT_EQ(ereignisse, (std::vector<std::string>{"SQLFertig:0", "fertig:0:SELECT * FROM PLTitelPool"}));
+    EXPECT_EQ(d->TitelAnzahl(), 0);
+}
+
+TEST_F(TitelPool, FailuresGiveFalseAndAMessage)
+{
+    struct Fall {
+        const char* was;
+        long long suchID;
+        const char* steuer;
+        const char* modul;
+        int nummer;
+    } faelle[] = {
+        {"saved search missing", 77, "", "clsPlayerInTitelPool", 1},
+        {"no CR LF in the saved data", 3, "", "clsPlayerInTitelPool", 2},
+        {"a second statement in the condition", 4, "", "clsPlayerInTitelPool", 2},
+        {"an unbalanced condition", 5, "", "clsPlayerInTitelPool", 2},
+        {"a control string that holds no number", 1, "1;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~x;60;0;10;5",
+         "basSteuerString", 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        fehler.clear();
+        auto b = Neu<clsPlayerInTitelPool>();
+        EXPECT_FALSE(b->MachFilterSQL(f.suchID, f.steuer));
+        ASSERT_EQ(fehler.size(), 1u);
+        EXPECT_EQ(fehler[0].modul, f.modul);
+        EXPECT_EQ(fehler[0].nummer, f.nummer);
+        // The builder stays usable.
+        EXPECT_TRUE(b->MachFilterSQL(-1, ""));
+    }
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitel"), "5");
+    auto b = Neu<clsPlayerInTitelPool>();
+    EXPECT_FALSE(b->MachFilterSQL(0, ""));
+    EXPECT_FALSE(planung::HatTabelle(db, "TitelPool"));
+}
+
+TEST_F(TitelPool, ReleaseDropsWhatTheBuilderOwns)
+{
+    {
+        auto b = Neu<clsPlayerInTitelPool>();
+        b->MachFilterSQL(-1, "");
+        planung::ErzeugeStreamingLog(db);
+    }
+    EXPECT_FALSE(planung::HatTabelle(db, "TitelPool"));
+    EXPECT_FALSE(planung::HatTabelle(db, "StreamingLog"));
+    {
+        auto d = Neu<clsPlayerInPLTitelPool>();
+        d->MachFilterSQL(-1, "");
+        planung::ErzeugeStundenLog(db);
+    }
+    EXPECT_FALSE(planung::HatTabelle(db, "PLTitelPool"));
+    EXPECT_TRUE(planung::HatTabelle(db, "StundenLog"));   // the statistics window still shows it
+    auto d = Neu<clsPlayerInPLTitelPool>();
+    d->MachFilterSQL(-1, "");
+    EXPECT_FALSE(planung::HatTabelle(db, "StundenLog"));  // until the next build
+}
