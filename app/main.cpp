@@ -1,6 +1,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
+#include "planning/PlayerModul.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
 
+    PlayerModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

@@ -17,6 +17,7 @@
 #include "core/frmMixerErstStartInfo.h"
 #include "core/frmSplash.h"
 #include "core/frmUpdate.h"
+#include "planning/WinampDienst.h"
 
 #include "common/FuelleParameter.h"
 #include "jet/Keying.h"
@@ -121,6 +122,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         if (HilfeBindung())
             HilfeBindung()();
         basStart::ConfigInit();
+        planung::WinampBereit();
         basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
         FuehreStartpflegeAus();
 
