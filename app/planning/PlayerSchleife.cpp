@@ -59,6 +59,12 @@ QString FormatiereDauer(std::int64_t sekunden)
     return FuelleParameter(QStringLiteral("@4|@1:@2:@3"), QStringList{zwei(h), zwei(m), zwei(s), QString::number(d)});
 }
 
+PlaylistFenster PlaylistFensterAb(std::int64_t von, std::int64_t letzter)
+{
+    const std::int64_t bis = std::min(letzter, von + 4);
+    return {bis, bis - von < 4};
+}
+
 float AnteilMitSoundFile(std::int64_t mitSoundFile, std::int64_t titel)
 {
     return titel == 0 ? 100.0f : static_cast<float>(mitSoundFile * 100) / static_cast<float>(titel);
@@ -287,12 +293,13 @@ void PlayerSchleife::HolePlaylistDaten()
             aktEintrag_ = static_cast<std::int64_t>(i);
 }
 
-void PlayerSchleife::SendePlaylistLog(std::int64_t von, std::int64_t bis)
+void PlayerSchleife::SendePlaylistLog(std::int64_t von)
 {
+    const PlaylistFenster f = PlaylistFensterAb(von, static_cast<std::int64_t>(eintraege_.size()) - 1);
     QVector<movie::PlayerTitel> titel;
-    for (std::int64_t i = von; i <= bis && i < static_cast<std::int64_t>(eintraege_.size()); ++i)
+    for (std::int64_t i = von; i <= f.bis; ++i)
         titel.push_back({eintraege_[i].titelID, QString::fromStdString(eintraege_[i].tagTitel)});
-    film_.Playliste(titel, bis - von < 4);
+    film_.Playliste(titel, f.ende);
 }
 
 bool PlayerSchleife::GeplanteListe()
@@ -319,7 +326,7 @@ bool PlayerSchleife::GeplanteListe()
         const PlaylistEintrag& e = eintraege_[aktEintrag_];
         spiele(e);
         sprung_ = std::max<Zeitpunkt>(0, Jetzt() - LiesZeit(e.einsatz).value_or(Jetzt()));
-        SendePlaylistLog(aktEintrag_, std::min(letzter(), aktEintrag_ + 4));
+        SendePlaylistLog(aktEintrag_);
         Info(endeText(29));
         return false;
     }
@@ -345,7 +352,7 @@ bool PlayerSchleife::GeplanteListe()
         } catch (const std::exception& ex) {
             Info(QString::fromStdString(ex.what()), 1);
         }
-        SendePlaylistLog(aktEintrag_, std::min(letzter(), aktEintrag_ + 4));
+        SendePlaylistLog(aktEintrag_);
         Info(endeText(27));
         return false;
     }
@@ -409,86 +416,106 @@ void PlayerSchleife::PlaneVoraus()
     planer_->PlaneTitel(ZeitText(ab));
 }
 
+std::vector<PlayerSchleife::LogZeile> PlayerSchleife::LiesLog(const std::string& sql, const std::vector<jet::Value>& werte)
+{
+    std::vector<LogZeile> zeilen;
+    jet::Recordset rs = db_.OpenRecordset(sql, werte, jet::LockType::ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        LogZeile z{rs[0].GetValue().AsInt(), rs[1].GetValue().AsInt(),
+                   rs[2].IsNull() ? std::nullopt : LiesZeit(rs[2].GetValue().AsText())};
+        // The planner keeps the times it planned; the times written later are the real ones.
+        if (z.einsatz)
+            geplant_.emplace(z.strID, *z.einsatz);
+        zeilen.push_back(z);
+    }
+    return zeilen;
+}
+
 void PlayerSchleife::SpieleUndSendePlaylist()
 {
-    struct Zeile {
-        std::int64_t strID, titelID;
-        std::optional<Zeitpunkt> einsatz;
-    };
-    std::vector<Zeile> zeilen;
-    {
-        jet::Recordset rs = db_.OpenRecordset("SELECT StrID, TitelID, Einsatz FROM StreamingLog ORDER BY StrID DESC LIMIT 5",
-                                              {}, jet::LockType::ReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            zeilen.push_back({rs[0].GetValue().AsInt(), rs[1].GetValue().AsInt(),
-                              rs[2].IsNull() ? std::nullopt : LiesZeit(rs[2].GetValue().AsText())});
-    }
+    std::vector<LogZeile> zeilen = LiesLog("SELECT StrID, TitelID, Einsatz FROM StreamingLog ORDER BY StrID DESC LIMIT 5");
     if (zeilen.size() < 5) {
         // Fewer than five planned: plan, a later tick plays.
         planer_->PlaneTitel(ZeitText(Jetzt()));
         return;
     }
     std::reverse(zeilen.begin(), zeilen.end());
-    // The planner keeps the times it planned; the times written below are the real ones.
-    for (const Zeile& z : zeilen)
-        if (z.einsatz)
-            geplant_.emplace(z.strID, *z.einsatz);
+    const auto& pool = planer_->Kette().Pool();
+    const auto imPool = [this, &pool](const LogZeile& z) -> const PoolTitel* {
+        const auto pos = planer_->Kette().Position(z.titelID);
+        return pos ? &pool[*pos] : nullptr;
+    };
+    const auto titelText = [](const PoolTitel& t) { return QString::fromStdString(t.tagTitel.value_or(std::string())); };
 
+    // The rows of the list: the title that plays (when it plays on) and the ones after it.
     QVector<movie::PlayerTitel> liste;
+    std::vector<std::pair<LogZeile, const PoolTitel*>> folgende;
     Zeitpunkt start = Jetzt();
     if (status_ == qPlaying && !aktPlaylist_.isEmpty()) {
         liste.push_back(aktPlaylist_.front());
         start += winamp_.WinampRestzeit();
+        for (const LogZeile& z : zeilen)
+            if (const PoolTitel* t = imPool(z))
+                folgende.emplace_back(z, t);
+    } else {
+        bool uebersprungen = false;
+        const PoolTitel* gespielt = nullptr;
+        for (const LogZeile& z : zeilen) {
+            const PoolTitel* t = imPool(z);
+            if (!t || gestartet_.count(z.strID) || fehlgeschlagen_.count(z.titelID))
+                continue;
+            gestartet_.insert(z.strID);
+            if (!Spiele(t->pfad, titelText(*t))) {
+                fehlgeschlagen_.insert(z.titelID);
+                ++fehlstarts_;
+                uebersprungen = true;
+                continue;
+            }
+            fehlstarts_ = 0;
+            gespielt = t;
+            Protokolliere(z.titelID, true);
+            if (welt_.trayTipp)
+                welt_.trayTipp(titelText(*t));
+            film_.Status(movie::PlayerStatus::Spielt);
+            spieltStrID_ = z.strID;
+            const auto g = geplant_.find(z.strID);
+            spieltGeplant_ = g != geplant_.end() ? std::optional<Zeitpunkt>(g->second) : std::nullopt;
+            folgende.emplace_back(z, t);
+            break;
+        }
+        if (!gespielt) {
+            if (fehlstarts_ >= kMaxFehlstarts) {
+                BeendeStreaming(Text(52));
+                return;
+            }
+            // Nothing of the five could start: plan five new ones behind them.
+            Zeitpunkt letzte = Jetzt();
+            for (const auto& [id, zeit] : geplant_)
+                letzte = std::max(letzte, zeit);
+            planer_->PlaneTitel(ZeitText(letzte + 1));
+            return;
+        }
+        // A skipped title leaves a gap: plan it full again, so that five titles show.
+        if (uebersprungen)
+            PlaneVoraus();
+        for (const LogZeile& z : LiesLog("SELECT StrID, TitelID, Einsatz FROM StreamingLog WHERE StrID > ? ORDER BY StrID",
+                                         {static_cast<long long>(spieltStrID_)}))
+            if (const PoolTitel* t = imPool(z); t && !fehlgeschlagen_.count(z.titelID))
+                folgende.emplace_back(z, t);
     }
-    bool gestartet = !liste.isEmpty();
-    const auto& pool = planer_->Kette().Pool();
     db_.BeginTrans();
     try {
-        for (const Zeile& z : zeilen) {
-            const auto pos = planer_->Kette().Position(z.titelID);
-            if (!pos)
-                continue;
-            const PoolTitel& t = pool[*pos];
-            const QString titel = QString::fromStdString(t.tagTitel.value_or(std::string()));
-            if (liste.isEmpty()) {
-                if (gestartet_.count(z.strID) || fehlgeschlagen_.count(z.titelID))
-                    continue;
-                gestartet_.insert(z.strID);
-                if (!Spiele(t.pfad, titel)) {
-                    fehlgeschlagen_.insert(z.titelID);
-                    ++fehlstarts_;
-                    continue;
-                }
-                fehlstarts_ = 0;
-                gestartet = true;
-                Protokolliere(z.titelID, true);
-                if (welt_.trayTipp)
-                    welt_.trayTipp(titel);
-                film_.Status(movie::PlayerStatus::Spielt);
-                spieltStrID_ = z.strID;
-                const auto g = geplant_.find(z.strID);
-                spieltGeplant_ = g != geplant_.end() ? std::optional<Zeitpunkt>(g->second) : std::nullopt;
-            }
-            liste.push_back({t.titelID, titel});
+        for (const auto& [z, t] : folgende) {
+            if (liste.size() >= 5)
+                break;
+            liste.push_back({t->titelID, titelText(*t)});
             db_.Execute("UPDATE StreamingLog SET Einsatz=? WHERE StrID=?", {ZeitText(start), static_cast<long long>(z.strID)});
-            start += t.dauer.value_or(0);
+            start += t->dauer.value_or(0);
         }
         db_.CommitTrans();
     } catch (...) {
         db_.RollbackTrans();
         throw;
-    }
-    if (!gestartet) {
-        if (fehlstarts_ >= kMaxFehlstarts) {
-            BeendeStreaming(Text(52));
-            return;
-        }
-        // Nothing of the five could start: plan five new ones behind them.
-        Zeitpunkt letzte = Jetzt();
-        for (const auto& [id, zeit] : geplant_)
-            letzte = std::max(letzte, zeit);
-        planer_->PlaneTitel(ZeitText(letzte + 1));
-        return;
     }
     film_.Playliste(liste, false);
     aktPlaylist_ = liste;

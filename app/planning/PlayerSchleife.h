@@ -110,8 +110,13 @@ private:
     bool PlaylisteFaellig() const;
     bool GeplanteListe();   // true: the playlist has run out, go on streaming
     void HolePlaylistDaten();
-    void SendePlaylistLog(std::int64_t von, std::int64_t bis);
+    void SendePlaylistLog(std::int64_t von);
     void Streaming();
+    struct LogZeile {
+        std::int64_t strID, titelID;
+        std::optional<Zeitpunkt> einsatz;
+    };
+    std::vector<LogZeile> LiesLog(const std::string& sql, const std::vector<jet::Value>& werte = {});
     void SpieleUndSendePlaylist();
     void PlaneVoraus();
     void SetzeStreamingWerte();
@@ -151,6 +156,14 @@ private:
     bool plSpielt_ = false;
     bool geplantVoraus_ = false;
 };
+
+// The planned entries shown from `von`: up to four more after it, and whether the list ends there
+// (fewer than five entries left).
+struct PlaylistFenster {
+    std::int64_t bis;
+    bool ende;
+};
+PlaylistFenster PlaylistFensterAb(std::int64_t von, std::int64_t letzter);
 
 // The duration text "d|hh:mm:ss".
 QString FormatiereDauer(std::int64_t sekunden);
