@@ -268,7 +268,7 @@ void PlayerMovie::ZeigePlayliste(const QVector<PlayerTitel>& titel, bool endeMar
 {
     titel_->clear();
     for (int i = 0; i < titel.size(); ++i) {
-        auto* item = new QListWidgetItem((i == 0 ? QStringLiteral("\u25B6 ") : QStringLiteral("   ")) + titel[i].titel, titel_);
+        auto* item = new QListWidgetItem((i == 0 ? QStringLiteral("\u25B6 ") : QStringLiteral("  ")) + titel[i].titel, titel_);
         item->setData(Qt::UserRole, titel[i].titelID);
         if (i == 0) {
             QFont f = item->font();
