@@ -135,10 +135,10 @@ TEST_F(PlayerTest, LatePlannedPlaylistJumpsIntoItsEntryAndALaterOneStartsByItsel
     const std::vector<long long> log = Ids("SELECT TitelID FROM tblTitelLog ORDER BY TitLogID");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(std::vector<long long>(log.begin(), log.begin() + 3), (std::vector<long long>{1, 2, 3}));
-    const auto vier = std::find(log.begin() + 3, log.end(), 4);
-    ASSERT_NE(vier, log.end());
-    ASSERT_NE(vier + 1, log.end());
-    EXPECT_EQ(*(vier + 1), 5);
+    const std::vector<long long> spaeter =
+        Ids("SELECT TitelID FROM tblTitelLog WHERE Einsatz >= '" + ZeitText(basis + 3000) + "' ORDER BY TitLogID");
+    ASSERT_GE(spaeter.size(), 2u);
+    EXPECT_EQ(std::vector<long long>(spaeter.begin(), spaeter.begin() + 2), (std::vector<long long>{4, 5}));
 }
 
 TEST_F(PlayerTest, SourceZeroOnlyBeepsButADuePlannedPlaylistStillPlays)
