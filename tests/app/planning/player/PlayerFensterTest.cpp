@@ -8,6 +8,9 @@
 
 #include "movie/PlayerMovie.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 using namespace playertest;
 
 TEST_F(PlayerTest, MovieKeepsSeparatorsInsideTheirFields)
@@ -74,4 +77,35 @@ TEST_F(PlayerTest, WindowStreamsAndTheMoviesBusyMarkNeverHoldsTheLoop)
 
     delete fenster;
     EXPECT_FALSE(basGlobal::MixerGeladen);
+}
+
+// A look at the running player for a person: only with QUILVAREN_PLAYER_BILD set to a picture file
+// (run under a real X server, e.g. xvfb-run).
+TEST_F(PlayerTest, PictureOfARunningStream)
+{
+    const QString bild = qEnvironmentVariable("QUILVAREN_PLAYER_BILD");
+    if (bild.isEmpty())
+        GTEST_SKIP() << "QUILVAREN_PLAYER_BILD not set";
+    Sql("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (1, 'Sommerabend'), (2, 'Küche')");
+    Suche(2, "Ruhige Titel");
+    const char* namen[] = {"Blue in Green", "So What", "Autumn Leaves", "Night Train", "Take Five", "Naima",
+                           "Round Midnight", "Footprints", "Solar", "Nardis", "Milestones", "Alone Together"};
+    for (long long id = 1; id <= 12; ++id) {
+        Titel(id, 180 + id * 7);
+        Sql("UPDATE tblTitel SET TagTitel=? WHERE TitelID=?", {std::string(namen[id - 1]), id});
+    }
+    Suche(1);
+    auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), Welt());
+    fenster->show();
+    fenster->ErsteAktivierung();
+    for (int i = 0; i < 40; ++i) {
+        uhr.Advance(1000);
+        fenster->Schleife().Tick();
+        QCoreApplication::processEvents();
+    }
+    const QDeadlineTimer warte(qEnvironmentVariableIntValue("QUILVAREN_PLAYER_WARTE") * 1000);
+    while (!warte.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(fenster->grab().save(bild));
+    delete fenster;
 }
