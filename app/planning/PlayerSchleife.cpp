@@ -629,7 +629,7 @@ void PlayerSchleife::StarteStreaming(std::int64_t suchID)
 
 void PlayerSchleife::WarteTick()
 {
-    if (!warte_)
+    if (!warte_ || beschaeftigt_)
         return;
     WinampMeldungsziel ziel([this](const WinampMeldung& m) { Info(QString::fromStdString(m.text), 1); });
     if (basGlobal::IstFlag(16) && winamp_.WinampFenster() && winamp_.WinampStatus() == kStopped) {
