@@ -1,6 +1,8 @@
 #include "core/Startablauf.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Datenpflege.h"
+#include "core/Hilfe.h"
 #include "core/Einzelinstanz.h"
 #include "core/Komprimierung.h"
 #include "core/Migration.h"
@@ -98,6 +100,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         return 1;
     }
 
+    Datenpflege::Registriere();
     frmSplash* splash = nullptr;
     try {
         if (Migration::PruefeUpdate()) {
@@ -120,6 +123,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
 
         if (HilfeBindung())
             HilfeBindung()();
+        else
+            Hilfe::HilfeObjekt();
         basStart::ConfigInit();
         basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
         FuehreStartpflegeAus();

@@ -87,8 +87,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Neustart()) << "step " << k;
             if (!ausgeloest) {
                 EXPECT_GT(k, 2) << "no step failed: the fault points are not reached";
-                if (!leertDieDatenbank)
+                if (!leertDieDatenbank) {
                     EXPECT_EQ(Bestand(), vorher_);
+                }
                 return;
             }
             EXPECT_EQ(Bestand(), vorher_) << "crash at step " << k;
