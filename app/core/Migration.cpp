@@ -75,6 +75,25 @@ void SyncOrdner(const std::string& datei)
     }
 }
 
+// The previous database stays as "_ZQ_old.mdb": a second name for the same file (no connection
+// holds it now), so the rename that follows leaves it whole; a copy where links are not possible.
+void BehalteAlte()
+{
+    std::error_code ec;
+    std::filesystem::remove(Altdatei(), ec);
+    std::filesystem::create_hard_link(Hauptdatei(), Altdatei(), ec);
+    if (ec)
+        jet::BackupDatabase(Hauptdatei(), basGlobal::DBPasswort.toStdString(), Altdatei());
+    SyncOrdner(Altdatei());
+}
+
+// Compaction only pays where the copy left free pages (the shipped rows it deleted).
+bool HatFreiraum(sqlite3* db)
+{
+    const long long frei = Datenbankdatei::Zahl(db, "PRAGMA freelist_count");
+    return frei > 0 && frei * 10 > Datenbankdatei::Zahl(db, "PRAGMA page_count");
+}
+
 struct Fortschrittsdaten {
     const Rueckmeldung* rueck;
     bool abgebrochen = false;
@@ -179,6 +198,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
     const std::string schluessel = basGlobal::DBPasswort.toStdString();
     jet::Connection& titel = DB().TitelDB;
     bool getauscht = false;
+    bool komprimieren = false;
     try {
         const std::string lieferSchluessel = Lieferschluessel();
         titel.Close();
@@ -195,8 +215,6 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE)
                 jet::ThrowEngineError(neu.get(), rc, "attaching the database");
-            if (!schluessel.empty())
-                Datenbankdatei::Fuehre(neu.get(), "PRAGMA alt.cipher_page_size = 1024; PRAGMA alt.kdf_iter = 64000;");
             const std::vector<std::string> alte = Datenbankdatei::Tabellen(neu.get(), "alt");
             int fertig = 0;
             for (const std::string& t : Datenbankdatei::Tabellen(neu.get(), "main")) {
@@ -209,10 +227,11 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
                     rueck.tabelleFertig(++fertig);
             }
             Datenbankdatei::Fuehre(neu.get(), "DETACH DATABASE alt");
+            komprimieren = HatFreiraum(neu.get());
         }
         Datenbankdatei::Pruefe(Arbeitsdatei(), schluessel);
         Schritt("AltSichern");
-        jet::BackupDatabase(Hauptdatei(), schluessel, Altdatei());
+        BehalteAlte();
         Schritt("Tauschen");
         std::filesystem::rename(Arbeitsdatei(), Hauptdatei());
         getauscht = true;
@@ -243,7 +262,8 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
     try {
         Schritt("Oeffnen");
         titel.Open();
-        Komprimierung::KomprimiereDB(false);
+        if (komprimieren)
+            Komprimierung::KomprimiereDB(false);
         Schritt("Einstellungen");
         titel.Execute("DELETE FROM tblUserFormDaten WHERE (Formular <>'frmMain' AND Formular <>'frmLöschPW')");
         basTools::SetzeOption(0, QDateTime::currentDateTime());
