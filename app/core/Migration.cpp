@@ -131,9 +131,15 @@ bool PruefeUpdate()
 {
     if (!QFileInfo::exists(QString::fromStdString(Lieferdatei())))
         return false;
-    const std::string schluessel = basGlobal::DBPasswort.toStdString();
-    return Datenbankdatei::SchemaVersion(Lieferdatei(), Lieferschluessel()) >
-           Datenbankdatei::SchemaVersion(Hauptdatei(), schluessel);
+    // A shipped file that cannot be read must not keep the program from starting: it waits for
+    // nothing, and the start goes on with the database as it is.
+    try {
+        const std::string schluessel = basGlobal::DBPasswort.toStdString();
+        return Datenbankdatei::SchemaVersion(Lieferdatei(), Lieferschluessel()) >
+               Datenbankdatei::SchemaVersion(Hauptdatei(), schluessel);
+    } catch (...) {
+        return false;
+    }
 }
 
 Tabellenbericht KopiereTabDaten(sqlite3* neu, const std::string& tabelleNeu, const std::string& tabelleAlt,

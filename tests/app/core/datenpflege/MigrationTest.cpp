@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -41,12 +42,14 @@ TEST_F(MigrationTest, WaitsOnlyForAHigherSchemaVersion)
     std::remove(lieferung.Pfad().c_str());
     lieferung.Lege(2);
     EXPECT_TRUE(Migration::PruefeUpdate());
+    // A damaged shipped file waits for nothing; the start goes on.
+    std::ofstream(lieferung.Pfad(), std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_FALSE(Migration::PruefeUpdate());
 }
 
 TEST_F(MigrationTest, CarriesEveryCommonTableAndReportsWhatItCouldNotTake)
 {
     lieferung.Lege();
-    const auto vorher = Bestand();
     const Migration::Ergebnis e = Migration::Updaten();
     ASSERT_TRUE(e.erfolg) << e.fehler.toStdString();
     ASSERT_TRUE(DB().TitelDB.IsOpen());
@@ -77,7 +80,6 @@ TEST_F(MigrationTest, CarriesEveryCommonTableAndReportsWhatItCouldNotTake)
     EXPECT_EQ(Datenbankdatei::Zahl(alt.get(), "SELECT sum(LCNR) FROM tblAlben"), 5);
     EXPECT_FALSE(QFileInfo::exists(Pfad(QStringLiteral("_ZQUpdt.mdb"))));
     EXPECT_FALSE(Migration::PruefeUpdate());   // done once, not at every start
-    (void)vorher;
 }
 
 TEST_F(MigrationTest, ARerunAfterAFailureDuplicatesNothing)

@@ -3,8 +3,11 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
+#include "core/basGlobal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -65,6 +68,35 @@ TEST_F(PflegeTest, StaleLockOfAProgramThatDiedIsTakenOver)
     }
     Einzelinstanz wieder(name);
     EXPECT_TRUE(wieder.IstErste());
+}
+
+} // namespace
+
+namespace {
+
+// The whole start on a fresh user folder with the shipped files: the main window opens on the
+// empty database after the upkeep has run in its order (the defaults date the last backup and
+// compaction today, so neither is due).
+TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
+{
+    GibDBFrei();
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("start")).toUtf8());
+    Einzelinstanz instanz(QStringLiteral("quilvaren-start-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(Startablauf::Main(instanz), std::nullopt);
+
+    QWidget* haupt = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            haupt = w;
+    ASSERT_NE(haupt, nullptr);
+    EXPECT_TRUE(basGlobal::DBLeer);
+    EXPECT_EQ(Text("SELECT group_concat(LogDaten, '|') FROM (SELECT LogDaten FROM tblLogs ORDER BY rowid)"),
+              "erfolgreich eingelogged|Automatisch Titel-Logs aufgeräumt!|Automatisch Logs aufgeräumt!");
+    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE name = 'TempLog'"), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblAlben WHERE AlbumName = ''"), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), 0);   // no titles, no default search
+    EXPECT_EQ(Option(21), QStringLiteral("0"));
+    delete haupt;
 }
 
 } // namespace
