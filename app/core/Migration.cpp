@@ -10,6 +10,7 @@
 
 #include "jet/Compaction.h"
 #include "jet/Error.h"
+#include "jet/FileRegistry.h"
 #include "jet/Keying.h"
 
 #include <QDateTime>
@@ -208,6 +209,9 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
     try {
         const std::string lieferSchluessel = Lieferschluessel();
         titel.Close();
+        // Another connection on the file would go on writing into the previous database.
+        if (jet::FileRegistry::Holders(Hauptdatei()) > 0)
+            throw jet::JetError(jet::errDatabaseInUse, "database in use");
         std::filesystem::remove(Arbeitsdatei());   // a copy left by a failed run is only work
         Schritt("Kopie");
         jet::CompactDatabase(Lieferdatei(), lieferSchluessel, Arbeitsdatei(), schluessel);

@@ -5,6 +5,7 @@
 #include "core/Hilfe.h"
 #include "core/Einzelinstanz.h"
 #include "core/Komprimierung.h"
+#include "core/LoeschPasswort.h"
 #include "core/Migration.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
@@ -76,6 +77,7 @@ void FuehreStartpflegeAus()
     if (!db.rstblTitel.IsOpen())
         db.tblTitel();
     Startpflege::SetzeLeereTagTitel();
+    LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 
 std::optional<int> Main(Einzelinstanz& instanz)

@@ -83,6 +83,19 @@ TEST_F(PflegeTest, StoredPasswordAndAnswerAreSaltedHashesOnly)
     EXPECT_TRUE(LoeschPasswort::AntwortStimmt(QStringLiteral("bello")));
 }
 
+TEST_F(PflegeTest, ARowKeptInTheClearByAnEarlierVersionIsHashedAtStart)
+{
+    Sql("INSERT INTO tblUserFormDaten (UserName, Formular, SonstigeWerte) "
+        "VALUES ('Quilvaren', 'frmLöschPW', 'Alt-Pass1' || char(9) || 'Frage?' || char(9) || 'Antwort')");
+    Neustart();
+    const std::string zeile = Text("SELECT SonstigeWerte FROM tblUserFormDaten WHERE Formular = 'frmLöschPW'");
+    EXPECT_EQ(zeile.find("Alt-Pass1"), std::string::npos);
+    EXPECT_EQ(zeile.find("Antwort"), std::string::npos);
+    EXPECT_NE(zeile.find("Frage?"), std::string::npos);
+    EXPECT_TRUE(LoeschPasswort::PasswortStimmt(QStringLiteral("Alt-Pass1")));
+    EXPECT_TRUE(LoeschPasswort::AntwortStimmt(QStringLiteral("ANTWORT")));
+}
+
 TEST_F(PflegeTest, GuardFollowsTheProtocol)
 {
     struct Fall {

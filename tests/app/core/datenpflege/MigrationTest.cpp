@@ -97,7 +97,16 @@ TEST_F(MigrationTest, ARerunAfterAFailureDuplicatesNothing)
     EXPECT_EQ(Bestand(), vorher);
     EXPECT_TRUE(Migration::PruefeUpdate());
 
+    // Another connection on the database: refused, nothing touched.
     Migration::SetzeSchrittFehler({});
+    {
+        jet::Connection andere;
+        andere.Open("Data Source=" + Hauptdatei().toStdString());
+        e = Migration::Updaten();
+        EXPECT_FALSE(e.erfolg);
+    }
+    EXPECT_EQ(Bestand(), vorher);
+
     e = Migration::Updaten();
     ASSERT_TRUE(e.erfolg) << e.fehler.toStdString();
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), vorher.at("tblTitel"));
