@@ -22,7 +22,7 @@ PlanungsUmgebung PlanungsUmgebung::System()
         const std::time_t now = std::time(nullptr);
         std::tm lt{};
         localtime_r(&now, &lt);
-        return Zeitpunkt_aus(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+        return Kalenderzeit(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
     };
     u.dateiDa = [](const std::string& pfad) {
         std::error_code ec;

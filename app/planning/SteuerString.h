@@ -66,6 +66,19 @@ private:
     int zahlen_[5] = {};
 };
 
+// Copies the lock and delta items into a planner (either planner has these settings).
+template <class Planer>
+void SetzePlanerWerte(Planer& p, const SteuerString& s)
+{
+    p.TitSperre = s.TitSperre();
+    p.IntSperre = s.IntSperre();
+    p.VTSperre = s.VTSperre();
+    p.BPMSperre = s.BPMSperre();
+    p.VTDelta = s.VTDelta();
+    p.BPMDelta = s.BPMDelta();
+    p.BPMAddWert = s.BPMAddWert();
+}
+
 // Reads the leading numeric part of an item ("030" 30, "12.5" 12, "" 0, "7 min" 7) and rounds it to
 // the nearest whole number, halves to the even one. Nothing when the item holds no number.
 std::optional<double> LeseZahlAnfang(std::string_view item);

@@ -48,7 +48,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 } // namespace
 
-Zeitpunkt Zeitpunkt_aus(int jahr, int monat, int tag, int stunde, int minute, int sekunde)
+Zeitpunkt Kalenderzeit(int jahr, int monat, int tag, int stunde, int minute, int sekunde)
 {
     return TageAusDatum(jahr, static_cast<unsigned>(monat), static_cast<unsigned>(tag)) * kTag + stunde * kStunde +
            minute * kMinute + sekunde;
@@ -71,7 +71,7 @@ std::optional<Zeitpunkt> LiesZeit(std::string_view s)
     }
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59)
         return std::nullopt;
-    return Zeitpunkt_aus(y, mo, d, h, mi, se);
+    return Kalenderzeit(y, mo, d, h, mi, se);
 }
 
 Zeitpunkt ZeitAus(std::string_view text, std::string_view was)

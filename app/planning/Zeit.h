@@ -15,7 +15,7 @@ std::optional<Zeitpunkt> LiesZeit(std::string_view text);
 // As LiesZeit, but an unreadable text is a PlanungsFehler naming `was`.
 Zeitpunkt ZeitAus(std::string_view text, std::string_view was);
 std::string ZeitText(Zeitpunkt t);
-Zeitpunkt Zeitpunkt_aus(int jahr, int monat, int tag, int stunde = 0, int minute = 0, int sekunde = 0);
+Zeitpunkt Kalenderzeit(int jahr, int monat, int tag, int stunde = 0, int minute = 0, int sekunde = 0);
 
 Zeitpunkt Tagesbeginn(Zeitpunkt t);                 // midnight of t's day
 std::int64_t TagNummer(Zeitpunkt t);                // days since 1970-01-01 (floor)

@@ -48,7 +48,7 @@ bool clsAuswahlBerechnen::init(const std::vector<PoolTitel>& pool, const std::st
     if (pool.empty())
         return false;
     const bool vorschau = start.empty();
-    const Zeitpunkt startZeit = vorschau ? Zeitpunkt_aus(1990, 1, 1) : ZeitAus(start, "Start");
+    const Zeitpunkt startZeit = vorschau ? Kalenderzeit(1990, 1, 1) : ZeitAus(start, "Start");
     start_ = ZeitText(startZeit);
 
     std::array<std::int64_t, 11> anzahl{};

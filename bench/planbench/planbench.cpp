@@ -79,18 +79,6 @@ void Zeile(const planung::GeplanterTitel& g, double mikro)
                 static_cast<long long>(g.titelID), static_cast<long long>(g.interpretID), g.vorrang, g.bpm, g.r, mikro);
 }
 
-template <class Planer>
-void Einstellen(Planer& p, const planung::SteuerString& s)
-{
-    p.TitSperre = s.TitSperre();
-    p.IntSperre = s.IntSperre();
-    p.VTSperre = s.VTSperre();
-    p.BPMSperre = s.BPMSperre();
-    p.VTDelta = s.VTDelta();
-    p.BPMDelta = s.BPMDelta();
-    p.BPMAddWert = s.BPMAddWert();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +138,7 @@ int main(int argc, char** argv)
             if (!pool.MachFilterSQL(1, steuerText))
                 throw std::runtime_error(fehler);
             planung::clsTitelPlanungStreaming p(db, welt);
-            Einstellen(p, steuer);
+            planung::SetzePlanerWerte(p, steuer);
             std::vector<planung::GeplanterTitel> runde;
             p.TitelGeplant = [&](const planung::GeplanterTitel& g) { runde.push_back(g); };
             p.Fehler = melde;
@@ -177,7 +165,7 @@ int main(int argc, char** argv)
                 throw std::runtime_error(fehler);
             planung::ErzeugePlaylistLogWennNoetig(db);
             planung::clsTitelPlanungPlaylist p(db, welt);
-            Einstellen(p, steuer);
+            planung::SetzePlanerWerte(p, steuer);
             auto t0 = Uhr::now();
             p.TitelGeplant = [&](const planung::PlaylistEreignis& e) {
                 const auto t1 = Uhr::now();

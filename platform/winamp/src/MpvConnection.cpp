@@ -46,6 +46,10 @@ std::unique_ptr<MpvConnection> MpvConnection::Spawn(const std::string& program, 
     if (sv[1] == kChildFd) {
         int moved = fcntl(sv[1], F_DUPFD_CLOEXEC, kChildFd + 1);
         close(sv[1]);
+        if (moved < 0) {
+            close(sv[0]);
+            return nullptr;
+        }
         sv[1] = moved;
     }
     std::vector<std::string> args{program};
@@ -60,10 +64,11 @@ std::unique_ptr<MpvConnection> MpvConnection::Spawn(const std::string& program, 
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The connection first: the socket may sit on 0 to 2 when the caller closed those.
+    posix_spawn_file_actions_adddup2(&actions, sv[1], kChildFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_adddup2(&actions, sv[1], kChildFd);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -167,7 +172,10 @@ void MpvConnection::Dispatch(const QJsonObject& m)
         startedEntry = entry;
     } else if (event == "file-loaded") {
         loadedEntry = startedEntry;
+    } else if (event == "playback-restart") {
+        ++restarts;
     } else if (event == "end-file") {
+        ++ends;
         endedEntries.insert(entry);
         if (m.value("reason").toString() == "error")
             failedEntries.insert(entry);

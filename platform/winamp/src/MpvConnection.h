@@ -37,6 +37,8 @@ public:
     long long loadedEntry = -1;    // entry of the last file-loaded
     std::set<long long> endedEntries;    // end-file seen
     std::set<long long> failedEntries;   // end-file with reason "error"
+    long long ends = 0;            // end-file events
+    long long restarts = 0;        // playback-restart events: a load or a seek has settled
     long long lastPlayedPos = -1;  // last playlist-pos >= 0 seen: the list cursor
 
 private:

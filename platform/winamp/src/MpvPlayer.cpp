@@ -6,10 +6,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
-#include <unistd.h>
 
 namespace winamp {
 namespace {
@@ -80,16 +79,21 @@ bool MpvPlayer::AddFile(const std::string& file)
     if (IsPlaylistFile(file))
         return connection_->Ok(Cmd({"loadlist", path, "append"}), options_.loadTimeoutMs);
 
-    // Nothing plays: the player starts the file at once; it counts as added once it loaded.
-    auto idle = connection_->Request(Cmd({"get_property", "idle-active"}), options_.loadTimeoutMs);
-    const bool startsNow = idle && idle->value("data").toBool();
-    auto reply = connection_->Request(Cmd({"loadfile", path, "append-play"}), options_.loadTimeoutMs);
+    // Appended; when nothing plays, the player starts it at once and it counts as added once
+    // it loaded. The start goes by index: a player still letting go of its last file would
+    // not start an appended one by itself.
+    MpvConnection& c = *connection_;
+    const bool startsNow = IsIdle();
+    auto reply = c.Request(Cmd({"loadfile", path, "append"}), options_.loadTimeoutMs);
     if (!reply || reply->value("error").toString() != "success")
         return false;
     if (!startsNow)
         return true;
     const long long entry = reply->value("data").toObject().value("playlist_entry_id").toInteger(-1);
-    MpvConnection& c = *connection_;
+    auto count = c.Request(Cmd({"get_property", "playlist-count"}), options_.replyTimeoutMs);
+    const long long n = count ? count->value("data").toInteger(0) : 0;
+    if (n <= 0 || !c.Ok(Cmd({"playlist-play-index", static_cast<qint64>(n - 1)}), options_.replyTimeoutMs))
+        return false;
     c.WaitUntil([&] { return c.loadedEntry == entry || c.endedEntries.count(entry); }, options_.loadTimeoutMs);
     return c.loadedEntry == entry && !c.failedEntries.count(entry);
 }
@@ -105,11 +109,35 @@ LResult MpvPlayer::SendMessageA(Hwnd window, std::uint32_t message, WParam wPara
     return 0;
 }
 
-bool MpvPlayer::IsIdle()
+bool MpvPlayer::Seek(double seconds)
+{
+    // The reply only queues the seek; the position is the new one once playback restarted.
+    MpvConnection& c = *connection_;
+    const long long restarts = c.restarts, ends = c.ends;
+    if (!c.Ok(Cmd({"seek", seconds, "absolute+exact"}), options_.replyTimeoutMs))
+        return false;
+    // A jump to the end ends the title instead.
+    c.WaitUntil([&] { return c.restarts > restarts || c.ends > ends || !c.Alive(); }, options_.loadTimeoutMs);
+    return true;
+}
+
+void MpvPlayer::WaitForIdle()
+{
+    // The reply to "stop" comes before the player has let go of the file.
+    MpvConnection& c = *connection_;
+    for (int i = 0; i < 20 && c.Alive() && !IsIdle(); ++i)
+        c.WaitUntil([] { return false; }, 10);
+}
+
+std::optional<bool> MpvPlayer::Idle()
 {
     auto r = connection_->Request(Cmd({"get_property", "idle-active"}), options_.replyTimeoutMs);
-    return !r || r->value("data").toBool(true);
+    if (!r)
+        return std::nullopt;
+    return r->value("data").toBool(true);
 }
+
+bool MpvPlayer::IsIdle() { return Idle().value_or(true); }
 
 LResult MpvPlayer::Command(WParam id)
 {
@@ -119,7 +147,7 @@ LResult MpvPlayer::Command(WParam id)
     case kCmdPlay:
         // As Winamp: play restarts the current entry; stopped, it starts the entry at the cursor.
         if (!IsIdle()) {
-            c.Ok(Cmd({"seek", 0, "absolute"}), t);
+            Seek(0.0);
         } else {
             auto count = c.Request(Cmd({"get_property", "playlist-count"}), t);
             const long long n = count ? count->value("data").toInteger(0) : 0;
@@ -135,7 +163,8 @@ LResult MpvPlayer::Command(WParam id)
             c.Ok(Cmd({"cycle", "pause"}), t);
         return 0;
     case kCmdStop:
-        c.Ok(Cmd({"stop", "keep-playlist"}), t);
+        if (c.Ok(Cmd({"stop", "keep-playlist"}), t))
+            WaitForIdle();
         return 0;
     case kCmdNext:
         c.Ok(Cmd({"playlist-next", "weak"}), t);
@@ -153,12 +182,24 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
     MpvConnection& c = *connection_;
     const int t = options_.replyTimeoutMs;
     switch (lParam) {
-    case kClearList:
+    case kClearList: {
         c.Ok(Cmd({"playlist-clear"}), t);
         c.lastPlayedPos = -1;
+        // The player keeps the file it plays; stopped, it may still hold the last one.
+        if (IsIdle()) {
+            auto count = c.Request(Cmd({"get_property", "playlist-count"}), t);
+            for (long long n = count ? count->value("data").toInteger(0) : 0; n > 0; --n)
+                c.Ok(Cmd({"playlist-remove", 0}), t);
+        }
         return 0;
+    }
     case kIsPlaying: {
-        if (IsIdle())
+        // A player that is alive but slow to answer is busy with its file: "stopped" would
+        // make the caller start the next one.
+        const auto idle = Idle();
+        if (!idle)
+            return c.Alive() ? 1 : 0;
+        if (*idle)
             return 0;
         auto pause = c.Request(Cmd({"get_property", "pause"}), t);
         return pause && pause->value("data").toBool() ? 3 : 1;
@@ -173,7 +214,7 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
     case kJumpToTime:
         if (IsIdle())
             return -1;
-        return c.Ok(Cmd({"seek", static_cast<double>(wParam) / 1000.0, "absolute"}), t) ? 0 : -1;
+        return Seek(static_cast<double>(wParam) / 1000.0) ? 0 : -1;
     default:
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "winamp/Player.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ private:
     bool Running();
     LResult Command(WParam id);
     LResult UserRequest(WParam wParam, LParam lParam);
+    std::optional<bool> Idle();  // nullopt: no answer in time
     bool IsIdle();
+    bool Seek(double seconds);
+    void WaitForIdle();
     bool AddFile(const std::string& file);
 
     MpvOptions options_;
