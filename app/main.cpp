@@ -1,5 +1,6 @@
+#include "core/basStart.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
@@ -9,10 +10,12 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(QUILVAREN_VERSION_MAJOR)
+                                            .arg(QUILVAREN_VERSION_MINOR)
+                                            .arg(QUILVAREN_VERSION_PATCH));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quilvaren"));
-    window.resize(800, 600);
-    window.show();
+    if (!basStart::Main())
+        return 1;
     return app.exec();
 }

@@ -33,6 +33,8 @@ std::string Resolve(const std::string& base, const std::string& file)
 bool ReadOnlyMode(const std::string& mode)
 {
     const std::string m = Lower(mode);
+    if (m == "1")   // the number of ADO's read mode
+        return true;
     return m.find("read") != std::string::npos && m.find("write") == std::string::npos;
 }
 

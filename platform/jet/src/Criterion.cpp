@@ -133,6 +133,7 @@ struct Literal {
     double number = 0;
     std::string text;            // text as written; for a date its ISO form
     std::u32string folded;       // LIKE pattern, folded, with * and ? as % and _
+    bool numericText = false;    // a text literal that reads as a number
 };
 
 } // namespace
@@ -284,10 +285,13 @@ private:
             l.kind = LitKind::Number;
             l.text = t.text;
             break;
-        case Tok::Text:
+        case Tok::Text: {
             l.kind = LitKind::Text;
             l.text = t.text;
+            double ignored;
+            l.numericText = ParseNumber(l.text, ignored);
             break;
+        }
         case Tok::Date: {
             DateTime dt;
             if (!ParseDateTime(t.text, dt))
@@ -428,6 +432,11 @@ bool Eval(const Criterion::Node& n, const RowStore& s, std::size_t row)
         return LikeMatch(std::u32string_view(n.literal.folded), FoldCase(TextOf(s, row, n.column.index))) != n.negate;
     }
     case Criterion::Node::Compare: {
+        // Finding a text by equality is the common case (a path, a name): spare the collator.
+        if ((n.op == "=" || n.op == "<>") && n.literal.kind == LitKind::Text &&
+            !n.literal.numericText && s.TypeAt(row, n.column.index) == ValueType::Text &&
+            n.column.type != FieldType::DateTime)
+            return EqualJetText(s.BytesAt(row, n.column.index), n.literal.text) == (n.op == "=");
         auto r = Compare(s, row, n.column, n.literal);
         if (!r)
             return false;

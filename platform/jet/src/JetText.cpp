@@ -36,6 +36,32 @@ int CompareJetText(std::string_view a, std::string_view b)
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+bool EqualJetText(std::string_view a, std::string_view b)
+{
+    // Printable ASCII on both sides: equal at secondary strength means equal but for case.
+    auto printable = [](std::string_view s) {
+        for (char c : s)
+            if (c < 0x20 || c > 0x7e)
+                return false;
+        return true;
+    };
+    if (printable(a) && printable(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y - 'A' + 'a');
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+    return CompareJetText(a, b) == 0;
+}
+
 std::string JetSortKey(std::string_view text)
 {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

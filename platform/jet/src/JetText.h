@@ -7,6 +7,7 @@
 namespace jet {
 
 int CompareJetText(std::string_view a, std::string_view b);     // -1, 0, 1
+bool EqualJetText(std::string_view a, std::string_view b);       // CompareJetText == 0, faster
 std::string JetSortKey(std::string_view text);                    // compares bytewise as above
 std::u32string FoldCase(std::string_view utf8);
 // SQL LIKE: '%' any run, '_' one character, `escape` (0 for none) takes the next one literally.

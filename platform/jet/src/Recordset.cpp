@@ -556,14 +556,27 @@ void Recordset::Requery()
     auto s = NewSnapshot(*r.snap);
     Load(*s);
     r.snap = std::move(s);
-    // The same query gives the same columns: filter and sort stay.
-    if (r.criterion)
-        r.criterion = r.Compile(r.filter.criterion);
+    // The same query gives the same columns: filter and sort stay. Should the table have lost a
+    // field they name, they go, and the cursor stays usable over the new rows.
     for (SortKey& k : r.sortKeys)
         k.column = r.ColumnOf(k.field);
     r.sortKeys.erase(std::remove_if(r.sortKeys.begin(), r.sortKeys.end(), [](const SortKey& k) { return k.column < 0; }),
                      r.sortKeys.end());
+    if (r.sortKeys.empty())
+        r.sortText.clear();
+    std::optional<JetError> lost;
+    if (r.criterion) {
+        try {
+            r.criterion = r.Compile(r.filter.criterion);
+        } catch (const JetError& e) {
+            lost = e;
+            r.criterion.reset();
+            r.filter = RecordFilter();
+        }
+    }
     r.Rebuild();
+    if (lost)
+        throw JetError(errArgument, std::string("the filter was removed: ") + lost->what());
 }
 
 int Recordset::FieldCount() const

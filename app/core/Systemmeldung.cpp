@@ -1,0 +1,72 @@
+#include "core/Systemmeldung.h"
+
+#include "jet/Error.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <exception>
+
+namespace Systemmeldung {
+
+namespace {
+
+Ziel& AktuellesZiel()
+{
+    static Ziel ziel;
+    return ziel;
+}
+
+} // namespace
+
+void Zeige(const QString& text, QMessageBox::Icon symbol)
+{
+    if (AktuellesZiel()) {
+        AktuellesZiel()(text, symbol);
+        return;
+    }
+    // The splash stays on top of everything: it steps aside while a message is up.
+    QList<QWidget*> verdeckt;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmSplash") && w->isVisible()) {
+            w->hide();
+            verdeckt << w;
+        }
+    }
+    QMessageBox box(symbol, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+    for (QWidget* w : verdeckt)
+        w->show();
+}
+
+void SetzeZiel(Ziel ziel) { AktuellesZiel() = std::move(ziel); }
+
+QString Fehlertext(int nummer, const QString& beschreibung, const QString& prozedur, const QString& modul,
+                   const QString& art)
+{
+    return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5").arg(nummer).arg(beschreibung, prozedur, art, modul);
+}
+
+int AktuelleFehlernummer()
+{
+    try {
+        throw;
+    } catch (const jet::JetError& e) {
+        return e.Number();
+    } catch (...) {
+        return 1;
+    }
+}
+
+QString AktuelleFehlerbeschreibung()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace Systemmeldung

@@ -1,0 +1,211 @@
+#include "core/basDB_Ops.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Ordner.h"
+#include "core/Sprachtexte.h"
+#include "core/Systemmeldung.h"
+#include "core/Zugangsdaten.h"
+#include "core/basGlobal.h"
+
+#include "common/FuelleParameter.h"
+
+#include "QuilvarenCredentials.h"
+
+#include "jet/Connection.h"
+#include "jet/Error.h"
+#include "jet/Recordset.h"
+#include "vaultsmith/clsCreateDB.h"
+
+#include <QFileInfo>
+
+namespace basDB_Ops {
+
+namespace {
+
+const QString kModul = QStringLiteral("basDB_Ops");
+
+Verschluesseler& AktuellerVerschluesseler()
+{
+    static Verschluesseler v = StandardVerschluesseler;
+    return v;
+}
+
+// Every value is set as a property of its own, so no password or folder can change the meaning
+// of a connection text.
+void Verbinde(jet::Connection& c, const QString& datei, const QString& schluessel, const QString& benutzer,
+              bool nurLesen)
+{
+    c.SetProvider("Microsoft.Jet.OLEDB.4.0");
+    c.SetProperty("Data Source", datei.toStdString());
+    c.SetProperty("Jet OLEDB:System database", Ordner::ImBenutzerordner(QStringLiteral("velmor.mdw")).toStdString());
+    c.SetProperty("Jet OLEDB:Database Password", schluessel.toStdString());
+    c.SetProperty("User ID", benutzer.toStdString());
+    c.SetProperty("Password", basGlobal::DBBenutzerPW.toStdString());
+    if (nurLesen)
+        c.SetProperty("Mode", "Read");
+}
+
+QString Hauptdatenbank() { return Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb")); }
+
+// A missing file is told by name before the engine reports it less clearly.
+bool DateienDa(std::initializer_list<QString> dateien, const QString& prozedur)
+{
+    for (const QString& d : dateien) {
+        if (!QFileInfo::exists(d)) {
+            try {
+                throw jet::JetError(jet::errFileNotFound, "file not found");
+            } catch (...) {
+                Systemmeldung::Zeige(OeffnungsFehlertext(d, prozedur));
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void SetzeVerschluesseler(Verschluesseler v)
+{
+    AktuellerVerschluesseler() = v ? std::move(v) : Verschluesseler(StandardVerschluesseler);
+}
+
+bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neuerSchluessel)
+{
+    if (verbindung.IsOpen())
+        verbindung.Close();
+    vaultsmith::clsCreateDB schema;
+    schema.DBConnection(verbindung);
+    return schema.EncryptDB(neuerSchluessel);
+}
+
+QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
+{
+    const int nummer = Systemmeldung::AktuelleFehlernummer();
+    const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
+    int text = 24;
+    QString ersatz = QStringLiteral("The database @1 cannot be opened: @2");
+    switch (nummer) {
+    case jet::errFileNotFound: text = 20; ersatz = QStringLiteral("The database @1 is missing."); break;
+    case jet::errNotADatabase:
+        text = 21;
+        ersatz = QStringLiteral("The database @1 cannot be opened with the stored key: wrong password or not a database.");
+        break;
+    case jet::errDatabaseInUse: text = 22; ersatz = QStringLiteral("The database @1 is in use by another program."); break;
+    case jet::errDiskFull: text = 23; ersatz = QStringLiteral("There is no space left on the disk for the database @1."); break;
+    default: break;
+    }
+    const QString ursache = FuelleParameter(Sprachtexte::Text(kModul, text, ersatz), QStringList{datei, beschreibung});
+    return ursache + QStringLiteral("\n\n") + Systemmeldung::Fehlertext(nummer, beschreibung, prozedur, kModul);
+}
+
+bool SichereDB()
+{
+    namespace cred = quilvaren::credentials;
+    basGlobal::DBBenutzer = QString::fromUtf8(cred::kDBBenutzer);
+    basGlobal::DBAdmin = QString::fromUtf8(cred::kDBAdmin);
+    const QString ini = Ordner::ImBenutzerordner(QStringLiteral("credentials.ini"));
+    QString neuerSchluessel;
+    try {
+        const Zugangsdaten z = Zugangsdaten::Lade(ini);
+        basGlobal::DBBenutzerPW = z.DBBenutzerPW;
+        basGlobal::DBPasswort = z.DBPasswortAlt;
+        neuerSchluessel = z.DBPasswort;
+    } catch (...) {
+        Systemmeldung::Zeige(OeffnungsFehlertext(ini, QStringLiteral("SichereDB")));
+        return false;
+    }
+    const QString workgroup = Ordner::ImBenutzerordner(QStringLiteral("velmor.mdw"));
+    if (!DateienDa({Hauptdatenbank(), workgroup}, QStringLiteral("SichereDB")))
+        return false;
+
+    // Shipped with the previous key: open as the administrative user and re-key it once.
+    jet::Connection alt;
+    Verbinde(alt, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBAdmin, false);
+    bool altOffen = false;
+    try {
+        alt.Open();
+        altOffen = true;
+    } catch (...) {
+    }
+    if (altOffen) {
+        bool ok = false;
+        try {
+            ok = AktuellerVerschluesseler()(alt, neuerSchluessel.toStdString());
+        } catch (...) {
+            Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("SichereDB")));
+            return false;
+        }
+        if (!ok) {
+            try {
+                throw jet::JetError(jet::errGeneric, "the database could not be given its new key");
+            } catch (...) {
+                Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("SichereDB")));
+            }
+            return false;
+        }
+    }
+    basGlobal::DBPasswort = neuerSchluessel;
+
+    jet::Connection test;
+    Verbinde(test, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBBenutzer, false);
+    try {
+        test.Open();
+        // The key is checked at open; a read proves the user may see the data.
+        test.OpenRecordset("SELECT COUNT(*) FROM tblUserFormDaten");
+        test.Close();
+        return true;
+    } catch (...) {
+        Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("SichereDB")));
+        return false;
+    }
+}
+
+bool OeffneDB()
+{
+    if (!SichereDB())
+        return false;
+    DataEnvironment& db = DB();
+    try {
+        Verbinde(db.TitelDB, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBBenutzer, false);
+        db.TitelDB.Open();
+    } catch (...) {
+        Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("OeffneDB")));
+        return false;
+    }
+    const QString sprachen = Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb"));
+    if (!DateienDa({sprachen}, QStringLiteral("OeffneDB")))
+        return false;
+    try {
+        Verbinde(db.ZQSprachen, sprachen, QString(), basGlobal::DBBenutzer, true);
+        db.ZQSprachen.Open();
+    } catch (...) {
+        Systemmeldung::Zeige(OeffnungsFehlertext(sprachen, QStringLiteral("OeffneDB")));
+        return false;
+    }
+    return db.TitelDB.IsOpen() && db.ZQSprachen.IsOpen();
+}
+
+bool TabelleExistiert(const QString& tabelle)
+{
+    jet::Recordset rs = DB().TitelDB.OpenRecordset(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+        {tabelle.toStdString()}, jet::LockType::ReadOnly);
+    return !rs.Eof();
+}
+
+bool SpalteExistiert(const QString& tabelle, const QString& spalte)
+{
+    try {
+        QString name = tabelle;
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT * FROM \"" + name.toStdString() + "\" LIMIT 0", {},
+                                                       jet::LockType::ReadOnly);
+        return rs.FieldIndex(spalte.toStdString()) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace basDB_Ops

@@ -1,0 +1,42 @@
+#include "common/clsMousePointer.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+Qt::CursorShape Form(int pointer)
+{
+    switch (pointer) {
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 15: return Qt::SizeAllCursor;
+    case 16: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+// Qt keeps override pointers on a stack: the guard pushes one entry at its first SetPointer and
+// pops exactly that entry when it goes, which restores whatever was shown before, guards of
+// callers included.
+void clsMousePointer::SetPointer(int pointer)
+{
+    if (gesetzt_) {
+        QApplication::changeOverrideCursor(QCursor(Form(pointer)));
+    } else {
+        QApplication::setOverrideCursor(QCursor(Form(pointer)));
+        gesetzt_ = true;
+    }
+    QApplication::processEvents();
+}
+
+clsMousePointer::~clsMousePointer()
+{
+    if (gesetzt_)
+        QApplication::restoreOverrideCursor();
+}
