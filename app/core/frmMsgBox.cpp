@@ -1,10 +1,10 @@
 #include "core/frmMsgBox.h"
 
+#include "core/frmBilder.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -76,6 +76,7 @@ frmMsgBox::frmMsgBox(QWidget* owner)
     connect(timer1_, &QTimer::timeout, this, &frmMsgBox::Timer1_Timer);
     timer1_->start();
     setFixedSize(Px(breite_), Px(hoehe_));
+    frmBilder::Instanz().MachBalkenKachel(this);
 }
 
 QPushButton* frmMsgBox::NeuerButton(int index)
@@ -173,24 +174,25 @@ void frmMsgBox::Timer1_Timer()
     }
 }
 
-void frmMsgBox::paintEvent(QPaintEvent*)
-{
-    // The bar picture: a 5-pixel strip tiled down the whole window.
-    QPainter p(this);
-    QLinearGradient balken(0, 0, 0, 5);
-    balken.setColorAt(0, QColor(255, 236, 214));
-    balken.setColorAt(1, QColor(255, 246, 236));
-    balken.setSpread(QGradient::RepeatSpread);
-    p.fillRect(rect(), balken);
-}
-
 namespace basTools {
+
+namespace {
+MsgBoxZiel& Ziel()
+{
+    static MsgBoxZiel ziel;
+    return ziel;
+}
+} // namespace
+
+void SetzeMsgBoxZiel(MsgBoxZiel ziel) { Ziel() = std::move(ziel); }
 
 int ZeigeMsgBox(const QString& text, const QString& title, int type, const std::optional<QStringList>& buttons,
                 int defaultButton, QWidget* owner)
 {
     if (text.isEmpty())
         return -1;
+    if (Ziel())
+        return Ziel()(text, title, type, buttons, defaultButton);
     frmMsgBox box(owner ? owner : QApplication::activeWindow());
     if (!box.init(text, title, type, buttons, defaultButton))
         return -1;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,6 @@ public:
     int BreiteTwips() const { return breite_; }
     int HoeheTwips() const { return hoehe_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void Timer1_Timer();
     QPushButton* NeuerButton(int index);
@@ -61,5 +59,10 @@ namespace basTools {
 int ZeigeMsgBox(const QString& text, const QString& title, int type,
                 const std::optional<QStringList>& buttons = std::nullopt, int defaultButton = -1,
                 QWidget* owner = nullptr);
+
+// Tests see what would be shown: the target gets the arguments and returns the button.
+using MsgBoxZiel = std::function<int(const QString& text, const QString& title, int type,
+                                     const std::optional<QStringList>& buttons, int defaultButton)>;
+void SetzeMsgBoxZiel(MsgBoxZiel ziel);   // an empty target shows the box again
 
 } // namespace basTools

@@ -3,6 +3,8 @@
 // and topics by context id. A help "file" is the folder "<language id>_ZQHlp" (or
 // "..._ZQmini-Hlp"); it holds the pages, "inhalt.tsv" (page, title: the contents in order) and
 // "kontext.tsv" (context id, page). A missing folder or page gives a message, never a crash.
+#include "shell/HilfeFenster.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,8 +12,6 @@
 #include <functional>
 
 namespace shell {
-
-class HilfeFenster;
 
 class HilfeViewer : public QObject {
     Q_OBJECT
