@@ -1,5 +1,7 @@
 #include "core/basStart.h"
 
+#include "core/Kernfenster.h"
+
 #include "core/DataEnvironment.h"
 #include "core/Ordner.h"
 #include "core/Sprachtexte.h"
@@ -151,6 +153,7 @@ bool Main()
         return false;
     }
 
+    Kernfenster::Registriere();
     auto* haupt = new frmMain;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
     haupt->show();
