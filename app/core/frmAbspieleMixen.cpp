@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,4 +120,15 @@ void frmAbspieleMixen::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void frmAbspieleMixen::showEvent(QShowEvent* event)
+{
+    // The main window keeps one instance: a new opening starts again.
+    if (zustand_ == Zustand::Schliessen) {
+        schliessenNachLauf_ = false;
+        fortschritt_->reset();
+        SetzeZustand(Zustand::Start);
+    }
+    QDialog::showEvent(event);
 }

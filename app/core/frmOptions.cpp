@@ -208,6 +208,7 @@ void frmOptions::BaueSeiteAllgemein(QWidget* seite)
     auto* pfadLabel = Neu<QLabel>(seite, "lblSicherungsPfad", -1, QStringLiteral("Sicherungs-Pfad"));
     sicherungsPfad_ = Neu<QLineEdit>(seite, "txtSicherungsPfad");
     cmdSicherungsPfad_ = Neu<QPushButton>(seite, "cmdSicherungsPfad", -1, QStringLiteral("..."));
+    cmdSicherungsPfad_->setFixedWidth(32);
 
     auto* sicherung = Neu<QGroupBox>(seite, "fraSicherung", -1, QStringLiteral("Sicherungs-Optionen"));
     sicherungArt_ = new QButtonGroup(this);
@@ -312,6 +313,7 @@ void frmOptions::BaueSeiteSoundDateien(QWidget* seite)
     auto* playerLabel = Neu<QLabel>(seite, "lblPlayer", -1, QStringLiteral("Player (mpv)"));
     player_ = Neu<QLineEdit>(seite, "txtPlayer");
     cmdPlayer_ = Neu<QPushButton>(seite, "cmdPlayerSuchen", -1, QStringLiteral("..."));
+    cmdPlayer_->setFixedWidth(32);
 
     auto* tags = Neu<QGroupBox>(seite, "fraTags", -1, QStringLiteral("MP3-TAGs"));
     auto* tl = new QVBoxLayout(tags);
@@ -357,6 +359,7 @@ void frmOptions::BaueSeitePfade(QWidget* seite)
         l->addWidget(Neu<QLabel>(seite, "lblPfade", i, namen[i]), 2 * i, 0, 1, 2);
         pfade_[i] = Neu<QLineEdit>(seite, "txtPfade", i);
         cmdPfad_[i] = Neu<QPushButton>(seite, "cmdHolePfad", i, QStringLiteral("..."));
+        cmdPfad_[i]->setFixedWidth(32);
         l->addWidget(pfade_[i], 2 * i + 1, 0);
         l->addWidget(cmdPfad_[i], 2 * i + 1, 1);
     }

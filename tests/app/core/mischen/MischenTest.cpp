@@ -68,9 +68,12 @@ TEST_F(Mischen, DreiTitelLiegenInDenLetztenDreiMinuten)
         EXPECT_GE(zeit, vorher.addSecs(-3 * 60));
         EXPECT_LE(zeit, nachher);
     }
-    // A new opening starts again.
-    frmAbspieleMixen neu;
-    EXPECT_EQ(neu.cmdBut()->text(), "Mischen");
+    // The main window keeps the one instance: closed and opened again, it starts anew.
+    d.cmdBut()->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    d.show();
+    EXPECT_EQ(d.cmdBut()->text(), "Mischen");
+    EXPECT_EQ(d.AktuellerZustand(), frmAbspieleMixen::Zustand::Start);
 }
 
 TEST_F(Mischen, AbbruchBehaeltDasGetaneUndGibtDemLetztenNochEineZeit)
