@@ -1,4 +1,6 @@
-#include "core/basStart.h"
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
 
 #include <QApplication>
 
@@ -15,7 +17,13 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
 
-    if (!basStart::Main())
-        return 1;
-    return app.exec();
+    Einzelinstanz instanz;
+    if (const std::optional<int> ende = Startablauf::Main(instanz)) {
+        GibDBFrei();
+        return *ende;
+    }
+    const int rc = app.exec();
+    // Before the statics of the database platform go.
+    GibDBFrei();
+    return rc;
 }

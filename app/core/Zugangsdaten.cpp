@@ -1,16 +1,14 @@
 #include "core/Zugangsdaten.h"
 
+#include "core/Dateisystem.h"
+
 #include "QuilvarenCredentials.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,32 +66,7 @@ void Zugangsdaten::Schreibe(const QString& pfad, const Zugangsdaten& werte)
                             "DBBenutzerPW=" + werte.DBBenutzerPW.toUtf8() + "\n"
                             "DBPasswortAlt=" + werte.DBPasswortAlt.toUtf8() + "\n"
                             "DBPasswort=" + werte.DBPasswort.toUtf8() + "\n";
-    const QByteArray ziel = QFile::encodeName(pfad);
-    const QByteArray temp = ziel + ".new";
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw Fehler(pfad, QString::fromLocal8Bit(std::strerror(errno)));
-    int fehler = 0;
-    if (::fchmod(fd, 0600) != 0)
-        fehler = errno;
-    for (qsizetype done = 0; !fehler && done < text.size();) {
-        const ssize_t w = ::write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
-        if (w < 0 && errno != EINTR)
-            fehler = errno;
-        else if (w > 0)
-            done += w;
-    }
-    if (!fehler && ::fsync(fd) != 0)
-        fehler = errno;
-    if (::close(fd) != 0 && !fehler)
-        fehler = errno;
-    if (!fehler && ::rename(temp.constData(), ziel.constData()) != 0)
-        fehler = errno;
-    if (fehler) {
-        ::unlink(temp.constData());
-        throw Fehler(pfad, QString::fromLocal8Bit(std::strerror(fehler)));
-    }
+    Dateisystem::SchreibeAtomar(pfad, text);
 }
 
 Zugangsdaten Zugangsdaten::LadeOderErzeuge(const QString& pfad)

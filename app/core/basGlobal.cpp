@@ -2,6 +2,8 @@
 
 #include "core/DataEnvironment.h"
 
+#include "jet/QtValue.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QUrl>
@@ -28,7 +30,7 @@ void SetzeFlag(std::int32_t bits, bool an)
 
 bool IstFlag(std::int32_t bits) { return (StatusBits & bits) == bits; }
 
-QString JetztAlsText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString JetztAlsText() { return jet::IsoText(QDateTime::currentDateTime()); }
 
 void logit(const QString& ort, const QString& text)
 {

@@ -1,7 +1,5 @@
 #include "core/basStart.h"
 
-#include "core/Kernfenster.h"
-
 #include "core/DataEnvironment.h"
 #include "core/Ordner.h"
 #include "core/Sprachtexte.h"
@@ -153,7 +151,6 @@ bool Main()
         return false;
     }
 
-    Kernfenster::Registriere();
     auto* haupt = new frmMain;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
     haupt->show();

@@ -143,7 +143,7 @@ void frmMain::BaueBilder()
         {QStringLiteral("Copy"), Bild(QStringLiteral("\u2750"), blau)},
         {QStringLiteral("Cut"), Bild(QStringLiteral("\u2702"), blau)},
         {QStringLiteral("Explorer"), Stil(QStyle::SP_DirIcon)},
-        {QStringLiteral("Paste"), Bild(QStringLiteral("\u2398"), blau)},
+        {QStringLiteral("Paste"), Bild(QStringLiteral("\u25A4"), blau)},
         {QStringLiteral("ZumMixer"), Bild(QStringLiteral("\u266B"), orange)},
         {QStringLiteral("Suchen"), Bild(QStringLiteral("\u2315"), gruen)},
         {QStringLiteral("BewertungSuche"), Bild(QStringLiteral("\u2605"), orange)},
@@ -425,12 +425,18 @@ void frmMain::BaueToolbar()
     });
 }
 
+void frmMain::SetzePanelTexte()
+{
+    // The key indicators show the system's words in the user's language.
+    const bool deutsch = basGlobal::SprachID == 1031;
+    panels_[2]->setText(deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"));
+    panels_[4]->setText(deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"));
+}
+
 void frmMain::BaueStatusleiste()
 {
-    const bool deutsch = basGlobal::SprachID == 1031;
-    const QStringList texte = {QString(), QStringLiteral("Hallo"), deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"),
-                               QStringLiteral("NUM"), deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"),
-                               QString(), QString()};
+    const QStringList texte = {QString(), QStringLiteral("Hallo"), QStringLiteral("FEST"), QStringLiteral("NUM"),
+                               QStringLiteral("EINFG"), QString(), QString()};
     const QStringList namen = {QStringLiteral("Meldung"), QStringLiteral("UserName"), QStringLiteral("Caps"),
                                QStringLiteral("Num"), QStringLiteral("Einfg"), QStringLiteral("Datum"),
                                QStringLiteral("Zeit")};
@@ -462,6 +468,7 @@ void frmMain::Form_Load()
     } catch (...) {
     }
     SetzeToolbarLabels();
+    SetzePanelTexte();
     Aktion(QStringLiteral("mnuEditLPWChange"))->setEnabled(false);
     Taste(QStringLiteral("ZumMixer"))->setEnabled(HatZiel(QStringLiteral("ZumMixer")));
     AktualisiereZiele();

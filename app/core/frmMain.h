@@ -105,6 +105,7 @@ private:
     void BauePopups();
     void Form_Load();
     void SetzeToolbarLabels();
+    void SetzePanelTexte();
     void AktualisiereZiele();
     void AktualisiereStatus();
     void AktualisiereFensterliste();

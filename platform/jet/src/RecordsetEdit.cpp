@@ -100,7 +100,33 @@ void RecordsetImpl::WriteRow(std::size_t row, const std::map<int, Value>& change
     st.Bind(params);
     if (st.Run() == 0)
         throw JetError(errRowChanged, "the row no longer exists in " + snap->table);
+    FollowNewRowid(row, byColumn);
     ReRead(row);
+}
+
+// Writing the INTEGER PRIMARY KEY column moves the row to a new rowid: the snapshot follows it.
+void RecordsetImpl::FollowNewRowid(std::size_t row, const std::map<std::string, Value>& written)
+{
+    sqlite3* db = snap->Handle();
+    for (const auto& [name, v] : written) {
+        const char* type = nullptr;
+        int pk = 0;
+        if (v.Type() != ValueType::Integer ||
+            sqlite3_table_column_metadata(db, "main", snap->table.c_str(), name.c_str(), &type, nullptr, nullptr, &pk,
+                                          nullptr) != SQLITE_OK ||
+            !pk || !type || ::strcasecmp(type, "INTEGER") != 0)
+            continue;
+        const std::int64_t old = snap->RowidOf(row);
+        Statement probe(db, "SELECT 1 FROM " + QuoteIdentifier(snap->table) + " WHERE _rowid_ = ?");
+        probe.Bind({Value(static_cast<long long>(old))});
+        if (probe.Step())
+            continue;   // not the rowid's alias (a key of several columns)
+        snap->store.Set(row, snap->RowidColumn(), v);
+        snap->rowidIndex.erase(old);
+        if (row < snap->indexedRows)
+            snap->rowidIndex[v.AsInt()] = static_cast<std::uint32_t>(row);
+        return;
+    }
 }
 
 std::size_t RecordsetImpl::InsertRow(const std::map<int, Value>& values)

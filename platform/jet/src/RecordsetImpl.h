@@ -84,6 +84,7 @@ struct RecordsetImpl {
     void WriteRow(std::size_t row, const std::map<int, Value>& changes);
     std::size_t InsertRow(const std::map<int, Value>& values);
     void ReRead(std::size_t row);
+    void FollowNewRowid(std::size_t row, const std::map<std::string, Value>& written);
     void DeleteCurrent();
     std::map<int, Value> Changes(const std::vector<std::string>& fields, const std::vector<Value>& values) const;
     void CheckUpdatable() const;

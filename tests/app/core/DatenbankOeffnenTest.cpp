@@ -9,6 +9,7 @@
 
 #include "QuilvarenCredentials.h"
 
+#include "jet/Error.h"
 #include "jet/Keying.h"
 
 #include <QFile>
@@ -122,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                  basDB_Ops::SetzeVerschluesseler([](jet::Connection&, const std::string&) { return false; });
              },
              false, 0, "new key"},
+        Fall{"NoSpaceWhileRekeying",
+             [](auto&) {
+                 basDB_Ops::SetzeVerschluesseler([](jet::Connection&, const std::string&) -> bool {
+                     throw jet::JetError(jet::errDiskFull, "database or disk is full");
+                 });
+             },
+             false, 0, "no space left"},
         Fall{"DatabaseInUse",
              [](auto& t) {
                  VorigerStart(t);

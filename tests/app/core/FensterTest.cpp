@@ -65,7 +65,10 @@ TEST_P(SplashSchliessen, InformationWindowClosesAtStartItStays)
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     f.aktion(splash);
-    QTest::qWait(250);  // more than two ticks of the window's timer
+    if (f.offen)
+        QTest::qWait(300);  // three ticks of the window's timer
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000));
     EXPECT_EQ(splash.isVisible(), f.offen);
 }
 

@@ -91,6 +91,30 @@ TEST(LocaleInfo, DecimalSeparatorOfTheUserLocale)
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(Fensterhilfen, CaptionHeightByScaleModeAndResourcePictures)
+{
+    testumgebung::SichereApp();
+    QWidget fenster;
+    const double pixel = basTools::HoleTitelleistenHoehe(&fenster, 3);
+    EXPECT_GT(pixel, 0);
+    EXPECT_EQ(basTools::HoleTitelleistenHoehe(&fenster, 1), pixel * 15);
+    EXPECT_EQ(basTools::HoleTitelleistenHoehe(&fenster, 7), 0);
+    EXPECT_EQ(basTools::HoleTitelleistenHoehe(&fenster, -1), 0);
+
+    const frmBilder& bilder = frmBilder::Instanz();
+    for (const char* key : {"Arbeitsplatz", "OrdnerAuf", "OrdnerZu", "CD-Rom", "Festplatte", "Diskette", "Netzlaufwerk"})
+        EXPECT_FALSE(bilder.iml16x16Icons().value(QString::fromLatin1(key)).isNull()) << key;
+    EXPECT_EQ(bilder.imgOrangerBalken().height(), 5);
+    QWidget dialog;
+    bilder.MachBalkenKachel(&dialog);
+    EXPECT_TRUE(dialog.autoFillBackground());
+    int anzahl = 1;
+    QWidget leer;
+    leer.resize(0, 0);
+    bilder.MachZQKachel(&leer, anzahl);
+    EXPECT_FALSE(leer.autoFillBackground());
+}
+
 struct KachelFall {
     const char* name;
     QSize ziel;

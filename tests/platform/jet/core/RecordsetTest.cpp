@@ -113,6 +113,19 @@ TEST(Recordset, FieldsByNameAndIndex)
     EXPECT_EQ(ErrorOf([&] { (void)rs["nope"]; }), jet::errArgument);
     EXPECT_EQ(rs.Source(), "SELECT TitelID, TagTitel, BPM, LetztesAbspiel, Vorrang * 2 AS Doppelt FROM tblTitel WHERE TitelID = 5");
 
+    // Texts and blobs of every size come back whole, also beside small ones.
+    jet::Recordset big = db.Open("SELECT TitelID, TagTitel, TagJahr FROM tblTitel ORDER BY TitelID");
+    const std::string large(300000, 'x');
+    const jet::Blob bytes{std::vector<std::uint8_t>(70000, 0xAB)};
+    big.Update({"TagTitel", "TagJahr"}, {large, bytes});
+    big.MoveNext();
+    big.Update({"TagTitel"}, {"klein"});
+    big.Requery();
+    EXPECT_EQ(big.GetValue("TagTitel").AsText(), large);
+    EXPECT_EQ(big.GetValue("TagJahr"), jet::Value(bytes));
+    big.MoveNext();
+    EXPECT_EQ(big.GetValue("TagTitel").AsText(), "klein");
+
     // A field kept across a requery that finds fewer columns reports it instead of reading past them.
     jet::Recordset all = db.Open("SELECT * FROM tblInterpreten");
     jet::Field second = all.Fields(1);
@@ -435,6 +448,13 @@ TEST(Recordset, ResultsWithoutOneBaseTableAreReadOnly)
     EXPECT_EQ(ErrorOf([&] { rs["x"] = 3; }), jet::errReadOnly);
     rs.Update({"TagTitel"}, {"über t"});
     EXPECT_EQ(db.Open("SELECT TagTitel FROM tblTitel WHERE TitelID = 2").GetValue("TagTitel").AsText(), "über t");
+
+    // Changing the key that is the rowid moves the row; the recordset follows it.
+    jet::Recordset keyed = db.Open("SELECT * FROM tblTitel WHERE TitelID = 4");
+    keyed.Update({"TitelID"}, {40});
+    keyed.Update({"TagTitel"}, {"Banane neu"});
+    EXPECT_EQ(keyed.GetBookmark().rowid, 40);
+    EXPECT_EQ(db.Open("SELECT TagTitel FROM tblTitel WHERE TitelID = 40").GetValue("TagTitel").AsText(), "Banane neu");
 
     // A read-only lock stays read-only.
     jet::Recordset ro;
