@@ -4,6 +4,7 @@
 #include "core/ExportSchreiber.h"
 #include "core/Ordner.h"
 #include "core/Sprachtexte.h"
+#include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
@@ -72,8 +73,8 @@ QString SpeicherePlaylist(const jet::Recordset& rs)
     QString fehler;
     try {
         pfade = ExportSchreiber::PlaylistPfade(rs);
-    } catch (const std::exception& e) {
-        fehler = QString::fromUtf8(e.what());
+    } catch (...) {
+        fehler = Systemmeldung::AktuelleFehlerbeschreibung();
     }
     if (fehler.isEmpty()) {
         // An empty view leaves an appended file as it was; a new or replaced file stays empty.

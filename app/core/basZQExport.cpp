@@ -3,6 +3,7 @@
 #include "core/Dateiwahl.h"
 #include "core/ExportSchreiber.h"
 #include "core/Sprachtexte.h"
+#include "core/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
 
@@ -41,8 +42,8 @@ void ExportiereText(jet::Recordset& rs, QFileDialog* dialog)
     try {
         if (ExportSchreiber::Schreibe(datei, ExportSchreiber::TextExport(rs), false, &fehler))
             return;
-    } catch (const std::exception& e) {
-        fehler = QString::fromUtf8(e.what());
+    } catch (...) {
+        fehler = Systemmeldung::AktuelleFehlerbeschreibung();
     }
     basTools::ZeigeMsgBox(FuelleParameter(texte.value(2), QStringList{datei, fehler}), QApplication::applicationName(), 4);
 }
