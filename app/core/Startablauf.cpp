@@ -3,6 +3,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenpflege.h"
 #include "core/Hilfe.h"
+#include "core/Kernfenster.h"
 #include "core/Einzelinstanz.h"
 #include "core/Komprimierung.h"
 #include "core/LoeschPasswort.h"
@@ -112,6 +113,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
     }
 
     Datenpflege::Registriere();
+    Kernfenster::Registriere();
     frmSplash* splash = nullptr;
     try {
         if (Migration::PruefeUpdate()) {

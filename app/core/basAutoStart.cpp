@@ -1,0 +1,17 @@
+#include "core/basAutoStart.h"
+
+#include "core/AutostartEintrag.h"
+
+#include <QCoreApplication>
+
+namespace basAutoStart {
+
+void SetzeAutostart(bool an)
+{
+    if (an)
+        AutostartEintrag::Erzeuge(kName, QCoreApplication::applicationFilePath(), {});
+    else
+        AutostartEintrag::Entferne(kName);
+}
+
+} // namespace basAutoStart
