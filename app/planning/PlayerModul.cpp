@@ -1,8 +1,10 @@
 #include "planning/PlayerModul.h"
 
 #include "core/Einzelinstanz.h"
+#include "core/basDateienOpsPlaylist.h"
 #include "core/Fensterregister.h"
 #include "core/Startablauf.h"
+#include "planning/WinampDienst.h"
 #include "planning/frmZQFlashPlayer.h"
 
 namespace PlayerModul {
@@ -17,6 +19,8 @@ void Registriere()
         player->TuEsInDenTray(true);
         return true;
     });
+    // A playlist saved from a list window is played as another window's file.
+    basDateienOps::SetzeSpieler([](const QString& datei, bool behalten) { planung::SpieleFremdeDatei(datei, behalten); });
     Einzelinstanz::SetzeMixerAnzeige([] {
         frmZQFlashPlayer* player = frmZQFlashPlayer::Geladen();
         if (!player)
