@@ -1,5 +1,7 @@
 #include "core/DataEnvironment.h"
-#include "core/basStart.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "planning/PlayerModul.h"
 
 #include <QApplication>
 
@@ -16,9 +18,11 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
 
-    if (!basStart::Main()) {
+    PlayerModul::Registriere();
+    Einzelinstanz instanz;
+    if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();
-        return 1;
+        return *ende;
     }
     const int rc = app.exec();
     // Before the statics of the database platform go.

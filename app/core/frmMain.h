@@ -1,9 +1,29 @@
 #pragma once
-// The main window. For now the frame only: title and the status-bar panel "Meldung"; closing
-// it logs the exit and releases the database.
+// The main window: the MDI parent of the list, editing and statistics windows, with the menus,
+// the toolbar, the status bar, the shared image lists, popup menus and common dialog, and the
+// routing of every command (menus, shortcuts, toolbar keys, popups) to the window or routine
+// that runs it.
+#include <QDate>
+#include <QIcon>
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class IKindfenster;
+namespace shell { class HilfeViewer; }
+namespace Befehlstabelle { struct Fensterbefehl; }
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -11,9 +31,124 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // The one main window while it exists.
+    static frmMain* Instanz();
+
+    // Every window has it; the main window takes its texts at load.
+    void SetzeStrings() {}
+    // Message text n of the main window (empty past the end).
+    QString Text(int n) const { return texte_.value(n); }
+
+    // ---- Shared resources -------------------------------------------------------------------
+    QFileDialog* CD();
+    const QMap<QString, QIcon>& ImageList1() const { return imageList1_; }
+    const QMap<QString, QIcon>& imgTBIcons() const { return imgTBIcons_; }
+    QPixmap Hintergrundbild() const;
+    QMdiArea* MdiArea() const { return mdi_; }
+    QToolBar* Toolbar1() const { return toolbar_; }
+    QMenu* Popup(const QString& name) const;        // "mnuDGPop", "mnuExplorerPop", "mnuSammelPops"
+    QAction* Aktion(const QString& name) const;     // a menu or popup entry by name
+    QAction* Taste(const QString& key) const;       // a toolbar button by key
+    QLabel* Panel(int index) const;                 // status-bar panel 0..6
+
+    // Column entries of "Spalte hierher verschieben ...": one per grid column (entry 0 is kept).
+    void SetzeSpaltenEintraege(const QStringList& captions, const QList<bool>& sichtbar);
+    void LeereSpaltenEintraege();
+
+    // ---- Open collection-list windows by list title (case-insensitive) ---------------------
+    bool FormExists(const QString& key);
+    QWidget* Formular(const QString& key) const;
+    void FuegeFormularHinzu(const QString& key, QWidget* fenster);
+    void EntferneFormular(const QString& key);
+
+    // ---- Commands ----------------------------------------------------------------------------
+    // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp").
+    void Befehl(const QString& name);
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    // Whether a command has a target now (its entry is enabled for it).
+    bool HatZiel(const QString& name) const;
+    // False while the player window is loaded or a planning runs.
+    bool DarfDatenbankErsetzen() const;
+    // The shared instance of a window, if one was made.
+    QWidget* GeteiltesFenster(const QString& name) const;
+    // The active child window's command interface, or null.
+    IKindfenster* AktivesKind() const;
+    QWidget* AktivesKindfenster() const;
+    // True while the main window closes (children read it as their close reason).
+    bool SchliesstGerade() const { return schliesst_; }
+
+    // ---- Frame -------------------------------------------------------------------------------
+    void Form_Activate();
+    void Timer1_Timer();
+    // What the close reminder asks: empty text for none.
+    struct Erinnerung {
+        QString text;
+        QStringList buttons;
+    };
+    Erinnerung BackupErinnerung(const QString& letzteSicherung, const QDate& heute) const;
+
+    // Tests replace how modal windows are shown (default: a modal event loop).
+    void SetzeModalAnzeige(std::function<void(QWidget*)> anzeige) { modalAnzeige_ = std::move(anzeige); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* meldung_;
+    void BaueBilder();
+    void BaueMenues();
+    void BaueToolbar();
+    void BaueStatusleiste();
+    void BauePopups();
+    void Form_Load();
+    void SetzeToolbarLabels();
+    void AktualisiereZiele();
+    void AktualisiereStatus();
+    void AktualisiereFensterliste();
+
+    QAction* NeueAktion(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& taste = {});
+    QMenu* NeuesMenue(QMenu* ueber, const QString& name, const QString& caption);
+    void Trenner(QMenu* menu, const QString& name);
+
+    // Commands the window runs itself.
+    void OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
+    QWidget* HoleFenster(const Befehlstabelle::Fensterbefehl& zeile);
+    void ZeigeAlsKind(QWidget* fenster);
+    void EditMenu(const QString& aktion);
+    void DatenMenueAktion(const QString& aktion);
+    void PopUpSet(const QString& menue, int index);
+    void mnuWindowCloseAll_Click();
+    void mnuListenExplorer_Click();
+    void mnuSucheSQL_Click();
+    void mnuPlayListMake_Click();
+    void ZumMixer();
+    void ZeigeTagesTipp();
+    void ZeigeHilfe(const QString& befehl);
+    void Backup();
+    bool PlanungLaeuft() const;
+
+    QStringList texte_;
+    QMdiArea* mdi_;
+    QToolBar* toolbar_ = nullptr;
+    QTimer* timer1_;
+    QFileDialog* cd_ = nullptr;
+    QMap<QString, QIcon> imageList1_;
+    QMap<QString, QIcon> imgTBIcons_;
+    QMap<QString, QAction*> aktionen_;
+    QMap<QString, QMenu*> popups_;
+    QList<QLabel*> panels_;
+    QList<QWidget*> pbLabel_;
+    QList<QLabel*> lblTB_;
+    QMenu* mnuWindow_ = nullptr;
+    QMenu* mnuSpalten_ = nullptr;
+    QMap<QString, QPointer<QWidget>> geteilte_;
+    QMap<QString, QPointer<QWidget>> formulare_;
+    std::unique_ptr<shell::HilfeViewer> tutorial_;
+    std::function<void(QWidget*)> modalAnzeige_;
+    bool ersteAktivierung_ = true;
+    bool schliesst_ = false;
+    bool caps_ = false, num_ = false, einfg_ = false;
 };

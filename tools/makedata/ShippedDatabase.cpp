@@ -83,8 +83,11 @@ void MakeDatabase(const std::filesystem::path& schemaSql, const std::filesystem:
         Exec(db.get(), "BEGIN");
         if (std::filesystem::is_directory(rowsDir)) {
             for (const auto& entry : std::filesystem::directory_iterator(rowsDir)) {
-                if (entry.path().extension() == ".tsv")
-                    InsertRows(db.get(), entry.path().stem().string(), ReadTsv(entry.path()));
+                // "tblSprachen.frmMain.tsv" adds rows to tblSprachen: one file per window or module.
+                if (entry.path().extension() == ".tsv") {
+                    const std::string stem = entry.path().stem().string();
+                    InsertRows(db.get(), stem.substr(0, stem.find('.')), ReadTsv(entry.path()));
+                }
             }
         }
         Exec(db.get(), "COMMIT");

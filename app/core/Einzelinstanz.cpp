@@ -1,0 +1,108 @@
+#include "core/Einzelinstanz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kBitte = QByteArrayLiteral("zeigen\n");
+
+std::function<bool()>& MixerAnzeige()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+QString Laufzeitordner()
+{
+    QString ordner = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (ordner.isEmpty())
+        ordner = QDir::tempPath();
+    return ordner;
+}
+
+} // namespace
+
+Einzelinstanz::Einzelinstanz(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+
+Einzelinstanz::~Einzelinstanz()
+{
+    if (server_)
+        server_->close();
+}
+
+void Einzelinstanz::SetzeMixerAnzeige(std::function<bool()> anzeige) { MixerAnzeige() = std::move(anzeige); }
+
+QString Einzelinstanz::Socketpfad() const
+{
+    return QDir(Laufzeitordner()).filePath(QStringLiteral("%1-%2.sock").arg(name_).arg(::getuid()));
+}
+
+bool Einzelinstanz::IstErste()
+{
+    // The lock decides who is first, so two starts at the same moment cannot both listen; a lock
+    // of a program that died is taken over.
+    sperre_ = std::make_unique<QLockFile>(QDir(Laufzeitordner()).filePath(QStringLiteral("%1-%2.lock").arg(name_).arg(::getuid())));
+    sperre_->setStaleLockTime(0);
+    if (sperre_->tryLock(0)) {
+        QLocalServer::removeServer(Socketpfad());
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        server_->listen(Socketpfad());
+        connect(server_, &QLocalServer::newConnection, this, &Einzelinstanz::NeueVerbindung);
+        return true;
+    }
+    sperre_.reset();
+    // The first one may still be starting: give it a moment to listen.
+    for (int versuch = 0; versuch < 20 && !erreicht_; ++versuch) {
+        QLocalSocket s;
+        s.connectToServer(Socketpfad());
+        if (s.waitForConnected(250)) {
+            s.write(kBitte);
+            erreicht_ = s.waitForBytesWritten(1000);
+            s.disconnectFromServer();
+        } else {
+            QThread::msleep(100);
+        }
+    }
+    return false;
+}
+
+void Einzelinstanz::NeueVerbindung()
+{
+    while (QLocalSocket* s = server_->nextPendingConnection()) {
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QLocalSocket::readyRead, this, [this, s] {
+            if (s->readAll().contains('\n')) {
+                emit ZeigeDich();
+                if (anzeige_)
+                    anzeige_();
+                else
+                    ZeigeStandard();
+            }
+        });
+    }
+}
+
+void Einzelinstanz::ZeigeStandard()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible()) {
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    if (MixerAnzeige())
+        MixerAnzeige()();
+}

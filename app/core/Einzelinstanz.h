@@ -1,0 +1,47 @@
+#pragma once
+// One running program per user: the first start holds a lock file and listens on a local socket
+// in the user's runtime folder; a later start asks it to show itself and ends without touching
+// the database.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class Einzelinstanz : public QObject {
+    Q_OBJECT
+public:
+    // `name` tells instances apart (tests); the program uses the default.
+    explicit Einzelinstanz(const QString& name = QStringLiteral("quilvaren"), QObject* parent = nullptr);
+    ~Einzelinstanz() override;
+
+    // True for the first instance, which then listens. False when another runs: it has been asked
+    // to show itself (or could not be reached, reported by `Erreicht`).
+    bool IstErste();
+    bool Erreicht() const { return erreicht_; }
+
+    // What the first instance does when asked (default: bring the main window to the front, or
+    // the player window from the notification area through its hook).
+    void SetzeAnzeige(std::function<void()> anzeige) { anzeige_ = std::move(anzeige); }
+
+    // The player window registers how it comes out of the notification area.
+    static void SetzeMixerAnzeige(std::function<bool()> anzeige);
+
+    QString Socketpfad() const;
+
+signals:
+    void ZeigeDich();
+
+private:
+    void NeueVerbindung();
+    void ZeigeStandard();
+
+    QString name_;
+    std::unique_ptr<QLockFile> sperre_;
+    QLocalServer* server_ = nullptr;
+    std::function<void()> anzeige_;
+    bool erreicht_ = false;
+};

@@ -1,0 +1,263 @@
+#include "core/Migration.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Datenbankdatei.h"
+#include "core/Komprimierung.h"
+#include "core/Ordner.h"
+#include "core/Zugangsdaten.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+
+#include "jet/Compaction.h"
+#include "jet/Error.h"
+#include "jet/Keying.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace Migration {
+
+namespace {
+
+using Datenbankdatei::Zitiert;
+
+std::function<void(const std::string&)>& SchrittFehler()
+{
+    static std::function<void(const std::string&)> f;
+    return f;
+}
+
+void Schritt(const std::string& name)
+{
+    if (SchrittFehler())
+        SchrittFehler()(name);
+}
+
+std::string Lieferdatei() { return Ordner::ImLieferordner(QStringLiteral("_ZQUpdt.mdb")).toStdString(); }
+std::string Arbeitsdatei() { return Ordner::ImBenutzerordner(QStringLiteral("_ZQUpdt.mdb")).toStdString(); }
+std::string Hauptdatei() { return Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb")).toStdString(); }
+std::string Altdatei() { return Ordner::ImBenutzerordner(QStringLiteral("_ZQ_old.mdb")).toStdString(); }
+
+// The shipped file carries the key the database has now, or the key of a freshly shipped one.
+std::string Lieferschluessel()
+{
+    const std::string jetzt = basGlobal::DBPasswort.toStdString();
+    try {
+        Datenbankdatei::Oeffne(Lieferdatei(), jetzt, true);
+        return jetzt;
+    } catch (const jet::JetError& e) {
+        if (e.Number() != jet::errNotADatabase)
+            throw;
+    }
+    return Zugangsdaten::Lade(Ordner::ImBenutzerordner(QStringLiteral("credentials.ini"))).DBPasswortAlt.toStdString();
+}
+
+bool Gleich(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+void SyncOrdner(const std::string& datei)
+{
+    const std::string ordner = std::filesystem::path(datei).parent_path().string();
+    const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+struct Fortschrittsdaten {
+    const Rueckmeldung* rueck;
+    bool abgebrochen = false;
+};
+
+int Fortschritt(void* p)
+{
+    auto* d = static_cast<Fortschrittsdaten*>(p);
+    if (d->rueck->abbrechen && d->rueck->abbrechen()) {
+        d->abgebrochen = true;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+long long Ergebnis::NichtUebernommeneZeilen() const
+{
+    long long n = 0;
+    for (const auto& t : tabellen)
+        n += t.nichtUebernommen;
+    return n;
+}
+
+long long Ergebnis::NichtUebernommeneSpalten() const
+{
+    long long n = 0;
+    for (const auto& t : tabellen)
+        n += static_cast<long long>(t.fehlendeSpalten.size());
+    return n;
+}
+
+bool PruefeUpdate()
+{
+    if (!QFileInfo::exists(QString::fromStdString(Lieferdatei())))
+        return false;
+    const std::string schluessel = basGlobal::DBPasswort.toStdString();
+    return Datenbankdatei::SchemaVersion(Lieferdatei(), Lieferschluessel()) >
+           Datenbankdatei::SchemaVersion(Hauptdatei(), schluessel);
+}
+
+Tabellenbericht KopiereTabDaten(sqlite3* neu, const std::string& tabelleNeu, const std::string& tabelleAlt,
+                                const Rueckmeldung& rueck)
+{
+    Tabellenbericht b;
+    b.tabelle = tabelleNeu;
+    const std::vector<std::string> spaltenNeu = Datenbankdatei::Spalten(neu, "main", tabelleNeu);
+    std::string ziel, quelle;
+    for (const std::string& alt : Datenbankdatei::Spalten(neu, "alt", tabelleAlt)) {
+        auto it = std::find_if(spaltenNeu.begin(), spaltenNeu.end(), [&](const std::string& s) { return Gleich(s, alt); });
+        if (it == spaltenNeu.end()) {
+            b.fehlendeSpalten.push_back(alt);
+            continue;
+        }
+        ziel += (ziel.empty() ? "" : ", ") + Zitiert(*it);
+        quelle += (quelle.empty() ? "" : ", ") + Zitiert(alt);
+    }
+    const std::string altName = "alt." + Zitiert(tabelleAlt);
+    const std::string neuName = "main." + Zitiert(tabelleNeu);
+    b.zeilen = Datenbankdatei::Zahl(neu, "SELECT count(*) FROM " + altName);
+    if (rueck.fortschritt)
+        rueck.fortschritt(0, b.zeilen);
+
+    Fortschrittsdaten daten{&rueck};
+    sqlite3_progress_handler(neu, 20000, &Fortschritt, &daten);
+    try {
+        Datenbankdatei::Fuehre(neu, "BEGIN IMMEDIATE");
+        try {
+            Datenbankdatei::Fuehre(neu, "DELETE FROM " + neuName);
+            long long uebernommen = 0;
+            if (!ziel.empty()) {
+                // Rows the new table refuses (a new unique index, a new NOT NULL) are left out and
+                // counted; keys are copied as they are, which the references between tables need.
+                Datenbankdatei::Fuehre(neu, "INSERT OR IGNORE INTO " + neuName + " (" + ziel + ") SELECT " + quelle +
+                                                " FROM " + altName);
+                uebernommen = sqlite3_changes(neu);
+            }
+            b.nichtUebernommen = b.zeilen - uebernommen;
+            Datenbankdatei::Fuehre(neu, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(neu, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (...) {
+        sqlite3_progress_handler(neu, 0, nullptr, nullptr);
+        if (daten.abgebrochen)
+            throw jet::JetError(1001, "cancelled");
+        throw;
+    }
+    sqlite3_progress_handler(neu, 0, nullptr, nullptr);
+    if (rueck.fortschritt)
+        rueck.fortschritt(b.zeilen, b.zeilen);
+    return b;
+}
+
+void SetzeSchrittFehler(std::function<void(const std::string&)> fehler) { SchrittFehler() = std::move(fehler); }
+
+Ergebnis Updaten(const Rueckmeldung& rueck)
+{
+    Ergebnis e;
+    const std::string schluessel = basGlobal::DBPasswort.toStdString();
+    jet::Connection& titel = DB().TitelDB;
+    bool getauscht = false;
+    try {
+        const std::string lieferSchluessel = Lieferschluessel();
+        titel.Close();
+        std::filesystem::remove(Arbeitsdatei());   // a copy left by a failed run is only work
+        Schritt("Kopie");
+        jet::CompactDatabase(Lieferdatei(), lieferSchluessel, Arbeitsdatei(), schluessel);
+        {
+            Datenbankdatei::Handle neu = Datenbankdatei::Oeffne(Arbeitsdatei(), schluessel, false);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(neu.get(), "ATTACH DATABASE ? AS alt KEY ?", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, Hauptdatei().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, schluessel.c_str(), static_cast<int>(schluessel.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE)
+                jet::ThrowEngineError(neu.get(), rc, "attaching the database");
+            if (!schluessel.empty())
+                Datenbankdatei::Fuehre(neu.get(), "PRAGMA alt.cipher_page_size = 1024; PRAGMA alt.kdf_iter = 64000;");
+            const std::vector<std::string> alte = Datenbankdatei::Tabellen(neu.get(), "alt");
+            int fertig = 0;
+            for (const std::string& t : Datenbankdatei::Tabellen(neu.get(), "main")) {
+                auto it = std::find_if(alte.begin(), alte.end(), [&](const std::string& a) { return Gleich(a, t); });
+                if (it == alte.end() || Gleich(t, "tblTips"))
+                    continue;
+                Schritt("Tabelle " + t);
+                e.tabellen.push_back(KopiereTabDaten(neu.get(), t, *it, rueck));
+                if (rueck.tabelleFertig)
+                    rueck.tabelleFertig(++fertig);
+            }
+            Datenbankdatei::Fuehre(neu.get(), "DETACH DATABASE alt");
+        }
+        Datenbankdatei::Pruefe(Arbeitsdatei(), schluessel);
+        Schritt("AltSichern");
+        jet::BackupDatabase(Hauptdatei(), schluessel, Altdatei());
+        Schritt("Tauschen");
+        std::filesystem::rename(Arbeitsdatei(), Hauptdatei());
+        getauscht = true;
+        SyncOrdner(Hauptdatei());
+    } catch (...) {
+        try {
+            throw;
+        } catch (const jet::JetError& f) {
+            e.abgebrochen = f.Number() == 1001;
+            e.fehler = QString::fromStdString(f.what());
+        } catch (const std::exception& f) {
+            e.fehler = QString::fromStdString(f.what());
+        } catch (...) {
+            e.fehler = QStringLiteral("unknown error");
+        }
+        if (!getauscht) {
+            std::error_code ec;
+            std::filesystem::remove(Arbeitsdatei(), ec);
+        }
+        try {
+            if (!titel.IsOpen())
+                titel.Open();
+        } catch (...) {
+        }
+        return e;
+    }
+    // The new database stands under its name; what follows is upkeep a later start would redo.
+    try {
+        Schritt("Oeffnen");
+        titel.Open();
+        Komprimierung::KomprimiereDB(false);
+        Schritt("Einstellungen");
+        titel.Execute("DELETE FROM tblUserFormDaten WHERE (Formular <>'frmMain' AND Formular <>'frmLöschPW')");
+        basTools::SetzeOption(0, QDateTime::currentDateTime());
+    } catch (const std::exception& f) {
+        e.fehler = QString::fromStdString(f.what());
+        try {
+            if (!titel.IsOpen())
+                titel.Open();
+        } catch (...) {
+        }
+        return e;
+    }
+    e.erfolg = true;
+    return e;
+}
+
+} // namespace Migration

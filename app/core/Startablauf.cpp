@@ -1,0 +1,159 @@
+#include "core/Startablauf.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Komprimierung.h"
+#include "core/Migration.h"
+#include "core/Ordner.h"
+#include "core/Sicherung.h"
+#include "core/Sprachtexte.h"
+#include "core/Startpflege.h"
+#include "core/Systemmeldung.h"
+#include "core/basDB_Ops.h"
+#include "core/basGlobal.h"
+#include "core/basStart.h"
+#include "core/basTools.h"
+#include "core/frmMain.h"
+#include "core/frmMixerErstStartInfo.h"
+#include "core/frmSplash.h"
+#include "core/frmUpdate.h"
+#include "planning/WinampDienst.h"
+
+#include "common/FuelleParameter.h"
+#include "jet/Keying.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace Startablauf {
+
+namespace {
+
+std::function<bool()>& MixerStart()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+std::function<void()>& HilfeBindung()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void ZeigeHauptfenster(bool hatTitel)
+{
+    basGlobal::DBLeer = !hatTitel;
+    auto* haupt = new frmMain;
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->show();
+}
+
+} // namespace
+
+Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& option29)
+{
+    if (!hatTitel || basTools::Val(option23) == 0)
+        return Fenster::Hauptfenster;
+    return basTools::Val(option29) == 0 ? Fenster::MixerMitHinweis : Fenster::Mixer;
+}
+
+void SetzeMixerStart(std::function<bool()> start) { MixerStart() = std::move(start); }
+void SetzeHilfeBindung(std::function<void()> binde) { HilfeBindung() = std::move(binde); }
+
+void FuehreStartpflegeAus()
+{
+    Startpflege::LoescheTempTabellen();
+    Sicherung::MachBackup();
+    Komprimierung::CleanUp();
+    Startpflege::PruefeStandardSuche();
+    Startpflege::NULLFelderEntfernen();
+    DataEnvironment& db = DB();
+    if (!db.rstblTitel.IsOpen())
+        db.tblTitel();
+    Startpflege::SetzeLeereTagTitel();
+}
+
+std::optional<int> Main(Einzelinstanz& instanz)
+{
+    if (!instanz.IstErste())
+        return instanz.Erreicht() ? 0 : 1;
+
+    basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
+    try {
+        jet::EnsureCipherEngine();
+        Ordner::RichteBenutzerordnerEin();
+    } catch (...) {
+        const QString text = Sprachtexte::Text(QStringLiteral("basDB_Ops"), 25,
+                                               QStringLiteral("The user folder @1 cannot be set up: @2"));
+        Systemmeldung::Zeige(
+            FuelleParameter(text, QStringList{Ordner::Benutzerordner(), Systemmeldung::AktuelleFehlerbeschreibung()}),
+            QMessageBox::Critical);
+        return 1;
+    }
+    if (!basDB_Ops::OeffneDB()) {
+        DB().SchliesseVerbindungen();
+        return 1;
+    }
+
+    frmSplash* splash = nullptr;
+    try {
+        if (Migration::PruefeUpdate()) {
+            auto update = std::make_unique<frmUpdate>();
+            update->exec();
+        }
+        if (!DB().TitelDB.IsOpen())
+            throw std::runtime_error("the main database is not open");
+
+        splash = new frmSplash;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->SetzeStart(true);
+        splash->show();
+        QApplication::processEvents();
+        // The splash stands for about a second; elapsed time, so midnight does not matter.
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        if (HilfeBindung())
+            HilfeBindung()();
+        basStart::ConfigInit();
+        planung::WinampBereit();
+        basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
+        FuehreStartpflegeAus();
+
+        const bool hatTitel = DB().rstblTitel.RecordCount() > 0;
+        const Fenster erstes = ErstesFenster(hatTitel, basTools::HoleOption(23), basTools::HoleOption(29));
+        bool mixer = erstes != Fenster::Hauptfenster && MixerStart();
+        if (mixer && erstes == Fenster::MixerMitHinweis) {
+            splash->hide();
+            frmMixerErstStartInfo hinweis;
+            hinweis.exec();
+        }
+        if (mixer)
+            mixer = MixerStart()();
+        if (!mixer)
+            ZeigeHauptfenster(hatTitel);
+        splash->close();
+        return std::nullopt;
+    } catch (...) {
+        if (splash)
+            splash->hide();
+        QMessageBox::critical(nullptr, QApplication::applicationName(),
+                              Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
+                                  QLatin1Char('\r') + Systemmeldung::AktuelleFehlerbeschreibung());
+        DB().SchliesseVerbindungen();
+        if (splash)
+            splash->close();
+        return 1;
+    }
+}
+
+void LogHauptfensterEnde() { basGlobal::logit(QStringLiteral("frmMain"), QStringLiteral("ausgelogged")); }
+void LogMixerEnde() { basGlobal::logit(QStringLiteral("frmZQFlashPlayer"), QStringLiteral("beendet")); }
+
+} // namespace Startablauf

@@ -1,0 +1,114 @@
+#include "core/Startpflege.h"
+
+#include "core/DataEnvironment.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+
+#include "jet/MakeTable.h"
+
+namespace Startpflege {
+
+namespace {
+
+std::function<void(bool)>& MixerKnopf()
+{
+    static std::function<void(bool)> knopf;
+    return knopf;
+}
+
+jet::Connection& Titel() { return DB().TitelDB; }
+
+struct Stammtabelle {
+    const char* tabelle;
+    const char* name;
+    const char* schluessel;
+};
+constexpr Stammtabelle kStammtabellen[] = {
+    {"tblInterpreten", "Interpret", "InterpretID"},
+    {"tblKomponisten", "Komponist", "KomponistID"},
+    {"tblAlben", "AlbumName", "AlbumID"},
+};
+
+} // namespace
+
+QString StandardSucheDaten()
+{
+    return QStringLiteral("1\t0\r1\t*\t0\r0\t\t0\r0\t\t0\r\nWHERE  Dateiname LIKE '%'");
+}
+
+void LoescheTempTabellen()
+{
+    try {
+        jet::Connection& c = Titel();
+        for (const char* t : {"TitelPool", "PLTitelPool", "StreamingLog", "StundenLog", "TempLog"}) {
+            try {
+                c.Execute(std::string("DROP TABLE IF EXISTS \"") + t + "\"");
+            } catch (...) {
+            }
+        }
+        jet::MakeTable(c.Handle(), "TempLog", "SELECT * FROM tblTitelLog WHERE TitelID<0 ");
+    } catch (...) {
+    }
+}
+
+void SetzeMixerKnopf(std::function<void(bool)> knopf) { MixerKnopf() = std::move(knopf); }
+
+void PruefeStandardSuche()
+{
+    jet::Connection& c = Titel();
+    const bool hatTitel = c.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
+                              .GetValue("da")
+                              .AsInt() != 0;
+    jet::Recordset rs = c.OpenRecordset("SELECT CrossqueryID FROM tblCrossquery WHERE SuchName = ? LIMIT 1",
+                                        {kStandardSucheName.toStdString()}, jet::LockType::ReadOnly);
+    if (!rs.Eof()) {
+        const std::int64_t id = rs.GetValue("CrossqueryID").AsInt();
+        if (hatTitel) {
+            if (basTools::Val(basTools::HoleOption(21)) == 0)
+                basTools::SetzeOption(21, QString::number(id));
+        } else {
+            c.Execute("DELETE FROM tblCrossquery WHERE CrossqueryID = ?", {id});
+            basTools::SetzeOption(21, QStringLiteral("0"));
+        }
+    } else if (hatTitel) {
+        c.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                  {kStandardSucheName.toStdString(), StandardSucheDaten().toStdString()});
+        basTools::SetzeOption(21, QString::number(c.LastInsertId()));
+    }
+    if (basGlobal::HauptfensterGeladen && MixerKnopf())
+        MixerKnopf()(hatTitel);
+}
+
+void NULLFelderEntfernen()
+{
+    jet::Connection& c = Titel();
+    if (!c.IsOpen())
+        c.Open();
+    for (std::size_t i = 0; i < std::size(kStammtabellen); ++i) {
+        const Stammtabelle& s = kStammtabellen[i];
+        const std::string t = std::string("\"") + s.tabelle + "\"";
+        const std::string name = std::string("\"") + s.name + "\"";
+        const std::string key = std::string("\"") + s.schluessel + "\"";
+        jet::Recordset rs =
+            c.OpenRecordset("SELECT " + key + " FROM " + t + " WHERE " + name + " = '' ORDER BY rowid LIMIT 1", {},
+                            jet::LockType::ReadOnly);
+        std::int64_t id = 0;
+        if (rs.Eof()) {
+            c.Execute("INSERT INTO " + t + " (" + name + ") VALUES ('')");
+            id = c.LastInsertId();
+        } else {
+            id = rs.Fields(0).GetValue().AsInt();
+        }
+        c.Execute("UPDATE tblTitel SET " + key + " = ? WHERE " + key + " IN (SELECT " + key + " FROM " + t +
+                      " WHERE " + name + " IS NULL)",
+                  {id});
+        basGlobal::LeereStammdatenIDs[i] = id;
+    }
+}
+
+void SetzeLeereTagTitel()
+{
+    Titel().Execute("UPDATE tblTitel SET TagTitel = Dateiname WHERE TagTitel IS NULL OR TagTitel = ''");
+}
+
+} // namespace Startpflege

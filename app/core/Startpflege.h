@@ -1,0 +1,34 @@
+#pragma once
+// The state every start brings the main database into: scratch tables of the last run gone, an
+// empty TempLog, the default saved search exactly when there are titles, the empty-name lookup
+// rows, and a tag title for every title. All on TitelDB.
+#include <QString>
+
+#include <functional>
+
+namespace Startpflege {
+
+inline const QString kStandardSucheName = QStringLiteral("<all songs with soundfile>");
+// The combined-search state of one row matching every file name, CR LF, the WHERE part.
+QString StandardSucheDaten();
+
+// Drops TitelPool, PLTitelPool, StreamingLog, StundenLog and TempLog (missing ones silently) and
+// makes an empty TempLog with the columns of tblTitelLog. Never fails.
+void LoescheTempTabellen();
+
+// Keeps the default saved search and option line 21 in step with whether there are titles (asked
+// by EXISTS, so the main window's timer can call it every tick) and reports that to the toolbar
+// hook. Option line 21 is read leniently (a text that is no number counts as 0). Errors reach the
+// caller.
+void PruefeStandardSuche();
+// The main window sets where "ZumMixer" is enabled; empty while it is not loaded.
+void SetzeMixerKnopf(std::function<void(bool hatTitel)> knopf);
+
+// For tblInterpreten, tblKomponisten and tblAlben: a row with the empty name (made when missing),
+// titles pointing to a Null-named row pointed to it, and its key kept in LeereStammdatenIDs.
+void NULLFelderEntfernen();
+
+// Titles with an empty or Null TagTitel get their Dateiname.
+void SetzeLeereTagTitel();
+
+} // namespace Startpflege

@@ -1,0 +1,89 @@
+#include "shell/HilfeViewer.h"
+
+#include "HilfeOrdner.h"
+#include "shell/HilfeFenster.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace shell {
+
+HilfeViewer::HilfeViewer(QObject* parent) : QObject(parent) {}
+
+HilfeViewer::~HilfeViewer()
+{
+    if (fenster_)
+        fenster_->close();
+}
+
+void HilfeViewer::SetHelpFile(const QString& ordner)
+{
+    if (ordner == ordner_)
+        return;
+    ordner_ = ordner;
+    if (fenster_)
+        fenster_->close();
+}
+
+void HilfeViewer::Melde(const QString& deutsch, const QString& englisch) const
+{
+    // The folder name starts with the language id.
+    const QString text = QFileInfo(ordner_).fileName().startsWith(QStringLiteral("1031")) ? deutsch : englisch;
+    if (meldung_)
+        meldung_(text);
+    else
+        QMessageBox::information(nullptr, QStringLiteral("Quilvaren"), text);
+}
+
+HilfeFenster* HilfeViewer::OeffneFenster()
+{
+    if (ordner_.isEmpty() || !QFileInfo(ordner_).isDir()) {
+        Melde(QStringLiteral("Die Hilfe \"%1\" ist nicht vorhanden.").arg(ordner_),
+              QStringLiteral("The help \"%1\" is not available.").arg(ordner_));
+        return nullptr;
+    }
+    if (!fenster_) {
+        const bool deutsch = QFileInfo(ordner_).fileName().startsWith(QStringLiteral("1031"));
+        fenster_ = new HilfeFenster(ordner_, LeseInhalt(ordner_), deutsch);
+    }
+    fenster_->setWindowFlag(Qt::WindowStaysOnTopHint, oben_);
+    fenster_->show();
+    fenster_->raise();
+    fenster_->activateWindow();
+    return fenster_;
+}
+
+bool HilfeViewer::ShowContents(int&)
+{
+    HilfeFenster* f = OeffneFenster();
+    if (!f)
+        return false;
+    f->ZeigeInhalt();
+    return true;
+}
+
+bool HilfeViewer::ShowSearch(int&)
+{
+    HilfeFenster* f = OeffneFenster();
+    if (!f)
+        return false;
+    f->ZeigeSuche();
+    return true;
+}
+
+bool HilfeViewer::ShowTopic(int&)
+{
+    const QString seite = LeseKontexte(ordner_).value(kontext_);
+    HilfeFenster* f = OeffneFenster();
+    if (!f)
+        return false;
+    if (!f->ZeigeSeite(seite)) {
+        Melde(QStringLiteral("Zum Hilfethema %1 gibt es keine Seite.").arg(kontext_),
+              QStringLiteral("There is no page for the help topic %1.").arg(kontext_));
+        return false;
+    }
+    return true;
+}
+
+} // namespace shell
