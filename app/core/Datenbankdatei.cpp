@@ -53,7 +53,11 @@ std::string Zitiert(const std::string& name)
 
 Handle Oeffne(const std::string& pfad, const std::string& schluessel, bool nurLesen)
 {
-    return Handle(jet::OpenDatabaseFile(pfad, schluessel, nurLesen ? jet::OpenMode::ReadOnly : jet::OpenMode::ReadWrite));
+    Handle h(jet::OpenDatabaseFile(pfad, schluessel, nurLesen ? jet::OpenMode::ReadOnly : jet::OpenMode::ReadWrite));
+    // Whole-file work (copies, checks) reads every page: with small pages and decryption on every
+    // read, a cache of a few megabytes makes it read them many times over.
+    sqlite3_exec(h.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    return h;
 }
 
 void Fuehre(sqlite3* db, const std::string& sql)

@@ -92,6 +92,12 @@ std::optional<Daten> Lese()
     if (text.isEmpty())
         return std::nullopt;
     const QStringList teile = text.split(kTab);
+    // A row written in the clear by an earlier version is hashed at its first reading.
+    if (!teile.value(0).startsWith(kKennung + QLatin1Char('$'))) {
+        Setze(teile.value(0), teile.value(1), teile.value(2));
+        const QStringList neu = basTools::HoleFormWert(kSchluessel, -1, kTab).split(kTab);
+        return Daten{neu.value(0), neu.value(1), neu.value(2)};
+    }
     return Daten{teile.value(0), teile.value(1), teile.value(2)};
 }
 

@@ -27,7 +27,8 @@ struct Daten {
     QString antwortHash;
 };
 
-// The stored entry of the database user, if one is set.
+// The stored entry of the database user, if one is set. An entry kept in the clear (as earlier
+// versions wrote it) is replaced by its hashed form first.
 std::optional<Daten> Lese();
 // Stores password, question and answer (hashed); a TAB in the question becomes a blank, so it
 // cannot shift the fields.

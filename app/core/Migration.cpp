@@ -10,6 +10,7 @@
 
 #include "jet/Compaction.h"
 #include "jet/Error.h"
+#include "jet/FileRegistry.h"
 #include "jet/Keying.h"
 
 #include <QDateTime>
@@ -75,6 +76,25 @@ void SyncOrdner(const std::string& datei)
     }
 }
 
+// The previous database stays as "_ZQ_old.mdb": a second name for the same file (no connection
+// holds it now), so the rename that follows leaves it whole; a copy where links are not possible.
+void BehalteAlte()
+{
+    std::error_code ec;
+    std::filesystem::remove(Altdatei(), ec);
+    std::filesystem::create_hard_link(Hauptdatei(), Altdatei(), ec);
+    if (ec)
+        jet::BackupDatabase(Hauptdatei(), basGlobal::DBPasswort.toStdString(), Altdatei());
+    SyncOrdner(Altdatei());
+}
+
+// Compaction only pays where the copy left free pages (the shipped rows it deleted).
+bool HatFreiraum(sqlite3* db)
+{
+    const long long frei = Datenbankdatei::Zahl(db, "PRAGMA freelist_count");
+    return frei > 0 && frei * 10 > Datenbankdatei::Zahl(db, "PRAGMA page_count");
+}
+
 struct Fortschrittsdaten {
     const Rueckmeldung* rueck;
     bool abgebrochen = false;
@@ -112,9 +132,15 @@ bool PruefeUpdate()
 {
     if (!QFileInfo::exists(QString::fromStdString(Lieferdatei())))
         return false;
-    const std::string schluessel = basGlobal::DBPasswort.toStdString();
-    return Datenbankdatei::SchemaVersion(Lieferdatei(), Lieferschluessel()) >
-           Datenbankdatei::SchemaVersion(Hauptdatei(), schluessel);
+    // A shipped file that cannot be read must not keep the program from starting: it waits for
+    // nothing, and the start goes on with the database as it is.
+    try {
+        const std::string schluessel = basGlobal::DBPasswort.toStdString();
+        return Datenbankdatei::SchemaVersion(Lieferdatei(), Lieferschluessel()) >
+               Datenbankdatei::SchemaVersion(Hauptdatei(), schluessel);
+    } catch (...) {
+        return false;
+    }
 }
 
 Tabellenbericht KopiereTabDaten(sqlite3* neu, const std::string& tabelleNeu, const std::string& tabelleAlt,
@@ -179,9 +205,13 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
     const std::string schluessel = basGlobal::DBPasswort.toStdString();
     jet::Connection& titel = DB().TitelDB;
     bool getauscht = false;
+    bool komprimieren = false;
     try {
         const std::string lieferSchluessel = Lieferschluessel();
         titel.Close();
+        // Another connection on the file would go on writing into the previous database.
+        if (jet::FileRegistry::Holders(Hauptdatei()) > 0)
+            throw jet::JetError(jet::errDatabaseInUse, "database in use");
         std::filesystem::remove(Arbeitsdatei());   // a copy left by a failed run is only work
         Schritt("Kopie");
         jet::CompactDatabase(Lieferdatei(), lieferSchluessel, Arbeitsdatei(), schluessel);
@@ -195,8 +225,6 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE)
                 jet::ThrowEngineError(neu.get(), rc, "attaching the database");
-            if (!schluessel.empty())
-                Datenbankdatei::Fuehre(neu.get(), "PRAGMA alt.cipher_page_size = 1024; PRAGMA alt.kdf_iter = 64000;");
             const std::vector<std::string> alte = Datenbankdatei::Tabellen(neu.get(), "alt");
             int fertig = 0;
             for (const std::string& t : Datenbankdatei::Tabellen(neu.get(), "main")) {
@@ -209,10 +237,11 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
                     rueck.tabelleFertig(++fertig);
             }
             Datenbankdatei::Fuehre(neu.get(), "DETACH DATABASE alt");
+            komprimieren = HatFreiraum(neu.get());
         }
         Datenbankdatei::Pruefe(Arbeitsdatei(), schluessel);
         Schritt("AltSichern");
-        jet::BackupDatabase(Hauptdatei(), schluessel, Altdatei());
+        BehalteAlte();
         Schritt("Tauschen");
         std::filesystem::rename(Arbeitsdatei(), Hauptdatei());
         getauscht = true;
@@ -243,7 +272,8 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
     try {
         Schritt("Oeffnen");
         titel.Open();
-        Komprimierung::KomprimiereDB(false);
+        if (komprimieren)
+            Komprimierung::KomprimiereDB(false);
         Schritt("Einstellungen");
         titel.Execute("DELETE FROM tblUserFormDaten WHERE (Formular <>'frmMain' AND Formular <>'frmLöschPW')");
         basTools::SetzeOption(0, QDateTime::currentDateTime());

@@ -1,8 +1,11 @@
 #include "core/Startablauf.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Datenpflege.h"
+#include "core/Hilfe.h"
 #include "core/Einzelinstanz.h"
 #include "core/Komprimierung.h"
+#include "core/LoeschPasswort.h"
 #include "core/Migration.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
@@ -75,6 +78,7 @@ void FuehreStartpflegeAus()
     if (!db.rstblTitel.IsOpen())
         db.tblTitel();
     Startpflege::SetzeLeereTagTitel();
+    LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 
 std::optional<int> Main(Einzelinstanz& instanz)
@@ -99,6 +103,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         return 1;
     }
 
+    Datenpflege::Registriere();
     frmSplash* splash = nullptr;
     try {
         if (Migration::PruefeUpdate()) {
@@ -121,6 +126,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
 
         if (HilfeBindung())
             HilfeBindung()();
+        else
+            Hilfe::HilfeObjekt();
         basStart::ConfigInit();
         planung::WinampBereit();
         basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace basTools {
@@ -106,22 +107,27 @@ std::string Quoted(const QString& text)
     return "'" + t.toStdString() + "'";
 }
 
-// Reads the "String" rows of the filter into `strings`; indices without a row stay empty.
+// Reads the "String" rows of the filter into `strings`: indices 0 to the number of rows, or to
+// the highest number when the numbering has gaps; indices without a row stay empty.
 void LeseStrings(jet::Recordset& rs, const QString& name, int sprache, QStringList& strings)
 {
     rs.SetFilter("Formular =" + Quoted(name) + " AND ControlTyp='String'");
-    const auto anzahl = rs.RecordCount();
+    std::int64_t hoechste = rs.RecordCount();
+    for (; !rs.Eof(); rs.MoveNext())
+        hoechste = std::max<std::int64_t>(hoechste, rs.GetValue("ControlIndex").AsInt());
+    if (hoechste > 100000)
+        throw std::out_of_range("text number " + std::to_string(hoechste) + " of " + name.toStdString() +
+                                " is out of range");
     strings.clear();
-    for (std::int64_t i = 0; i <= anzahl; ++i)
+    for (std::int64_t i = 0; i <= hoechste; ++i)
         strings.append(QString());
     const std::string spalte = std::to_string(sprache) + "_LabelText";
-    while (!rs.Eof()) {
+    if (rs.RecordCount() > 0)
+        rs.MoveFirst();
+    for (; !rs.Eof(); rs.MoveNext()) {
         const auto index = rs.GetValue("ControlIndex").AsInt();
-        if (index < 0 || index >= strings.size())
-            throw std::out_of_range("text number " + std::to_string(index) + " of " + name.toStdString() +
-                                    " lies outside 0 to " + std::to_string(anzahl));
-        strings[static_cast<int>(index)] = Feld(rs, spalte);
-        rs.MoveNext();
+        if (index >= 0)
+            strings[static_cast<int>(index)] = Feld(rs, spalte);
     }
 }
 

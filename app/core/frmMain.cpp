@@ -10,6 +10,7 @@
 #include "core/basToolsTexte.h"
 #include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
+#include "core/frmSplash.h"
 #include "shell/HilfeViewer.h"
 
 #include <QApplication>
@@ -67,6 +68,9 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), mdi_(new QMdiArea(this)), timer1_(new QTimer(this))
 {
     g_instanz = this;
+    // The about box is the core's own splash window.
+    if (!Fensterregister::HatFenster(QStringLiteral("frmSplash")))
+        Fensterregister::RegistriereFenster(QStringLiteral("frmSplash"), [] { return new frmSplash; });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quilvaren"));
     mdi_->setObjectName(QStringLiteral("MDIClient"));
@@ -143,7 +147,7 @@ void frmMain::BaueBilder()
         {QStringLiteral("Copy"), Bild(QStringLiteral("\u2750"), blau)},
         {QStringLiteral("Cut"), Bild(QStringLiteral("\u2702"), blau)},
         {QStringLiteral("Explorer"), Stil(QStyle::SP_DirIcon)},
-        {QStringLiteral("Paste"), Bild(QStringLiteral("\u2398"), blau)},
+        {QStringLiteral("Paste"), Bild(QStringLiteral("\u25A4"), blau)},
         {QStringLiteral("ZumMixer"), Bild(QStringLiteral("\u266B"), orange)},
         {QStringLiteral("Suchen"), Bild(QStringLiteral("\u2315"), gruen)},
         {QStringLiteral("BewertungSuche"), Bild(QStringLiteral("\u2605"), orange)},
@@ -172,7 +176,12 @@ QAction* frmMain::NeueAktion(QMenu* menu, const QString& name, const QString& ca
     }
     menu->addAction(a);
     aktionen_.insert(name, a);
-    connect(a, &QAction::triggered, this, [this, name] { Befehl(name); });
+    connect(a, &QAction::triggered, this, [this, a, name] {
+        // A check entry's command sets its mark itself (it may be run without the menu).
+        if (a->isCheckable() && !name.startsWith(QLatin1String("mnuSpalte")))
+            a->setChecked(!a->isChecked());
+        Befehl(name);
+    });
     return a;
 }
 
@@ -420,17 +429,25 @@ void frmMain::BaueToolbar()
     knopf(QStringLiteral("Config"), QStringLiteral("Programm konfigurieren"), QStringLiteral("Config"));
     knopf(QStringLiteral("Hilfe"), QStringLiteral("Hilfe zum Quilvaren"), QStringLiteral("Hilfe"));
     connect(toolbar_, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (a->isCheckable())
+            a->setChecked(!a->isChecked());
         if (a->parent() == toolbar_)
             Toolbar1_ButtonClick(a->objectName());
     });
 }
 
+void frmMain::SetzePanelTexte()
+{
+    // The key indicators show the system's words in the user's language.
+    const bool deutsch = basGlobal::SprachID == 1031;
+    panels_[2]->setText(deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"));
+    panels_[4]->setText(deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"));
+}
+
 void frmMain::BaueStatusleiste()
 {
-    const bool deutsch = basGlobal::SprachID == 1031;
-    const QStringList texte = {QString(), QStringLiteral("Hallo"), deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"),
-                               QStringLiteral("NUM"), deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"),
-                               QString(), QString()};
+    const QStringList texte = {QString(), QStringLiteral("Hallo"), QStringLiteral("FEST"), QStringLiteral("NUM"),
+                               QStringLiteral("EINFG"), QString(), QString()};
     const QStringList namen = {QStringLiteral("Meldung"), QStringLiteral("UserName"), QStringLiteral("Caps"),
                                QStringLiteral("Num"), QStringLiteral("Einfg"), QStringLiteral("Datum"),
                                QStringLiteral("Zeit")};
@@ -456,12 +473,14 @@ void frmMain::Form_Load()
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
     setWindowTitle(QApplication::applicationDisplayName());
+    resize(1180, 760);   // the size without a window manager that maximises
     setWindowState(Qt::WindowMaximized);
     try {
         basGlobal::WinampPfad = basTools::HoleOption(4);
     } catch (...) {
     }
     SetzeToolbarLabels();
+    SetzePanelTexte();
     Aktion(QStringLiteral("mnuEditLPWChange"))->setEnabled(false);
     Taste(QStringLiteral("ZumMixer"))->setEnabled(HatZiel(QStringLiteral("ZumMixer")));
     AktualisiereZiele();
@@ -485,7 +504,11 @@ void frmMain::SetzeToolbarLabels()
 
 bool frmMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // Shown again by the player window after an unload: a fresh load.
+    if (e->type() == QEvent::Show && !basGlobal::HauptfensterGeladen)
+        Form_Load();
+    // Showing counts as the first activation also where no window manager activates windows.
+    if (e->type() == QEvent::WindowActivate || (e->type() == QEvent::Show && ersteAktivierung_))
         QTimer::singleShot(0, this, &frmMain::Form_Activate);
     return QMainWindow::event(e);
 }
@@ -569,6 +592,7 @@ void frmMain::closeEvent(QCloseEvent* e)
     basGlobal::HauptfensterGeladen = false;
     if (basGlobal::MixerGeladen) {
         // The program lives on in the player window, which can show this window again.
+        timer1_->stop();
         e->ignore();
         hide();
         return;
@@ -746,7 +770,7 @@ void frmMain::Befehl(const QString& name)
     if (name == QLatin1String("mnuWindowCascade"))
         return mdi_->cascadeSubWindows();
     if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical"))
-        return mdi_->tileSubWindows();
+        return Kacheln(name == QLatin1String("mnuWindowTileHorizontal"));
     if (name == QLatin1String("mnuWindowArrangeIcons"))
         return;   // minimised child windows line up by themselves
     if (name.startsWith(QLatin1String("mnuHelp")) && name != QLatin1String("mnuHelpAbout"))
@@ -913,26 +937,46 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 
 void frmMain::mnuWindowCloseAll_Click()
 {
-    // Unload the active child window as long as there is one.
-    for (int runde = 0; runde < 10000; ++runde) {
+    // Unload the active child window as long as there is one; a child that refuses to close
+    // ends it. A hidden child (the explorer when switched off) stays loaded.
+    for (;;) {
         QMdiSubWindow* sub = mdi_->activeSubWindow();
-        if (!sub) {
+        if (!sub || sub->isHidden()) {
+            sub = nullptr;
             const auto liste = mdi_->subWindowList();
             for (QMdiSubWindow* s : liste)
-                if (s->isVisible()) {
+                if (!s->isHidden()) {
                     sub = s;
                     break;
                 }
         }
-        if (!sub)
+        if (!sub || !sub->close())
             return;
-        QWidget* kind = sub->widget();
-        if (kind && !kind->close())
+        if (!sub->isHidden())
             return;
-        if (sub->isVisible() && !sub->close())
-            return;
-        if (mdi_->activeSubWindow() == sub)
-            mdi_->setActiveSubWindow(nullptr);
+    }
+}
+
+void frmMain::Kacheln(bool untereinander)
+{
+    QList<QMdiSubWindow*> fenster;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (!s->isHidden() && !s->isMinimized())
+            fenster.append(s);
+    if (fenster.isEmpty())
+        return;
+    const QRect flaeche = mdi_->viewport()->rect();
+    const int n = static_cast<int>(fenster.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = fenster.at(i);
+        s->showNormal();
+        if (untereinander) {
+            const int h = flaeche.height() / n;
+            s->setGeometry(0, i * h, flaeche.width(), h);
+        } else {
+            const int b = flaeche.width() / n;
+            s->setGeometry(i * b, 0, b, flaeche.height());
+        }
     }
 }
 
@@ -997,11 +1041,16 @@ void frmMain::ZumMixer()
 
 void frmMain::ZeigeTagesTipp()
 {
+    // An unreadable or non-numeric line shows the tip.
+    QString zeile;
     try {
-        const QString zeile = basTools::HoleOption(20);
-        const auto zahl = basTools::AlsZahl(zeile);
-        if (zahl && *zahl == 0)
-            return;
+        zeile = basTools::HoleOption(20);
+    } catch (...) {
+    }
+    const auto zahl = basTools::AlsZahl(zeile);
+    if (zahl && *zahl == 0)
+        return;
+    try {
         OeffneFenster(*FensterbefehlFuer(QStringLiteral("ZeigeTagesTipp")));
     } catch (...) {
     }

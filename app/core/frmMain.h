@@ -105,6 +105,7 @@ private:
     void BauePopups();
     void Form_Load();
     void SetzeToolbarLabels();
+    void SetzePanelTexte();
     void AktualisiereZiele();
     void AktualisiereStatus();
     void AktualisiereFensterliste();
@@ -121,6 +122,7 @@ private:
     void DatenMenueAktion(const QString& aktion);
     void PopUpSet(const QString& menue, int index);
     void mnuWindowCloseAll_Click();
+    void Kacheln(bool untereinander);
     void mnuListenExplorer_Click();
     void mnuSucheSQL_Click();
     void mnuPlayListMake_Click();

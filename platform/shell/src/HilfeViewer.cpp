@@ -22,8 +22,11 @@ void HilfeViewer::SetHelpFile(const QString& ordner)
     if (ordner == ordner_)
         return;
     ordner_ = ordner;
-    if (fenster_)
-        fenster_->close();
+    // The window of the old help goes; the next show opens one on the new help.
+    if (HilfeFenster* alt = fenster_) {
+        fenster_ = nullptr;
+        alt->close();
+    }
 }
 
 void HilfeViewer::Melde(const QString& deutsch, const QString& englisch) const

@@ -1,0 +1,50 @@
+#include "core/Datenpflege.h"
+
+#include "core/Fensterregister.h"
+#include "core/Komprimierung.h"
+#include "core/Sicherung.h"
+#include "core/Startpflege.h"
+#include "core/frmAendereLoeschPW.h"
+#include "core/frmMain.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace Datenpflege {
+
+namespace {
+
+// The main window's timer uses the database on every tick: it rests while the file is swapped.
+void Zeitgeber(bool an)
+{
+    frmMain* haupt = frmMain::Instanz();
+    QTimer* timer = haupt ? haupt->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+    if (!timer)
+        return;
+    if (an)
+        timer->start();
+    else
+        timer->stop();
+}
+
+} // namespace
+
+void Registriere()
+{
+    using Fensterregister::RegistriereRoutine;
+    RegistriereRoutine(QStringLiteral("mnuDBSave"), [] { Sicherung::mnuDBSave(); });
+    RegistriereRoutine(QStringLiteral("mnuDBRestore"), [] { Sicherung::mnuDBRestore(&Zeitgeber); });
+    RegistriereRoutine(QStringLiteral("mnuDBaufräumen"), [] { Komprimierung::mnuDBaufraeumen(&Zeitgeber); });
+    RegistriereRoutine(QStringLiteral("mnuDBLeeren"), [] { Komprimierung::mnuDBLeeren(); });
+    RegistriereRoutine(QStringLiteral("mnuDBLogListeLöschen"), [] { Komprimierung::mnuDBLogListeLoeschen(); });
+    RegistriereRoutine(QStringLiteral("mnuDBUserdatenLöschen"), [] { Komprimierung::mnuDBUserdatenLoeschen(); });
+    RegistriereRoutine(QStringLiteral("PrüfeStandardSuche"), [] { Startpflege::PruefeStandardSuche(); });
+    Fensterregister::RegistriereFenster(QStringLiteral("frmÄndereLöschPW"), [] { return new frmAendereLoeschPW; });
+    Startpflege::SetzeMixerKnopf([](bool hatTitel) {
+        frmMain* haupt = frmMain::Instanz();
+        if (QAction* knopf = haupt ? haupt->Taste(QStringLiteral("ZumMixer")) : nullptr)
+            knopf->setEnabled(hatTitel && haupt->HatZiel(QStringLiteral("ZumMixer")));
+    });
+}
+
+} // namespace Datenpflege

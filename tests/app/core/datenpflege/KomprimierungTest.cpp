@@ -1,0 +1,185 @@
+#include "Pflegeumgebung.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Komprimierung.h"
+#include "core/LoeschPasswort.h"
+#include "core/basTools.h"
+
+#include "jet/FileSwap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+using pflege::PflegeTest;
+
+QString Vor(int tage, const char* zeit = "12:00:00")
+{
+    return QDate::currentDate().addDays(-tage).toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromUtf8(zeit);
+}
+
+TEST_F(PflegeTest, CompactionFailingAtEachStepLeavesTheDatabaseAsItWas)
+{
+    FuelleBeispiel();
+    const auto vorher = Bestand();
+    for (jet::SwapStep schritt : {jet::SwapStep::CreateTemp, jet::SwapStep::Write, jet::SwapStep::Verify,
+                                  jet::SwapStep::SyncFile, jet::SwapStep::Rename}) {
+        Option(1, QStringLiteral("2020-01-01 00:00:00"));
+        meldungen.clear();
+        {
+            jet::ScopedSwapFault fehler(schritt, EIO);
+            EXPECT_FALSE(Komprimierung::KomprimiereDB(true)) << static_cast<int>(schritt);
+        }
+        ASSERT_TRUE(DB().TitelDB.IsOpen());
+        EXPECT_EQ(Bestand(), vorher);
+        EXPECT_EQ(Option(1), QStringLiteral("2020-01-01 00:00:00"));
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].art, QMessageBox::Critical);
+        EXPECT_EQ(QDir(ordner_.path()).entryList(QDir::Files).filter(QStringLiteral("ZQ")).join(','), QStringLiteral("ZQ.mdb"));
+    }
+    // Another connection holding the file: refused, nothing lost.
+    jet::Connection andere;
+    andere.Open("Data Source=" + Hauptdatei().toStdString());
+    EXPECT_FALSE(Komprimierung::KomprimiereDB(false));
+    andere.Close();
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_TRUE(Komprimierung::KomprimiereDB(false));
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_NE(Option(1), QStringLiteral("2020-01-01 00:00:00"));
+}
+
+TEST_F(PflegeTest, LeftoverOldFileIsPutBackOrDroppedOnlyAfterASoundCompaction)
+{
+    FuelleBeispiel();
+    const auto vorher = Bestand();
+    const QString alt = Pfad(QStringLiteral("ZQ_old.mdb"));
+
+    // Only the old name holds the database: it comes back under its own name.
+    DB().TitelDB.Close();
+    ASSERT_TRUE(QFile::rename(Hauptdatei(), alt));
+    EXPECT_TRUE(Komprimierung::KomprimiereDB(false));
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(Bestand(), vorher);
+
+    // Beside a good database it goes, but not when the compaction failed.
+    ASSERT_TRUE(QFile::copy(Hauptdatei(), alt));
+    {
+        jet::ScopedSwapFault fehler(jet::SwapStep::Verify, EIO);
+        EXPECT_FALSE(Komprimierung::KomprimiereDB(false));
+    }
+    EXPECT_TRUE(QFileInfo::exists(alt));
+    EXPECT_TRUE(Komprimierung::KomprimiereDB(false));
+    EXPECT_FALSE(QFileInfo::exists(alt));
+}
+
+TEST_F(PflegeTest, DailyCleanUpCompactsOnceADayAndLogsItsRealOutcome)
+{
+    struct Fall {
+        int zuletztVorTagen;
+        bool fehler;
+        bool kompaktiert;   // option line 1 renewed
+        const char* log;
+    } const faelle[] = {{0, false, false, "<none>"},
+                        {1, false, true, "Automatisch erfolgreich komprimiert"},
+                        {1, true, false, "Automatisch komprimieren gescheitert!"}};
+    for (const Fall& f : faelle) {
+        Sql("DELETE FROM tblLogs");
+        Option(13, QStringLiteral("1;0;0"));
+        Option(1, Vor(f.zuletztVorTagen, "00:00:01"));
+        {
+            std::optional<jet::ScopedSwapFault> fehler;
+            if (f.fehler)
+                fehler.emplace(jet::SwapStep::Rename, EIO);
+            Komprimierung::CleanUp();
+        }
+        EXPECT_EQ(Option(1) != Vor(f.zuletztVorTagen, "00:00:01"), f.kompaktiert) << f.zuletztVorTagen << f.fehler;
+        EXPECT_EQ(Text("SELECT LogDaten FROM tblLogs"), f.log);
+        EXPECT_TRUE(DB().TitelDB.IsOpen());
+    }
+}
+
+TEST_F(PflegeTest, CleanUpDropsLogRowsBeforeTheDaySixtyDaysBack)
+{
+    Sql(("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (1, '" + Vor(60, "00:00:00") + "'), (2, '" +
+         Vor(61, "23:59:59") + "'), (3, '" + Vor(0) + "');"
+         "INSERT INTO tblLogs (UserName, LogZeit, Ort, LogDaten) VALUES ('Quilvaren', '" + Vor(61, "23:59:59") +
+         "', 'x', 'alt'), ('Quilvaren', '" + Vor(60, "00:00:00") + "', 'x', 'grenze')")
+            .toStdString());
+    Option(13, QStringLiteral("0;1;1"));
+    Komprimierung::CleanUp();
+    EXPECT_EQ(Text("SELECT group_concat(TitelID) FROM (SELECT TitelID FROM tblTitelLog ORDER BY TitelID)"), "1,3");
+    EXPECT_EQ(Text("SELECT group_concat(LogDaten, '|') FROM (SELECT LogDaten FROM tblLogs ORDER BY rowid)"),
+              "grenze|Automatisch Titel-Logs aufgeräumt!|Automatisch Logs aufgeräumt!");
+}
+
+TEST_F(PflegeTest, EmptyingNeedsThePasswordAndItsBackup)
+{
+    FuelleBeispiel();
+    Sql("INSERT INTO tblUserFormDaten (UserName, Formular, SonstigeWerte) VALUES ('Quilvaren', 'frmTitelliste', 'x'),"
+        " ('Anderer', 'frmMain', 'fremd')");
+    const QString optionen = basTools::HoleFormWert(QStringLiteral("frmMain"), -1, QStringLiteral("\r\n"));
+    const auto vorher = Bestand();
+    struct Fall {
+        const char* name;
+        bool passwortDa;
+        bool setzDialogOk;
+        std::optional<QString> eingabe;
+        int knopf;
+        bool sicherungOk;
+        bool geleert;
+    } const faelle[] = {
+        {"falschesPasswort", true, true, QStringLiteral("geheim-1"), 1, true, false},
+        {"keinPasswortAbbruch", false, false, std::nullopt, 1, true, false},
+        {"promptAbbruch", true, true, std::nullopt, 1, true, false},
+        {"frageAbbruch", true, true, QStringLiteral("Geheim-1"), 2, true, false},
+        {"sicherungAbbruch", true, true, QStringLiteral("Geheim-1"), 0, false, false},
+        {"mitSicherung", true, true, QStringLiteral("Geheim-1"), 0, true, true},
+    };
+    for (const Fall& f : faelle) {
+        Sql("DELETE FROM tblUserFormDaten WHERE Formular = 'frmLöschPW'");
+        if (f.passwortDa)
+            LoeschPasswort::Setze(QStringLiteral("Geheim-1"), QStringLiteral("F?"), QStringLiteral("A"));
+        LoeschPasswort::SetzeDialoge({[&](QWidget*) { return f.setzDialogOk; }, [&](QWidget*) { return f.eingabe; }});
+        int gesichert = 0;
+        Komprimierung::mnuDBLeeren({[&] { return f.knopf; }, [&] { ++gesichert; return f.sicherungOk; }});
+        EXPECT_EQ(gesichert, f.knopf == 0 && f.eingabe == QStringLiteral("Geheim-1") ? 1 : 0) << f.name;
+        if (!f.geleert) {
+            EXPECT_EQ(Bestand(), vorher) << f.name;
+            continue;
+        }
+        for (const char* t : {"tblTitel", "tblInterpreten", "tblAlben", "tblListen", "tblListenTitel", "tblCrossquery",
+                              "tblTitelLog", "tblLogs"})
+            EXPECT_EQ(Zahl(std::string("SELECT count(*) FROM ") + t), 0) << t;
+        EXPECT_EQ(Zahl("SELECT count(*) FROM tblID3Genres"), 2);
+        EXPECT_EQ(Zahl("SELECT count(*) FROM tblTips"), 1);
+        EXPECT_EQ(Text("SELECT group_concat(UserName || ':' || Formular) FROM tblUserFormDaten"), "Quilvaren:frmMain");
+        EXPECT_EQ(basTools::HoleFormWert(QStringLiteral("frmMain"), -1, QStringLiteral("\r\n")), optionen);
+        EXPECT_FALSE(LoeschPasswort::IstGesetzt());
+        EXPECT_EQ(meldungen.back().art, 101);
+    }
+}
+
+TEST_F(PflegeTest, DeletingLogsAndUserSettingsKeepsWhatTheyMust)
+{
+    FuelleBeispiel();
+    LoeschPasswort::Setze(QStringLiteral("Geheim-1"), QStringLiteral("F?"), QStringLiteral("A"));
+    Sql("INSERT INTO tblUserFormDaten (UserName, Formular, SonstigeWerte) VALUES ('Quilvaren', 'frmTitelliste', 'x'),"
+        " ('Anderer', 'frmEdit', 'y')");
+    Komprimierung::mnuDBLogListeLoeschen();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitelLog"), 0);
+    EXPECT_EQ(meldungen.back().art, 101);
+    Sql("CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY, TitelID INTEGER, Einsatz TEXT);"
+        "INSERT INTO PlaylistLog (TitelID) VALUES (1)");
+    Komprimierung::mnuDBLogListeLoeschen();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM PlaylistLog"), 0);
+
+    Komprimierung::mnuDBUserdatenLoeschen();
+    EXPECT_EQ(Text("SELECT group_concat(Formular) FROM (SELECT Formular FROM tblUserFormDaten ORDER BY Formular)"),
+              "frmLöschPW,frmMain");
+}
+
+} // namespace

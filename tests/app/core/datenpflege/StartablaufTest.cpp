@@ -1,0 +1,102 @@
+#include "Pflegeumgebung.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "core/basGlobal.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+using pflege::PflegeTest;
+using Startablauf::Fenster;
+
+TEST(StartablaufWahl, FirstWindow)
+{
+    struct Fall {
+        bool titel;
+        const char* o23;
+        const char* o29;
+        Fenster fenster;
+    } const faelle[] = {
+        {false, "1", "1", Fenster::Hauptfenster}, {true, "1", "0", Fenster::MixerMitHinweis},
+        {true, "1", "1", Fenster::Mixer},         {true, "0", "1", Fenster::Hauptfenster},
+        {true, "", "1", Fenster::Hauptfenster},   {true, "1x", "1", Fenster::Mixer},
+        {true, "ja", "1", Fenster::Hauptfenster},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(Startablauf::ErstesFenster(f.titel, f.o23, f.o29), f.fenster) << f.titel << f.o23 << f.o29;
+}
+
+TEST_F(PflegeTest, SecondInstanceAsksTheFirstAndTouchesNoDatabase)
+{
+    const QString name = QStringLiteral("quilvaren-test-%1").arg(QCoreApplication::applicationPid());
+    Einzelinstanz erste(name);
+    ASSERT_TRUE(erste.IstErste());
+    int gezeigt = 0;
+    erste.SetzeAnzeige([&] { ++gezeigt; });
+
+    GibDBFrei();
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("nie")).toUtf8());
+    Einzelinstanz zweite(name);
+    EXPECT_EQ(Startablauf::Main(zweite), std::optional<int>(0));
+    EXPECT_TRUE(zweite.Erreicht());
+    EXPECT_FALSE(DB().TitelDB.IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(Pfad(QStringLiteral("nie"))));
+
+    QElapsedTimer uhr;
+    uhr.start();
+    while (gezeigt == 0 && uhr.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(gezeigt, 1);
+
+    // Once the first has gone, the next start is the first again.
+    { Einzelinstanz weg(std::move(name)); }
+}
+
+TEST_F(PflegeTest, StaleLockOfAProgramThatDiedIsTakenOver)
+{
+    const QString name = QStringLiteral("quilvaren-test2-%1").arg(QCoreApplication::applicationPid());
+    {
+        Einzelinstanz erste(name);
+        ASSERT_TRUE(erste.IstErste());
+    }
+    Einzelinstanz wieder(name);
+    EXPECT_TRUE(wieder.IstErste());
+}
+
+} // namespace
+
+namespace {
+
+// The whole start on a fresh user folder with the shipped files: the main window opens on the
+// empty database after the upkeep has run in its order (the defaults date the last backup and
+// compaction today, so neither is due).
+TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
+{
+    GibDBFrei();
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("start")).toUtf8());
+    Einzelinstanz instanz(QStringLiteral("quilvaren-start-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(Startablauf::Main(instanz), std::nullopt);
+
+    QWidget* haupt = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+            haupt = w;
+    ASSERT_NE(haupt, nullptr);
+    EXPECT_TRUE(basGlobal::DBLeer);
+    EXPECT_EQ(Text("SELECT group_concat(LogDaten, '|') FROM (SELECT LogDaten FROM tblLogs ORDER BY rowid)"),
+              "erfolgreich eingelogged|Automatisch Titel-Logs aufgeräumt!|Automatisch Logs aufgeräumt!");
+    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE name = 'TempLog'"), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblAlben WHERE AlbumName = ''"), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), 0);   // no titles, no default search
+    EXPECT_EQ(Option(21), QStringLiteral("0"));
+    delete haupt;
+}
+
+} // namespace

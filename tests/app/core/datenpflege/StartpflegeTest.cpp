@@ -1,0 +1,102 @@
+#include "Pflegeumgebung.h"
+
+#include "core/Startpflege.h"
+#include "core/basGlobal.h"
+
+namespace {
+
+using pflege::PflegeTest;
+
+struct SuchFall {
+    const char* name;
+    bool titel;
+    bool sucheDa;
+    const char* option21;
+    bool sucheDanach;
+    const char* option21Danach;   // "id" = the default search's id
+};
+
+void PrintTo(const SuchFall& f, std::ostream* os) { *os << f.name; }
+
+class StandardSuche : public PflegeTest, public ::testing::WithParamInterface<SuchFall> {};
+
+TEST_P(StandardSuche, FollowsWhetherThereAreTitles)
+{
+    const SuchFall& f = GetParam();
+    if (f.titel)
+        Sql("INSERT INTO tblTitel (Dateiname, VollerPfad) VALUES ('a.mp3', '/a.mp3')");
+    if (f.sucheDa)
+        Sql("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) "
+            "VALUES (9, '<all songs with soundfile>', 'x', 1)");
+    Option(21, QString::fromUtf8(f.option21));
+    bool knopf = !f.titel;
+    basGlobal::HauptfensterGeladen = true;
+    Startpflege::SetzeMixerKnopf([&](bool an) { knopf = an; });
+
+    Startpflege::PruefeStandardSuche();
+
+    const long long id = Zahl("SELECT coalesce(max(CrossqueryID), -99) FROM tblCrossquery "
+                              "WHERE SuchName = '<all songs with soundfile>'");
+    EXPECT_EQ(id != -99, f.sucheDanach);
+    const QString erwartet = QString::fromUtf8(f.option21Danach) == QLatin1String("id") ? QString::number(id)
+                                                                                         : QString::fromUtf8(f.option21Danach);
+    EXPECT_EQ(Option(21), erwartet);
+    EXPECT_EQ(knopf, f.titel);
+    if (f.sucheDanach) {
+        EXPECT_EQ(Text("SELECT SuchKategorie FROM tblCrossquery WHERE CrossqueryID = " + std::to_string(id)), "1");
+        if (!f.sucheDa) {
+            EXPECT_EQ(QString::fromStdString(Text("SELECT SuchDaten FROM tblCrossquery WHERE CrossqueryID = " +
+                                                  std::to_string(id))),
+                      Startpflege::StandardSucheDaten());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, StandardSuche,
+    ::testing::Values(SuchFall{"LeerMitSuche", false, true, "9", false, "0"},
+                      SuchFall{"LeerOhneSuche", false, false, "-4", false, "-4"},
+                      SuchFall{"TitelOhneSuche", true, false, "-4", true, "id"},
+                      SuchFall{"TitelSucheNull", true, true, "0", true, "id"},
+                      SuchFall{"TitelSucheListe", true, true, "-4", true, "-4"},
+                      SuchFall{"TitelSucheAndere", true, true, "7", true, "7"},
+                      SuchFall{"TitelSucheKeineZahl", true, true, "abc", true, "id"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PflegeTest, StartupUpkeepDropsScratchTablesAndRecreatesTempLog)
+{
+    Sql("CREATE TABLE TitelPool (x INTEGER); CREATE TABLE StundenLog (y INTEGER);"
+        "CREATE TABLE TempLog (z INTEGER); INSERT INTO TempLog VALUES (1);");
+    Startpflege::LoescheTempTabellen();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE name IN ('TitelPool','StundenLog','PLTitelPool','StreamingLog')"), 0);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM TempLog"), 0);
+    EXPECT_EQ(Zahl("SELECT count(TitLogID) + count(TitelID) + count(Einsatz) FROM TempLog"), 0);   // its columns
+    // Again, with none of them left but TempLog: quietly.
+    Startpflege::LoescheTempTabellen();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM TempLog"), 0);
+}
+
+TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
+{
+    Sql("INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (4, NULL), (5, ''), (6, '');"
+        "INSERT INTO tblKomponisten (KomponistID, Komponist) VALUES (2, 'K');"
+        "INSERT INTO tblTitel (Dateiname, VollerPfad, AlbumID, KomponistID, TagTitel) VALUES"
+        " ('a', '/a', 4, 2, ''), ('b', '/b', 4, 2, NULL), ('c', '/c', 4, NULL, 'Eigener');");
+    Startpflege::NULLFelderEntfernen();
+    Startpflege::SetzeLeereTagTitel();
+
+    EXPECT_EQ(basGlobal::LeereStammdatenIDs[2], 5);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE AlbumID = 5"), 3);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblAlben WHERE AlbumID = 4"), 1);   // the Null-named row stays
+    const long long leerInterpret = Zahl("SELECT InterpretID FROM tblInterpreten WHERE Interpret = ''");
+    EXPECT_EQ(basGlobal::LeereStammdatenIDs[0], leerInterpret);
+    EXPECT_EQ(basGlobal::LeereStammdatenIDs[1], Zahl("SELECT KomponistID FROM tblKomponisten WHERE Komponist = ''"));
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE KomponistID = 2"), 2);   // named lookups untouched
+    EXPECT_EQ(Text("SELECT group_concat(TagTitel, '|') FROM (SELECT TagTitel FROM tblTitel ORDER BY Dateiname)"),
+              "a|b|Eigener");
+    // A second start finds the rows it made instead of adding more.
+    Startpflege::NULLFelderEntfernen();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblInterpreten WHERE Interpret = ''"), 1);
+}
+
+} // namespace
