@@ -67,14 +67,7 @@ void Bereichsregler::mousePressEvent(QMouseEvent* e)
         return;
     const int wert = WertBei(static_cast<int>(e->position().x()));
     zieht_ = true;
-    // Grabbing an end of a range keeps the other end as the anchor.
-    if (auswahl_.laenge > 0 && wert == auswahl_.Ende()) {
-        anker_ = auswahl_.start;
-    } else if (auswahl_.laenge > 0 && wert == auswahl_.start) {
-        anker_ = auswahl_.Ende();
-    } else {
-        anker_ = wert;
-    }
+    anker_ = wert;
     Ziehe(wert);
 }
 

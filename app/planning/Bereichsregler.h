@@ -1,8 +1,7 @@
 #pragma once
 // A horizontal slider that selects a range: pressing sets the anchor and collapses the range to
-// it, dragging spans anchor to position, releasing reports the range. A drag that starts on an
-// end of the range moves that end only. The keyboard moves the position and spans from the
-// anchor likewise.
+// it, dragging spans anchor to position, releasing reports the range. The arrow keys move the
+// position and span from where they started likewise.
 #include "planning/AuswahlAutoRegeln.h"
 
 #include <QWidget>

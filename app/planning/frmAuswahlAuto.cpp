@@ -224,6 +224,8 @@ void frmAuswahlAuto::BaueFenster()
             lblFeatLow_[r] = Element(new QLabel(QStringLiteral("1")), QStringLiteral("lblFeatLow"), r);
             lblFeatHigh_[r] = Element(new QLabel(QStringLiteral("1")), QStringLiteral("lblFeatHigh"), r);
             sldFeature_[r] = Element(new Bereichsregler(1, 10), QStringLiteral("sldFeature"), r);
+            sldFeature_[r]->SetzeAuswahl({1, 9});   // a new user starts with the whole range
+            lblFeatHigh_[r]->setText(QStringLiteral("10"));
             g->addWidget(chkFeature_[r], r, 0);
             g->addWidget(lblFeatName_[r], r, 1);
             g->addWidget(lblFeatLow_[r], r, 2);
