@@ -74,6 +74,7 @@ frmAuswahlAuto::frmAuswahlAuto(QWidget* parent, Welt welt) : QWidget(parent), we
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
     BaueFenster();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     try {
         basTools::SetzeFormTexte(this, strings_);
     } catch (...) {

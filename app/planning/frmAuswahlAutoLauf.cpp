@@ -59,6 +59,27 @@ qint64 Millisekunden()
 
 std::string DatumText(QDate d) { return d.toString(Qt::ISODate).toStdString() + " 00:00:00"; }
 
+// Every way out of a run, refusals and errors included, gives the refresh timer and the mouse
+// pointer back.
+class LaufKlammer {
+public:
+    explicit LaufKlammer(QTimer* timer) : timer_(timer)
+    {
+        timer_->stop();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~LaufKlammer()
+    {
+        QApplication::restoreOverrideCursor();
+        timer_->start();
+    }
+    LaufKlammer(const LaufKlammer&) = delete;
+    LaufKlammer& operator=(const LaufKlammer&) = delete;
+
+private:
+    QTimer* timer_;
+};
+
 } // namespace
 
 void frmAuswahlAuto::Lauf(bool vorschau)
@@ -69,11 +90,9 @@ void frmAuswahlAuto::Lauf(bool vorschau)
     }
     vorschau_ = vorschau;
     const auto fehlerBox = [this](const QString& beschreibung) {
-        QApplication::restoreOverrideCursor();
         basTools::ZeigeMsgBox(beschreibung, QCoreApplication::applicationName(), 0, std::nullopt, -1, this);
         aktiv_ = false;
         vorschau_ = false;
-        timer1_->start();
     };
     try {
         aufbauTimer_->stop();
@@ -81,7 +100,7 @@ void frmAuswahlAuto::Lauf(bool vorschau)
             throw PlanungsFehler("frmAuswahlAuto", 1002, Text(32).toStdString());
         aktiv_ = true;
         laufStart_ = Millisekunden();
-        timer1_->stop();
+        LaufKlammer klammer(timer1_);
         const SteuerString steuer = SteuerString::Lies(HoleExtraWerte().toStdString());
         const auto neuerPlaner = [&] {
             tp_ = std::make_unique<clsTitelPlanungPlaylist>(DB().TitelDB, welt_.planung);
@@ -103,8 +122,6 @@ void frmAuswahlAuto::Lauf(bool vorschau)
             neuerPlaner();
             tp_->init(pool_->PoolTabelle(), statistik_, 1, DatumText(Heute()));
             tp_->PlaneTitel(2, "", "", 0, 14, "");
-            timer1_->start();
-            QApplication::restoreOverrideCursor();
             Status(Text(31) + Sekundentext((Millisekunden() - laufStart_) / 1000.0) + Text(30));
             aktiv_ = false;
             tp_->Abbruch = false;
@@ -133,7 +150,6 @@ void frmAuswahlAuto::Lauf(bool vorschau)
                 const int antwort = basTools::ZeigeMsgBox(playlistPfad + Text(27), Text(26), 2,
                                                           QStringList{Text(25), Text(24)}, 0, this);
                 if (antwort != 0) {
-                    QApplication::restoreOverrideCursor();
                     aktiv_ = false;
                     return;
                 }
@@ -157,8 +173,6 @@ void frmAuswahlAuto::Lauf(bool vorschau)
         }
         // Mode 2, the streaming set-up, plans nothing.
 
-        timer1_->start();
-        QApplication::restoreOverrideCursor();
         const QString sekunden = Sekundentext((Millisekunden() - laufStart_) / 1000.0);
         Status(Text(23) + sekunden + Text(22));
         aktiv_ = false;

@@ -1,7 +1,9 @@
 // The planning dialog's controls: sources, sliders, switches, boxes, dates and the saved state.
 #include "DialogFixture.h"
 
+#include "core/Fensterregister.h"
 #include "core/basTools.h"
+#include "planning/PlanungsDialogModul.h"
 #include "planning/Bereichsregler.h"
 
 #include <QCheckBox>
@@ -226,4 +228,39 @@ TEST_F(DialogTest, NumberBoxesTakeDigitsOnlyAndNothingPast16Bits)
     d->txtM3UName()->setEnabled(true);
     d->txtM3UName()->setText(QStringLiteral("a/b:c?"));
     EXPECT_EQ(d->txtM3UName()->text(), QStringLiteral("abc"));
+}
+
+TEST_F(DialogTest, TheMainWindowFindsTheDialogAndItsBusyMark)
+{
+    PlanungsDialogModul::Registriere();
+    std::unique_ptr<QWidget> w(Fensterregister::ErzeugeFenster(QStringLiteral("frmAuswahlAuto")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmAuswahlAuto"));
+    const QVariant aktiv = w->property("AuswahlAktiv");
+    ASSERT_TRUE(aktiv.isValid());
+    EXPECT_FALSE(aktiv.toBool());
+    Fensterregister::LeereRegister();
+}
+
+TEST_F(DialogTest, AFailedPoolBuildIsShownAndTheDialogStaysUsable)
+{
+    Titel(1, 5, 5);
+    Suche(1, "kaputt", "WHERE KeineSpalte = 1");
+    Suche(2, "zwei Anweisungen", "WHERE 1=1; DELETE FROM tblTitel");
+    Suche(3, "gut");
+    auto d = Dialog();
+    for (const char* quelle : {"1Such", "2Such"}) {
+        boxen.clear();
+        d->WaehleQuelle(QString::fromLatin1(quelle));
+        ASSERT_EQ(boxen.size(), 1u) << quelle;
+        EXPECT_EQ(boxen[0].typ, 4);
+        EXPECT_EQ(d->PoolGroesse(), 0);
+        Takt();
+        EXPECT_FALSE(d->OKButton()->isEnabled());
+    }
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitel"), "1");
+    boxen.clear();
+    ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("3Such")));
+    EXPECT_TRUE(boxen.empty());
+    EXPECT_EQ(d->PoolGroesse(), 1);
 }

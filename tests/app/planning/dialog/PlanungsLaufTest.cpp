@@ -98,6 +98,7 @@ TEST_F(LaufTest, OverlapCheckAsksOnlyForEntriesInsideTheHours)
         const bool geplant = Wert("SELECT COUNT(*) FROM PlaylistLog WHERE Einsatz='2024-04-01 08:00:00'") == "1";
         EXPECT_EQ(geplant, !(f.frage && f.antwort != 0)) << f.eintrag;
         EXPECT_FALSE(d->AuswahlAktiv());
+        EXPECT_TRUE(d->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     }
 }
 
@@ -157,6 +158,7 @@ TEST_F(LaufTest, AnExistingPlaylistIsKeptWhenTheUserSaysSo)
     ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
     EXPECT_EQ(alt.readAll(), QByteArray("alt\r\n"));
     EXPECT_FALSE(d->AuswahlAktiv());
+    EXPECT_TRUE(d->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     EXPECT_TRUE(gespielt.empty());
 }
 
