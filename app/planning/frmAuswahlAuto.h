@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Bereichsregler;
 class QButtonGroup;
@@ -89,7 +90,7 @@ public:
     void FuehreAusstehendenAufbauAus();
     int PoolAufbauten() const { return aufbauten_; }
     std::int64_t PoolGroesse() const;
-    // The elapsed run's planner events (tests look at progress and cancel through the controls).
+    // The chosen planning mode: 0 days and hours, 1 a number of hours into an .m3u file.
     int PlanungsModus() const { return modus_; }
 
 protected:
