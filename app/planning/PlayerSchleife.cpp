@@ -215,6 +215,7 @@ void PlayerSchleife::Tick()
     }
     if (keinSoundFile_) {
         keinSoundFile_ = false;
+        dateienFehlen_ = false;
         QString text;
         for (int n : {48, -1, 47, -1, -1, 46, -1, 45, -1, 44, -1, 43})
             text += n < 0 ? QStringLiteral("\r") : Text(n);
@@ -267,8 +268,13 @@ void PlayerSchleife::Tick()
     const QString jetzt = QString::fromStdString(winamp_.WinampStatus());
     if (jetzt != status_)
         SetzeStatus(jetzt);
-    if (PlaylisteFaellig() && !GeplanteListe())
-        return;
+    if (PlaylisteFaellig()) {
+        if (!GeplanteListe())
+            return;
+    } else if (plGestartet_) {
+        // Its time span is over (its last title may still end): the next one loads by itself.
+        BeendePlaylist();
+    }
     Streaming();
 }
 
@@ -356,12 +362,17 @@ bool PlayerSchleife::GeplanteListe()
         Info(endeText(27));
         return false;
     }
+    BeendePlaylist();
+    return true;
+}
+
+void PlayerSchleife::BeendePlaylist()
+{
     // Run out: back to streaming, and a later planned playlist starts by itself.
     basGlobal::SetzeFlag(4, false);
     plGestartet_ = false;
     plSpielt_ = false;
     Info(Text(28));
-    return true;
 }
 
 bool PlayerSchleife::Spiele(const std::string& pfad, const QString& titel)
@@ -618,7 +629,7 @@ void PlayerSchleife::StarteStreaming(std::int64_t suchID)
 
 void PlayerSchleife::WarteTick()
 {
-    if (!warte_)
+    if (!warte_ || beschaeftigt_)
         return;
     WinampMeldungsziel ziel([this](const WinampMeldung& m) { Info(QString::fromStdString(m.text), 1); });
     if (basGlobal::IstFlag(16) && winamp_.WinampFenster() && winamp_.WinampStatus() == kStopped) {

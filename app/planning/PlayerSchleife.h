@@ -108,7 +108,8 @@ private:
     bool Spiele(const std::string& pfad, const QString& titel);
     void Protokolliere(std::int64_t titelID, bool mitLetztemAbspiel);
     bool PlaylisteFaellig() const;
-    bool GeplanteListe();   // true: the playlist has run out, go on streaming
+    bool GeplanteListe();
+    void BeendePlaylist();   // true: the playlist has run out, go on streaming
     void HolePlaylistDaten();
     void SendePlaylistLog(std::int64_t von);
     void Streaming();

@@ -157,8 +157,9 @@ void PlayerMovie::BaueOberflaeche()
     zeitZeile->addWidget(zeit_);
     links->addLayout(zeitZeile);
     auto* transport = new QHBoxLayout;
-    const QStringList zeichen = {QStringLiteral("\u25B6"), QStringLiteral("\u23F8"), QStringLiteral("\u25A0"),
-                                 QStringLiteral("\u23ED")};
+    // Glyphs every desktop font has.
+    const QStringList zeichen = {QStringLiteral("\u25B6"), QStringLiteral("||"), QStringLiteral("\u25A0"),
+                                 QStringLiteral("\u25B6|")};
     for (int i = 0; i < 4; ++i) {
         knopf_[i] = Knopf(zeichen[i], QString(), this);
         knopf_[i]->setCheckable(i < 3);
@@ -268,7 +269,7 @@ void PlayerMovie::ZeigePlayliste(const QVector<PlayerTitel>& titel, bool endeMar
 {
     titel_->clear();
     for (int i = 0; i < titel.size(); ++i) {
-        auto* item = new QListWidgetItem((i == 0 ? QStringLiteral("\u25B6 ") : QStringLiteral("   ")) + titel[i].titel, titel_);
+        auto* item = new QListWidgetItem((i == 0 ? QStringLiteral("\u25B6 ") : QStringLiteral("  ")) + titel[i].titel, titel_);
         item->setData(Qt::UserRole, titel[i].titelID);
         if (i == 0) {
             QFont f = item->font();
@@ -307,7 +308,7 @@ void PlayerMovie::ZeigeStatus(PlayerStatus status)
     const int stelle = static_cast<int>(status);
     for (int i = 0; i < 3; ++i)
         knopf_[i]->setChecked(i == stelle);
-    static const char* const texte[] = {"\u25B6 PLAY", "\u23F8 PAUSE", "\u25A0 STOP"};
+    static const char* const texte[] = {"\u25B6 PLAY", "|| PAUSE", "\u25A0 STOP"};
     statusLabel_->setText(QString::fromUtf8(texte[stelle]));
 }
 

@@ -4,9 +4,18 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "planning/WinampDienst.h"
+#include "core/Fensterregister.h"
+#include "planning/PlayerModul.h"
+#include "planning/frmVerlaufAnzeigen.h"
+#include "planning/frmWinampRepeatWarnung.h"
 #include "planning/frmZQFlashPlayer.h"
 
+#include <QCheckBox>
+
 #include "movie/PlayerMovie.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 using namespace playertest;
 
@@ -74,4 +83,81 @@ TEST_F(PlayerTest, WindowStreamsAndTheMoviesBusyMarkNeverHoldsTheLoop)
 
     delete fenster;
     EXPECT_FALSE(basGlobal::MixerGeladen);
+}
+
+// A look at the running player for a person: only with QUILVAREN_PLAYER_BILD set to a picture file
+// (run under a real X server, e.g. xvfb-run).
+TEST_F(PlayerTest, PictureOfARunningStream)
+{
+    const QString bild = qEnvironmentVariable("QUILVAREN_PLAYER_BILD");
+    if (bild.isEmpty())
+        GTEST_SKIP() << "QUILVAREN_PLAYER_BILD not set";
+    Sql("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (1, 'Sommerabend'), (2, 'Küche')");
+    Suche(2, "Ruhige Titel");
+    const char* namen[] = {"Blue in Green", "So What", "Autumn Leaves", "Night Train", "Take Five", "Naima",
+                           "Round Midnight", "Footprints", "Solar", "Nardis", "Milestones", "Alone Together"};
+    for (long long id = 1; id <= 12; ++id) {
+        Titel(id, 180 + id * 7);
+        Sql("UPDATE tblTitel SET TagTitel=? WHERE TitelID=?", {std::string(namen[id - 1]), id});
+    }
+    Suche(1);
+    auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), Welt());
+    fenster->show();
+    fenster->ErsteAktivierung();
+    for (int i = 0; i < 40; ++i) {
+        uhr.Advance(1000);
+        fenster->Schleife().Tick();
+        QCoreApplication::processEvents();
+    }
+    const QDeadlineTimer warte(qEnvironmentVariableIntValue("QUILVAREN_PLAYER_WARTE") * 1000);
+    while (!warte.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(fenster->grab().save(bild));
+    delete fenster;
+}
+
+TEST_F(PlayerTest, RepeatNoticeFollowsOptionLine28AndStoresEachClick)
+{
+    for (const auto& [zeile, faellig] : std::vector<std::pair<QString, bool>>{
+             {QStringLiteral("1"), false}, {QStringLiteral("0"), true}, {QString(), true}}) {
+        basTools::SetzeOption(28, zeile);
+        EXPECT_EQ(frmWinampRepeatWarnung::IstFaellig(), faellig) << zeile.toStdString();
+    }
+    basTools::SetzeOption(28, 0);
+    frmWinampRepeatWarnung hinweis;
+    auto* box = hinweis.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(basTools::HoleOption(28), QStringLiteral("1"));
+    box->click();
+    EXPECT_EQ(basTools::HoleOption(28), QStringLiteral("0"));
+}
+
+TEST_F(PlayerTest, ProgressWindowKeepsItsValueInRange)
+{
+    frmVerlaufAnzeigen verlauf;
+    verlauf.MaxWert(10);
+    verlauf.MaxWert(-3);
+    EXPECT_EQ(verlauf.Maximum(), 10);
+    verlauf.NeuerVerlaufsWert(10);
+    EXPECT_EQ(verlauf.Wert(), 10);
+    EXPECT_THROW(verlauf.NeuerVerlaufsWert(11), std::out_of_range);
+    EXPECT_THROW(verlauf.NeuerVerlaufsWert(-1), std::out_of_range);
+    verlauf.LabelString(QStringLiteral("Pool"));
+    EXPECT_EQ(verlauf.Text(), QStringLiteral("Pool"));
+}
+
+TEST_F(PlayerTest, MainWindowAndSecondStartReachTheLoadedPlayer)
+{
+    Titel(1);
+    PlayerModul::Registriere();
+    auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), Welt());
+    EXPECT_EQ(Fensterregister::ErzeugeFenster(QStringLiteral("frmZQFlashPlayer")), fenster);
+    delete fenster;
+    QWidget* neu = Fensterregister::ErzeugeFenster(QStringLiteral("frmZQFlashPlayer"));
+    EXPECT_NE(neu, nullptr);
+    EXPECT_TRUE(basGlobal::MixerGeladen);
+    delete neu;
+    Fensterregister::LeereRegister();
 }

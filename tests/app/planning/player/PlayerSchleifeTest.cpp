@@ -128,15 +128,17 @@ TEST_F(PlayerTest, LatePlannedPlaylistJumpsIntoItsEntryAndALaterOneStartsByItsel
     EXPECT_EQ(spruenge, (std::vector<winamp::WParam>{95'000}));
 
     // The playlist runs out, streaming takes over, and the later playlist starts on its own.
-    Laufe(*s, 800);
+    Laufe(*s, 900);
     EXPECT_FALSE(s->PlaylisteSpielt());
     EXPECT_TRUE(film.HatInfo(QStringLiteral("T28")));
     Laufe(*s, 2700);
     const std::vector<long long> log = Ids("SELECT TitelID FROM tblTitelLog ORDER BY TitLogID");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(std::vector<long long>(log.begin(), log.begin() + 3), (std::vector<long long>{1, 2, 3}));
-    EXPECT_NE(std::find(log.begin() + 3, log.end(), 4), log.end());
-    EXPECT_TRUE(s->PlaylisteSpielt());
+    const std::vector<long long> spaeter =
+        Ids("SELECT TitelID FROM tblTitelLog WHERE Einsatz >= '" + ZeitText(basis + 3000) + "' ORDER BY TitLogID");
+    ASSERT_GE(spaeter.size(), 2u);
+    EXPECT_EQ(std::vector<long long>(spaeter.begin(), spaeter.begin() + 2), (std::vector<long long>{4, 5}));
 }
 
 TEST_F(PlayerTest, SourceZeroOnlyBeepsButADuePlannedPlaylistStillPlays)
