@@ -5,6 +5,7 @@
 #include "core/frmLoeschPW.h"
 #include "core/frmMsgBox.h"
 #include "core/frmPWEingabe.h"
+#include "core/basToolsTexte.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -195,6 +196,8 @@ frmPWEingabe::frmPWEingabe(QWidget* parent) : QDialog(parent, Qt::Tool)
     lay->addWidget(txtPW_);
     lay->addWidget(vergessen);
     lay->addWidget(knoepfe);
+    QStringList texte;
+    basTools::SetzeFormTexte(this, texte);
 }
 
 QString frmPWEingabe::Eingabe() const { return txtPW_->text(); }

@@ -9,7 +9,6 @@
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
 
-#include "jet/Compaction.h"
 #include "jet/FileSwap.h"
 
 #include <QApplication>
@@ -29,6 +28,16 @@ QString Haupttext(int n, const char* ersatz) { return Sprachtexte::Text(QStringL
 QString Hauptdatenbank() { return Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb")); }
 
 std::string Schluessel() { return basGlobal::DBPasswort.toStdString(); }
+
+// The engine's online backup into a file beside the target, checked, then swapped in; the
+// check reads with a large cache (see Datenbankdatei), which keeps a daily start backup short.
+void KopiereGeprueft(const std::string& quelle, const std::string& ziel)
+{
+    jet::FileSwap tausch(ziel);
+    tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle, Schluessel(), temp); });
+    tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, Schluessel()); });
+    tausch.Commit();
+}
 
 void OeffneTitelDB()
 {
@@ -67,7 +76,7 @@ QString Backupordner(const QString& option3, bool taeglich, const QDate& heute)
 
 void SichereNach(const QString& ziel)
 {
-    jet::BackupDatabase(Hauptdatenbank().toStdString(), Schluessel(), ziel.toStdString());
+    KopiereGeprueft(Hauptdatenbank().toStdString(), ziel.toStdString());
     basTools::SetzeOption(11, ziel);
     basTools::SetzeOption(2, QDateTime::currentDateTime());
 }
@@ -151,7 +160,7 @@ QString StelleWiederHer(const QString& sicherung)
         tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(sicherung.toStdString(), schluessel, temp); });
         tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, schluessel); });
         kopie = SicherheitskopieName(Ordner::Benutzerordner());
-        jet::BackupDatabase(haupt, schluessel, kopie.toStdString());
+        KopiereGeprueft(haupt, kopie.toStdString());
         tausch.Commit();
     } catch (...) {
         OeffneTitelDB();

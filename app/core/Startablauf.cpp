@@ -83,8 +83,16 @@ void FuehreStartpflegeAus()
 
 std::optional<int> Main(Einzelinstanz& instanz)
 {
-    if (!instanz.IstErste())
-        return instanz.Erreicht() ? 0 : 1;
+    if (!instanz.IstErste()) {
+        if (instanz.Erreicht())
+            return 0;
+        Systemmeldung::Zeige(Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
+                                 QLatin1Char('\r') +
+                                 Sprachtexte::Text(QStringLiteral("basStart"), 8,
+                                                   QStringLiteral("Quilvaren läuft schon, antwortet aber nicht.")),
+                             QMessageBox::Critical);
+        return 1;
+    }
 
     basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
     try {

@@ -3,6 +3,7 @@
 #include "common/FuelleParameter.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
+#include "core/basToolsTexte.h"
 
 #include <QApplication>
 #include <climits>
@@ -40,6 +41,8 @@ frmUpdate::frmUpdate(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(zeile);
     lay->addWidget(fortschritt_);
+    QStringList texte;
+    basTools::SetzeFormTexte(this, texte);
     ok_->setText(Text(5));
     connect(ok_, &QPushButton::clicked, this, &frmUpdate::OKButton_Click);
     timer1_->setObjectName(QStringLiteral("Timer1"));

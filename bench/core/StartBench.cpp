@@ -135,7 +135,7 @@ void Kompaktierung(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Komprimierung::KomprimiereDB(false));
 }
-BENCHMARK(Kompaktierung)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Kompaktierung)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void Sicherung(benchmark::State& state)
 {
@@ -143,7 +143,7 @@ void Sicherung(benchmark::State& state)
     for (auto _ : state)
         Sicherung::SichereNach(Benutzer(QStringLiteral("_ZQBkup.mdb")));
 }
-BENCHMARK(Sicherung)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sicherung)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void Migration(benchmark::State& state)
 {

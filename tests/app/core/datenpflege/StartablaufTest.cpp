@@ -4,6 +4,14 @@
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
 #include "core/basGlobal.h"
+#include "core/Datenbankdatei.h"
+#include "core/Ordner.h"
+#include "core/frmMain.h"
+
+#include "QuilvarenCredentials.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,6 +105,43 @@ TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), 0);   // no titles, no default search
     EXPECT_EQ(Option(21), QStringLiteral("0"));
     delete haupt;
+}
+
+} // namespace
+
+namespace {
+
+// A release that ships an update database: the start carries the data over before the splash
+// and goes on with the new database; the shipped file keeps the key of shipped databases.
+TEST_F(PflegeTest, StartTakesOverAShippedUpdateDatabase)
+{
+    GibDBFrei();
+    const QString liefer = Pfad(QStringLiteral("liefer"));
+    QDir().mkpath(liefer);
+    const QDir echt(Ordner::Lieferordner());
+    for (const QString& datei : echt.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(echt.filePath(datei), QDir(liefer).filePath(datei)));
+    const std::string update = QDir(liefer).filePath(QStringLiteral("_ZQUpdt.mdb")).toStdString();
+    QFile geliefert(echt.filePath(QStringLiteral("ZQ.mdb")));
+    ASSERT_TRUE(geliefert.copy(QString::fromStdString(update))) << geliefert.errorString().toStdString();
+    QFile::setPermissions(QString::fromStdString(update), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Datenbankdatei::Fuehre(Datenbankdatei::Oeffne(update, quilvaren::credentials::kDBPasswortAlt, false).get(),
+                           "ALTER TABLE tblTitel ADD COLUMN Neu INTEGER; PRAGMA user_version = 2;");
+    const QByteArray share = qgetenv("QUILVAREN_SHARE_DIR");
+    qputenv("QUILVAREN_SHARE_DIR", liefer.toUtf8());
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("start")).toUtf8());
+
+    Einzelinstanz instanz(QStringLiteral("quilvaren-update-%1").arg(QCoreApplication::applicationPid()));
+    const std::optional<int> ende = Startablauf::Main(instanz);
+    qputenv("QUILVAREN_SHARE_DIR", share);
+    ASSERT_EQ(ende, std::nullopt);
+    EXPECT_EQ(Datenbankdatei::SchemaVersion(Pfad(QStringLiteral("start/ZQ.mdb")).toStdString(),
+                                            basGlobal::DBPasswort.toStdString()),
+              2);
+    EXPECT_EQ(Zahl("SELECT count(Neu) FROM tblTitel"), 0);
+    EXPECT_TRUE(QFileInfo::exists(Pfad(QStringLiteral("start/_ZQ_old.mdb"))));
+    EXPECT_FALSE(Option(0).isEmpty());
+    delete frmMain::Instanz();
 }
 
 } // namespace
