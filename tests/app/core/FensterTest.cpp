@@ -4,6 +4,7 @@
 #include "core/basTools.h"
 #include "core/basGlobal.h"
 #include "core/frmMain.h"
+#include "core/frmMsgBox.h"
 #include "core/frmMixerErstStartInfo.h"
 #include "core/frmSplash.h"
 
@@ -130,7 +131,9 @@ TEST_F(MitHauptdatenbank, MainWindowShowsMessagesAndLogsItsExit)
     EXPECT_EQ(haupt->findChild<QLabel*>(QStringLiteral("Meldung"))->text(), "Fertig");
 
     const std::string pfad = DB().TitelDB.DataSource();
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
     haupt->close();
+    basTools::SetzeMsgBoxZiel({});
     QApplication::processEvents();
     EXPECT_FALSE(basGlobal::HauptfensterGeladen);
     jet::Connection pruefen;
