@@ -1,6 +1,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
+#include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_PATCH));
 
     PlayerModul::Registriere();
+    PlanungsDialogModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

@@ -1,0 +1,135 @@
+#include "planning/Bereichsregler.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kRand = 8;   // room for the handle at both ends
+}
+
+Bereichsregler::Bereichsregler(int minimum, int maximum, QWidget* parent)
+    : QWidget(parent), min_(minimum), max_(std::max(minimum, maximum)), pos_(minimum), anker_(minimum),
+      auswahl_{minimum, 0}
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumWidth(80);
+}
+
+QSize Bereichsregler::sizeHint() const { return {160, 22}; }
+
+void Bereichsregler::SetzeAuswahl(planung::Bereich b)
+{
+    b.start = std::clamp(b.start, min_, max_);
+    b.laenge = std::clamp(b.laenge, 0, max_ - b.start);
+    auswahl_ = b;
+    update();
+}
+
+void Bereichsregler::SetzePosition(int p)
+{
+    pos_ = std::clamp(p, min_, max_);
+    update();
+}
+
+int Bereichsregler::WertBei(int x) const
+{
+    const int breite = std::max(1, width() - 2 * kRand);
+    const double anteil = std::clamp(double(x - kRand) / breite, 0.0, 1.0);
+    return min_ + static_cast<int>(std::lround(anteil * (max_ - min_)));
+}
+
+int Bereichsregler::XVon(int wert) const
+{
+    const int breite = std::max(1, width() - 2 * kRand);
+    return kRand + (max_ == min_ ? 0 : (wert - min_) * breite / (max_ - min_));
+}
+
+void Bereichsregler::Ziehe(int wert)
+{
+    pos_ = std::clamp(wert, min_, max_);
+    planung::Bereich b = planung::Spanne(anker_, pos_);
+    if (korrektur)
+        b = korrektur(b);
+    auswahl_ = b;
+    update();
+    emit AuswahlGeaendert(auswahl_.start, auswahl_.laenge);
+}
+
+void Bereichsregler::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !isEnabled())
+        return;
+    const int wert = WertBei(static_cast<int>(e->position().x()));
+    zieht_ = true;
+    anker_ = wert;
+    Ziehe(wert);
+}
+
+void Bereichsregler::mouseMoveEvent(QMouseEvent* e)
+{
+    if (zieht_)
+        Ziehe(WertBei(static_cast<int>(e->position().x())));
+}
+
+void Bereichsregler::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!zieht_ || e->button() != Qt::LeftButton)
+        return;
+    zieht_ = false;
+    emit Losgelassen();
+}
+
+void Bereichsregler::keyPressEvent(QKeyEvent* e)
+{
+    int schritt = 0;
+    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Down)
+        schritt = -1;
+    else if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Up)
+        schritt = 1;
+    if (!schritt) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (!e->isAutoRepeat() && !zieht_)
+        anker_ = pos_;
+    zieht_ = true;
+    Ziehe(pos_ + schritt);
+}
+
+void Bereichsregler::keyReleaseEvent(QKeyEvent* e)
+{
+    if (zieht_ && !e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+        zieht_ = false;
+        emit Losgelassen();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void Bereichsregler::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    const int mitte = height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(pal.color(QPalette::Mid));
+    p.drawRoundedRect(QRect(kRand, mitte - 2, width() - 2 * kRand, 4), 2, 2);
+    const QColor farbe = isEnabled() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Dark);
+    p.setBrush(farbe);
+    const int x1 = XVon(auswahl_.start), x2 = XVon(auswahl_.Ende());
+    p.drawRect(QRect(x1, mitte - 3, std::max(2, x2 - x1), 6));
+    p.setPen(pal.color(QPalette::Text));
+    for (int w = min_; w <= max_; ++w)
+        p.drawLine(XVon(w), height() - 3, XVon(w), height() - 1);
+    p.setPen(pal.color(QPalette::Shadow));
+    p.setBrush(pal.color(QPalette::Button));
+    p.drawEllipse(QPoint(XVon(pos_), mitte), 6, 6);
+}

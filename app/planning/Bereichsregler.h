@@ -1,0 +1,52 @@
+#pragma once
+// A horizontal slider that selects a range: pressing sets the anchor and collapses the range to
+// it, dragging spans anchor to position, releasing reports the range. The arrow keys move the
+// position and span from where they started likewise.
+#include "planning/AuswahlAutoRegeln.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Bereichsregler : public QWidget {
+    Q_OBJECT
+public:
+    explicit Bereichsregler(int minimum, int maximum, QWidget* parent = nullptr);
+
+    int Minimum() const { return min_; }
+    int Maximum() const { return max_; }
+    int Position() const { return pos_; }
+    planung::Bereich Auswahl() const { return auswahl_; }
+    // Sets the range as given (clamped into the slider); emits nothing.
+    void SetzeAuswahl(planung::Bereich b);
+    void SetzePosition(int p);
+    // Applied to every range a drag makes (the hour slider's limits).
+    std::function<planung::Bereich(planung::Bereich)> korrektur;
+
+    // The value under a point of the widget.
+    int WertBei(int x) const;
+    int XVon(int wert) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void AuswahlGeaendert(int start, int laenge);   // while dragging
+    void Losgelassen();                             // the range is chosen
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void Ziehe(int wert);
+
+    int min_, max_;
+    int pos_;
+    int anker_;
+    planung::Bereich auswahl_;
+    bool zieht_ = false;
+};

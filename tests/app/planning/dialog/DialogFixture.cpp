@@ -1,0 +1,139 @@
+#include "DialogFixture.h"
+
+#include "core/DataEnvironment.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+#include "core/frmMsgBox.h"
+#include "planning/Bereichsregler.h"
+#include "planning/PlanungsUmgebung.h"
+
+#include "jet/Keying.h"
+#include "jet/Recordset.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+namespace dialogtest {
+
+void DialogTest::SetUp()
+{
+    static int argc = 1;
+    static char name[] = "test_plandialog";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        new QApplication(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    }
+    ASSERT_TRUE(ordner.isValid());
+    qputenv("QUILVAREN_HOME", ordner.path().toUtf8());
+    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    basGlobal::StatusBits = 0;
+
+    const std::string pfad = ordner.filePath(QStringLiteral("ZQ.mdb")).toStdString();
+    std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
+    std::stringstream schema;
+    schema << in.rdbuf();
+    sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::Create);
+    ASSERT_EQ(sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    DB().TitelDB.Open("Data Source=" + pfad);
+    Sql("PRAGMA synchronous=OFF");
+    basTools::SetzeOption(18, 0);
+
+    basTools::SetzeMsgBoxZiel([this](const QString& text, const QString& titel, int typ,
+                                     const std::optional<QStringList>& knoepfe, int standard) {
+        boxen.push_back({text, titel, typ, knoepfe, standard});
+        if (antworten.empty())
+            return 0;
+        const int a = antworten.front();
+        antworten.pop_front();
+        return a;
+    });
+}
+
+void DialogTest::TearDown()
+{
+    basTools::SetzeMsgBoxZiel({});
+    GibDBFrei();
+}
+
+void DialogTest::Sql(const std::string& sql, const std::vector<jet::Value>& werte) { DB().TitelDB.Execute(sql, werte); }
+
+std::string DialogTest::Wert(const std::string& sql, const std::vector<jet::Value>& werte)
+{
+    jet::Recordset rs = DB().TitelDB.OpenRecordset(sql, werte, jet::LockType::ReadOnly);
+    return rs.Eof() || rs[0].IsNull() ? std::string("NULL") : rs[0].GetValue().AsText();
+}
+
+std::vector<std::string> DialogTest::Spalte(const std::string& sql)
+{
+    std::vector<std::string> w;
+    jet::Recordset rs = DB().TitelDB.OpenRecordset(sql, {}, jet::LockType::ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        w.push_back(rs[0].IsNull() ? "NULL" : rs[0].GetValue().AsText());
+    return w;
+}
+
+void DialogTest::Titel(long long id, int vorrang, int def2, long long dauer)
+{
+    Sql("INSERT INTO tblInterpreten (InterpretID, Interpret, LetztesAbspiel) VALUES (?, ?, '2024-03-01 10:00:00')",
+        {id, "I" + std::to_string(id)});
+    Sql("INSERT INTO tblTitel (TitelID, TagTitel, VollerPfad, Vorrang, Def2, Def3, Def4, Def5, InterpretID, BPM, "
+        "DauerInSeks, LetztesAbspiel) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?, 120, ?, '2024-03-01 10:00:00')",
+        {id, "T" + std::to_string(id), "/musik/" + std::to_string(id) + ".mp3", vorrang, def2, id, dauer});
+}
+
+void DialogTest::Titelreihe(long long von, long long bis, long long dauer)
+{
+    DB().TitelDB.BeginTrans();
+    for (long long id = von; id <= bis; ++id)
+        Titel(id, static_cast<int>(1 + id % 10), static_cast<int>(1 + id % 10), dauer);
+    DB().TitelDB.CommitTrans();
+}
+
+void DialogTest::Liste(long long id, const std::string& name, const std::vector<long long>& titel)
+{
+    Sql("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (?, ?)", {id, name});
+    for (long long t : titel)
+        Sql("INSERT INTO tblListenTitel (ListenID, TitelID) VALUES (?, ?)", {id, t});
+}
+
+void DialogTest::Suche(long long id, const std::string& name, const std::string& bedingung)
+{
+    Sql("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, ?, 1)",
+        {id, name, "state\r\n" + bedingung});
+}
+
+std::unique_ptr<frmAuswahlAuto> DialogTest::Dialog()
+{
+    frmAuswahlAuto::Welt w;
+    w.planung.jetzt = [this] { return jetzt; };
+    w.planung.zufall = planung::PlanungsUmgebung::Zufall(11);
+    w.planung.dateiDa = [](const std::string&) { return true; };
+    w.spieleDatei = [this](const QString& d) {
+        gespielt.push_back(d);
+        return true;
+    };
+    auto d = std::make_unique<frmAuswahlAuto>(nullptr, w);
+    d->resize(760, 620);
+    d->show();
+    return d;
+}
+
+void DialogTest::Ziehe(Bereichsregler* regler, int von, int bis)
+{
+    const int y = regler->height() / 2;
+    QTest::mousePress(regler, Qt::LeftButton, {}, QPoint(regler->XVon(von), y));
+    QMouseEvent zug(QEvent::MouseMove, QPointF(regler->XVon(bis), y), regler->mapToGlobal(QPointF(regler->XVon(bis), y)),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(regler, &zug);
+    QTest::mouseRelease(regler, Qt::LeftButton, {}, QPoint(regler->XVon(bis), y));
+}
+
+void DialogTest::Takt() { QTest::qWait(150); }
+
+} // namespace dialogtest

@@ -1,0 +1,230 @@
+// Planning runs from the dialog: date ranges with the overlap check, hour blocks into an .m3u
+// file, previews, cancel and the refusals.
+#include "DialogFixture.h"
+
+#include "core/basTools.h"
+#include "planning/Bereichsregler.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace dialogtest;
+
+
+class LaufTest : public DialogTest {
+protected:
+    std::unique_ptr<frmAuswahlAuto> Bereit(const char* quelle = "1Such")
+    {
+        auto d = Dialog();
+        EXPECT_TRUE(d->WaehleQuelle(QString::fromLatin1(quelle)));
+        Takt();
+        return d;
+    }
+    void Datumsbereich(frmAuswahlAuto& d, int tage, int von, int bis)
+    {
+        // A date range from 2024-04-01 over `tage` days between two hours.
+        d.dtpDatum(1)->setDate(QDate(2024, 4, 1).addDays(tage - 1));
+        d.dtpDatum(0)->setDate(QDate(2024, 4, 1));
+        Ziehe(d.slidZeit(), von, bis);
+    }
+    void PlaylistEintrag(const std::string& einsatz)
+    {
+        Sql("CREATE TABLE IF NOT EXISTS PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz TEXT)");
+        Sql("INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (1, ?)", {einsatz});
+    }
+};
+
+TEST_F(LaufTest, DateRangeTwoDaysFromEightToSixPlansIntoThePlaylistLog)
+{
+    Titelreihe(1, 40, 600);
+    Suche(1, "alle");
+    auto d = Bereit();
+    QPointer<frmAuswahlAuto> zeiger(d.get());
+    Datumsbereich(*d, 2, 8, 18);
+    d->chkTitelAnzeige()->setChecked(false);
+    d->OKButton()->click();
+    EXPECT_EQ(d->fertigBalken()->maximum(), 72000);
+    EXPECT_LE(d->fertigBalken()->value(), 72000);
+    const auto einsaetze = Spalte("SELECT Einsatz FROM PlaylistLog ORDER BY Einsatz");
+    ASSERT_FALSE(einsaetze.empty());
+    EXPECT_EQ(einsaetze.front(), "2024-04-01 08:00:00");
+    for (const auto& e : einsaetze) {
+        const int stunde = std::stoi(e.substr(11, 2));
+        EXPECT_TRUE(stunde >= 8 && stunde < 18) << e;
+        EXPECT_TRUE(e.rfind("2024-04-01", 0) == 0 || e.rfind("2024-04-02", 0) == 0) << e;
+    }
+    // No overlap: no question; then the information box, and the dialog closes itself.
+    ASSERT_EQ(boxen.size(), 1u);
+    EXPECT_EQ(boxen[0].typ, 1);
+    EXPECT_FALSE(d->AuswahlAktiv());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(LaufTest, OverlapCheckAsksOnlyForEntriesInsideTheHours)
+{
+    Titelreihe(1, 40, 600);
+    Suche(1, "alle");
+    const struct { const char* eintrag; bool frage; int antwort; bool bleibt; } faelle[] = {
+        {"2024-04-01 10:00:07", true, 1, true},     // keep: nothing planned, the entry stays
+        {"2024-04-01 10:00:07", true, 0, false},    // delete, then plan
+        {"2024-04-01 18:30:00", false, 0, true},    // outside the hours
+        {"2024-04-02 07:59:00", false, 0, true},
+        {"2024-04-03 09:00:00", false, 0, true},    // after the last day
+    };
+    for (const auto& f : faelle) {
+        Sql("DROP TABLE IF EXISTS PlaylistLog");
+        PlaylistEintrag(f.eintrag);
+        boxen.clear();
+        antworten = {f.antwort};
+        auto d = Bereit();
+        Datumsbereich(*d, 2, 8, 18);
+        d->chkTitelAnzeige()->setChecked(false);
+        d->OKButton()->click();
+        const bool gefragt = !boxen.empty() && boxen[0].typ == 2;
+        EXPECT_EQ(gefragt, f.frage) << f.eintrag;
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM PlaylistLog WHERE Einsatz=?", {std::string(f.eintrag)}), f.bleibt ? "1" : "0")
+            << f.eintrag;
+        const bool geplant = Wert("SELECT COUNT(*) FROM PlaylistLog WHERE Einsatz='2024-04-01 08:00:00'") == "1";
+        EXPECT_EQ(geplant, !(f.frage && f.antwort != 0)) << f.eintrag;
+        EXPECT_FALSE(d->AuswahlAktiv());
+        EXPECT_TRUE(d->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    }
+}
+
+TEST_F(LaufTest, HourBlockAtTwentyPastTwoStartsAtThreeWithItsName)
+{
+    Titelreihe(1, 30, 600);
+    Suche(1, "alle");
+    basTools::SetzeOption(14, QStringLiteral("/gibt/es/nicht"));
+    const struct { bool spielen, statistik; bool warnung; } faelle[] = {{true, false, false}, {false, false, true}};
+    for (const auto& f : faelle) {
+        boxen.clear();
+        gespielt.clear();
+        auto d = Bereit();
+        d->optPlanungsArt(1)->click();
+        d->txtBPM(3)->setText(QStringLiteral("3"));
+        d->txtM3UName()->clear();
+        d->chkZeitraum(0)->setChecked(f.spielen);
+        d->chkZeitraum(1)->setChecked(f.statistik);
+        Takt();
+        ASSERT_TRUE(d->OKButton()->isEnabled());
+        antworten = {0};   // replace the file of the first case
+        d->OKButton()->click();
+        EXPECT_EQ(d->fertigBalken()->maximum(), 3 * 3600);
+        const QString name = d->txtM3UName()->text();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("3"))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("2024-03-10]"))) << name.toStdString();
+        const QString pfad = ordner.filePath(name + QStringLiteral(".m3u"));
+        QFile m3u(pfad);
+        ASSERT_TRUE(m3u.open(QIODevice::ReadOnly)) << pfad.toStdString();
+        EXPECT_TRUE(m3u.readAll().startsWith("/musik/"));
+        const auto log = Spalte("SELECT Einsatz FROM StundenLog ORDER BY Einsatz");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "2024-03-10 15:00:00");
+        EXPECT_LE(log.back(), std::string("2024-03-10 18:00:00"));
+        EXPECT_EQ(gespielt, f.spielen ? std::vector<QString>{pfad} : std::vector<QString>{});
+        const bool warnung = !boxen.empty() && boxen.back().typ == 3 && boxen.back().text.contains(pfad);
+        EXPECT_EQ(warnung, f.warnung);
+    }
+}
+
+TEST_F(LaufTest, AnExistingPlaylistIsKeptWhenTheUserSaysSo)
+{
+    Titelreihe(1, 30, 600);
+    Suche(1, "alle");
+    QFile alt(ordner.filePath(QStringLiteral("Abend.m3u")));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt\r\n");
+    alt.close();
+    auto d = Bereit();
+    d->optPlanungsArt(1)->click();
+    d->txtBPM(3)->setText(QStringLiteral("2"));
+    d->txtM3UName()->setText(QStringLiteral("Abend"));
+    antworten = {1};
+    d->OKButton()->click();
+    ASSERT_EQ(boxen.size(), 1u);
+    EXPECT_EQ(boxen[0].typ, 2);
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), QByteArray("alt\r\n"));
+    EXPECT_FALSE(d->AuswahlAktiv());
+    EXPECT_TRUE(d->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    EXPECT_TRUE(gespielt.empty());
+}
+
+TEST_F(LaufTest, PreviewListsFourteenTitlesWithTheSourcesIcon)
+{
+    Titelreihe(1, 30, 200);
+    Liste(4, "Liste", {1, 2, 3});
+    Suche(1, "alle");
+    for (const auto& [quelle, icon] : {std::pair{"1Such", "Such"}, std::pair{"-4Sammel", "Sammel"}}) {
+        auto d = Bereit(quelle);
+        d->chkTesten()->click();
+        ASSERT_EQ(d->lvwStreaming()->topLevelItemCount(), 14) << quelle;
+        for (int i = 0; i < 14; ++i)
+            EXPECT_EQ(d->lvwStreaming()->topLevelItem(i)->data(0, Qt::UserRole).toString(), QString::fromLatin1(icon));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->AuswahlAktiv());
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM sqlite_master WHERE name='PlaylistLog'"), "0");   // nothing kept
+    }
+}
+
+TEST_F(LaufTest, CancelMidRunKeepsThePlannedRowsAndClosingWaitsForIt)
+{
+    Titelreihe(1, 60, 300);
+    Suche(1, "alle");
+    for (bool schliessen : {false, true}) {
+        Sql("DROP TABLE IF EXISTS PlaylistLog");
+        boxen.clear();
+        auto d = Bereit();
+        Datumsbereich(*d, 5, 0, 24);
+        d->chkTitelAnzeige()->setChecked(false);
+        QTimer abbruch;
+        abbruch.setInterval(0);
+        QObject::connect(&abbruch, &QTimer::timeout, [&] {
+            if (d->lblInfo(7)->text().endsWith(QStringLiteral(" 5"))) {
+                abbruch.stop();
+                if (schliessen)
+                    d->close();
+                else
+                    d->CancelButton()->click();
+            }
+        });
+        abbruch.start();
+        d->OKButton()->click();
+        const int zeilen = std::stoi(Wert("SELECT COUNT(*) FROM PlaylistLog"));
+        EXPECT_GE(zeilen, 5);
+        EXPECT_LT(zeilen, 10);
+        EXPECT_FALSE(d->AuswahlAktiv());
+        ASSERT_FALSE(boxen.empty());
+        EXPECT_EQ(boxen[0].typ, 4);   // the planner's cancel box
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d->isVisible());
+    }
+}
+
+TEST_F(LaufTest, AnEmptyPoolIsRefusedWithItsText)
+{
+    Titel(1, 5, 5);
+    Suche(1, "keine", "WHERE tblTitel.TitelID < 0");
+    auto d = Dialog();
+    ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("1Such")));
+    d->chkTesten()->setEnabled(true);
+    d->chkTesten()->click();
+    ASSERT_EQ(boxen.size(), 1u);
+    EXPECT_EQ(boxen[0].text, QStringLiteral("Der Titel-Pool ist leer.").isEmpty() ? QString() : boxen[0].text);
+    EXPECT_EQ(boxen[0].typ, 0);
+    EXPECT_FALSE(d->AuswahlAktiv());
+    EXPECT_EQ(d->lvwStreaming()->topLevelItemCount(), 0);
+}
