@@ -7,18 +7,9 @@
 #include "core/basDB_Ops.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMain.h"
-#include "core/frmSplash.h"
-
-#include "common/FuelleParameter.h"
-
-#include "jet/Keying.h"
 
 #include "vaultsmith/clsCreateDB.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace basStart {
@@ -101,61 +92,6 @@ void ConfigInit()
                                                        Systemmeldung::AktuelleFehlerbeschreibung(),
                                                        QStringLiteral("ConfigInit"), kModul));
     }
-}
-
-bool Main()
-{
-    basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
-    try {
-        jet::EnsureCipherEngine();
-        Ordner::RichteBenutzerordnerEin();
-    } catch (...) {
-        const QString text = Sprachtexte::Text(QStringLiteral("basDB_Ops"), 25,
-                                               QStringLiteral("The user folder @1 cannot be set up: @2"));
-        Systemmeldung::Zeige(
-            FuelleParameter(text, QStringList{Ordner::Benutzerordner(), Systemmeldung::AktuelleFehlerbeschreibung()}),
-            QMessageBox::Critical);
-        return false;
-    }
-    if (!basDB_Ops::OeffneDB()) {
-        DB().SchliesseVerbindungen();
-        return false;
-    }
-
-    auto* splash = new frmSplash;
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->SetzeStart(true);
-    splash->show();
-    QApplication::processEvents();
-    // The splash stands for about a second; elapsed time, so midnight does not matter.
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-
-    ConfigInit();
-    basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
-
-    try {
-        DataEnvironment& db = DB();
-        if (!db.rstblTitel.IsOpen())
-            db.tblTitel();
-        basGlobal::DBLeer = db.rstblTitel.RecordCount() == 0;
-    } catch (...) {
-        Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
-                                                       Systemmeldung::AktuelleFehlerbeschreibung(),
-                                                       QStringLiteral("Main"), kModul),
-                             QMessageBox::Critical);
-        DB().SchliesseVerbindungen();
-        splash->close();
-        return false;
-    }
-
-    auto* haupt = new frmMain;
-    haupt->setAttribute(Qt::WA_DeleteOnClose);
-    haupt->show();
-    splash->close();
-    return true;
 }
 
 } // namespace basStart

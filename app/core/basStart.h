@@ -1,5 +1,5 @@
 #pragma once
-// Start of the program: option defaults and the start sequence.
+// The option defaults written at start (the start itself is Startablauf).
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +16,5 @@ QString PlayerStandard();
 // included, is kept), sets WinampPfad from line 4 and adds tblTitel.SFTyp where it is missing.
 // An error is shown and ends it; start-up goes on.
 void ConfigInit();
-
-// The start: user folder, database, splash, option defaults, start log row, main window.
-// False when the program must end (the cause has been shown).
-bool Main();
 
 } // namespace basStart

@@ -2,34 +2,12 @@
 
 #include "planning/PlanungsFehler.h"
 
+#include "jet/Date.h"
+
 #include <cctype>
-#include <cstdio>
 
 namespace planung {
 namespace {
-
-std::int64_t TageAusDatum(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void DatumAusTagen(std::int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
-}
 
 bool Ziffern(std::string_view s, std::size_t pos, std::size_t n, int& out)
 {
@@ -50,8 +28,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 Zeitpunkt Kalenderzeit(int jahr, int monat, int tag, int stunde, int minute, int sekunde)
 {
-    return TageAusDatum(jahr, static_cast<unsigned>(monat), static_cast<unsigned>(tag)) * kTag + stunde * kStunde +
-           minute * kMinute + sekunde;
+    return jet::DaysFromCivil(jahr, monat, tag) * kTag + stunde * kStunde + minute * kMinute + sekunde;
 }
 
 std::optional<Zeitpunkt> LiesZeit(std::string_view s)
@@ -81,17 +58,7 @@ Zeitpunkt ZeitAus(std::string_view text, std::string_view was)
     throw PlanungsFehler("basPlanung", 1, std::string(was) + ": \"" + std::string(text) + "\"");
 }
 
-std::string ZeitText(Zeitpunkt t)
-{
-    const std::int64_t tage = FloorDiv(t, kTag);
-    std::int64_t rest = t - tage * kTag;
-    int y, m, d;
-    DatumAusTagen(tage, y, m, d);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, static_cast<int>(rest / 3600),
-                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-    return buf;
-}
+std::string ZeitText(Zeitpunkt t) { return jet::FormatIso(jet::FromSeconds(t)); }
 
 std::int64_t TagNummer(Zeitpunkt t) { return FloorDiv(t, kTag); }
 Zeitpunkt Tagesbeginn(Zeitpunkt t) { return TagNummer(t) * kTag; }

@@ -15,6 +15,22 @@ std::string WithFinalNul(const std::string& s)
 
 void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
+// A body "description, terminator, data"; without a terminator all of it is the description and
+// there is no data.
+void SplitAtTerminator(const std::uint8_t* text, std::size_t n, std::uint8_t encoding, std::uint8_t dataEncoding,
+                       std::string& description, std::string& data)
+{
+    const std::size_t end = FindTerminator(text, n, encoding);
+    if (end == n) {
+        description = DecodeText(text, n, encoding);
+        data.clear();
+    } else {
+        const std::size_t after = end + TerminatorWidth(encoding);
+        description = DecodeText(text, after, encoding);
+        data = DecodeText(text + after, n - after, dataEncoding);
+    }
+}
+
 } // namespace
 
 // ---- shared members -------------------------------------------------------------------------
@@ -98,16 +114,7 @@ void clsWeb_Frame::parseBytes(const Bytes& a_bytes)
     m_encoding = a_bytes[0];
     const std::uint8_t* text = a_bytes.data() + 1;
     std::size_t n = a_bytes.size() - 1;
-    std::size_t end = FindTerminator(text, n, m_encoding);
-    if (end == n) {
-        // No terminator: all of it is the description, and there is no URL.
-        m_description = DecodeText(text, n, m_encoding);
-        m_data.clear();
-    } else {
-        std::size_t after = end + TerminatorWidth(m_encoding);
-        m_description = DecodeText(text, after, m_encoding);
-        m_data = DecodeText(text + after, n - after, kLatin1); // a URL is always 8-bit
-    }
+    SplitAtTerminator(text, n, m_encoding, kLatin1, m_description, m_data);   // a URL is always 8-bit
     KeepParsedBody(a_bytes);
 }
 
@@ -139,15 +146,7 @@ void clsComment_Frame::parseBytes(const Bytes& a_bytes)
         m_language[i] = a_bytes[static_cast<std::size_t>(i) + 1];
     const std::uint8_t* text = a_bytes.data() + 4;
     std::size_t n = a_bytes.size() - 4;
-    std::size_t end = FindTerminator(text, n, m_encoding);
-    if (end == n) {
-        m_description = DecodeText(text, n, m_encoding);
-        m_data.clear();
-    } else {
-        std::size_t after = end + TerminatorWidth(m_encoding);
-        m_description = DecodeText(text, after, m_encoding);
-        m_data = DecodeText(text + after, n - after, m_encoding);
-    }
+    SplitAtTerminator(text, n, m_encoding, m_encoding, m_description, m_data);
     KeepParsedBody(a_bytes);
 }
 

@@ -1,6 +1,8 @@
 // Conversions of tag text into UTF-8.
 #pragma once
 
+#include "common/TextCodec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,7 @@
 namespace tagstone::detail {
 
 // 8-bit tag text; the five bytes Windows-1252 leaves undefined map to the C1 controls.
-std::string Windows1252ToUtf8(const uint8_t* bytes, size_t count);
+using textcodec::Windows1252ToUtf8;
 inline std::string Windows1252ToUtf8(const std::string& bytes)
 {
     return Windows1252ToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -19,8 +21,6 @@ inline std::string Windows1252ToUtf8(const std::string& bytes)
 std::string Utf16ToUtf8(const uint8_t* bytes, size_t count, bool bigEndian);
 
 // Valid UTF-8 is kept as it is; invalid sequences become U+FFFD.
-std::string SanitizeUtf8(const uint8_t* bytes, size_t count);
-
-void AppendUtf8(std::string& out, uint32_t codePoint);
+using textcodec::SanitizeUtf8;
 
 } // namespace tagstone::detail

@@ -91,6 +91,23 @@ bool IsInPrimaryKey(const TableDef& def, const ColumnDef& column)
     return false;
 }
 
+// Drops the table constraints and the column clauses that match; false when none did.
+template <class IsConstraint, class IsClause>
+bool RemoveKey(TableDef& def, IsConstraint isConstraint, IsClause isClause)
+{
+    auto& cs = def.constraints;
+    const auto kept = std::remove_if(cs.begin(), cs.end(), isConstraint);
+    bool found = kept != cs.end();
+    cs.erase(kept, cs.end());
+    for (auto& col : def.columns) {
+        auto& cl = col.clauses;
+        const auto end = std::remove_if(cl.begin(), cl.end(), isClause);
+        found = found || end != cl.end();
+        cl.erase(end, cl.end());
+    }
+    return found;
+}
+
 } // namespace
 
 Catalog::Catalog(sqlite3* db) : db_(db)
@@ -394,21 +411,8 @@ void Catalog::DeletePrimaryKey(std::string_view table)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
-    bool found = false;
-    for (auto it = def.constraints.begin(); it != def.constraints.end();) {
-        if (it->kind == "PRIMARY") {
-            it = def.constraints.erase(it);
-            found = true;
-        } else {
-            ++it;
-        }
-    }
-    for (auto& col : def.columns) {
-        auto& cl = col.clauses;
-        auto end = std::remove_if(cl.begin(), cl.end(), [](const ColumnClause& c) { return c.kind == "PRIMARY"; });
-        found = found || end != cl.end();
-        cl.erase(end, cl.end());
-    }
+    const bool found = RemoveKey(def, [](const TableConstraint& c) { return c.kind == "PRIMARY"; },
+                                 [](const ColumnClause& c) { return c.kind == "PRIMARY"; });
     if (!found)
         throw JetError(errNotFound, "the table has no primary key: " + name);
     RebuildTable(db_, name, def, false);
@@ -456,23 +460,9 @@ void Catalog::DeleteForeignKey(std::string_view table, std::string_view keyName)
 {
     const std::string name = ResolveTable(db_, table);
     TableDef def = ReadTableDef(db_, name);
-    bool found = false;
-    for (auto it = def.constraints.begin(); it != def.constraints.end();) {
-        if (it->kind == "FOREIGN" && SameName(it->name, keyName)) {
-            it = def.constraints.erase(it);
-            found = true;
-        } else {
-            ++it;
-        }
-    }
-    for (auto& col : def.columns) {
-        auto& cl = col.clauses;
-        auto end = std::remove_if(cl.begin(), cl.end(), [&](const ColumnClause& c) {
-            return c.kind == "REFERENCES" && !c.name.empty() && SameName(c.name, keyName);
-        });
-        found = found || end != cl.end();
-        cl.erase(end, cl.end());
-    }
+    const bool found =
+        RemoveKey(def, [&](const TableConstraint& c) { return c.kind == "FOREIGN" && SameName(c.name, keyName); },
+                  [&](const ColumnClause& c) { return c.kind == "REFERENCES" && !c.name.empty() && SameName(c.name, keyName); });
     if (!found)
         throw JetError(errNotFound, "no such key: " + name + "." + std::string(keyName));
     RebuildTable(db_, name, def, false);

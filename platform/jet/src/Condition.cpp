@@ -26,9 +26,6 @@ std::vector<CondToken> Lex(std::string_view s)
 {
     std::vector<CondToken> out;
     std::size_t i = 0;
-    auto word = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (static_cast<unsigned char>(c) & 0x80);
-    };
     while (i < s.size()) {
         std::string space;
         while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
@@ -42,22 +39,7 @@ std::vector<CondToken> Lex(std::string_view s)
         const char c = s[i];
         if (c == '\'' || c == '"') {
             t.kind = CondToken::String;
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == c) {
-                    if (i + 1 < s.size() && s[i + 1] == c) {
-                        t.text += c;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                t.text += s[i++];
-            }
-            if (!closed)
+            if (!ReadQuoted(s, i, c, t.text))
                 Fault("a text is not closed");
         } else if (c == '#') {
             const std::size_t end = s.find('#', i + 1);
@@ -84,10 +66,10 @@ std::vector<CondToken> Lex(std::string_view s)
             while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.'))
                 ++i;
             t.text = std::string(s.substr(b, i - b));
-        } else if (word(c)) {
+        } else if (IsWordChar(c)) {
             t.kind = CondToken::Word;
             const std::size_t b = i;
-            while (i < s.size() && word(s[i]))
+            while (i < s.size() && IsWordChar(s[i]))
                 ++i;
             t.text = std::string(s.substr(b, i - b));
         } else {
@@ -105,14 +87,6 @@ std::vector<CondToken> Lex(std::string_view s)
         out.push_back(std::move(t));
     }
     return out;
-}
-
-std::string Upper(const std::string& s)
-{
-    std::string u = s;
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
 }
 
 // A token, or a parenthesised group of nodes.
@@ -160,7 +134,7 @@ bool IsBoundary(const CondToken& t)
         return false;
     static const char* const kWords[] = {"AND", "OR", "NOT", "LIKE", "IS", "BETWEEN", "IN", "WHERE", "ON", "THEN", "ELSE",
                                          "WHEN", "CASE", "END", "ESCAPE", "SELECT", "FROM", "BY", "HAVING", "AS", "GLOB"};
-    const std::string u = Upper(t.text);
+    const std::string u = AsciiUpper(t.text);
     for (const char* w : kWords)
         if (u == w)
             return true;
@@ -202,7 +176,7 @@ private:
         }
         case CondToken::Date: return t.space + Quote(t.text);
         case CondToken::Word: {
-            const std::string u = Upper(t.text);
+            const std::string u = AsciiUpper(t.text);
             if (u == "TRUE")
                 return t.space + "1";
             if (u == "FALSE")
@@ -225,7 +199,7 @@ private:
         std::size_t k = 0;
         while (k < nodes.size()) {
             if (!nodes[k].close && IsBoundary(*nodes[k].token)) {
-                const std::string u = Upper(nodes[k].token->text);
+                const std::string u = AsciiUpper(nodes[k].token->text);
                 afterLike_ = u == "LIKE";
                 out += One(nodes, k++);
                 continue;

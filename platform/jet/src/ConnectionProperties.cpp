@@ -1,23 +1,11 @@
 #include "ConnectionProperties.h"
 
+#include "SqlTokens.h"
 #include "jet/Error.h"
 
 #include <cctype>
 
 namespace jet {
-
-namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::string ConnectionProperties::Normalize(std::string_view key)
 {

@@ -2,6 +2,7 @@
 
 #include "JetDate.h"
 #include "JetText.h"
+#include "SqlTokens.h"
 #include "jet/Error.h"
 
 #include <cctype>
@@ -19,14 +20,6 @@ struct Token {
     std::string text;        // name, op, literal content
     std::size_t at = 0;
 };
-
-std::string Upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 [[noreturn]] void SyntaxError(std::string_view text, std::size_t at, const std::string& what)
 {
@@ -57,22 +50,7 @@ std::vector<Token> Lex(std::string_view s)
             ++i;
         } else if (c == '\'' || c == '"') {
             t.kind = Tok::Text;
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == c) {
-                    if (i + 1 < s.size() && s[i + 1] == c) {
-                        t.text += c;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                t.text += s[i++];
-            }
-            if (!closed)
+            if (!ReadQuoted(s, i, c, t.text))
                 SyntaxError(s, t.at, "text is not closed");
         } else if (c == '#') {
             t.kind = Tok::Date;
@@ -164,7 +142,7 @@ public:
 
 private:
     const Token& Peek() const { return toks_[pos_]; }
-    bool IsWord(const char* w) const { return Peek().kind == Tok::Name && Upper(Peek().text) == w; }
+    bool IsWord(const char* w) const { return Peek().kind == Tok::Name && AsciiUpper(Peek().text) == w; }
 
     std::unique_ptr<Criterion::Node> Or()
     {
@@ -301,7 +279,7 @@ private:
             break;
         }
         case Tok::Name: {
-            const std::string w = Upper(t.text);
+            const std::string w = AsciiUpper(t.text);
             if (w == "NULL") {
                 l.kind = LitKind::Null;
             } else if (w == "TRUE" || w == "FALSE") {
@@ -322,7 +300,7 @@ private:
 
     static bool IsReserved(const std::string& w)
     {
-        const std::string u = Upper(w);
+        const std::string u = AsciiUpper(w);
         return u == "AND" || u == "OR" || u == "NOT" || u == "LIKE" || u == "IS" || u == "NULL";
     }
 

@@ -318,29 +318,24 @@ LockType Recordset::Lock() const
     return impl_->snap->updatable ? LockType::Optimistic : LockType::ReadOnly;
 }
 
-void Recordset::MoveFirst()
+namespace {
+
+// To the first or the last row; no row at all is an error.
+void MoveToEnd(RecordsetImpl& r, bool last)
 {
-    RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
     r.Sync();
     if (r.order.empty())
         NoCurrentRow(false);
-    r.pos = 0;
+    r.pos = last ? static_cast<std::int64_t>(r.order.size()) - 1 : 0;
     r.currentDeleted = false;
 }
 
-void Recordset::MoveLast()
-{
-    RecordsetImpl& r = *impl_;
-    r.CheckOpen();
-    r.Flush();
-    r.Sync();
-    if (r.order.empty())
-        NoCurrentRow(false);
-    r.pos = static_cast<std::int64_t>(r.order.size()) - 1;
-    r.currentDeleted = false;
-}
+} // namespace
+
+void Recordset::MoveFirst() { MoveToEnd(*impl_, false); }
+void Recordset::MoveLast() { MoveToEnd(*impl_, true); }
 
 void Recordset::MoveNext() { Move(1); }
 

@@ -1,6 +1,7 @@
 #include "SortOrder.h"
 
 #include "JetText.h"
+#include "SqlTokens.h"
 #include "jet/Error.h"
 
 #include <algorithm>
@@ -9,15 +10,6 @@
 namespace jet {
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool EndsWithWord(std::string_view s, std::string_view word)
 {

@@ -14,13 +14,50 @@ bool IsWord(const SqlToken& t, std::string_view w)
     return true;
 }
 
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (static_cast<unsigned char>(c) & 0x80);
+}
+
+bool ReadQuoted(std::string_view s, std::size_t& i, char close, std::string& text)
+{
+    ++i;
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+                text += close;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        text += s[i++];
+    }
+    return false;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string AsciiUpper(std::string_view s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
 std::vector<SqlToken> TokenizeSql(std::string_view s)
 {
     std::vector<SqlToken> out;
     std::size_t i = 0;
-    auto wordChar = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (static_cast<unsigned char>(c) & 0x80);
-    };
     while (i < s.size()) {
         const char c = s[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -34,19 +71,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view s)
         } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
             const char close = c == '[' ? ']' : c;
             SqlToken t {c == '\'' ? SqlToken::String : SqlToken::QuotedName, "", i, i};
-            ++i;
-            while (i < s.size()) {
-                if (s[i] == close) {
-                    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
-                        t.text += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                t.text += s[i++];
-            }
+            ReadQuoted(s, i, close, t.text);   // an open run reaches to the end
             t.end = i;
             out.push_back(std::move(t));
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -56,9 +81,9 @@ std::vector<SqlToken> TokenizeSql(std::string_view s)
             t.end = i;
             t.text = std::string(s.substr(t.begin, i - t.begin));
             out.push_back(std::move(t));
-        } else if (wordChar(c)) {
+        } else if (IsWordChar(c)) {
             SqlToken t {SqlToken::Word, "", i, i};
-            while (i < s.size() && wordChar(s[i]))
+            while (i < s.size() && IsWordChar(s[i]))
                 ++i;
             t.end = i;
             t.text = std::string(s.substr(t.begin, i - t.begin));

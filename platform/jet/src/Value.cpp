@@ -8,12 +8,15 @@ namespace jet {
 
 namespace {
 
-std::string_view Trim(std::string_view s)
+// The digits of a number text: blanks (spaces, tabs) around and one leading '+' dropped.
+std::string_view NumberText(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
     return s;
 }
 
@@ -21,9 +24,7 @@ std::string_view Trim(std::string_view s)
 
 bool ParseInteger(std::string_view text, std::int64_t& out)
 {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    text = NumberText(text);
     if (text.empty())
         return false;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -32,9 +33,7 @@ bool ParseInteger(std::string_view text, std::int64_t& out)
 
 bool ParseNumber(std::string_view text, double& out)
 {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    text = NumberText(text);
     if (text.empty())
         return false;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

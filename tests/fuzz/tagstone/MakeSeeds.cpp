@@ -7,22 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <zlib.h>
 
 using namespace tagbytes;
-
-namespace {
-
-Bytes Deflate(const Bytes& data)
-{
-    uLongf n = compressBound(uLong(data.size()));
-    Bytes out(n);
-    compress(out.data(), &n, data.data(), uLong(data.size()));
-    out.resize(n);
-    return out;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

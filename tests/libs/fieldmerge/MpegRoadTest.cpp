@@ -1,4 +1,5 @@
 #include "Builders.h"
+#include "FileTest.h"
 
 #include <fieldmerge/clsTags_RW.h>
 #include <frametide/ID3v2.h>
@@ -16,23 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MpegRoad : public ::testing::Test {
+class MpegRoad : public FileTest {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("fieldmerge-mpeg-" + std::to_string(::getpid()) + "-"
-                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string write(const std::string& name, const Bytes& bytes)
-    {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-
     // An MP3 file whose ID3v2.3 tag is written by Frametide, as the program's tag writing does.
     std::string withV23(const std::string& name, const std::vector<std::pair<frametide::eID3FrameIDs, std::string>>& values,
                         const Bytes& after = mpegFrames(100))
@@ -46,7 +32,6 @@ protected:
     }
 
     clsTags_RW tags;
-    fs::path dir;
 };
 
 const std::string kRatings = "3.1~Vorrang;A;7\tDef2;B;3\tDef3;C;4.5\tDef4;D;5\tDef5;E;10";

@@ -1,4 +1,5 @@
 #include "Builders.h"
+#include "FileTest.h"
 
 #include <fieldmerge/clsTags_RW.h>
 
@@ -13,25 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TagsRW : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("fieldmerge-" + std::to_string(::getpid()) + "-"
-                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string write(const std::string& name, const Bytes& bytes)
-    {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-
-    fs::path dir;
-};
+class TagsRW : public FileTest {};
 
 void expectReset(const clsTags_RW& t)
 {

@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <optional>
-#include <zlib.h>
 
 using namespace tagstone;
 using namespace tagbytes;
 
 namespace {
-
-Bytes Deflate(const Bytes& data)
-{
-    uLongf n = compressBound(uLong(data.size()));
-    Bytes out(n);
-    compress(out.data(), &n, data.data(), uLong(data.size()));
-    out.resize(n);
-    return out;
-}
 
 std::shared_ptr<const cID3V23Tag> ReadV23(const Bytes& body)
 {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace tagbytes {
 
@@ -17,6 +18,16 @@ inline Bytes B(std::initializer_list<int> values)
     for (int v : values)
         b.push_back(static_cast<uint8_t>(v));
     return b;
+}
+
+// zlib's deflate, as compressed frames carry it.
+inline Bytes Deflate(const Bytes& data)
+{
+    uLongf n = compressBound(uLong(data.size()));
+    Bytes out(n);
+    compress(out.data(), &n, data.data(), uLong(data.size()));
+    out.resize(n);
+    return out;
 }
 
 inline Bytes S(const std::string& text)

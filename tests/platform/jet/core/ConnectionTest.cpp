@@ -95,7 +95,7 @@ TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
     TempDir dir;
     const std::string file = dir.File("ro.db");
     MakeDatabase(file, "k1", kSchema);
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFile(file);
 
     struct Case {
         const char* what;
@@ -124,7 +124,7 @@ TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
         auto rs = conn.OpenRecordset("SELECT id, name FROM t");
         EXPECT_NE(ErrorOf([&] { rs.Update({"name"}, {"z"}); }), 0) << c.what;
         conn.Close();
-        EXPECT_EQ(ReadAll(file), before) << c.what;
+        EXPECT_EQ(ReadFile(file), before) << c.what;
     }
 }
 

@@ -32,7 +32,7 @@ TEST(Fixture, DISABLED_Write)
 TEST(Fixture, OpensWithItsKeyAndReadsItsRows)
 {
     ASSERT_TRUE(fs::exists(FixturePath())) << "the fixture database is missing";
-    const std::string head = ReadAll(FixturePath()).substr(0, 16);
+    const std::string head = ReadFile(FixturePath()).substr(0, 16);
     EXPECT_NE(head, std::string("SQLite format 3\0", 16)) << "the fixture must be encrypted";
     EXPECT_EQ(fs::file_size(FixturePath()) % 1024, 0u);
 

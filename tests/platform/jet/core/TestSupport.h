@@ -2,14 +2,13 @@
 #include "jet/Connection.h"
 #include "jet/Error.h"
 #include "jet/Keying.h"
+#include "support/JetError.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace jet {
 // Readable values in test failures.
@@ -26,27 +25,11 @@ namespace jettest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        path = fs::temp_directory_path() / ("jetcore-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("jetcore") {}
 };
+using testsupport::ReadFile;
+using testsupport::ErrorOf;
 
 // Creates a database file with `sql` run in it.
 inline void MakeDatabase(const std::string& file, const std::string& key, const std::string& sql)
@@ -58,26 +41,6 @@ inline void MakeDatabase(const std::string& file, const std::string& key, const 
     sqlite3_free(err);
     sqlite3_close_v2(db);
     ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
-
-inline std::string ReadAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs `f` and returns the JetError number it raised (0 when none), checking the text.
-template <class F>
-int ErrorOf(F&& f, std::string* text = nullptr)
-{
-    try {
-        f();
-    } catch (const jet::JetError& e) {
-        if (text)
-            *text = e.what();
-        return e.Number();
-    }
-    return 0;
 }
 
 } // namespace jettest

@@ -89,7 +89,7 @@ TEST(Compaction, IntoANewFileOnly)
 
     WriteText(dir / "there.mdb", "keep me");
     EXPECT_EQ(ErrorOf([&] { jet::CompactDatabase(source, "k1", dir / "there.mdb", "k2"); }), jet::errExists);
-    EXPECT_EQ(ReadText(dir / "there.mdb"), "keep me");
+    EXPECT_EQ(ReadFile(dir / "there.mdb"), "keep me");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"ZQ.mdb", "copy.mdb", "there.mdb"}));
 }
 
@@ -198,7 +198,7 @@ TEST(Compaction, BadInputsGiveClearErrorsAndChangeNoFile)
         }
     }
     ExpectIntact(db, "s3cret");
-    EXPECT_EQ(ReadText(text), std::string(3000, 'x'));
+    EXPECT_EQ(ReadFile(text), std::string(3000, 'x'));
 }
 
 TEST(Compaction, ReadOnlyFolder)

@@ -31,7 +31,7 @@ TEST(FileSwap, ReplacesContentKeepsModeAndSymlink)
     EXPECT_TRUE(jet::ReplaceFileContents(dir / "link.txt", "new content"));
 
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
-    EXPECT_EQ(ReadText(real), "new content");
+    EXPECT_EQ(ReadFile(real), "new content");
     EXPECT_EQ(ModeOf(real), 0640u);
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.txt", "real.txt"}));
 }
@@ -64,7 +64,7 @@ TEST_P(FileSwapFault, LeavesOriginalAndNoTempFile)
                   }),
                   GetParam().expected);
     }
-    EXPECT_EQ(ReadText(target), "original");
+    EXPECT_EQ(ReadFile(target), "original");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"data.bin"});
 }
 
@@ -87,7 +87,7 @@ TEST(FileSwap, FailedFolderSyncAfterRenameKeepsTheNewFile)
     WriteText(target, "original");
     jet::ScopedSwapFault fault(SwapStep::SyncFolder, EIO);
     EXPECT_FALSE(jet::ReplaceFileContents(target, "replacement"));
-    EXPECT_EQ(ReadText(target), "replacement");
+    EXPECT_EQ(ReadFile(target), "replacement");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"data.bin"});
 }
 
@@ -99,7 +99,7 @@ TEST(FileSwap, RefusedWhileAnotherConnectionHoldsTheFile)
     jet::FileLease lease(target);
 
     EXPECT_EQ(ErrorOf([&] { jet::ReplaceFileContents(target, "x"); }), jet::errDatabaseInUse);
-    EXPECT_EQ(ReadText(target), "original");
+    EXPECT_EQ(ReadFile(target), "original");
 
     // The caller's own lease does not count against it.
     jet::FileSwap own(target, jet::SwapMode::Replace, 1);
@@ -109,7 +109,7 @@ TEST(FileSwap, RefusedWhileAnotherConnectionHoldsTheFile)
         jet::FileLease late(target);
         EXPECT_EQ(ErrorOf([&] { own.Commit(); }), jet::errDatabaseInUse);
     }
-    EXPECT_EQ(ReadText(target), "original");
+    EXPECT_EQ(ReadFile(target), "original");
 }
 
 TEST(FileSwap, CreateNewNeverOverwrites)
@@ -126,7 +126,7 @@ TEST(FileSwap, CreateNewNeverOverwrites)
         WriteText(target, "appeared meanwhile");
         EXPECT_EQ(ErrorOf([&] { swap.Commit(); }), jet::errExists);
     }
-    EXPECT_EQ(ReadText(target), "appeared meanwhile");
+    EXPECT_EQ(ReadFile(target), "appeared meanwhile");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"new.db"});
 }
 
@@ -139,5 +139,5 @@ TEST(FileSwap, ReadOnlyFolderIsAClearError)
     WriteText(target, "original");
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(ErrorOf([&] { jet::ReplaceFileContents(target, "x"); }), jet::errReadOnly);
-    EXPECT_EQ(ReadText(target), "original");
+    EXPECT_EQ(ReadFile(target), "original");
 }

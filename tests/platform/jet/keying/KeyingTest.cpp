@@ -1,6 +1,7 @@
 #include "jet/Error.h"
 #include "jet/FileRegistry.h"
 #include "jet/Keying.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,16 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("jetkey-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("jetkey") {}
 };
 
 void Exec(sqlite3* db, const char* sql)
