@@ -223,6 +223,75 @@ void Expire(const std::shared_ptr<AuthorizerContext>& ctx)
 
 } // namespace
 
+namespace {
+
+bool Readable(const EffectiveRights& rights, const std::string& table)
+{
+    constexpr std::uint32_t kRead = Rights::Read | Rights::Full | Rights::MaximumAllowed;
+    return (rights.OnObject(table) & kRead) != 0;
+}
+
+// The tables of the main database that a statement's program opens for reading, by root page.
+std::vector<std::string> TablesOpenedForReading(sqlite3* db, const char* sql)
+{
+    std::vector<std::string> tables;
+    sqlite3_stmt* explain = nullptr;
+    const std::string text = std::string("EXPLAIN ") + sql;
+    if (sqlite3_prepare_v2(db, text.c_str(), -1, &explain, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(explain);
+        return tables; // the statement itself was prepared; nothing to add
+    }
+    sqlite3_stmt* byRoot = nullptr;
+    sqlite3_prepare_v2(db, "SELECT tbl_name FROM main.sqlite_master WHERE rootpage = ?", -1, &byRoot, nullptr);
+    while (sqlite3_step(explain) == SQLITE_ROW) {
+        const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(explain, 1));
+        if (!Named(opcode, "OpenRead") || sqlite3_column_int(explain, 4) != 0)
+            continue;
+        sqlite3_reset(byRoot);
+        sqlite3_bind_int64(byRoot, 1, sqlite3_column_int64(explain, 3));
+        if (byRoot && sqlite3_step(byRoot) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(byRoot, 0));
+            if (name && !IsEngineTable(name))
+                tables.emplace_back(name);
+        }
+    }
+    sqlite3_finalize(byRoot);
+    sqlite3_finalize(explain);
+    return tables;
+}
+
+} // namespace
+
+void CheckTablesRead(sqlite3* db, const char* sql)
+{
+    if (!db || !sql || ScopesOn(db).internal > 0)
+        return;
+    std::shared_ptr<AuthorizerContext> ctx;
+    {
+        std::lock_guard lock(g_registryMutex);
+        for (const auto& c : g_registry)
+            if (c->db == db && !c->replaced)
+                ctx = c;
+    }
+    if (!ctx || !ctx->workgroup)
+        return;
+    // The context's rights are kept under the handle's (recursive) mutex, as in the callback.
+    sqlite3_mutex* m = sqlite3_db_mutex(db);
+    if (m)
+        sqlite3_mutex_enter(m);
+    struct Leave {
+        sqlite3_mutex* m;
+        ~Leave() { if (m) sqlite3_mutex_leave(m); }
+    } leave{m};
+    const EffectiveRights* rights = CurrentRights(*ctx);
+    constexpr std::uint32_t kRead = Rights::Read | Rights::Full | Rights::MaximumAllowed;
+    if (rights->IsAdmin() || (rights->OnEveryObject() & kRead) != 0)
+        return;
+    for (const std::string& table : TablesOpenedForReading(db, sql))
+        if (!Readable(*rights, table))
+            throw JetError(errAccessDenied, "no permission: reading table " + table);
+}
+
 std::uint64_t SecurityGeneration() { return g_generation.load(); }
 
 void SecurityChanged()

@@ -1,5 +1,7 @@
 #include "Statement.h"
 
+#include "AuthorizerRegistry.h"
+
 #include "jet/Error.h"
 #include "jet/Keying.h"
 
@@ -53,6 +55,13 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
     }
     if (!st_)
         throw JetError(errSyntax, "the statement is empty");
+    try {
+        CheckTablesRead(db, sqlite3_sql(st_));
+    } catch (...) {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        throw;
+    }
 }
 
 Statement::~Statement() { sqlite3_finalize(st_); }

@@ -75,6 +75,8 @@ public:
     std::uint32_t OnObject(const std::string& name) const;
     // On the container of tables and views itself (Create).
     std::uint32_t OnContainer() const { return admin_ ? Rights::All : containerSelf_; }
+    // What the container passes on to every table and view (new ones included).
+    std::uint32_t OnEveryObject() const { return admin_ ? Rights::All : containerObjects_; }
     std::uint32_t OnDatabase() const { return admin_ ? Rights::All : database_; }
 
 private:

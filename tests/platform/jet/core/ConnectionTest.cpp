@@ -336,6 +336,13 @@ TEST(Connection, WorkgroupLogonHoldsTheUserToItsRights)
     guest.SetBaseFolder(dir.path.string());
     guest.Open(base + "User ID=Gast;Password=gast");
     EXPECT_EQ(ErrorOf([&] { guest.OpenRecordset("SELECT name FROM t"); }), jet::errAccessDenied);
+    // Statements that read no column still read the table: a row count, an existence test, a
+    // view over it. The user with the read right still gets them.
+    for (const char* sql : {"SELECT count(*) FROM t", "SELECT EXISTS (SELECT 1 FROM t)",
+                            "SELECT count(*) FROM (SELECT 1 FROM t)"}) {
+        EXPECT_EQ(ErrorOf([&] { guest.OpenRecordset(sql); }), jet::errAccessDenied) << sql;
+        EXPECT_EQ(ErrorOf([&] { limited.OpenRecordset(sql); }), 0) << sql;
+    }
 
     jet::Connection missing;
     missing.SetBaseFolder(dir.path.string());
