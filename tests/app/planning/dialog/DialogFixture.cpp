@@ -11,6 +11,8 @@
 #include "jet/Recordset.h"
 
 #include <QApplication>
+
+#include "support/AppTestDatabase.h"
 #include <QTest>
 
 #include <fstream>
@@ -20,28 +22,14 @@ namespace dialogtest {
 
 void DialogTest::SetUp()
 {
-    static int argc = 1;
-    static char name[] = "test_plandialog";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-    }
+    testsupport::SorgeFuerApplication("test_plandialog");
     ASSERT_TRUE(ordner.isValid());
     qputenv("QUILVAREN_HOME", ordner.path().toUtf8());
     basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
     basGlobal::StatusBits = 0;
 
     const std::string pfad = ordner.filePath(QStringLiteral("ZQ.mdb")).toStdString();
-    std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
-    std::stringstream schema;
-    schema << in.rdbuf();
-    sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::Create);
-    ASSERT_EQ(sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
-    DB().TitelDB.Open("Data Source=" + pfad);
-    Sql("PRAGMA synchronous=OFF");
+    ASSERT_TRUE(testsupport::OeffneLeereHauptdatenbank(pfad));
     basTools::SetzeOption(18, 0);
 
     basTools::SetzeMsgBoxZiel([this](const QString& text, const QString& titel, int typ,

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include "support/AppTestDatabase.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -26,13 +28,7 @@ bool FilmProtokoll::HatInfo(const QString& anfang) const
 
 void PlayerTest::SetUp()
 {
-    static int argc = 1;
-    static char name[] = "test_player";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-    }
+    testsupport::SorgeFuerApplication("test_player");
     ASSERT_TRUE(ordner.isValid());
     qputenv("QUILVAREN_HOME", ordner.path().toUtf8());
     basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
@@ -42,15 +38,7 @@ void PlayerTest::SetUp()
     basGlobal::WinampPfad = QStringLiteral("/usr/bin/mpv");
 
     const std::string pfad = ordner.filePath(QStringLiteral("ZQ.mdb")).toStdString();
-    std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
-    std::stringstream schema;
-    schema << in.rdbuf();
-    sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::Create);
-    ASSERT_EQ(sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
-    DB().TitelDB.Open("Data Source=" + pfad);
-    Sql("PRAGMA synchronous=OFF");
+    ASSERT_TRUE(testsupport::OeffneLeereHauptdatenbank(pfad));
 
     player = std::make_unique<winamp::FakePlayer>(uhr);
     player->DefaultDurationMs = 100'000;
