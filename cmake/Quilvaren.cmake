@@ -20,11 +20,12 @@ function(quilvaren_add_leaf_dirs dir)
   endforeach()
 endfunction()
 
-# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT])
+# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [GUI])
 # One GoogleTest executable; every test in it is registered with CTest.
-# Tests get a private XDG_RUNTIME_DIR and the offscreen Qt platform.
+# Tests get a private XDG_RUNTIME_DIR and the offscreen Qt platform; GUI tests instead run each
+# under their own Xvfb with openbox (tests/support/gui-run.sh) and carry the label "gui".
 function(quilvaren_add_gtest)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -36,13 +37,18 @@ function(quilvaren_add_gtest)
   endif()
   # The environment goes through `env` as the launcher: a list in the ENVIRONMENT property does
   # not survive test discovery whole.
-  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
+  set(umgebung "env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
+  set(props TIMEOUT 300)
+  if(T_GUI)
+    list(APPEND umgebung "${CMAKE_SOURCE_DIR}/tests/support/gui-run.sh")
+    list(APPEND props LABELS gui)
+  endif()
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${umgebung}")
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${props})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
   file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

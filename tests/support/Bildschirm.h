@@ -1,0 +1,34 @@
+#pragma once
+// Screenshots of what a gui test shows, written under <build>/screens/<area>/<name>.png for review.
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+namespace testhilfe {
+
+inline QString Bildschirmordner(const QString& bereich) {
+    QString ordner = QStringLiteral(QUILVAREN_BINARY_DIR "/screens/") + bereich;
+    QDir().mkpath(ordner);
+    return ordner;
+}
+
+// The whole screen, as a user sees it (window manager frames and stacked windows included).
+inline QString SpeichereBildschirm(const QString& bereich, const QString& name) {
+    QCoreApplication::processEvents();
+    QString datei = Bildschirmordner(bereich) + "/" + name + ".png";
+    if (QScreen* s = QGuiApplication::primaryScreen()) s->grabWindow(0).save(datei);
+    return datei;
+}
+
+// One widget only (works offscreen too).
+inline QString SpeichereFenster(QWidget* w, const QString& bereich, const QString& name) {
+    QCoreApplication::processEvents();
+    QString datei = Bildschirmordner(bereich) + "/" + name + ".png";
+    w->grab().save(datei);
+    return datei;
+}
+
+}  // namespace testhilfe

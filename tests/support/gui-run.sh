@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs one test command under its own Xvfb server with openbox as the window manager, as a
+# user's desktop would, and ends both afterwards. Test listing runs without a server.
+set -u
+for a in "$@"; do
+  case "$a" in --gtest_list_tests) exec "$@" ;; esac
+done
+
+tmp=$(mktemp -d)
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xs:-}" ] && kill "$xs" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 7 -screen 0 1600x1000x24 -nolisten tcp -auth /dev/null 7>"$tmp/display" 2>"$tmp/xvfb.log" &
+xs=$!
+for _ in $(seq 1 100); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$tmp/display" ]; then
+  echo "gui-run: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+# The window manager is ready once it has claimed the root window.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+export QT_QPA_PLATFORM=xcb
+"$@"
