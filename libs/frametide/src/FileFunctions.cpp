@@ -39,11 +39,16 @@ std::string MakeTempFileName(const std::string& path)
 ReadFile::ReadFile(const std::string& path, std::string source)
     : m_path(path), m_source(std::move(source))
 {
-    // O_NONBLOCK: a path swapped for a pipe between the test and the open must not hang us.
+    // The type is tested before the open; O_NONBLOCK: a path swapped for a pipe between the
+    // test and the open must not hang us.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode))
+        Fail(EINVAL);
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         Fail(errno);
-    struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         Fail(errno);
     if (!S_ISREG(st.st_mode))
