@@ -53,6 +53,25 @@ TEST_F(MpegRoad, FrameHeaderGivesTheDuration)
     EXPECT_EQ(tags.DauerInSeks(), 0);
 }
 
+TEST_F(MpegRoad, DataThatIsNoMpegAudioGetsNoDuration)
+{
+    // A WAV file named ".mp3" and plain noise: sample words that look like a frame header are not
+    // followed by a next frame where the header says, so no playing time is invented.
+    uint32_t seed = 7;
+    Bytes noise(200000, '\0');
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const Bytes wave = wav({chunk("fmt ", fmtBody(176400)), chunk("data", noise)});
+    for (const auto& [name, bytes] : {std::pair{"wave.mp3", wave}, std::pair{"noise.mp3", noise}}) {
+        SCOPED_TRACE(name);
+        tags.RWAktionen(TagRW_Lesen, write(name, bytes), "MP3");
+        EXPECT_FALSE(tags.HatTechnischeInfos());
+        EXPECT_EQ(tags.DauerInSeks(), 0);
+    }
+}
+
 TEST_F(MpegRoad, Id3v23TagWithRatingsFrame)
 {
     using namespace frametide;
