@@ -72,7 +72,10 @@ TEST(CrossReaders, AWrittenTagReadsLikeTheVersion24Or22TagItReplaced)
         ASSERT_GE(head.size(), 10u);
         EXPECT_EQ(head[3], 3) << "an ID3v2.3 tag was written";
 
-        const auto before = Properties(original), after = Properties(written);
+        auto before = Properties(original), after = Properties(written);
+        // The musicians' credits (TMCL) join the other people (TIPL) in the one IPLS of version
+        // 2.3, where TagLib does not read instruments: mutagen compares the people below.
+        std::erase_if(before, [](const auto& p) { return p.first.starts_with("PERFORMER:"); });
         EXPECT_FALSE(before.empty());
         for (const auto& [key, value] : before) {
             auto it = after.find(key);

@@ -236,9 +236,9 @@ TEST_F(TagFile, AVersion22TagIsConvertedNotLost)
 TEST_F(TagFile, ADamagedTagOfAnotherVersionIsNotReplaced)
 {
     Bytes bad24 = Tag(4, {Frame24("TIT2", Latin1Text("T")), Frame24("TPE1", Latin1Text("x"))});
-    bad24[10 + 12 + 4] = 0x7F;   // TPE1 claims a body far past the end of the tag
+    bad24[10 + 13 + 4] = 0x7F;   // TPE1 (after the 13 bytes of TIT2) claims a body far past the end
     Bytes bad22 = Tag(2, {Frame22("TT2", Latin1Text("T")), Frame22("TP1", Latin1Text("x"))});
-    bad22[10 + 8 + 3] = 0x7F;
+    bad22[10 + 9 + 3] = 0x7F;
     for (const Bytes& bad : {bad24, bad22}) {
         const Bytes before = Concat({bad, audio});
         Write(before);

@@ -41,7 +41,9 @@ def v24(path: Path) -> None:
     t.add(TCON(encoding=3, text=["Rock"]))
     t.add(TRCK(encoding=3, text=["3/12"]))
     t.add(TPOS(encoding=3, text=["1/2"]))
-    t.add(TDRC(encoding=3, text=["2004-05-06T10:20:00"]))
+    # A date without a time: version 2.3 has no seconds, and TagLib and mutagen write the time of
+    # TYER, TDAT and TIME differently ("10:20" and "10:20:00").
+    t.add(TDRC(encoding=3, text=["2004-05-06"]))
     t.add(TDOR(encoding=3, text=["1999"]))
     t.add(TSOP(encoding=3, text=["Sort, The"]))
     t.add(TIPL(encoding=3, people=[["producer", "P"], ["mix", "M"]]))
