@@ -77,7 +77,10 @@ DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new Reco
         WendeSpaltenAn();
         ZeigeAuswahl();
     });
-    connect(modell_, &QAbstractItemModel::columnsMoved, this, [this] { WendeSpaltenAn(); });
+    connect(modell_, &QAbstractItemModel::columnsMoved, this, [this] {
+        WendeSpaltenAn();
+        ZeigeAuswahl();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DatenGitter::SpalteGezogen);
     // Rows selected through Qt's selection model (select-all, a test, an accessibility tool) join
     // the ordered selection in row order.

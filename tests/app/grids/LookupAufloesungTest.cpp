@@ -91,3 +91,47 @@ TEST_F(LookupAufloesung, TheQuestionsAnswersAndTheirRows)
 }
 
 } // namespace
+
+namespace {
+
+// The rules other editors take from the same service: never asking, and an empty text that asks
+// nothing.
+TEST_F(LookupAufloesung, FlagsOfTheOtherEditors)
+{
+    using LS = grids::LookupService;
+    LS dienst(DB().TitelDB);
+    int fragen = 0;
+    const LS::Frage frage = [&](LS::Art, const std::string&, bool) {
+        ++fragen;
+        return LS::Antwort::Abbruch;
+    };
+    LS::Regeln nieFragen;
+    nieFragen.fragen = false;
+    LS::Entscheidung e = dienst.Entscheide(LS::Art::Interpret, "Queen", nieFragen, frage, 3);
+    EXPECT_EQ(e.was, LS::Entscheidung::Anlegen);
+    EXPECT_EQ(dienst.Fuehre(LS::Art::Interpret, "Queen", e), 5);
+
+    LS::Regeln leerOhneFrage;
+    leerOhneFrage.leererTextOhneFrage = true;
+    e = dienst.Entscheide(LS::Art::Genre, "", leerOhneFrage, frage, 17);
+    EXPECT_EQ(e.was, LS::Entscheidung::Gefunden);
+    EXPECT_EQ(e.schluessel, 12);
+    Sql("UPDATE tblKomponisten SET Komponist = NULL WHERE KomponistID = 2; DELETE FROM tblKomponisten WHERE KomponistID = 1");
+    e = dienst.Entscheide(LS::Art::Komponist, "", leerOhneFrage, frage, std::nullopt);
+    EXPECT_EQ(e.was, LS::Entscheidung::Gefunden);
+    EXPECT_EQ(e.schluessel, 2);
+    EXPECT_EQ(fragen, 0);
+
+    // Renaming is never offered where the caller does not allow it.
+    bool angeboten = true;
+    LS::Regeln ohneUmbenennen;
+    dienst.Entscheide(LS::Art::Interpret, "Neu", ohneUmbenennen,
+                      [&](LS::Art, const std::string&, bool umbenennbar) {
+                          angeboten = umbenennbar;
+                          return LS::Antwort::Umbenennen;
+                      },
+                      3);
+    EXPECT_FALSE(angeboten);
+}
+
+} // namespace

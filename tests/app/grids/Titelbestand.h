@@ -57,7 +57,7 @@ inline bool FuelleTitelbestand(sqlite3* db, int titel)
         sqlite3_bind_int(st, 9, kGenres[i % 4]);
         sqlite3_bind_int(st, 10, i % 11);
         sqlite3_bind_int(st, 11, 60 + i % 120);
-        sqlite3_bind_int(st, 12, 90 + (i * 31) % 400);
+        sqlite3_bind_int(st, 12, 90 + (i * 7919) % 421);
         gut = gut && sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
     }

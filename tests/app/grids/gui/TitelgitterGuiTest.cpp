@@ -14,10 +14,12 @@
 #include "grids/TitelDaten.h"
 #include "support/Bildschirm.h"
 
+#include "jet/Keying.h"
 #include "jet/QtValue.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -146,8 +148,10 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     const qint64 ersterTitel = g->Modell()->Schluessel(0);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->Modell()->index(0, 3)).center());
     EXPECT_EQ(g->Auswahl().Count(), 0);   // a cell click ends the row selection, as a grid does
-    for (int z : {2, 5, 8})
-        QTest::mouseClick(selektor, Qt::LeftButton, z == 2 ? Qt::NoModifier : Qt::ControlModifier, zeile(z));
+    QTest::mouseClick(selektor, Qt::LeftButton, Qt::NoModifier, zeile(2));
+    QTest::mouseClick(selektor, Qt::LeftButton, Qt::ShiftModifier, zeile(5));
+    QTest::mouseClick(selektor, Qt::LeftButton, Qt::ControlModifier, zeile(8));
+    EXPECT_EQ(g->Auswahl().Liste(), erwartet);
     g->setCurrentIndex(g->Modell()->index(0, 3));
     g->setFocus();
     QTest::keyClick(g, Qt::Key_9);
@@ -156,8 +160,11 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     EXPECT_EQ(Aus("SELECT Vorrang FROM tblTitel WHERE TitelID = " + std::to_string(ersterTitel)), QStringLiteral("9"));
     EXPECT_EQ(Aus("SELECT GeändertVon FROM tblTitel WHERE TitelID = " + std::to_string(ersterTitel)), QStringLiteral("Quilvaren"));
 
-    // An interpreter that does not exist yet: the question comes, the user creates it.
-    g->setCurrentIndex(g->Modell()->index(0, 1));
+    // An interpreter that does not exist yet, further down: the question comes, the user creates
+    // it; the title moves to its new place while the view stays where it was.
+    const qint64 obenVorher = g->FirstRow();
+    const qint64 umbenannt = g->Modell()->Schluessel(20);
+    g->setCurrentIndex(g->Modell()->index(20, 1));
     QTest::keyClick(g, 'N');
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eue Band"));
     QString frage;
@@ -177,12 +184,13 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     QApplication::processEvents();
     EXPECT_EQ(frage, QStringLiteral("NEUE BAND noch nicht vorhanden!"));
     EXPECT_EQ(Aus("SELECT tblInterpreten.Interpret FROM tblTitel JOIN tblInterpreten ON "
-                  "tblInterpreten.InterpretID = tblTitel.InterpretID WHERE TitelID = " + std::to_string(ersterTitel)),
+                  "tblInterpreten.InterpretID = tblTitel.InterpretID WHERE TitelID = " + std::to_string(umbenannt)),
               QStringLiteral("Neue Band"));
     EXPECT_EQ(g->Modell()->Recordset().Sort(), "Interpret, TagJahr");   // the requery keeps the order
-    EXPECT_EQ(g->Modell()->Schluessel(g->currentIndex().row()), ersterTitel);
+    EXPECT_EQ(g->FirstRow(), obenVorher);
+    EXPECT_EQ(g->Modell()->Schluessel(g->currentIndex().row()), umbenannt);
     EXPECT_EQ(g->Modell()->Rohtext(g->currentIndex().row(), 1), QStringLiteral("Neue Band"));
-    EXPECT_EQ(g->Auswahl().Count(), 3);
+    EXPECT_EQ(g->Auswahl().Liste(), erwartet);   // the selection keeps its order through the requery
 
     // Hide the length column and move the year before the title, by the column popup.
     const int dauer = Spalte(w, "DauerInSeks");
@@ -202,6 +210,10 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     EXPECT_EQ(g->Modell()->Spalten()[0].dataField, QStringLiteral("TagJahr"));
     EXPECT_EQ(g->Modell()->Spalten()[1].dataField, QStringLiteral("TagTitel"));
     QApplication::processEvents();
+    int markiert = 0;
+    for (int z = 0; z < 40; ++z)
+        markiert += g->selectionModel()->isRowSelected(z) ? 1 : 0;
+    EXPECT_EQ(markiert, 5);   // the picked rows show as selected
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("titelgitter"));
 
     // Close and open again: the layout stays.
