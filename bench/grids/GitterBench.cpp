@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
         QElapsedTimer t;
         t.start();
         dg.Rad(lauf % 2 ? 120 : -120, Qt::NoModifier, Qt::NoButton);
-        fenster.grab();
+        g->viewport()->grab();   // the rows area painted as the step shows it
         rad.push_back(t.nsecsElapsed() / 1e6);
     }
     const double radMs = Median(rad);
