@@ -289,6 +289,40 @@ TEST_F(GitterController, LookupCellsGoThroughTheResolution)
     EXPECT_EQ(g->Modell()->Recordset().Sort(), "Interpret");
 }
 
+TEST_F(GitterController, AFailedWriteShowsItsMessageAndKeepsTheRow)
+{
+    TestWirt* w = OeffneWirt();
+    grids::DatenGitter* g = w->gitter;
+    Sql("PRAGMA query_only = 1");   // the database refuses writes
+    const int vorrang = Spalte(QStringLiteral("Vorrang")), interpret = Spalte(QStringLiteral("Interpret"));
+    g->setCurrentIndex(g->Modell()->index(1, vorrang));
+    EXPECT_FALSE(w->dg.BeforeColUpdate(vorrang, QStringLiteral("9"), QStringLiteral("7")));
+    g->setCurrentIndex(g->Modell()->index(1, interpret));
+    antwort = 0;
+    EXPECT_FALSE(w->dg.BeforeColUpdate(interpret, QStringLiteral("Queen"), QStringLiteral("Zappa")));
+    Sql("PRAGMA query_only = 0");
+    EXPECT_EQ(meldungen.size(), 3);   // the refused write, the question, the refused write
+    EXPECT_EQ(Wert(2, "Vorrang"), QStringLiteral("7"));
+    EXPECT_EQ(Wert(2, "InterpretID"), QStringLiteral("3"));
+    EXPECT_EQ(g->Modell()->Rohtext(1, vorrang), QStringLiteral("7"));
+    // The recordset keeps no half-done edit: the next write goes through.
+    g->setCurrentIndex(g->Modell()->index(1, vorrang));
+    EXPECT_TRUE(w->dg.BeforeColUpdate(vorrang, QStringLiteral("9"), QStringLiteral("7")));
+    EXPECT_EQ(Wert(2, "Vorrang"), QStringLiteral("9"));
+}
+
+TEST_F(GitterController, InitWithoutAGridReportsAndFails)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QWidget fenster;
+    clsDataGrids dg;
+    EXPECT_FALSE(dg.init(&fenster, nullptr, -1));
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen[0].startsWith(dg.Text(31) + QLatin1Char('\r')));
+    EXPECT_FALSE(dg.Text(31).isEmpty());
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(GitterController, HeadingClicksSortByOneOrMoreKeys)
 {
     TestWirt* w = OeffneWirt();
