@@ -3,6 +3,8 @@
 #include "jet/Error.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +18,35 @@ namespace grids {
 namespace {
 constexpr int kTwipsProPixel = 15;
 constexpr int kSelektorBreite = 20;   // 300 twips
+
+// Cells are one line of plain text: drawn straight, without the general item layout, so that a
+// wheel step over a wide grid repaints in a few milliseconds. Editing stays the standard one.
+class Zellenzeichner : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool markiert = option.state.testFlag(QStyle::State_Selected);
+        const QPalette::ColorGroup gruppe = option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                          : QPalette::Inactive;
+        if (markiert)
+            p->fillRect(option.rect, option.palette.brush(gruppe, QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const QVariant a = index.data(Qt::TextAlignmentRole);
+            const int ausrichtung = a.isValid() ? a.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+            const QRect r = option.rect.adjusted(3, 0, -3, 0);
+            p->setPen(option.palette.color(gruppe, markiert ? QPalette::HighlightedText : QPalette::Text));
+            p->drawText(r, ausrichtung, option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+        }
+        if (option.state.testFlag(QStyle::State_HasFocus)) {
+            p->setPen(QPen(option.palette.color(gruppe, markiert ? QPalette::HighlightedText : QPalette::Highlight), 1,
+                           Qt::DotLine));
+            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+};
 } // namespace
 
 // ---- SelBookmarks ----
@@ -54,6 +85,7 @@ void SelBookmarks::Clear()
 DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new RecordsetModell(this))
 {
     setModel(modell_);
+    setItemDelegate(new Zellenzeichner(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -39,8 +39,12 @@ QVector<Spalte> RecordsetModell::Vorgabespalten() const
 void RecordsetModell::BindeFelder()
 {
     felder_.clear();
-    for (const Spalte& s : spalten_)
-        felder_ << (rs_.IsOpen() ? rs_.FieldIndex(s.dataField.toStdString()) : -1);
+    schreibbar_.clear();
+    for (const Spalte& s : spalten_) {
+        const int f = rs_.IsOpen() ? rs_.FieldIndex(s.dataField.toStdString()) : -1;
+        felder_ << f;
+        schreibbar_ << (f >= 0 && rs_.Fields(f).IsUpdatable());
+    }
 }
 
 void RecordsetModell::SetzeSpalten(const QVector<Spalte>& spalten)
@@ -57,8 +61,10 @@ void RecordsetModell::SetzeSpalte(int spalte, const Spalte& s)
         return;
     const bool neuesFeld = spalten_[spalte].dataField != s.dataField;
     spalten_[spalte] = s;
-    if (neuesFeld)
+    if (neuesFeld) {
         felder_[spalte] = rs_.IsOpen() ? rs_.FieldIndex(s.dataField.toStdString()) : -1;
+        schreibbar_[spalte] = felder_[spalte] >= 0 && rs_.Fields(felder_[spalte]).IsUpdatable();
+    }
     emit headerDataChanged(Qt::Horizontal, spalte, spalte);
     if (zeilen_ > 0)
         emit dataChanged(index(0, spalte), index(static_cast<int>(zeilen_) - 1, spalte));
@@ -72,13 +78,13 @@ void RecordsetModell::VerschiebeSpalte(int von, int nach)
     beginMoveColumns({}, von, von, {}, nach > von ? nach + 1 : nach);
     spalten_.move(von, nach);
     felder_.move(von, nach);
+    schreibbar_.move(von, nach);
     endMoveColumns();
 }
 
 bool RecordsetModell::IstSchreibbar(int spalte) const
 {
-    const int f = Feld(spalte);
-    return f >= 0 && !spalten_.at(spalte).locked && rs_.IsOpen() && rs_.Fields(f).IsUpdatable();
+    return schreibbar_.value(spalte, false) && !spalten_.at(spalte).locked && rs_.IsOpen();
 }
 
 void RecordsetModell::Neu()

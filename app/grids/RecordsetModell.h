@@ -71,6 +71,7 @@ private:
     QString tippKopf_, tippSelektor_;
     QVector<Spalte> spalten_;
     QVector<int> felder_;
+    QVector<bool> schreibbar_;   // the field belongs to the table the recordset writes
     qint64 zeilen_ = 0;
     mutable QHash<qint64, int> zeileVon_;
     mutable bool zeilenGueltig_ = false;

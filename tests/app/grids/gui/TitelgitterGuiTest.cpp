@@ -208,6 +208,9 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     QTest::mouseMove(kopf, KopfMitte(w, 0));
     QTest::mouseClick(kopf, Qt::RightButton, Qt::NoModifier, KopfMitte(w, 0));
     EXPECT_EQ(g->Modell()->Spalten()[0].dataField, QStringLiteral("TagJahr"));
+    QMenu* spaltenMenue = haupt->findChild<QMenu*>(QStringLiteral("mnuDGPopÄndern"));
+    ASSERT_NE(spaltenMenue, nullptr);
+    EXPECT_EQ(spaltenMenue->actions().size(), 1);   // the column entries go when the popup closes
     EXPECT_EQ(g->Modell()->Spalten()[1].dataField, QStringLiteral("TagTitel"));
     QApplication::processEvents();
     int markiert = 0;
