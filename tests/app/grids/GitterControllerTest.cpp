@@ -434,6 +434,33 @@ TEST_F(GitterController, WheelMovesTheCurrentRowByTheOption)
     EXPECT_EQ(rs.AbsolutePosition(), 8);
 }
 
+TEST_F(GitterController, APlayLogGridKeysItsRowsByThePlay)
+{
+    Sql("INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES (10, 3, '2026-12-01 10:00:00'),"
+        " (11, 3, '2026-12-01 11:00:00'), (12, 1, '2026-12-01 12:00:00')");
+    wirt = std::make_unique<TestWirt>(QStringLiteral("frmTitelAnzeige"));
+    jet::Recordset rs;
+    rs.Open(TitelDB(),
+            "SELECT tblTitelLog.Einsatz, tblTitelLog.TitLogID, tblTitel.TagTitel, tblTitel.VollerPfad, tblTitelLog.TitelID "
+            "FROM tblTitelLog LEFT JOIN tblTitel ON tblTitel.TitelID = tblTitelLog.TitelID ORDER BY tblTitelLog.Einsatz",
+            {}, jet::LockType::Optimistic, 0, "tblTitelLog");
+    ASSERT_TRUE(wirt->Oeffne(rs, QStringLiteral("TitLogID")));
+    wirt->show();
+    grids::DatenGitter* g = wirt->gitter;
+    g->Auswahl().Add(g->Modell()->Schluessel(1));
+    g->Auswahl().Add(g->Modell()->Schluessel(0));
+    EXPECT_EQ(g->Auswahl().Liste(), (QVector<qint64> {11, 10}));   // one title, two plays
+    EXPECT_EQ(wirt->dg.TitelIDVonZeile(1), 3);
+    g->Modell()->Recordset().Requery();
+    g->Modell()->Neu();
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(0));
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(1));
+    EXPECT_FALSE(g->selectionModel()->isRowSelected(2));
+    UeberSelektor(2);
+    wirt->dg.DblClick();
+    EXPECT_EQ(gespielt, QStringList {QStringLiteral("/m/a.mp3")});
+}
+
 TEST_F(GitterController, DoubleClickOnARowSelectorPlaysTheTitle)
 {
     basGlobal::StatusBits = 0;
