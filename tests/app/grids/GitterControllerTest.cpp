@@ -138,7 +138,7 @@ TEST_F(GitterController, HideAndMoveByThePopup)
     EXPECT_EQ(erste4(), (QStringList {anfang[2], anfang[1], anfang[0], anfang[3]}));
     EXPECT_FALSE(w->gitter->isColumnHidden(0));
 
-    UeberKopf(1);                       // right-click over B, choose D: A D B C in the Part's words
+    UeberKopf(1);                       // right-click over B, choose D: A D B C, counted from the start
     w->dg.PopUpSet(QStringLiteral("Spalte"), 3);
     EXPECT_EQ(erste4(), (QStringList {anfang[2], anfang[3], anfang[1], anfang[0]}));
 
