@@ -247,6 +247,14 @@ void DatenGitter::SpalteGezogen(int spalte, int, int neu)
 
 void DatenGitter::ZeigeAuswahl()
 {
+    if (auswahl_.liste_.isEmpty()) {
+        if (selectionModel()->hasSelection()) {
+            spiegelt_ = true;
+            selectionModel()->clearSelection();
+            spiegelt_ = false;
+        }
+        return;
+    }
     QVector<int> zeilen;
     for (qint64 k : auswahl_.liste_) {
         const int z = modell_->ZeileVon(k);
