@@ -45,6 +45,9 @@ TEST_F(GitterController, CaptionsInBothLanguagesAndRatingNames)
             ist << Kopf(w, Spalte(QString::fromUtf8(feld)));
         EXPECT_EQ(ist, f.titel);
         EXPECT_EQ(Kopf(w, Spalte(QStringLiteral("GeändertVon"))), QStringLiteral("GeändertVon"));   // not a known field
+        EXPECT_EQ(w->gitter->Modell()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), w->dg.Text(29));
+        EXPECT_EQ(w->gitter->Modell()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(), w->dg.Text(28));
+        EXPECT_FALSE(w->dg.Text(28).isEmpty());
     }
     QLocale::setDefault(vorher);
 }
