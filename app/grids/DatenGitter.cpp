@@ -218,6 +218,7 @@ void DatenGitter::SetzeRecordsetAufZeile(int zeile)
 void DatenGitter::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    modell_->SetzeAktuelleZeile(current.isValid() ? current.row() : -1);
     if (!folgt_ && current.isValid() && current.row() != previous.row())
         SetzeRecordsetAufZeile(current.row());
 }

@@ -87,11 +87,24 @@ bool RecordsetModell::IstSchreibbar(int spalte) const
     return schreibbar_.value(spalte, false) && !spalten_.at(spalte).locked && rs_.IsOpen();
 }
 
+void RecordsetModell::SetzeAktuelleZeile(int zeile)
+{
+    if (zeile == aktuelleZeile_)
+        return;
+    const int alt = aktuelleZeile_;
+    aktuelleZeile_ = zeile;
+    if (alt >= 0 && alt < zeilen_)
+        emit headerDataChanged(Qt::Vertical, alt, alt);
+    if (zeile >= 0 && zeile < zeilen_)
+        emit headerDataChanged(Qt::Vertical, zeile, zeile);
+}
+
 void RecordsetModell::Neu()
 {
     beginResetModel();
     zeilen_ = rs_.IsOpen() ? rs_.RecordCount() : 0;
     zeilenGueltig_ = false;
+    aktuelleZeile_ = -1;
     endResetModel();
 }
 
@@ -175,7 +188,7 @@ QVariant RecordsetModell::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < spalten_.size())
         return spalten_.at(section).caption;
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return QString();
+        return section == aktuelleZeile_ ? QStringLiteral("\u25B8") : QString();
     if (role == Qt::ToolTipRole) {
         const QString& tipp = orientation == Qt::Horizontal ? tippKopf_ : tippSelektor_;
         return tipp.isEmpty() ? QVariant() : QVariant(tipp);

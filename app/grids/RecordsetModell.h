@@ -41,6 +41,9 @@ public:
         tippSelektor_ = selektor;
     }
 
+    // The row the grid stands on: its selector shows the marker.
+    void SetzeAktuelleZeile(int zeile);
+
     // The rows changed order or content (sort, filter, requery): the view reads them anew.
     void Neu();
 
@@ -69,6 +72,7 @@ private:
     QString schluesselFeld_;
     int schluesselIndex_ = -1;
     QString tippKopf_, tippSelektor_;
+    int aktuelleZeile_ = -1;
     QVector<Spalte> spalten_;
     QVector<int> felder_;
     QVector<bool> schreibbar_;   // the field belongs to the table the recordset writes
