@@ -25,6 +25,8 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/frmMain.cpp", "frmMain", R"(ueberschriften\[\] = \{([\d, ]+)\})"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
+        {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
+        {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},
     };
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;
