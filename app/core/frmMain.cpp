@@ -786,7 +786,7 @@ void frmMain::Befehl(const QString& name)
     if (name == QLatin1String("ZeigeTagesTipp"))
         return ZeigeTagesTipp();
     if (Routinenbefehle().contains(name)) {
-        if (name == QLatin1String("mnuDBaufräumen"))
+        if (name == QStringLiteral("mnuDBaufräumen"))
             mnuWindowCloseAll_Click();
         Fensterregister::RufeRoutine(name);
         return;
