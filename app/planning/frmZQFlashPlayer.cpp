@@ -37,7 +37,6 @@
 namespace {
 
 const QString kName = QStringLiteral("frmZQFlashPlayer");
-const QString kHomepage = QStringLiteral("https://quilvaren.example.org/");
 QPointer<frmZQFlashPlayer> gGeladen;
 
 QString Option(int n)
@@ -542,7 +541,6 @@ void frmZQFlashPlayer::swfZQPlayer_FSCommand(const QString& command, const QStri
         } else if (wert == 5) {
             Hilfe();
         }
-    } else if (command == QLatin1String("ZQHome")) {
-        basGlobal::OeffneDatei(this, kHomepage);
     }
+    // "ZQHome" is ignored: there is no web site to open.
 }

@@ -117,16 +117,15 @@ void PlayerMovie::BaueOberflaeche()
     menue_->setPopupMode(QToolButton::InstantPopup);
     menue_->setMenu(new QMenu(menue_));
     auto* hilfe = Knopf(QStringLiteral("?"), QString(), this);
-    auto* heim = Knopf(QStringLiteral("\u2302"), QString(), this);
     auto* tray = Knopf(QStringLiteral("\u2581"), QString(), this);
     auto* ende = Knopf(QStringLiteral("\u2715"), QString(), this);
     connect(hilfe, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("Taste"), QString()); });
-    connect(heim, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("ZQHome"), QString()); });
     connect(tray, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("FensterAktion"), QStringLiteral("1")); });
     connect(ende, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("FensterAktion"), QStringLiteral("-1")); });
     oben->addWidget(menue_);
     oben->addWidget(kopf_, 1);
-    for (QToolButton* k : {hilfe, heim, tray, ende})
+    // No home-page button: the program has no web site.
+    for (QToolButton* k : {hilfe, tray, ende})
         oben->addWidget(k);
     haupt->addLayout(oben);
 

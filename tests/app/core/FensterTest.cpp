@@ -56,8 +56,9 @@ TEST_F(Splash, AboutBoxShowsVersionCompanyAndBuildAsLabelledLines)
     const QRegularExpressionMatch build = QRegularExpression(QStringLiteral("^Build (\\d+)$")).match(zeilen.last());
     ASSERT_TRUE(build.hasMatch()) << zeilen.last().toStdString();
     // Counted from the commits of the checkout it was configured in.
-    if (QFileInfo::exists(QStringLiteral(QUILVAREN_SOURCE_DIR "/.git")))
+    if (QFileInfo::exists(QStringLiteral(QUILVAREN_SOURCE_DIR "/.git"))) {
         EXPECT_GT(build.captured(1).toInt(), 0);
+    }
     for (const QString& z : zeilen)
         EXPECT_FALSE(z.contains(QStringLiteral("CompanyName")) || z.contains(QStringLiteral("[build"))) << z.toStdString();
 }

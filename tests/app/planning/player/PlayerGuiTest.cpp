@@ -50,6 +50,8 @@ TEST_F(PlayerTest, StartWithAllFilesMissingShowsOneBoxAtATimeAndLeavesCleanly)
     basTools::SetzeOption(28, 0);   // the repeat notice is due
     basTools::SetzeOption(23, 1);
     planung::PlayerWelt welt = Welt();
+    welt.text = nullptr;            // the window's own texts,
+    welt.modulText = nullptr;
     welt.msgBox = nullptr;          // the program's own boxes
     welt.entladen = nullptr;        // and its own unloading
     QPointer<frmZQFlashPlayer> fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), std::move(welt));
