@@ -4,6 +4,7 @@
 
 #include "core/Fensterregister.h"
 #include "core/QtTexte.h"
+#include "core/Sperrtasten.h"
 #include "core/basGlobal.h"
 #include "core/frmMain.h"
 
@@ -104,6 +105,16 @@ TEST_F(HauptfensterGui, LockPanelsFollowTheKeyboard)
         const char* taste;
         int panel;
     };
+    // On X11 the indicators come from the server itself.
+    const std::optional<Sperrtasten::Zustand> vorher = Sperrtasten::Lies();
+    ASSERT_TRUE(vorher.has_value());
+    Taste(QStringLiteral("Caps_Lock"));
+    ASSERT_TRUE(Sperrtasten::Lies().has_value());
+    EXPECT_NE(Sperrtasten::Lies()->caps, vorher->caps);
+    EXPECT_EQ(Sperrtasten::Lies()->num, vorher->num);
+    Taste(QStringLiteral("Caps_Lock"));
+    EXPECT_EQ(Sperrtasten::Lies()->caps, vorher->caps);
+
     for (const Fall& f : {Fall{"Caps_Lock", 2}, Fall{"Num_Lock", 3}, Fall{"Insert", 4}}) {
         SCOPED_TRACE(f.taste);
         haupt_->Timer1_Timer();

@@ -108,7 +108,10 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
     QWidget haupt;   // stands for the loaded main window
     haupt.setObjectName(QStringLiteral("frmMain"));
     haupt.setWindowTitle(QStringLiteral("Quilvaren - Datenbank"));
-    auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), Welt());
+    planung::PlayerWelt welt = Welt();
+    welt.text = nullptr;   // the window's own texts
+    welt.modulText = nullptr;
+    auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), std::move(welt));
     fenster->show();
     fenster->ErsteAktivierung();
     for (int i = 0; i < 3; ++i) {
