@@ -1,5 +1,6 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
+#include "core/QtTexte.h"
 #include "core/Startablauf.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
@@ -18,6 +19,9 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MAJOR)
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
+
+    // Qt's own texts (standard buttons, file dialogs, key names) in the desktop's language.
+    QtTexte::Lade(QLocale::system());
 
     PlayerModul::Registriere();
     PlanungsDialogModul::Registriere();

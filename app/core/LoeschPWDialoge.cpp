@@ -74,6 +74,10 @@ frmLoeschPW::frmLoeschPW(QWidget* parent) : QDialog(parent)
     form->addRow(T(kSetzen, 8, "Passwort wiederholen:"), txtPW_[1]);
     form->addRow(T(kSetzen, 7, "Sicherheitsfrage") + QLatin1Char('\n') + T(kSetzen, 6, "(mehrzeilig möglich):"), frage_);
     form->addRow(T(kSetzen, 5, "Antwort:"), txtPW_[2]);
+    // The fields were made before the question box: Tab follows the form, question before answer.
+    setTabOrder(txtPW_[0], txtPW_[1]);
+    setTabOrder(txtPW_[1], frage_);
+    setTabOrder(frage_, txtPW_[2]);
     auto* knoepfe = Knoepfe(this);
     connect(knoepfe, &QDialogButtonBox::accepted, this, &frmLoeschPW::OKButton_Click);
     auto* lay = new QVBoxLayout(this);

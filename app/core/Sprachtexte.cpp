@@ -1,6 +1,7 @@
 #include "core/Sprachtexte.h"
 
 #include "core/DataEnvironment.h"
+#include "core/basDB_Ops.h"
 #include "core/Ordner.h"
 #include "core/basGlobal.h"
 
@@ -20,8 +21,9 @@ void LadeStrings(const QString& formular, QStringList& texte)
     jet::Connection verbindung = DB().ZQSprachen;
     if (!verbindung.IsOpen()) {
         verbindung = jet::Connection();
-        verbindung.SetProperty("Data Source", Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString());
-        verbindung.SetProperty("Mode", "Read");
+        verbindung.SetProperty("Data Source", basDB_Ops::Sprachdatenbank().toStdString());
+        if (!basDB_Ops::SprachdatenbankSchreibbar())
+            verbindung.SetProperty("Mode", "Read");
         verbindung.Open();
     }
     jet::Recordset rs = verbindung.OpenRecordset(sql, {formular.toStdString()}, jet::LockType::ReadOnly);

@@ -16,6 +16,7 @@
 #include "jet/Recordset.h"
 #include "vaultsmith/clsCreateDB.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace basDB_Ops {
@@ -161,6 +162,40 @@ bool SichereDB()
     }
 }
 
+namespace {
+
+bool Entwicklermodus()
+{
+    return basGlobal::EntwicklerModus || QFileInfo::exists(Ordner::ImBenutzerordner(QStringLiteral("Quilvaren.vbg")));
+}
+
+} // namespace
+
+bool SprachdatenbankSchreibbar()
+{
+    return Entwicklermodus() && Sprachdatenbank() != Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb"));
+}
+
+QString Sprachdatenbank()
+{
+    const QString geliefert = Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb"));
+    if (!Entwicklermodus())
+        return geliefert;
+    const QString kopie = Ordner::ImBenutzerordner(QStringLiteral("_ZQSprachen.mdb"));
+    if (!QFileInfo::exists(kopie) && QFileInfo::exists(geliefert)) {
+        // The shipped file is not open yet; copied under a temporary name and renamed, so a
+        // half-made copy is never taken for the database.
+        const QString neu = kopie + QStringLiteral(".neu");
+        QFile::remove(neu);
+        if (QFile::copy(geliefert, neu)) {
+            QFile::setPermissions(neu, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!QFile::rename(neu, kopie))
+                QFile::remove(neu);
+        }
+    }
+    return QFileInfo::exists(kopie) ? kopie : geliefert;
+}
+
 bool OeffneDB()
 {
     if (!SichereDB())
@@ -173,11 +208,11 @@ bool OeffneDB()
         Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("OeffneDB")));
         return false;
     }
-    const QString sprachen = Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb"));
+    const QString sprachen = Sprachdatenbank();
     if (!DateienDa({sprachen}, QStringLiteral("OeffneDB")))
         return false;
     try {
-        Verbinde(db.ZQSprachen, sprachen, QString(), basGlobal::DBBenutzer, true);
+        Verbinde(db.ZQSprachen, sprachen, QString(), basGlobal::DBBenutzer, !SprachdatenbankSchreibbar());
         db.ZQSprachen.Open();
     } catch (...) {
         Systemmeldung::Zeige(OeffnungsFehlertext(sprachen, QStringLiteral("OeffneDB")));

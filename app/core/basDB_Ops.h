@@ -16,9 +16,14 @@ namespace basDB_Ops {
 // that names its cause (missing file, wrong key, database in use, no space).
 bool SichereDB();
 
-// SichereDB, then opens TitelDB on the main database and ZQSprachen (read-only) on the shipped
-// language database, both as the database user. True when both are open.
+// SichereDB, then opens TitelDB on the main database and ZQSprachen on the language database
+// (Sprachdatenbank), both as the database user. True when both are open.
 bool OeffneDB();
+// The language database the program reads: in developer mode (or with the developer's marker file
+// "Quilvaren.vbg" in the user folder) its own writable copy in the user folder, made from the
+// shipped one when missing, so harvested texts land there; otherwise the shipped one, read-only.
+QString Sprachdatenbank();
+bool SprachdatenbankSchreibbar();
 
 // True when the main database has a user table of that name (names compare without case).
 bool TabelleExistiert(const QString& tabelle);

@@ -1,6 +1,7 @@
 #include "core/basToolsTexte.h"
 
 #include "core/DataEnvironment.h"
+#include "core/basDB_Ops.h"
 #include "core/Ordner.h"
 #include "core/basGlobal.h"
 
@@ -66,8 +67,9 @@ void OeffneVerbindung()
     try {
         c.Open();
     } catch (...) {
-        c.SetProperty("Data Source", Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString());
-        c.SetProperty("Mode", "Read");
+        c.SetProperty("Data Source", basDB_Ops::Sprachdatenbank().toStdString());
+        if (!basDB_Ops::SprachdatenbankSchreibbar())
+            c.SetProperty("Mode", "Read");
         c.Open();
     }
 }

@@ -11,6 +11,7 @@
 #include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
 #include "core/frmSplash.h"
+#include "core/Sperrtasten.h"
 #include "shell/HilfeViewer.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ namespace {
 frmMain* g_instanz = nullptr;
 
 constexpr int kTwipsProPixel = 15;
-const QString kHomepage = QStringLiteral("https://quilvaren.example.org/");
 
 // A picture of our own: a rounded tile with a symbol.
 QIcon Bild(const QString& symbol, const QColor& farbe)
@@ -289,7 +289,7 @@ void frmMain::BaueMenues()
     NeueAktion(hilfe, QStringLiteral("mnuHelpTagesTipp"), QStringLiteral("&TagesTipp anzeigen..."));
     NeueAktion(hilfe, QStringLiteral("mnuHelpWarnungen"), QStringLiteral("&Warnungen wieder anzeigen"));
     Trenner(hilfe, QStringLiteral("mnuHelpBar1"));
-    NeueAktion(hilfe, QStringLiteral("mnuHelpZQWeb"), QStringLiteral("Quilvaren im &Web"));
+    // No "Quilvaren im Web": the program has no web site.
     NeueAktion(hilfe, QStringLiteral("mnuHelpAbout"), QStringLiteral("&Quilvaren-Info ..."));
 }
 
@@ -406,6 +406,7 @@ void frmMain::BaueToolbar()
     QAction* schnell = knopf(QStringLiteral("Schnellsuche"), QStringLiteral("Schnellsuche..."), QStringLiteral("QuickSearch"));
     auto* menu = new QMenu(toolbar_);
     menu->setObjectName(QStringLiteral("SchnellsucheMenue"));
+    schnellsuche_ = menu;
     const QStringList texte = {"Titel", "Interpret", "Komponist", "Album", "Soundfile", "Genre", "Ganzer Pfad"};
     for (std::size_t i = 0; i < Dropdowneintraege().size(); ++i) {
         const QString key = Dropdowneintraege()[i].taste;
@@ -442,6 +443,7 @@ void frmMain::SetzePanelTexte()
     const bool deutsch = basGlobal::SprachID == 1031;
     panels_[2]->setText(deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"));
     panels_[4]->setText(deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"));
+    panels_[1]->setText(deutsch ? QStringLiteral("Hallo") : QStringLiteral("Hello"));
 }
 
 void frmMain::BaueStatusleiste()
@@ -628,6 +630,12 @@ void frmMain::AktualisiereStatus()
 {
     if (panels_.size() < 7)
         return;
+    // On X11 the server's indicators are the truth (a key pressed while another program had the
+    // focus counts too); elsewhere the key presses this program saw.
+    if (const std::optional<Sperrtasten::Zustand> z = Sperrtasten::Lies()) {
+        caps_ = z->caps;
+        num_ = z->num;
+    }
     panels_[2]->setEnabled(caps_);
     panels_[3]->setEnabled(num_);
     panels_[4]->setEnabled(einfg_);
@@ -647,7 +655,11 @@ void frmMain::AktualisiereZiele()
     for (const Zuordnung& z : Toolbartasten())
         if (QAction* t = Taste(z.taste); t && z.taste != QLatin1String("ZumMixer"))
             t->setEnabled(HatZiel(z.befehl));
-    Taste(QStringLiteral("Drucken"))->setEnabled(true);
+    // Printing has no command.
+    Taste(QStringLiteral("Drucken"))->setEnabled(false);
+    for (const Zuordnung& z : Dropdowneintraege())
+        if (QAction* e = schnellsuche_ ? schnellsuche_->findChild<QAction*>(z.taste) : nullptr)
+            e->setEnabled(HatZiel(z.befehl));
 }
 
 // ---- Lookups -------------------------------------------------------------------------------
@@ -786,7 +798,7 @@ void frmMain::Befehl(const QString& name)
     if (name == QLatin1String("ZeigeTagesTipp"))
         return ZeigeTagesTipp();
     if (Routinenbefehle().contains(name)) {
-        if (name == QLatin1String("mnuDBaufräumen"))
+        if (name == QStringLiteral("mnuDBaufräumen"))
             mnuWindowCloseAll_Click();
         Fensterregister::RufeRoutine(name);
         return;
@@ -813,6 +825,12 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     if (!sub || sub->mdiArea() != mdi_) {
         sub = mdi_->addSubWindow(fenster);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // Ctrl+W restores the database; a child window closes with Ctrl+F4 only, so the key is
+        // never ambiguous.
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions())
+                if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     }
     fenster->show();
     sub->show();
@@ -900,14 +918,20 @@ void frmMain::PopUpSet(const QString& menue, int index)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(e)->key();
+    // A key reaches this filter for its window, its widget and each parent it is passed on to:
+    // one press, one change.
+    auto* ke = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
+    if (ke && !ke->isAutoRepeat() && !(ke == letzteTaste_.event && ke->timestamp() == letzteTaste_.zeit)) {
+        letzteTaste_ = {ke, ke->timestamp()};
+        const int taste = ke->key();
         if (taste == Qt::Key_CapsLock)
             caps_ = !caps_;
         else if (taste == Qt::Key_NumLock)
             num_ = !num_;
         else if (taste == Qt::Key_Insert)
             einfg_ = !einfg_;
+        if (taste == Qt::Key_CapsLock || taste == Qt::Key_NumLock || taste == Qt::Key_Insert)
+            AktualisiereStatus();
     }
     // Ctrl+X, C, V, A belong to the Edit menu while the active child window takes them through
     // EditMenu; elsewhere a focused text field keeps its own handling of these keys.
@@ -1078,8 +1102,6 @@ void frmMain::ZeigeHilfe(const QString& befehl)
         } else if (befehl == QLatin1String("mnuHelpWarnungen")) {
             basTools::SetzeOption(28, 0);
             basTools::SetzeOption(29, 0);
-        } else if (befehl == QLatin1String("mnuHelpZQWeb")) {
-            basGlobal::OeffneDatei(this, kHomepage);
         }
     } catch (...) {
     }

@@ -140,6 +140,7 @@ private:
     QMap<QString, QIcon> imageList1_;
     QMap<QString, QIcon> imgTBIcons_;
     QMap<QString, QAction*> aktionen_;
+    QMenu* schnellsuche_ = nullptr;   // the quick-search button's drop-down
     QMap<QString, QMenu*> popups_;
     QList<QLabel*> panels_;
     QList<QWidget*> pbLabel_;
@@ -153,4 +154,5 @@ private:
     bool ersteAktivierung_ = true;
     bool schliesst_ = false;
     bool caps_ = false, num_ = false, einfg_ = false;
+    struct { const QEvent* event = nullptr; quint64 zeit = 0; } letzteTaste_;   // the key press last counted
 };

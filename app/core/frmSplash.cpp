@@ -31,7 +31,7 @@ frmSplash::frmSplash(QWidget* parent)
     film_->LoadMovie(0, QStringLiteral("ZQ-Splash.swf"));
     const QString os = Sprachtexte::Text(QStringLiteral("frmSplash"), 6, QStringLiteral("Linux"));
     film_->SetVariable(QStringLiteral("Daten"),
-                       DatenText(QUILVAREN_VERSION_MAJOR, QUILVAREN_VERSION_MINOR, QUILVAREN_VERSION_PATCH,
+                       DatenText(QUILVAREN_VERSION_MAJOR, QUILVAREN_VERSION_MINOR, QUILVAREN_BUILD_NUMBER,
                                  QDate::currentDate().year(), QStringLiteral("Quilvaren"), os));
     connect(film_, &movie::MovieControl::FSCommand, this, &frmSplash::AufBefehl);
     connect(timer1_, &QTimer::timeout, this, &frmSplash::Tick);

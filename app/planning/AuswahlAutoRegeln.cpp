@@ -1,5 +1,7 @@
 #include "planning/AuswahlAutoRegeln.h"
 
+#include <QLocale>
+
 #include "planning/SteuerString.h"
 
 #include <QRegularExpression>
@@ -87,10 +89,8 @@ QString StandardPlaylistName(int stunden, const QString& zwischentext, QDate heu
 
 QString Sekundentext(double sekunden)
 {
-    QString s = QString::number(sekunden, 'f', 2);
-    if (s.startsWith(QStringLiteral("0.")))
-        s.remove(0, 1);
-    return s;
+    // In the user's number form, with its leading zero ("0,73", not ".73").
+    return QLocale().toString(sekunden, 'f', 2);
 }
 
 std::optional<int> Zahl16(const QString& text)

@@ -48,7 +48,7 @@ std::int64_t FortschrittMaximum(QDate erster, QDate letzter, int vonStunde, int 
 Zeitpunkt NaechsteVolleStunde(Zeitpunkt jetzt);
 // Mode 1's name for an unnamed playlist: the hours, the text in between, today's date and "]".
 QString StandardPlaylistName(int stunden, const QString& zwischentext, QDate heute);
-// The elapsed seconds as shown: two decimals, no digit before the point below 1 (".25").
+// The elapsed seconds as shown: two decimals in the user's number form ("0,25" in German).
 QString Sekundentext(double sekunden);
 
 // The number of a number box as the planner takes it: the leading number, rounded to the nearest

@@ -206,6 +206,8 @@ void PlayerSchleife::Tick()
             welt_.entladen();
         return;
     }
+    if ((dbLeer_ || keinSoundFile_ || dateienFehlen_) && welt_.dialogOffen && welt_.dialogOffen())
+        return;
     if (dbLeer_) {
         dbLeer_ = false;
         Box(Text(50) + QLatin1Char('\r') + Text(49), 1, std::nullopt, -1);
@@ -268,6 +270,7 @@ void PlayerSchleife::Tick()
     const QString jetzt = QString::fromStdString(winamp_.WinampStatus());
     if (jetzt != status_)
         SetzeStatus(jetzt);
+    PruefeAbspiel();
     if (PlaylisteFaellig()) {
         if (!GeplanteListe())
             return;
@@ -321,8 +324,9 @@ bool PlayerSchleife::GeplanteListe()
         return Text(n) + QString::fromStdString(ende);
     };
     const auto spiele = [this](const PlaylistEintrag& e) {
-        if (Spiele(e.vollerPfad, QString::fromStdString(e.tagTitel)))
-            Protokolliere(e.titelID, false);
+        const QString titel = QString::fromStdString(e.tagTitel);
+        if (Spiele(e.vollerPfad, titel))
+            Merke(e.titelID, false, titel);
     };
     if (!plGestartet_) {
         plGestartet_ = true;
@@ -377,19 +381,62 @@ void PlayerSchleife::BeendePlaylist()
 
 bool PlayerSchleife::Spiele(const std::string& pfad, const QString& titel)
 {
+    // The title before is settled first: it was heard, ended, or is left unlogged.
+    PruefeAbspiel();
+    ausstehend_.reset();
     if (winamp_.WinampSpieleDatei(pfad, false))
         return true;
     Info(FuelleParameter(Text(51), QStringList{titel}), 1, false);
     return false;
 }
 
-void PlayerSchleife::Protokolliere(std::int64_t titelID, bool mitLetztemAbspiel)
+void PlayerSchleife::Merke(std::int64_t titelID, bool mitLetztemAbspiel, const QString& titel)
 {
-    const std::string jetzt = ZeitText(Jetzt());
+    ausstehend_ = Ausstehend{titelID, mitLetztemAbspiel, ZeitText(Jetzt()), titel};
+}
+
+void PlayerSchleife::PruefeAbspiel()
+{
+    if (!ausstehend_)
+        return;
+    // A player without a sound device reports "playing" for an instant: only a position past 0
+    // shows that the title is heard.
+    if (status_ == qPlaying || status_ == qPaused) {
+        if (winamp_.WinampPositionMs() > 0) {
+            Protokolliere(*ausstehend_);
+            ausstehend_.reset();
+            fehlstarts_ = 0;
+        }
+        return;
+    }
+    const Ausstehend a = *ausstehend_;
+    ausstehend_.reset();
+    switch (winamp_.WinampLetztesEnde()) {
+    case winamp::kEndEof:   // shorter than a tick, but it played
+        Protokolliere(a);
+        fehlstarts_ = 0;
+        break;
+    case winamp::kEndError:
+        Fehlstart(a.titelID, a.titel);
+        break;
+    default:                // stopped before it was heard: neither a play nor a failed start
+        break;
+    }
+}
+
+void PlayerSchleife::Fehlstart(std::int64_t titelID, const QString& titel)
+{
+    fehlgeschlagen_.insert(titelID);
+    ++fehlstarts_;
+    Info(FuelleParameter(Text(51), QStringList{titel}), 1, false);
+}
+
+void PlayerSchleife::Protokolliere(const Ausstehend& a)
+{
     try {
-        db_.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)", {static_cast<long long>(titelID), jetzt});
-        if (mitLetztemAbspiel)
-            db_.Execute("UPDATE tblTitel SET LetztesAbspiel=? WHERE TitelID=?", {jetzt, static_cast<long long>(titelID)});
+        db_.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)", {static_cast<long long>(a.titelID), a.zeit});
+        if (a.mitLetztemAbspiel)
+            db_.Execute("UPDATE tblTitel SET LetztesAbspiel=? WHERE TitelID=?", {a.zeit, static_cast<long long>(a.titelID)});
     } catch (const std::exception& e) {
         Info(QString::fromStdString(e.what()), 1);
     }
@@ -469,22 +516,36 @@ void PlayerSchleife::SpieleUndSendePlaylist()
             if (const PoolTitel* t = imPool(z))
                 folgende.emplace_back(z, t);
     } else {
+        if (fehlstarts_ >= kMaxFehlstarts) {
+            BeendeStreaming(Text(52));
+            return;
+        }
         bool uebersprungen = false;
         const PoolTitel* gespielt = nullptr;
         for (const LogZeile& z : zeilen) {
             const PoolTitel* t = imPool(z);
-            if (!t || gestartet_.count(z.strID) || fehlgeschlagen_.count(z.titelID))
+            if (!t || gestartet_.count(z.strID))
                 continue;
             gestartet_.insert(z.strID);
+            // A title that already failed in this pool is skipped, and the skip counts: a pool
+            // of titles that never play must come to an end.
+            if (fehlgeschlagen_.count(z.titelID)) {
+                ++fehlstarts_;
+                uebersprungen = true;
+                if (fehlstarts_ >= kMaxFehlstarts)
+                    break;
+                continue;
+            }
             if (!Spiele(t->pfad, titelText(*t))) {
                 fehlgeschlagen_.insert(z.titelID);
                 ++fehlstarts_;
                 uebersprungen = true;
+                if (fehlstarts_ >= kMaxFehlstarts)
+                    break;
                 continue;
             }
-            fehlstarts_ = 0;
             gespielt = t;
-            Protokolliere(z.titelID, true);
+            Merke(z.titelID, true, titelText(*t));
             if (welt_.trayTipp)
                 welt_.trayTipp(titelText(*t));
             film_.Status(movie::PlayerStatus::Spielt);
@@ -589,6 +650,10 @@ void PlayerSchleife::StarteStreaming(std::int64_t suchID)
         fehlstarts_ = 0;
         spieltGeplant_.reset();
         if (pinTP_->MachFilterSQL(suchID, ExtraWerte.toStdString())) {
+            if (pinTP_->TitelAusgelassen() > 0 && welt_.modulText)
+                Info(FuelleParameter(welt_.modulText(QStringLiteral("clsPlayerInTitelPool"), 3),
+                                     QStringList{QString::number(pinTP_->TitelAusgelassen())}),
+                     1, false);
             if (poolLeer_) {
                 Info(Text(16), 1, false);
             } else if (!keinSoundFile_) {

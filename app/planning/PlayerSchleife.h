@@ -2,8 +2,10 @@
 // The player's live play loop: each 50 ms tick watches the player, plays a due planned playlist
 // entry by entry, and otherwise streams: it keeps titles planned ahead from the chosen source
 // and starts the next one whenever the player has stopped. A play is logged (tblTitelLog, the
-// title's LetztesAbspiel) only when the player reports the title playing; a title that cannot
-// start is skipped with a line in the info line. The window owns the loop and gives it its
+// title's LetztesAbspiel) once the player is heard playing the title (its position past 0) or it
+// played to its end; a title that cannot start, or ends with an error before it was heard (no
+// sound device), is a failed start with a line in the info line. After ten failed or skipped
+// starts in a row streaming gives up on the pool with its message. The window owns the loop and gives it its
 // world (clock, texts, boxes, progress window, tray tip, unloading).
 #include "jet/Connection.h"
 #include "movie/PlayerMovie.h"
@@ -50,6 +52,8 @@ struct PlayerWelt {
     std::function<void(const QString&)> trayTipp;
     std::function<void()> pieps;
     std::function<void()> ereignisse;   // let pending window messages run
+    // True while a modal dialog is open: the tick's own boxes wait for it, one box at a time.
+    std::function<bool()> dialogOffen;
     // The progress window: shown, label, maximum, value, closed.
     std::function<void()> verlaufZeigen;
     std::function<void(const QString&)> verlaufText;
@@ -106,7 +110,17 @@ private:
     void Info(const QString& text, int nummer = 0, bool marke = false);
     void SetzeStatus(const QString& s);
     bool Spiele(const std::string& pfad, const QString& titel);
-    void Protokolliere(std::int64_t titelID, bool mitLetztemAbspiel);
+    // A started title waits until it is heard; then its play is logged with its start time.
+    struct Ausstehend {
+        std::int64_t titelID;
+        bool mitLetztemAbspiel;
+        std::string zeit;
+        QString titel;
+    };
+    void Merke(std::int64_t titelID, bool mitLetztemAbspiel, const QString& titel);
+    void PruefeAbspiel();
+    void Fehlstart(std::int64_t titelID, const QString& titel);
+    void Protokolliere(const Ausstehend& a);
     bool PlaylisteFaellig() const;
     bool GeplanteListe();
     void BeendePlaylist();   // true: the playlist has run out, go on streaming
@@ -146,7 +160,8 @@ private:
     std::map<std::int64_t, Zeitpunkt> geplant_;   // StrID -> the time the planner gave it
     std::set<std::int64_t> gestartet_;       // StreamingLog rows started or skipped
     std::set<std::int64_t> fehlgeschlagen_;  // titles that could not start in this pool
-    int fehlstarts_ = 0;
+    std::optional<Ausstehend> ausstehend_;
+    int fehlstarts_ = 0;   // failed or skipped starts since the last title that was heard
     bool beschaeftigt_ = false;
     bool warte_ = false;
     bool dbLeer_ = false;

@@ -76,6 +76,20 @@ std::int32_t WinAMP_Control::WinampPosition()
     return ms == -1 ? -1 : static_cast<std::int32_t>(ms / 1000);
 }
 
+std::int64_t WinAMP_Control::WinampPositionMs()
+{
+    if (!FensterDa())
+        return -1;
+    return Sende(WM_USER, 0, kOutputTime);
+}
+
+LResult WinAMP_Control::WinampLetztesEnde()
+{
+    if (!FensterDa())
+        return kEndNone;
+    return Sende(WM_USER, 0, kLastEndReason);
+}
+
 std::int32_t WinAMP_Control::WinampTitelLaenge()
 {
     if (!FensterDa())

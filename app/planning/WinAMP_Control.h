@@ -56,6 +56,10 @@ public:
     bool WinampFenster();
     std::string WinampStatus();            // "" when no window is kept
     std::int32_t WinampPosition();         // whole seconds, -1 when nothing is loaded
+    std::int64_t WinampPositionMs();       // milliseconds, -1 when nothing is loaded
+    // Why the last title ended: kEndNone while one plays or none has ended, else kEndEof (it played
+    // to its end), kEndError (it could not be played, e.g. no sound device) or kEndStopped.
+    winamp::LResult WinampLetztesEnde();
     std::int32_t WinampTitelLaenge();
     std::int32_t WinampRestzeit();
     void WinampSpringeZu(std::int32_t sekunden);

@@ -85,6 +85,7 @@ void clsTitelPoolBuilder::Melde(int nummer, const std::string& details)
 bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& extraWerte)
 {
     titelRS_ = jet::Recordset();
+    ausgelassen_ = 0;
     LoescheTabelle(db_, tabelle_);
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
@@ -172,7 +173,11 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
             throw;
         }
 
-        const std::int64_t zeilen = static_cast<std::int64_t>(titel.size());
+        // A title without a priority of 0 to 10 or without an interpreter cannot be planned and
+        // would stop every run from this pool: it stays out, and the run names how many.
+        ausgelassen_ = db_.Execute("DELETE FROM " + tabelle_ +
+                                   " WHERE Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL");
+        const std::int64_t zeilen = static_cast<std::int64_t>(titel.size()) - ausgelassen_;
         if (!dialog_)
             titelAnzahl_ = zeilen;
         if (StatusMeldungen)

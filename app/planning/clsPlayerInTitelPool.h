@@ -53,6 +53,8 @@ public:
     const std::string& PoolTabelle() const { return tabelle_; }
     std::int64_t TitelMitSoundFile() const { return mitSoundFile_; }
     std::int64_t TitelAnzahl() const { return titelAnzahl_; }
+    // Titles of the source left out of the last pool: no priority of 0 to 10, or no interpreter.
+    std::int64_t TitelAusgelassen() const { return ausgelassen_; }
     const std::string& SQL_String() const { return sqlString_; }
     const std::string& SQL_Bedingungen() const { return sqlBedingungen_; }
     std::int64_t SuchID() const { return suchID_; }
@@ -71,7 +73,7 @@ private:
     std::string tabelle_, begleitLog_, modul_;
     bool dialog_;
     jet::Recordset titelRS_;
-    std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0;
+    std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0, ausgelassen_ = 0;
     std::string sqlString_, sqlBedingungen_, datenString_;
 };
 

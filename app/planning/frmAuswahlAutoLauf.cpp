@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include "core/Sprachtexte.h"
+#include "common/FuelleParameter.h"
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -174,13 +176,19 @@ void frmAuswahlAuto::Lauf(bool vorschau)
         // Mode 2, the streaming set-up, plans nothing.
 
         const QString sekunden = Sekundentext((Millisekunden() - laufStart_) / 1000.0);
-        Status(Text(23) + sekunden + Text(22));
+        // Titles the pool left out (no priority of 0 to 10, no interpreter) are named with the run.
+        QString ausgelassen;
+        if (pool_->TitelAusgelassen() > 0)
+            ausgelassen = QLatin1Char('\n') +
+                          FuelleParameter(Sprachtexte::Text(QStringLiteral("clsPlayerInPLTitelPool"), 3, QStringLiteral("@1")),
+                                          QStringList{QString::number(pool_->TitelAusgelassen())});
+        Status(Text(23) + sekunden + Text(22) + QString(ausgelassen).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         aktiv_ = false;
         if (modus_ == 0) {
             if (chkTitelAnzeige_->isChecked())
                 ZeigeTAZ();
             else
-                basTools::ZeigeMsgBox(Text(21) + sekunden + Text(20), windowTitle(), 1, std::nullopt, -1, this);
+                basTools::ZeigeMsgBox(Text(21) + sekunden + Text(20) + ausgelassen, windowTitle(), 1, std::nullopt, -1, this);
         } else if (modus_ == 1 && !tp_->PlaylistDatei().empty() && QFileInfo::exists(QString::fromStdString(tp_->PlaylistDatei()))) {
             const QString datei = QString::fromStdString(tp_->PlaylistDatei());
             if (chkZeitraum_[0]->isChecked())

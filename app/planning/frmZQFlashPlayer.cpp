@@ -37,7 +37,6 @@
 namespace {
 
 const QString kName = QStringLiteral("frmZQFlashPlayer");
-const QString kHomepage = QStringLiteral("https://quilvaren.example.org/");
 QPointer<frmZQFlashPlayer> gGeladen;
 
 QString Option(int n)
@@ -218,7 +217,9 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
             return basTools::ZeigeMsgBox(text, QApplication::applicationName(), symbol, knoepfe, standard, this);
         };
     if (!welt.entladen)
-        welt.entladen = [this] { QTimer::singleShot(0, this, &QWidget::close); };
+        welt.entladen = [this] { SchliesseWennFrei(); };
+    if (!welt.dialogOffen)
+        welt.dialogOffen = [] { return QApplication::activeModalWidget() != nullptr; };
     if (!welt.trayTipp)
         welt.trayTipp = [this](const QString& t) { AendereIconTipp(t); };
     if (!welt.pieps)
@@ -343,6 +344,16 @@ void frmZQFlashPlayer::Platziere()
     const QPoint p = planung::PlatziereImBild(pos() * t, s->geometry().size() * t);
     if (p != pos() * t)
         move(p / t);
+}
+
+void frmZQFlashPlayer::SchliesseWennFrei()
+{
+    // Never from inside a dialog: the window would be deleted under the dialog that runs on it.
+    QTimer::singleShot(QApplication::activeModalWidget() ? 100 : 0, this, [this] {
+        if (QApplication::activeModalWidget())
+            return SchliesseWennFrei();
+        close();
+    });
 }
 
 void frmZQFlashPlayer::AdminTimer_Timer() { schleife_->Tick(); }
@@ -483,7 +494,7 @@ void frmZQFlashPlayer::swfZQPlayer_FSCommand(const QString& command, const QStri
         return;
     if (command == QLatin1String("Taste")) {
         Hilfe();
-    } else if (command == QLatin1String("DatenGeändert")) {
+    } else if (command == QStringLiteral("DatenGeändert")) {
         schleife_->DatenGeaendert(args);
     } else if (command == QLatin1String("PlaylisteAnAus")) {
         schleife_->PlaylisteAnAus(args);
@@ -518,7 +529,7 @@ void frmZQFlashPlayer::swfZQPlayer_FSCommand(const QString& command, const QStri
                 editor->show();
             }
         }
-    } else if (command == QLatin1String("DBMenü")) {
+    } else if (command == QStringLiteral("DBMenü")) {
         const double wert = basTools::Val(args);
         if (wert == 0) {
             TuEsInDenTray(true);
@@ -530,7 +541,6 @@ void frmZQFlashPlayer::swfZQPlayer_FSCommand(const QString& command, const QStri
         } else if (wert == 5) {
             Hilfe();
         }
-    } else if (command == QLatin1String("ZQHome")) {
-        basGlobal::OeffneDatei(this, kHomepage);
     }
+    // "ZQHome" is ignored: there is no web site to open.
 }

@@ -59,6 +59,7 @@ private:
     void Platziere();
     void ZeigeHauptfenster();
     void Entladen();
+    void SchliesseWennFrei();   // closes once no modal dialog runs
     void SpeichereSteuerString();
     void LadeSteuerString();
     void Hilfe();

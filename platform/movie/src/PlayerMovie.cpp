@@ -1,5 +1,7 @@
 #include "movie/PlayerMovie.h"
 
+#include <QRegularExpression>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -115,16 +117,15 @@ void PlayerMovie::BaueOberflaeche()
     menue_->setPopupMode(QToolButton::InstantPopup);
     menue_->setMenu(new QMenu(menue_));
     auto* hilfe = Knopf(QStringLiteral("?"), QString(), this);
-    auto* heim = Knopf(QStringLiteral("\u2302"), QString(), this);
     auto* tray = Knopf(QStringLiteral("\u2581"), QString(), this);
     auto* ende = Knopf(QStringLiteral("\u2715"), QString(), this);
     connect(hilfe, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("Taste"), QString()); });
-    connect(heim, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("ZQHome"), QString()); });
     connect(tray, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("FensterAktion"), QStringLiteral("1")); });
     connect(ende, &QToolButton::clicked, this, [this] { emit FSCommand(QStringLiteral("FensterAktion"), QStringLiteral("-1")); });
     oben->addWidget(menue_);
     oben->addWidget(kopf_, 1);
-    for (QToolButton* k : {hilfe, heim, tray, ende})
+    // No home-page button: the program has no web site.
+    for (QToolButton* k : {hilfe, tray, ende})
         oben->addWidget(k);
     haupt->addLayout(oben);
 
@@ -256,10 +257,27 @@ void PlayerMovie::QuelleGewaehlt(int index)
     emit FSCommand(QStringLiteral("StreamingWahl"), q.ueberschrift ? QStringLiteral("Listentitel") : QString::number(q.id));
 }
 
+namespace {
+
+// Playing times come as "d|hh:mm:ss"; the info line shows them as a clock does, the days
+// counted into the hours ("0|00:04:08" is 00:04:08, "1|01:01:01" is 25:01:01).
+QString MitUhrzeiten(QString text)
+{
+    static const QRegularExpression dauer(QStringLiteral("\\b(\\d+)\\|(\\d{2}):(\\d{2}):(\\d{2})\\b"));
+    for (QRegularExpressionMatch m = dauer.match(text); m.hasMatch(); m = dauer.match(text, m.capturedStart())) {
+        const qint64 stunden = m.captured(1).toLongLong() * 24 + m.captured(2).toLongLong();
+        const QString uhr = QStringLiteral("%1:%2:%3").arg(stunden, 2, 10, QLatin1Char('0')).arg(m.captured(3), m.captured(4));
+        text.replace(m.capturedStart(), m.capturedLength(), uhr);
+    }
+    return text;
+}
+
+} // namespace
+
 void PlayerMovie::ZeigeInfo(const QString& text, int nummer, bool marke)
 {
     infoNummer_ = nummer;
-    info_->setText(text);
+    info_->setText(MitUhrzeiten(text));
     // Number 1 is a warning; a mark is a passing progress note.
     info_->setStyleSheet(nummer == 1 ? QStringLiteral("color: rgb(255,120,90);")
                                      : (marke ? QStringLiteral("color: rgb(170,190,230);") : QString()));

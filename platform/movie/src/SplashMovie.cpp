@@ -23,7 +23,19 @@ void SplashMovie::SetVariable(const QString& name, const QString& value)
         if (entry.isEmpty())
             continue;
         const int colon = entry.indexOf(QLatin1Char(':'));
-        lines_ << (colon < 0 ? entry : entry.left(colon) + QStringLiteral(": ") + entry.mid(colon + 1));
+        const QString key = colon < 0 ? QString() : entry.left(colon);
+        const QString wert = colon < 0 ? entry : entry.mid(colon + 1).trimmed();
+        if (key.isEmpty())
+            lines_ << entry;
+        else if (key == QLatin1String("Version"))
+            lines_ << QStringLiteral("Version ") + wert;
+        else if (key == QLatin1String("CompanyName"))
+            lines_ << wert;
+        else if (key == QLatin1String("Build"))
+            // "[build: 31]"
+            lines_ << QStringLiteral("Build ") + wert.section(QLatin1Char(':'), -1).remove(QLatin1Char(']')).trimmed();
+        else
+            lines_ << key + QStringLiteral(": ") + wert;
     }
     update();
 }

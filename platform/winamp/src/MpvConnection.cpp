@@ -33,7 +33,9 @@ std::int64_t Now()
 
 std::vector<std::string> MpvPlayer::FixedArguments(int ipcFd)
 {
-    return {"--no-config", "--idle=yes", "--force-window=yes", "--no-terminal",
+    // No window while idle: it would open at every start and cover the program's dialogs. The
+    // first file handed over asks for one (force-window), so the user sees and can close it.
+    return {"--no-config", "--idle=yes", "--force-window=no", "--no-terminal",
             "--input-ipc-client=fd://" + std::to_string(ipcFd)};
 }
 
@@ -170,6 +172,7 @@ void MpvConnection::Dispatch(const QJsonObject& m)
     const long long entry = m.value("playlist_entry_id").toInteger(-1);
     if (event == "start-file") {
         startedEntry = entry;
+        lastEndReason.clear();
     } else if (event == "file-loaded") {
         loadedEntry = startedEntry;
     } else if (event == "playback-restart") {
@@ -177,6 +180,7 @@ void MpvConnection::Dispatch(const QJsonObject& m)
     } else if (event == "end-file") {
         ++ends;
         endedEntries.insert(entry);
+        lastEndReason = m.value("reason").toString().toStdString();
         if (m.value("reason").toString() == "error")
             failedEntries.insert(entry);
     } else if (event == "property-change" && m.value("name").toString() == "playlist-pos") {

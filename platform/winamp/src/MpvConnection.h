@@ -40,6 +40,8 @@ public:
     long long ends = 0;            // end-file events
     long long restarts = 0;        // playback-restart events: a load or a seek has settled
     long long lastPlayedPos = -1;  // last playlist-pos >= 0 seen: the list cursor
+    std::string lastEndReason;     // reason of the last end-file since the last start-file
+    bool windowAsked = false;      // force-window set for the first file
 
 private:
     MpvConnection(int fd, pid_t pid) : fd_(fd), pid_(pid) {}

@@ -78,13 +78,18 @@ bool MpvPlayer::AddFile(const std::string& file)
     if (ec)
         return false;
     const QString path = Q(abs.string());
-    if (IsPlaylistFile(file))
+    if (IsPlaylistFile(file)) {
+        if (!connection_->windowAsked)
+            connection_->windowAsked = connection_->Ok(Cmd({"set_property", "force-window", true}), options_.replyTimeoutMs);
         return connection_->Ok(Cmd({"loadlist", path, "append"}), options_.loadTimeoutMs);
+    }
 
     // Appended; when nothing plays, the player starts it at once and it counts as added once
     // it loaded. The start goes by index: a player still letting go of its last file would
     // not start an appended one by itself.
     MpvConnection& c = *connection_;
+    if (!c.windowAsked)
+        c.windowAsked = c.Ok(Cmd({"set_property", "force-window", true}), options_.replyTimeoutMs);
     const bool startsNow = IsIdle();
     auto reply = c.Request(Cmd({"loadfile", path, "append"}), options_.loadTimeoutMs);
     if (!reply || reply->value("error").toString() != "success")
@@ -215,11 +220,19 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
         // Stopped, there is no position, even while the player still reports its last one.
         if (wParam == 0 && Idle().value_or(false))
             return -1;
-        auto r = c.Request(Cmd({"get_property", wParam == 0 ? "time-pos" : "duration"}), t);
+        // playback-time: how far the title has really been played.
+        auto r = c.Request(Cmd({"get_property", wParam == 0 ? "playback-time" : "duration"}), t);
         if (!r || r->value("error").toString() != "success" || !r->value("data").isDouble())
             return -1;
         const double v = std::max(0.0, r->value("data").toDouble());
         return wParam == 0 ? static_cast<LResult>(std::floor(v * 1000.0)) : static_cast<LResult>(std::llround(v));
+    }
+    case kLastEndReason: {
+        // Idle() reads the events that came meanwhile; a title that plays has not ended.
+        if (!Idle().value_or(false))
+            return kEndNone;
+        const std::string& r = c.lastEndReason;
+        return r.empty() ? kEndNone : r == "eof" ? kEndEof : r == "error" ? kEndError : kEndStopped;
     }
     case kJumpToTime:
         if (IsIdle())

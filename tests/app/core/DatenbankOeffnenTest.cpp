@@ -6,6 +6,7 @@
 #include "core/Zugangsdaten.h"
 #include "core/basDB_Ops.h"
 #include "core/basGlobal.h"
+#include "core/basToolsTexte.h"
 
 #include "QuilvarenCredentials.h"
 
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <functional>
 #include <sys/stat.h>
@@ -185,6 +187,44 @@ TEST_F(DatenbankOeffnen, SchemaQuestions)
     EXPECT_FALSE(basDB_Ops::SpalteExistiert(QStringLiteral("tblTitel"), QStringLiteral("Fehlt")));
     EXPECT_FALSE(basDB_Ops::SpalteExistiert(QStringLiteral("Fehlt\"; DROP TABLE tblTitel; --"), QStringLiteral("x")));
     EXPECT_TRUE(basDB_Ops::TabelleExistiert(QStringLiteral("tblTitel")));
+}
+
+} // namespace
+
+namespace {
+
+long long ZeilenVon(jet::Connection& c, const char* formular)
+{
+    jet::Recordset rs = c.OpenRecordset("SELECT COUNT(*) FROM tblSprachen WHERE Formular = ?", {std::string(formular)},
+                                        jet::LockType::ReadOnly);
+    return rs[0].GetValue().AsInt();
+}
+
+TEST_F(DatenbankOeffnen, DeveloperModeHarvestsIntoItsOwnCopyOfTheLanguageDatabase)
+{
+    basGlobal::EntwicklerModus = true;
+    ASSERT_TRUE(basDB_Ops::OeffneDB());
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmErnte"));
+    auto* label = new QLabel(QStringLiteral("Neuer Text"), &form);
+    label->setObjectName(QStringLiteral("lblNeu"));
+    basTools::ErfasseFormTexte(&form);
+    GibDBFrei();
+
+    // The next start in developer mode reads the copy with the harvested rows.
+    ASSERT_TRUE(basDB_Ops::OeffneDB());
+    basGlobal::EntwicklerModus = false;
+    EXPECT_EQ(QString::fromStdString(DB().ZQSprachen.Property("Data Source")), Pfad(QStringLiteral("_ZQSprachen.mdb")));
+    EXPECT_GT(ZeilenVon(DB().ZQSprachen, "frmErnte"), 0);
+    GibDBFrei();
+
+    // The shipped database is left as it was.
+    jet::Connection geliefert;
+    geliefert.SetProperty("Data Source", (QString::fromUtf8(qgetenv("QUILVAREN_SHARE_DIR")) +
+                                          QStringLiteral("/_ZQSprachen.mdb")).toStdString());
+    geliefert.SetProperty("Mode", "Read");
+    geliefert.Open();
+    EXPECT_EQ(ZeilenVon(geliefert, "frmErnte"), 0);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -39,6 +41,27 @@ class Splash : public ::testing::Test {
 protected:
     void SetUp() override { testumgebung::SichereApp(); }
 };
+
+TEST_F(Splash, AboutBoxShowsVersionCompanyAndBuildAsLabelledLines)
+{
+    frmSplash splash;
+    QStringList zeilen;
+    for (QWidget* w : splash.findChildren<QWidget*>())
+        if (w->property("Zeilen").isValid())
+            zeilen = w->property("Zeilen").toStringList();
+    ASSERT_GE(zeilen.size(), 3);
+    EXPECT_EQ(zeilen.first(), QStringLiteral("Version %1.%2").arg(QUILVAREN_VERSION_MAJOR).arg(QUILVAREN_VERSION_MINOR));
+    EXPECT_TRUE(zeilen.at(1).startsWith(QStringLiteral("(c) 2004 - "))) << zeilen.at(1).toStdString();
+    EXPECT_TRUE(zeilen.at(1).endsWith(QStringLiteral(" Quilvaren"))) << zeilen.at(1).toStdString();
+    const QRegularExpressionMatch build = QRegularExpression(QStringLiteral("^Build (\\d+)$")).match(zeilen.last());
+    ASSERT_TRUE(build.hasMatch()) << zeilen.last().toStdString();
+    // Counted from the commits of the checkout it was configured in.
+    if (QFileInfo::exists(QStringLiteral(QUILVAREN_SOURCE_DIR "/.git"))) {
+        EXPECT_GT(build.captured(1).toInt(), 0);
+    }
+    for (const QString& z : zeilen)
+        EXPECT_FALSE(z.contains(QStringLiteral("CompanyName")) || z.contains(QStringLiteral("[build"))) << z.toStdString();
+}
 
 TEST_F(Splash, ShowsTheDataVariableInItsMovie)
 {

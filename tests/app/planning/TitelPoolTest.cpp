@@ -2,6 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "planning/PlanTabellen.h"
+#include "planning/PoolTitel.h"
 #include "planning/clsPlayerInTitelPool.h"
 
 using namespace planungtest;
@@ -157,4 +158,20 @@ TEST_F(TitelPool, ReleaseDropsWhatTheBuilderOwns)
     auto d = Neu<clsPlayerInPLTitelPool>();
     d->MachFilterSQL(-1, "");
     EXPECT_FALSE(planung::HatTabelle(db, "StundenLog"));  // until the next build
+}
+
+TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
+{
+    // One empty priority, one priority 11 and one title without interpreter would stop every
+    // planning run from this pool; they stay out and the builder tells how many.
+    Exec("UPDATE tblTitel SET Vorrang=NULL WHERE TitelID=1;"
+         "UPDATE tblTitel SET Vorrang=11 WHERE TitelID=2;"
+         "UPDATE tblTitel SET InterpretID=NULL WHERE TitelID=3;");
+    auto b = Neu<clsPlayerInPLTitelPool>();
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_TRUE(fehler.empty());
+    EXPECT_EQ(b->TitelRS().RecordCount(), 1);   // title 4 has no file, title 5 stays
+    const std::vector<planung::PoolTitel> pool = planung::LadePool(db, b->PoolTabelle());
+    ASSERT_EQ(pool.size(), 1u);
+    EXPECT_EQ(pool[0].titelID, 5);
 }

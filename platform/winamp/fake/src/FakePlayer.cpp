@@ -43,9 +43,10 @@ bool FakePlayer::StartEntry(std::size_t index)
     for (; index < list_.size(); ++index) {
         current_ = index;
         auto it = loads_.find(list_[index]);
-        if (it == loads_.end() || it->second == FakeLoad::Ok) {
+        if (it == loads_.end() || it->second == FakeLoad::Ok || it->second == FakeLoad::NoSound) {
             state_ = FakeState::Playing;
             startedAt_ = clock_.NowMs();
+            lastEnd_ = kEndNone;
             return true;
         }
     }
@@ -53,14 +54,28 @@ bool FakePlayer::StartEntry(std::size_t index)
     return false;
 }
 
+bool FakePlayer::NoSound() const
+{
+    auto it = current_ < list_.size() ? loads_.find(list_[current_]) : loads_.end();
+    return it != loads_.end() && it->second == FakeLoad::NoSound;
+}
+
 void FakePlayer::Update()
 {
+    // Without a sound device the title is given up as soon as any time passes.
+    if (state_ == FakeState::Playing && NoSound() && clock_.NowMs() > startedAt_) {
+        state_ = FakeState::Stopped;
+        lastEnd_ = kEndError;
+        return;
+    }
     while (state_ == FakeState::Playing && clock_.NowMs() - startedAt_ >= Duration(list_[current_])) {
         const std::int64_t endedAt = startedAt_ + Duration(list_[current_]);
-        if (current_ + 1 < list_.size() && StartEntry(current_ + 1))
+        if (current_ + 1 < list_.size() && StartEntry(current_ + 1)) {
             startedAt_ = endedAt;
-        else
+        } else {
             state_ = FakeState::Stopped;
+            lastEnd_ = kEndEof;
+        }
     }
 }
 
@@ -74,7 +89,7 @@ std::int64_t FakePlayer::PositionMs()
 {
     Update();
     switch (state_) {
-    case FakeState::Playing: return clock_.NowMs() - startedAt_;
+    case FakeState::Playing: return NoSound() ? 0 : clock_.NowMs() - startedAt_;
     case FakeState::Paused: return pausedAt_;
     default: return -1;
     }
@@ -152,6 +167,8 @@ LResult FakePlayer::Command(WParam id)
         }
         break;
     case kCmdStop:
+        if (state_ != FakeState::Stopped)
+            lastEnd_ = kEndStopped;
         state_ = FakeState::Stopped;
         break;
     case kCmdNext:
@@ -185,6 +202,8 @@ LResult FakePlayer::Request(WParam wParam, LParam lParam)
         if (state_ == FakeState::Stopped)
             return -1;
         return wParam == 0 ? PositionMs() : (Duration(list_[current_]) + 500) / 1000;
+    case kLastEndReason:
+        return state_ == FakeState::Stopped ? lastEnd_ : kEndNone;
     case kJumpToTime:
         if (state_ == FakeState::Stopped)
             return -1;

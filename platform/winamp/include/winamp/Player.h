@@ -23,6 +23,10 @@ inline constexpr LParam kClearList = 101;     // empty the playlist
 inline constexpr LParam kIsPlaying = 104;     // reply 1 playing, 3 paused, else stopped
 inline constexpr LParam kOutputTime = 105;    // wParam 0: position in ms (-1 nothing loaded); 1: length in s
 inline constexpr LParam kJumpToTime = 106;    // wParam: position in ms
+// Not Winamp's: why the last title ended. Winamp has no such question; the play loop needs it
+// to tell a title that played to its end from one the player could not play (no sound device).
+inline constexpr LParam kLastEndReason = 900;
+enum EndReason : LResult { kEndNone = 0, kEndEof = 1, kEndError = 2, kEndStopped = 3 };
 
 // WM_COMMAND ids (wParam).
 inline constexpr WParam kCmdPlay = 40045;

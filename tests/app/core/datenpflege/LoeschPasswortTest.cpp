@@ -160,3 +160,16 @@ TEST_F(PflegeTest, SetDialogStoresAndTheRecoveryAsksForANewPassword)
 }
 
 } // namespace
+
+TEST_F(PflegeTest, SetDialogTabsFromTheRepeatedPasswordToTheQuestionThenTheAnswer)
+{
+    frmLoeschPW d;
+    QWidget* nachWiederholung = d.txtPW(1)->nextInFocusChain();
+    while (nachWiederholung && nachWiederholung->focusPolicy() == Qt::NoFocus)
+        nachWiederholung = nachWiederholung->nextInFocusChain();
+    EXPECT_EQ(nachWiederholung, d.txtErsatzFrage());
+    QWidget* nachFrage = d.txtErsatzFrage()->nextInFocusChain();
+    while (nachFrage && nachFrage->focusPolicy() == Qt::NoFocus)
+        nachFrage = nachFrage->nextInFocusChain();
+    EXPECT_EQ(nachFrage, d.txtPW(2));
+}

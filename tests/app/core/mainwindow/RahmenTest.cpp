@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QLocale>
 #include <QToolBar>
 
 using attrappe::Protokoll;
@@ -194,6 +195,17 @@ TEST_F(RahmenTest, CollectionListsByTitleAndClosingAllChildren)
     haupt_->Aktion(QStringLiteral("mnuWindowCloseAll"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(haupt_->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST(RahmenSprache, GreetingPanelSpeaksTheInterfaceLanguage)
+{
+    attrappe::RegistriereAlle();
+    for (const auto& [sprache, gruss] : {std::pair{QLocale::English, "Hello"}, std::pair{QLocale::German, "Hallo"}}) {
+        QLocale::setDefault(QLocale(sprache));
+        auto haupt = attrappe::NeuesHauptfenster();
+        EXPECT_EQ(haupt->Panel(1)->text(), QString::fromLatin1(gruss));
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 } // namespace

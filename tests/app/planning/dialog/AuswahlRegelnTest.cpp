@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 using namespace planung;
 
 TEST(AuswahlRegeln, SourceKeysKeepListsAndSearchesOfTheSameNumberApart)
@@ -81,9 +83,16 @@ TEST(AuswahlRegeln, RunFigures)
     for (const auto& s : stunden)
         EXPECT_EQ(ZeitText(NaechsteVolleStunde(*LiesZeit(s.jetzt))), s.start);
     EXPECT_EQ(StandardPlaylistName(3, QStringLiteral(" h ["), QDate(2024, 3, 10)), QStringLiteral("3 h [2024-03-10]"));
-    const struct { double s; const char* text; } sekunden[] = {{0.25, ".25"}, {3.5, "3.50"}, {0, ".00"}, {12.345, "12.35"}};
-    for (const auto& s : sekunden)
-        EXPECT_EQ(Sekundentext(s.s), QString::fromLatin1(s.text));
+    // The run's seconds in the user's own number form, with the leading zero.
+    const QLocale vorher;
+    const struct { QLocale::Language sprache; double s; const char* text; } sekunden[] = {
+        {QLocale::German, 0.73, "0,73"}, {QLocale::German, 12.345, "12,35"}, {QLocale::German, 0, "0,00"},
+        {QLocale::English, 0.25, "0.25"}, {QLocale::English, 3.5, "3.50"}};
+    for (const auto& s : sekunden) {
+        QLocale::setDefault(QLocale(s.sprache));
+        EXPECT_EQ(Sekundentext(s.s), QString::fromLatin1(s.text)) << s.text;
+    }
+    QLocale::setDefault(vorher);
     const struct { const char* text; std::optional<int> zahl; } zahlen[] = {
         {"030", 30}, {"", 0}, {"32767", 32767}, {"32768", std::nullopt}, {"2.5", 2}, {"99999", std::nullopt}};
     for (const auto& z : zahlen)

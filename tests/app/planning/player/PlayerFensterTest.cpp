@@ -161,3 +161,18 @@ TEST_F(PlayerTest, MainWindowAndSecondStartReachTheLoadedPlayer)
     delete neu;
     Fensterregister::LeereRegister();
 }
+
+TEST_F(PlayerTest, InfoLineShowsPlayingTimesAsClockTimes)
+{
+    // The loop sends times as "d|hh:mm:ss"; the info line shows them as a clock would.
+    movie::PlayerMovie m;
+    const std::pair<const char*, const char*> faelle[] = {
+        {"12 Titel, 0|00:04:08 Spielzeit, 3 Interpreten", "12 Titel, 00:04:08 Spielzeit, 3 Interpreten"},
+        {"1|01:01:01", "25:01:01"},
+        {"10|00:00:00 und 0|00:00:59", "240:00:00 und 00:00:59"},
+        {"Jazz|Blues 12:30", "Jazz|Blues 12:30"}};
+    for (const auto& [text, gezeigt] : faelle) {
+        m.ZeigeInfo(QString::fromUtf8(text), 0, false);
+        EXPECT_EQ(m.Info(), QString::fromUtf8(gezeigt)) << text;
+    }
+}

@@ -117,7 +117,9 @@ planung::PlayerWelt PlayerTest::Welt()
         default: return QStringLiteral("T%1").arg(n);
         }
     };
-    w.modulText = [](const QString& m, int n) { return m + QString::number(n); };
+    w.modulText = [](const QString& m, int n) {
+        return n == 3 ? QStringLiteral("@1 left out") : m + QString::number(n);
+    };
     w.msgBox = [this](const QString& text, int symbol, const std::optional<QStringList>& k, int standard) {
         boxen.push_back({text, symbol, k, standard});
         return antwort;

@@ -77,3 +77,5 @@ protected:
 };
 
 } // namespace playertest
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -217,3 +217,76 @@ TEST_F(PlayerTest, AnotherWindowsFileIsWaitedFor)
     EXPECT_FALSE(basGlobal::IstFlag(16));
     EXPECT_EQ(std::stoi(Wert("SELECT COUNT(*) FROM tblTitelLog")), std::stoi(vorher) + 1);
 }
+
+TEST_F(PlayerTest, TitlesThatCannotBePlayedStopStreamingAfterTen)
+{
+    // Three titles that never play: the same ones come back in every plan, and each start or skip
+    // counts, so streaming gives up with its message instead of planning on without end.
+    for (const auto& [name, art] : {std::pair{"undecodable", winamp::FakeLoad::Undecodable},
+                                    std::pair{"no sound device", winamp::FakeLoad::NoSound}}) {
+        SCOPED_TRACE(name);
+        Sql("DELETE FROM tblTitel");
+        Sql("DELETE FROM tblInterpreten");
+        Sql("DELETE FROM tblCrossquery");
+        Sql("DELETE FROM tblTitelLog");
+        film.infos.clear();
+        player = std::make_unique<winamp::FakePlayer>(uhr);
+        player->Launch();
+        planung::SetzeWinampSpieler(player.get(), &uhr);
+        for (long long id = 1; id <= 3; ++id) {
+            Titel(id);
+            player->SetLoad(Pfad(id), art);
+        }
+        Suche(1);
+        auto s = NeueSchleife();
+        s->ErsteAktivierung();
+        Laufe(*s, 120, 50);
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitelLog"), "0");
+        EXPECT_TRUE(film.HatInfo(QStringLiteral("T52")));
+        EXPECT_LE(GespielteDateien(*player).size(), 10u);
+        EXPECT_LE(std::stoi(Wert("SELECT COUNT(*) FROM StreamingLog")), 40);
+        const std::string zeilen = Wert("SELECT COUNT(*) FROM StreamingLog");
+        Laufe(*s, 30, 50);
+        EXPECT_EQ(Wert("SELECT COUNT(*) FROM StreamingLog"), zeilen);
+        EXPECT_FALSE(s->Beschaeftigt());
+    }
+}
+
+TEST_F(PlayerTest, APlayIsLoggedOnceTheTitleIsHeardOrPlayedToItsEnd)
+{
+    // Title 1 plays normally, title 2 ends before any tick sees it playing (a short jingle),
+    // title 3 cannot be heard (no sound device). The two that played are logged; the third is a
+    // failed start with its info.
+    Titel(1, 100);
+    Titel(2, 1);
+    player->SetDuration(Pfad(2), 300);
+    Titel(3, 100);
+    player->SetLoad(Pfad(3), winamp::FakeLoad::NoSound);
+    Suche(1);
+    auto s = NeueSchleife();
+    s->ErsteAktivierung();
+    Laufe(*s, 900);
+    const std::vector<long long> log = Ids("SELECT DISTINCT TitelID FROM tblTitelLog ORDER BY TitelID");
+    EXPECT_EQ(log, (std::vector<long long>{1, 2}));
+    EXPECT_EQ(Wert("SELECT LetztesAbspiel FROM tblTitel WHERE TitelID=3"), "NULL");
+    EXPECT_TRUE(film.HatInfo(QStringLiteral("skip T3")));
+    EXPECT_FALSE(film.HatInfo(QStringLiteral("T52")));
+}
+
+TEST_F(PlayerTest, TitlesWithoutAValidPriorityOrInterpreterAreLeftOutAndNamed)
+{
+    for (long long id = 1; id <= 6; ++id)
+        Titel(id);
+    Sql("UPDATE tblTitel SET Vorrang=NULL WHERE TitelID=1");
+    Sql("UPDATE tblTitel SET InterpretID=NULL WHERE TitelID=2");
+    Sql("UPDATE tblTitel SET Vorrang=11 WHERE TitelID=3");
+    Suche(1);
+    auto s = NeueSchleife();
+    s->ErsteAktivierung();
+    EXPECT_TRUE(film.HatInfo(QStringLiteral("3 left out")));
+    Laufe(*s, 600);
+    const std::vector<long long> log = Ids("SELECT DISTINCT TitelID FROM tblTitelLog ORDER BY TitelID");
+    EXPECT_FALSE(log.empty());
+    for (long long id : log)
+        EXPECT_GT(id, 3);
+}

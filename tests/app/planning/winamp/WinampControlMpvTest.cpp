@@ -51,11 +51,24 @@ TEST(WinampControlMpvTest, StartsThePlayerAndKnowsWhetherAFilePlays)
     EXPECT_EQ(control.WinampStatus(), "PLAYING");
     EXPECT_EQ(control.WinampTitelLaenge(), 3);
     EXPECT_TRUE(meldungen.empty());
+    // Heard: the position passes 0; played to its end: the player says so.
+    bool gehoert = false;
+    for (int i = 0; i < 100 && !gehoert; ++i) {
+        gehoert = control.WinampPositionMs() > 0;
+        uhr.SleepMs(20);
+    }
+    EXPECT_TRUE(gehoert);
+    EXPECT_EQ(control.WinampLetztesEnde(), kEndNone);
+    for (int i = 0; i < 300 && control.WinampStatus() != "STOPPED"; ++i)
+        uhr.SleepMs(20);
+    EXPECT_EQ(control.WinampStatus(), "STOPPED");
+    EXPECT_EQ(control.WinampLetztesEnde(), kEndEof);
 
     EXPECT_FALSE(control.WinampSpieleDatei(kaputt, false));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, "nicht abspielbar");
     EXPECT_EQ(control.WinampStatus(), "STOPPED");
+    EXPECT_EQ(control.WinampLetztesEnde(), kEndError);
     fs::remove_all(dir);
 }
 

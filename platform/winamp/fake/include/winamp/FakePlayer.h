@@ -21,7 +21,8 @@ private:
     std::int64_t now_ = 1'000'000;
 };
 
-enum class FakeLoad { Ok, Missing, Undecodable };
+// NoSound: loads and reports playing, but ends at once with an error (no sound device).
+enum class FakeLoad { Ok, Missing, Undecodable, NoSound };
 enum class FakeState { Stopped, Playing, Paused };
 
 class FakePlayer final : public Player {
@@ -61,6 +62,7 @@ private:
     bool Answers() const { return running_ && clock_.NowMs() >= readyAt_; }
     void Update();                        // lets the clock's time pass in the player
     bool StartEntry(std::size_t index);   // false when it cannot be loaded (then stopped)
+    bool NoSound() const;                 // the current entry cannot be heard
     std::int64_t Duration(const std::string& file) const;
     LResult Command(WParam id);
     LResult Request(WParam wParam, LParam lParam);
@@ -81,6 +83,7 @@ private:
     FakeState state_ = FakeState::Stopped;
     std::int64_t startedAt_ = 0;   // clock time of position 0 while playing
     std::int64_t pausedAt_ = 0;    // position while paused
+    LResult lastEnd_ = kEndNone;   // why the last title ended
     std::vector<Message> messages_;
     std::vector<std::vector<std::string>> starts_;
 };
