@@ -14,6 +14,7 @@
 
 #include "support/AppTestDatabase.h"
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,21 @@ void DialogTest::Ziehe(Bereichsregler* regler, int von, int bis)
     QTest::mouseRelease(regler, Qt::LeftButton, {}, QPoint(regler->XVon(bis), y));
 }
 
-void DialogTest::Takt() { QTest::qWait(150); }
+void DialogTest::Takt()
+{
+    QTest::qWait(150);
+    // On a loaded machine the coalesced pool build may still be pending: wait for it, then for one
+    // more tick of Timer1, which enables the buttons from the pool.
+    for (int i = 0; i < 100; ++i) {
+        bool wartet = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            for (QTimer* t : w->findChildren<QTimer*>())
+                wartet = wartet || (t->isSingleShot() && t->isActive());
+        if (!wartet)
+            break;
+        QTest::qWait(50);
+    }
+    QTest::qWait(120);
+}
 
 } // namespace dialogtest
