@@ -4,6 +4,8 @@
 // 1 s. Printed without a goal: peak memory at that moment and a few seconds later (the title
 // recordset and the player follow the window), and the first start of a day (compaction due).
 // The log clean-up at start is off, so that the log keeps its million rows from run to run.
+// In player mode: from the player window's showing until mpv plays the first title (the mpv
+// window's title names the file), with the titles' sound files on disk; goal 1.5 s.
 #include "Benchdaten.h"
 
 #include "core/DataEnvironment.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -109,7 +112,7 @@ long SpitzeKb(pid_t pid)
 }
 
 // The user folder's database with the options a start reads; `verdichtetAm` dates the last compaction.
-void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QString& verdichtetAm)
+void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QString& verdichtetAm, bool player = false)
 {
     fs::remove_all(home);
     fs::create_directories(home);
@@ -120,7 +123,9 @@ void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QStrin
     basStart::ConfigInit();
     basTools::SetzeOption(1, verdichtetAm);
     basTools::SetzeOption(13, QStringLiteral("1;0;0"));   // compaction on, log clean-up off
-    basTools::SetzeOption(23, QStringLiteral("0"));       // the main window first, not the player
+    // The main window first, or the player window without its first-start notice.
+    basTools::SetzeOption(23, player ? QStringLiteral("1") : QStringLiteral("0"));
+    basTools::SetzeOption(29, QStringLiteral("1"));
     GibDBFrei();
 }
 
@@ -151,6 +156,48 @@ Lauf Miss(const std::string& programm, const std::string& display, const fs::pat
     l.kbDanach = SpitzeKb(pid);
     Beende(pid);
     return l;
+}
+
+// The name of a visible window of mpv once it plays a file ("<title> - mpv"), else empty.
+bool MpvSpielt(const std::string& display)
+{
+    const std::string ids = Lies("DISPLAY=" + display + " xdotool search --onlyvisible --name ' - mpv$' 2>/dev/null");
+    std::size_t a = 0;
+    while (a < ids.size()) {
+        const std::size_t e = ids.find('\n', a);
+        const std::string id = ids.substr(a, e - a);
+        a = e == std::string::npos ? ids.size() : e + 1;
+        if (!id.empty() &&
+            Lies("DISPLAY=" + display + " xdotool getwindowname " + id + " 2>/dev/null").rfind("No file", 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Player mode: from the player window's showing until mpv plays the first planned title.
+double MissPlayer(const std::string& programm, const std::string& display, const fs::path& home,
+                  const fs::path& laufzeit)
+{
+    fs::create_directories(laufzeit);
+    fs::permissions(laufzeit, fs::perms::owner_all);
+    const auto t0 = Uhr::now();
+    const pid_t pid = Starte({programm}, {"DISPLAY=" + display, "QUILVAREN_HOME=" + home.string(),
+                                          "XDG_RUNTIME_DIR=" + laufzeit.string(), "QT_QPA_PLATFORM=xcb"});
+    double ms = -1;
+    std::optional<Uhr::time_point> fenster;
+    while (std::chrono::duration<double>(Uhr::now() - t0).count() < 60) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return -1;
+        if (!fenster && HauptfensterDa(display))
+            fenster = Uhr::now();
+        if (fenster && MpvSpielt(display)) {
+            ms = std::chrono::duration<double, std::milli>(Uhr::now() - *fenster).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Beende(pid);
+    return ms;
 }
 
 double Median(std::vector<double> w)
@@ -216,6 +263,25 @@ int main(int argc, char** argv)
             benchdaten::DruckeZiel(z);
             benchdaten::DruckeZiel({"peak memory when the main window shows", "MB", kbFenster / 1024.0});
             benchdaten::DruckeZiel({"peak memory 4 s later (titles and player loaded)", "MB", kbDanach / 1024.0});
+        }
+        {
+            benchdaten::TitelDateien(b);
+            std::vector<double> spiel;
+            for (int i = 0; i < 3; ++i) {
+                BereiteVor(b, home, heute, true);
+                const double ms = MissPlayer(programm, display, home, laufzeit);
+                if (ms >= 0)
+                    spiel.push_back(ms);
+            }
+            if (spiel.empty()) {
+                std::fprintf(stderr, "bench_start: the player window played nothing\n");
+                status = 1;
+            } else {
+                benchdaten::Ziel z("player window open to the first title playing (mpv), 50000 titles", "ms",
+                                   Median(spiel));
+                z.hoechstens = 1500;
+                benchdaten::DruckeZiel(z);
+            }
         }
         BereiteVor(b, home, QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) +
                                 QStringLiteral(" 08:00:00"));
