@@ -103,7 +103,8 @@ void ErzeugeTempLog(const jet::Connection& db)
     });
 }
 
-void ErzeugeStreamingLog(const jet::Connection& db)
+namespace {
+void ErzeugeStreamingLog(const jet::Connection& db, const char* saat)
 {
     LoescheTabelle(db, "StreamingLog");
     InEinemSchritt(db, [&] {
@@ -111,9 +112,17 @@ void ErzeugeStreamingLog(const jet::Connection& db)
             .CreateTable("StreamingLog", {{"StrID", jet::DataType::Integer, 0, false, true},
                                           {"TitelID", jet::DataType::Integer},
                                           {"Einsatz", jet::DataType::Date}});
+        // Rows first, then the index: one sort instead of an index insert per row.
+        if (saat)
+            jet::Connection(db).Execute(saat);
         ErzeugeEinsatzIndex(db, "StreamingLog");
     });
 }
+} // namespace
+
+void ErzeugeStreamingLog(const jet::Connection& db) { ErzeugeStreamingLog(db, nullptr); }
+
+void ErzeugeStreamingLogAusPool(const jet::Connection& db) { ErzeugeStreamingLog(db, sql::TLogInStreamingLog); }
 
 void ErgaenzeLogIndizes(const jet::Connection& db)
 {

@@ -37,6 +37,8 @@ void ErzeugeStundenLog(const jet::Connection& db);   // empty; an existing one i
 void ErzeugeTempLog(const jet::Connection& db);      // empty; an existing one is an error
 // Drops StreamingLog and makes it anew, empty.
 void ErzeugeStreamingLog(const jet::Connection& db);
+// The same, seeded with one row per title of TitelPool (TLogInStreamingLog), in one transaction.
+void ErzeugeStreamingLogAusPool(const jet::Connection& db);
 // Adds the time index to each existing log that lacks it (databases from before it existed).
 void ErgaenzeLogIndizes(const jet::Connection& db);
 

@@ -18,16 +18,7 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
     auto pool = LadePool(db_, poolTabelle_);
     if (pool.empty())
         return;
-    // The log and its seed rows (one per pool title) in one commit.
-    db_.BeginTrans();
-    try {
-        ErzeugeStreamingLog(db_);
-        db_.Execute(sql::TLogInStreamingLog);
-        db_.CommitTrans();
-    } catch (...) {
-        db_.RollbackTrans();
-        throw;
-    }
+    ErzeugeStreamingLogAusPool(db_);
     log_.clear();
     letzteStrID_ = 0;
     HoleNeueLogZeilen();

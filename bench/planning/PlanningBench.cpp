@@ -92,6 +92,8 @@ void Einrichtung(const benchdaten::Bestand& b)
     planung::ErzeugePlaylistLogWennNoetig(db);
     std::vector<double> streaming, playlist;
     for (int lauf = 0; lauf < 5; ++lauf) {
+        // As after a pool build, which drops the log of the run before.
+        planung::LoescheTabelle(db, "StreamingLog");
         planung::clsTitelPlanungStreaming s(db, welt);
         AlleSperren(s);
         streaming.push_back(Ms([&] { s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>()); }));
