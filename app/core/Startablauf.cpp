@@ -28,8 +28,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace Startablauf {
@@ -48,12 +52,55 @@ std::function<void()>& HilfeBindung()
     return f;
 }
 
+// Runs `arbeit` once, right after the window's first paint, so the user sees the window first.
+class NachErstemBild : public QObject {
+public:
+    NachErstemBild(QWidget* fenster, std::function<void()> arbeit) : QObject(fenster), arbeit_(std::move(arbeit))
+    {
+        fenster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && arbeit_) {
+            o->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                auto arbeit = std::move(arbeit_);
+                arbeit();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> arbeit_;
+};
+
 void ZeigeHauptfenster(bool hatTitel)
 {
     basGlobal::DBLeer = !hatTitel;
     auto* haupt = new frmMain;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
+    // The title recordset and the player's start need not hold the window back.
+    new NachErstemBild(haupt, [haupt] {
+        QLabel* meldung = haupt->Panel(0);
+        LadeNachDemFenster([meldung](const QString& text) {
+            if (meldung) {
+                meldung->setText(text);
+                meldung->repaint();
+            }
+        });
+    });
     haupt->show();
+}
+
+bool HatTitel()
+{
+    return DB().TitelDB.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
+               .GetValue("da")
+               .AsInt() != 0;
 }
 
 } // namespace
@@ -75,11 +122,24 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
-    DataEnvironment& db = DB();
-    if (!db.rstblTitel.IsOpen())
-        db.tblTitel();
     Startpflege::SetzeLeereTagTitel();
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
+}
+
+void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
+{
+    const auto zeige = [&](int n, const char* ersatz) {
+        if (meldung)
+            meldung(n ? Sprachtexte::Text(QStringLiteral("Startablauf"), n, QString::fromUtf8(ersatz)) : QString());
+    };
+    DataEnvironment& db = DB();
+    if (!db.rstblTitel.IsOpen()) {
+        zeige(1, "Loading the titles ...");
+        db.tblTitel();
+    }
+    zeige(2, "Starting the player ...");
+    planung::WinampBereit();
+    zeige(0, "");
 }
 
 std::optional<int> Main(Einzelinstanz& instanz)
@@ -139,13 +199,15 @@ std::optional<int> Main(Einzelinstanz& instanz)
         else
             Hilfe::HilfeObjekt();
         basStart::ConfigInit();
-        planung::WinampBereit();
         basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
         FuehreStartpflegeAus();
 
-        const bool hatTitel = DB().rstblTitel.RecordCount() > 0;
+        const bool hatTitel = HatTitel();
         const Fenster erstes = ErstesFenster(hatTitel, basTools::HoleOption(23), basTools::HoleOption(29));
         bool mixer = erstes != Fenster::Hauptfenster && MixerStart();
+        // The player window plays at once: it gets the player and the titles before it shows.
+        if (mixer)
+            LadeNachDemFenster({});
         if (mixer && erstes == Fenster::MixerMitHinweis) {
             splash->hide();
             frmMixerErstStartInfo hinweis;

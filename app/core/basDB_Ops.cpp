@@ -120,6 +120,25 @@ bool SichereDB()
     if (!DateienDa({Hauptdatenbank(), workgroup}, QStringLiteral("SichereDB")))
         return false;
 
+    // Secured at an earlier start (the usual case): the main connection opens with the current
+    // key at once, and OeffneDB keeps it, so each start keys the file once.
+    {
+        jet::Connection& titel = DB().TitelDB;
+        try {
+            Verbinde(titel, Hauptdatenbank(), neuerSchluessel, basGlobal::DBBenutzer, false);
+            titel.Open();
+            titel.OpenRecordset("SELECT COUNT(*) FROM tblUserFormDaten");
+            basGlobal::DBPasswort = neuerSchluessel;
+            return true;
+        } catch (...) {
+            try {
+                if (titel.IsOpen())
+                    titel.Close();
+            } catch (...) {
+            }
+        }
+    }
+
     // Shipped with the previous key: open as the administrative user and re-key it once.
     jet::Connection alt;
     Verbinde(alt, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBAdmin, false);
@@ -202,8 +221,10 @@ bool OeffneDB()
         return false;
     DataEnvironment& db = DB();
     try {
-        Verbinde(db.TitelDB, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBBenutzer, false);
-        db.TitelDB.Open();
+        if (!db.TitelDB.IsOpen()) {
+            Verbinde(db.TitelDB, Hauptdatenbank(), basGlobal::DBPasswort, basGlobal::DBBenutzer, false);
+            db.TitelDB.Open();
+        }
     } catch (...) {
         Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("OeffneDB")));
         return false;
