@@ -30,10 +30,15 @@ QByteArray Verbinde(const QByteArray& ordner, const QByteArray& name)
     return ordner + '/' + name;
 }
 
-void Gib()
+// Lets the window run; a few times a second is enough to repaint and to take a click, and
+// costs far less than a turn of the event loop per file.
+void Gib(QElapsedTimer& seitRuhe)
 {
+    if (seitRuhe.isValid() && seitRuhe.elapsed() < 20)
+        return;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+    seitRuhe.start();
 }
 
 } // namespace
@@ -63,6 +68,7 @@ const QStringList& clsHoleDateien::GibFiles(const QString& WurzelOrdner, const Q
     gefunden_.clear();
     besucht_.clear();
     start_.restart();
+    seitRuhe_.invalidate();
 
     QList<QByteArray> stapel;
     LeseOrdner(wurzel, mitUnterordnern, true, stapel);
@@ -140,7 +146,7 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
             break;
         if (gefunden_.size() % 50 == 0)
             Melde(0);
-        Gib();
+        Gib(seitRuhe_);
         if (abbruch_)
             break;
         if (!PasstEndung(e.name))

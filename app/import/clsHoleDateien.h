@@ -70,6 +70,7 @@ private:
     QStringList nichtLesbareOrdner_;
     QStringList nichtLesbareDateien_;
     QElapsedTimer start_;
+    QElapsedTimer seitRuhe_;         // since the last turn of the event loop
     bool abbruch_ = false;
     std::set<std::pair<std::uint64_t, std::uint64_t>> besucht_;   // (device, inode) of folders read
 };

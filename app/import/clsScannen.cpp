@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +23,7 @@ using Art = grids::LookupService::Art;
 namespace {
 
 constexpr int kZaehler = 11;
-constexpr qint64 kBatchMillisekunden = 100;
+constexpr qint64 kBatchMillisekunden = 200;
 const QString kIsoFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 std::string IsoLokal(std::time_t t)
@@ -53,6 +52,25 @@ bool BeendetLauf(const jet::JetError& e)
     }
 }
 
+// Whether a stored date reads as "YYYY-MM-DD HH:MM:SS".
+bool IstIsoZeit(const std::string& t)
+{
+    if (t.size() != 19)
+        return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        const char trenner = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
+        if (trenner ? c != trenner : (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
+}
+
+QString Dateiname(const QString& pfad)
+{
+    return pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 struct LaufEnde {
     QString grund;
 };
@@ -79,7 +97,7 @@ clsScannen::~clsScannen() = default;
 
 QString clsScannen::Jetzt() const
 {
-    return jetzt_ ? jetzt_() : QDateTime::currentDateTime().toString(kIsoFormat);
+    return jetzt_ ? jetzt_() : QString::fromStdString(IsoLokal(std::time(nullptr)));
 }
 
 void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool MitZQTags)
@@ -93,6 +111,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
     QStringList neuImBatch;
     bool transaktion = false;
     QElapsedTimer seitCommit;
+    std::string alterCache;
 
     const auto festschreiben = [&] {
         if (!transaktion)
@@ -120,6 +139,10 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
         if (!db_.IsOpen())
             throw LaufEnde{QStringLiteral("database is closed")};
         grids::LookupService::SorgeFuerIndizes(db_);
+        // With small encrypted pages, a cache of a few megabytes makes every insert into the
+        // title indexes read and decrypt pages again once the table outgrows it.
+        alterCache = db_.OpenRecordset("PRAGMA cache_size", {}, jet::LockType::ReadOnly).Fields(0).GetValue().AsText();
+        db_.Execute("PRAGMA cache_size = -65536");
         leer_ = {lookups_->FindeOderLege(Art::Interpret, ""), lookups_->FindeOderLege(Art::Komponist, ""),
                  lookups_->FindeOderLege(Art::Album, "")};
 
@@ -135,7 +158,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
             HandleDatei(pfad);
             if (zaehler_[2] != neuVorher)
                 neuImBatch.append(pfad);
-            emit Gelesen(QFileInfo(pfad).fileName(), zaehler_, 0);
+            emit Gelesen(Dateiname(pfad), zaehler_, 0);
             if (++imBatch >= batch_ || seitCommit.elapsed() >= kBatchMillisekunden) {
                 festschreiben();
                 // Only here, outside any transaction, may other windows run.
@@ -163,6 +186,12 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
             fehlschlaege_.append({p, grund_});
         zaehler_ = festgeschrieben;
     }
+    if (!alterCache.empty()) {
+        try {
+            db_.Execute("PRAGMA cache_size = " + std::to_string(std::stoll(alterCache)));
+        } catch (const std::exception&) {
+        }
+    }
     leser_.reset();
     emit Gelesen(QString(), zaehler_, status_);
 }
@@ -186,7 +215,6 @@ void clsScannen::HandleDatei(const QString& pfad)
 
     int ebene = 0;
     try {
-        ebene = db_.BeginTrans();
         jet::Recordset rs = db_.OpenRecordset("SELECT TitelID, LetzteAenderung FROM tblTitel WHERE VollerPfad = ?",
                                               {jet::Value(d.pfadUtf8)}, jet::LockType::ReadOnly);
         if (!rs.Eof()) {
@@ -194,20 +222,17 @@ void clsScannen::HandleDatei(const QString& pfad)
             // that cannot be read counts as unchanged.
             const jet::Value gespeichert = rs.Fields(1).GetValue();
             const std::string alt = gespeichert.AsText();
-            const bool lesbar =
-                !gespeichert.IsNull() && QDateTime::fromString(QString::fromStdString(alt), kIsoFormat).isValid();
-            if (lesbar && alt != d.geaendert) {
+            if (!gespeichert.IsNull() && alt != d.geaendert && IstIsoZeit(alt)) {
+                ebene = db_.BeginTrans();
                 db_.Execute("UPDATE tblTitel SET LetzteAenderung = ?, \"GeändertAm\" = ? WHERE TitelID = ?",
                             {jet::Value(d.geaendert), jet::Value(Jetzt().toStdString()), rs.Fields(0).GetValue()});
                 db_.CommitTrans();
                 ++zaehler_[3];
-                return;
             }
-            db_.CommitTrans();
             return;
         }
-        const QFileInfo info(pfad);
-        d.name = info.fileName();
+        ebene = db_.BeginTrans();
+        d.name = Dateiname(pfad);
         const qsizetype punkt = d.name.lastIndexOf(QLatin1Char('.'));
         d.basis = punkt < 0 ? d.name : d.name.left(punkt);
         d.endung = punkt < 0 ? QString() : d.name.mid(punkt + 1);
@@ -237,10 +262,17 @@ void clsScannen::Neu(const Datei& d)
     fieldmerge::clsTags_RW& tag = *leser_;
     tag.RWAktionen(fieldmerge::TagRW_Lesen, d.pfadUtf8, d.endung.toStdString());
 
-    const QString jetzt = Jetzt();
-    const int minuten = 2400 + static_cast<int>(std::uniform_int_distribution<int>(0, 299)(zufall_));
-    const QString letztesAbspiel =
-        QDateTime::fromString(jetzt, kIsoFormat).addSecs(-60LL * minuten).toString(kIsoFormat);
+    const int minuten = 2400 + std::uniform_int_distribution<int>(0, 299)(zufall_);
+    std::string jetzt, letztesAbspiel;
+    if (jetzt_) {
+        const QDateTime t = QDateTime::fromString(jetzt_(), kIsoFormat);
+        jetzt = t.toString(kIsoFormat).toStdString();
+        letztesAbspiel = t.addSecs(-60LL * minuten).toString(kIsoFormat).toStdString();
+    } else {
+        const std::time_t t = std::time(nullptr);
+        jetzt = IsoLokal(t);
+        letztesAbspiel = IsoLokal(t - 60LL * minuten);
+    }
 
     // Counted only when the file is entered.
     std::array<qint64, kZaehler> plus{};
@@ -284,8 +316,8 @@ void clsScannen::Neu(const Datei& d)
                 "KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks, SFTyp) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
                 {jet::Value(d.basis.toStdString()), jet::Value(d.pfadUtf8), jet::Value(static_cast<long long>(d.groesse)),
-                 jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel.toStdString()),
-                 jet::Value(jetzt.toStdString()), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
+                 jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel),
+                 jet::Value(jetzt), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
                  tagKommentar, jet::Value(static_cast<long long>(interpret)),
                  jet::Value(static_cast<long long>(komponist)), jet::Value(static_cast<long long>(album)),
                  jet::Value(static_cast<long long>(genre)), jet::Value(static_cast<long long>(bewertung[0])),

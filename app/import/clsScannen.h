@@ -4,8 +4,8 @@
 // a known file whose modification time differs (at whole seconds) is stamped as changed. Paths
 // compare exactly. One object per scan.
 //
-// The work runs in batch transactions that commit every few hundred files (and at least every
-// tenth of a second); each file runs in a savepoint of its own, so a file that fails leaves no
+// The work runs in batch transactions that commit every 500 files (and at least five
+// times a second); each file runs in a savepoint of its own, so a file that fails leaves no
 // trace, is counted and listed, and the scan goes on. The scan yields to the event loop only right
 // after a commit, so no other window's writes land inside its transaction; the stop flag is read
 // after each file. A title row is written whole or not at all.
@@ -77,7 +77,7 @@ private:
     Zaehler zaehler_;
     bool abbruch_ = false;
     bool zqTags_ = false;
-    int batch_ = 250;
+    int batch_ = 500;
     Status status_ = Laeuft;
     QString grund_;
     QList<Fehlschlag> fehlschlaege_;

@@ -57,7 +57,9 @@ frmMusikDatenSuchen::frmMusikDatenSuchen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(kName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A fixed single border without minimise and maximise buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     BaueFenster();
     Form_Load();
 }

@@ -242,7 +242,7 @@ TEST_F(ScanDialog, UnreadableAndFailedFilesAreShownAndListed)
     d.cmdScan_Click();
     EXPECT_EQ(Titel(), 2);
     EXPECT_TRUE(d.lblNichtGelesen()->isVisible());
-    EXPECT_TRUE(d.lblNichtGelesen()->text().startsWith("0 ")) << d.lblNichtGelesen()->text().toStdString();
+    EXPECT_TRUE(d.lblNichtGelesen()->text().endsWith(": 0 folders, 1 files")) << d.lblNichtGelesen()->text().toStdString();
     EXPECT_TRUE(d.cmdFehlerListe()->isVisible());
     ASSERT_EQ(d.NichtEingelesen().size(), 1);
     EXPECT_TRUE(d.NichtEingelesen()[0].contains("t1001.mp3: ")) << d.NichtEingelesen()[0].toStdString();

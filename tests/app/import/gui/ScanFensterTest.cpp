@@ -166,7 +166,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     eingetragen.sort();
     EXPECT_EQ(eingetragen, erwartet);
     EXPECT_TRUE(d->lblNichtGelesen()->isVisible());
-    EXPECT_TRUE(d->lblNichtGelesen()->text().startsWith(QStringLiteral("1 "))) << d->lblNichtGelesen()->text().toStdString();
+    EXPECT_TRUE(d->lblNichtGelesen()->text().endsWith(QStringLiteral(": 1 folders, 0 files"))) << d->lblNichtGelesen()->text().toStdString();
     EXPECT_TRUE(d->NichtEingelesen().join("|").contains("Gesperrt"));
 
     // What the tag reader reports is what the titles hold.
