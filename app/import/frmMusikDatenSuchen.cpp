@@ -58,7 +58,7 @@ frmMusikDatenSuchen::frmMusikDatenSuchen(QWidget* parent) : QWidget(parent)
     setObjectName(kName);
     setAttribute(Qt::WA_DeleteOnClose);
     // A fixed single border without minimise and maximise buttons.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     BaueFenster();
     Form_Load();
