@@ -163,11 +163,20 @@ double Tagread(const fs::path& ordner, int n)
     return rc == 0 ? n / s : 0;
 }
 
-void Zeile(const char* mass, const char* ziel, double gemessen, const char* einheit, const char* peer, double peerWert,
-           bool erfuellt)
+// One line per goal, in the form the benchmarks share:
+//   goal | <measure> | <goal> | measured <value> <unit> | peer <value> <unit> (<name>) | ratio <r> | met
+bool Zeile(const std::string& mass, const std::string& ziel, double gemessen, const char* einheit, double peer,
+           const char* peerEinheit, const char* peerName, bool erfuellt)
 {
-    std::printf("%s | goal %s | measured %.0f %s | peer %s %.0f files/s | ratio %.2f | %s\n", mass, ziel, gemessen,
-                einheit, peer, peerWert, peerWert > 0 ? gemessen / peerWert : 0.0, erfuellt ? "met" : "not met");
+    if (peer > 0)
+        std::printf("goal | %s | %s | measured %.0f %s | peer %.0f %s (%s) | ratio %.2f | %s\n", mass.c_str(),
+                    ziel.c_str(), gemessen, einheit, peer, peerEinheit, peerName, gemessen / peer,
+                    erfuellt ? "met" : "not met");
+    else
+        std::printf("goal | %s | %s | measured %.2f %s | peer - | ratio - | %s\n", mass.c_str(), ziel.c_str(), gemessen,
+                    einheit, erfuellt ? "met" : "not met");
+    std::fflush(stdout);
+    return erfuellt;
 }
 
 } // namespace
@@ -186,7 +195,7 @@ int main(int argc, char** argv)
     const bool gross = argc < 2 || std::string(argv[1]) != "--ohne-50000";
     const double noetig = (gross ? 60000.0 : 10000.0) * 8 * 1024 + 200e6;
     if (statvfs(kOrdner.c_str(), &sv) != 0 || static_cast<double>(sv.f_bavail) * sv.f_frsize < noetig) {
-        std::printf("scan 10,000 new files | not met: no space\n");
+        std::printf("goal | scan of 10,000 new files | >= 2000 files/s | not met: no space\n");
         return 0;
     }
 
@@ -199,13 +208,14 @@ int main(int argc, char** argv)
     const double erst = Scan(zehn, neu, status);
     if (neu != 10000 || status != 1)
         std::fprintf(stderr, "first scan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-    Zeile("first scan of 10,000 files", ">= 2000 files/s", 10000 / erst, "files/s", "tagread", peer, 10000 / erst >= 2000);
+    Zeile("first scan of 10,000 files, gathering included", ">= 2000 files/s", 10000 / erst, "files/s", peer, "files/s",
+          "bare tagread", 10000 / erst >= 2000);
 
     const double wieder = Scan(zehn, neu, status);
     if (neu != 0 || status != 1)
         std::fprintf(stderr, "rescan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-    Zeile("unchanged rescan of 10,000 files", ">= 10000 files/s", 10000 / wieder, "files/s", "tagread", peer,
-          10000 / wieder >= 10000);
+    Zeile("unchanged rescan of 10,000 files, gathering included", ">= 10000 files/s", 10000 / wieder, "files/s", peer,
+          "files/s", "bare tagread", 10000 / wieder >= 10000);
 
     if (gross) {
         const fs::path fuenfzig = Fixture(50000);
@@ -213,9 +223,8 @@ int main(int argc, char** argv)
         const double gross50 = Scan(fuenfzig, neu, status);
         if (neu != 50000 || status != 1)
             std::fprintf(stderr, "50,000 scan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-        std::printf("first scan of 50,000 / 10,000 files | goal <= 6 | measured %.2f (%.1f s / %.1f s) | peer none | "
-                    "ratio %.2f | %s\n",
-                    gross50 / erst, gross50, erst, gross50 / erst, gross50 / erst <= 6 ? "met" : "not met");
+        std::printf("(first scan of 50,000 files: %.1f s, of 10,000 files: %.1f s)\n", gross50, erst);
+        Zeile("first scan time of 50,000 / of 10,000 files", "<= 6", gross50 / erst, "x", 0, "", "", gross50 / erst <= 6);
     }
     GibDBFrei();
     return 0;
