@@ -88,7 +88,7 @@ struct clsScannen::Datei {
     std::string geaendert;
 };
 
-clsScannen::clsScannen(jet::Connection& db, QObject* parent)
+clsScannen::clsScannen(const jet::Connection& db, QObject* parent)
     : QObject(parent), db_(db), zaehler_(kZaehler, 0), zufall_(std::random_device{}())
 {
 }

@@ -43,8 +43,10 @@ public:
         QString grund;
     };
 
-    // `db` must stay open for the run (the program passes DB().TitelDB).
-    explicit clsScannen(jet::Connection& db, QObject* parent = nullptr);
+    // Works on `db` (the program passes DB().TitelDB); it keeps its own handle on the
+    // connection, so a data environment released meanwhile ends the run with a reason instead
+    // of leaving it a dangling one.
+    explicit clsScannen(const jet::Connection& db, QObject* parent = nullptr);
     ~clsScannen() override;
 
     void SongsInDatenbankEintragen(const QStringList& DateiCol, bool MitZQTags);
@@ -73,7 +75,7 @@ private:
     void Neu(const Datei& d);
     QString Jetzt() const;
 
-    jet::Connection& db_;
+    jet::Connection db_;
     Zaehler zaehler_;
     bool abbruch_ = false;
     bool zqTags_ = false;

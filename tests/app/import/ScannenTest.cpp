@@ -388,3 +388,26 @@ TEST_F(Scannen, ADatabaseThatRefusesWritesEndsTheRunWithItsReason)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Scannen, AConnectionClosedMidRunEndsTheRunAndCountsNothingUncommitted)
+{
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 4; ++i)
+        dateien.push_back(Mp3("z" + std::to_string(i) + ".mp3"));
+    const std::string pfad = db.DataSource();
+    const auto s = Scan(dateien, false, 2, [this](clsScannen&, const Ereignis& e) {
+        if (e.zaehler[0] == 2)
+            db.Close();   // as when the program releases its data environment
+    });
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
+    EXPECT_FALSE(s->Grund().isEmpty());
+    EXPECT_EQ(ereignisse.back().status, clsScannen::Fehlgeschlagen);
+    db.Open("Data Source=" + pfad);
+    // The close came before the batch's commit: neither of its titles stayed, and none is counted.
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
+    EXPECT_EQ(s->ScanZaehler()[2], 0);
+}
+
+} // namespace
