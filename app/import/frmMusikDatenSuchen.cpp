@@ -191,6 +191,9 @@ void frmMusikDatenSuchen::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (ersteAktivierung_) {
         ersteAktivierung_ = false;
+        // The main window's background picture behind the tree; the size is fixed, so once.
+        int anzahl = 1;
+        frmBilder::Instanz().MachZQKachel(this, anzahl);
         Timer1_->start();
     }
 }
