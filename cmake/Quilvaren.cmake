@@ -72,6 +72,8 @@ endfunction()
 # driver that replays every file of CORPUS and is registered as a test; with
 # -DQUILVAREN_FUZZ=ON under clang (scripts/fuzz.sh) it is a libFuzzer binary with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
+# PIPES names named pipes that the replay puts beside the corpus (tests/fuzz/replay-with-pipes.sh);
+# the target reads them by path through QuilvarenFuzzPath and must not block.
 # Writes build/fuzz-targets.txt ("name|corpus folder" a line) for scripts/fuzz.sh.
 function(quilvaren_write_fuzz_manifest)
   get_property(targets GLOBAL PROPERTY QUILVAREN_FUZZ_TARGETS)
@@ -80,7 +82,7 @@ function(quilvaren_write_fuzz_manifest)
 endfunction()
 
 function(quilvaren_add_fuzz_target)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;PIPES" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   get_filename_component(corpus ${F_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -89,7 +91,12 @@ function(quilvaren_add_fuzz_target)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzReplay.cpp)
-    add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${F_CORPUS})
+    if(F_PIPES)
+      add_test(NAME ${F_NAME}.corpus
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/replay-with-pipes.sh $<TARGET_FILE:${F_NAME}> ${corpus} ${F_PIPES})
+    else()
+      add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${corpus})
+    endif()
     set_tests_properties(${F_NAME}.corpus PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "grids/LookupService.h"
 
+#include "core/basGlobal.h"
+
 #include "jet/Error.h"
 #include "jet/Recordset.h"
 
@@ -148,6 +150,82 @@ std::int64_t LookupService::ZahlNachKlammer(std::string_view text)
     if (gerundet <= -9.2e18)
         return INT64_MIN;
     return static_cast<std::int64_t>(gerundet);
+}
+
+LookupService::Entscheidung LookupService::Entscheide(Art art, std::string_view text, const Regeln& regeln,
+                                                    const Frage& frage, std::optional<std::int64_t> bisher)
+{
+    Entscheidung e;
+    if (const auto key = Finde(art, text)) {
+        e.was = Entscheidung::Gefunden;
+        e.schluessel = *key;
+        return e;
+    }
+    if (text.empty() && regeln.leererTextOhneFrage) {
+        if (art == Art::Genre) {
+            e.was = Entscheidung::Gefunden;
+            e.schluessel = kGenreOhneAngabe;
+            return e;
+        }
+        const Tabelle& t = TabelleVon(art);
+        jet::Recordset rs = db_.OpenRecordset("SELECT " + Quoted(t.schluessel) + " FROM " + Quoted(t.tabelle) + " WHERE " +
+                                                  Quoted(t.name) + " IS NULL ORDER BY " + Quoted(t.schluessel) + " LIMIT 1",
+                                              {}, jet::LockType::ReadOnly);
+        if (!rs.Eof()) {
+            e.was = Entscheidung::Gefunden;
+            e.schluessel = rs.Fields(0).GetValue().AsInt();
+        }
+        return e;
+    }
+    if (!regeln.fragen) {
+        e.was = Entscheidung::Anlegen;
+        return e;
+    }
+    const bool umbenennbar = regeln.umbenennenErlaubt && bisher && DarfUmbenennen(art, *bisher);
+    switch (frage ? frage(art, std::string(text), umbenennbar) : Antwort::Abbruch) {
+    case Antwort::Anlegen: e.was = Entscheidung::Anlegen; break;
+    case Antwort::Umbenennen:
+        if (umbenennbar) {
+            e.was = Entscheidung::Umbenennen;
+            e.schluessel = *bisher;
+        }
+        break;
+    case Antwort::Abbruch: break;
+    }
+    return e;
+}
+
+std::int64_t LookupService::Fuehre(Art art, std::string_view text, const Entscheidung& e)
+{
+    switch (e.was) {
+    case Entscheidung::Gefunden: return e.schluessel;
+    case Entscheidung::Anlegen: return FindeOderLege(art, text);
+    case Entscheidung::Umbenennen: {
+        const Tabelle& t = TabelleVon(art);
+        if (db_.Execute("UPDATE " + Quoted(t.tabelle) + " SET " + Quoted(t.name) + " = ? WHERE " + Quoted(t.schluessel) +
+                            " = ?",
+                        {jet::Value(text), jet::Value(static_cast<long long>(e.schluessel))}) == 0)
+            throw jet::JetError(jet::errRowChanged, std::string("the entry to rename is gone from ") + t.tabelle);
+        return e.schluessel;
+    }
+    case Entscheidung::Abbruch: break;
+    }
+    return -1;
+}
+
+bool LookupService::DarfUmbenennen(Art art, std::int64_t key)
+{
+    if (art == Art::Genre) {
+        if (key <= 255)
+            return false;
+    } else if (key == basGlobal::LeereStammdatenIDs[static_cast<std::size_t>(art)]) {
+        return false;
+    }
+    const Tabelle& t = TabelleVon(art);
+    jet::Recordset rs = db_.OpenRecordset("SELECT " + Quoted(t.name) + " FROM " + Quoted(t.tabelle) + " WHERE " +
+                                              Quoted(t.schluessel) + " = ?",
+                                          {jet::Value(static_cast<long long>(key))}, jet::LockType::ReadOnly);
+    return !rs.Eof() && !rs.Fields(0).IsNull() && !rs.Fields(0).GetValue().AsText().empty();
 }
 
 } // namespace grids

@@ -10,6 +10,7 @@
 #include "jet/Connection.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,32 @@ public:
     static std::int64_t ZahlNachKlammer(std::string_view text);
     // True for the ID3v2 content-type form: "(" first and a ")" somewhere after it.
     static bool IstKlammerForm(std::string_view text);
+
+    // ---- A typed text, with the question rules of the editors ---------------------------------
+    // What a caller does when no entry carries the text.
+    struct Regeln {
+        bool fragen = true;                // false: create without asking (the file-name split)
+        bool umbenennenErlaubt = false;    // may offer "rename the title's entry" (the grid's cell)
+        bool leererTextOhneFrage = false;  // empty text: genre 12, else the entry without a name
+    };
+    enum class Antwort { Anlegen, Umbenennen, Abbruch };
+    // Asks the user what to do with `text`; `umbenennbar`: renaming may be offered.
+    using Frage = std::function<Antwort(Art art, const std::string& text, bool umbenennbar)>;
+    struct Entscheidung {
+        enum Was { Gefunden, Anlegen, Umbenennen, Abbruch } was = Abbruch;
+        std::int64_t schluessel = -1;      // the found entry, or the one to rename
+    };
+    // Decides without writing: the entry found, a new one, the title's present entry `bisher`
+    // renamed, or nothing. A question comes only when no entry carries the text.
+    Entscheidung Entscheide(Art art, std::string_view text, const Regeln& regeln, const Frage& frage,
+                            std::optional<std::int64_t> bisher);
+    // Carries a decision out (nothing for Gefunden); returns the key the title is to point at,
+    // -1 for Abbruch.
+    std::int64_t Fuehre(Art art, std::string_view text, const Entscheidung& e);
+    // Whether entry `key` may take a new name for one title's sake: it exists, has a name, is not
+    // one of the kept entries without a name, and is no standard genre (0 to 255); renaming those
+    // would change every title that shares them and every title scanned later.
+    bool DarfUmbenennen(Art art, std::int64_t key);
 
 private:
     bool HatGenre(std::int64_t key);

@@ -1,11 +1,17 @@
 #include "AsfTagReader.h"
 
+#include "ByteSource.h"
+
+#include <string>
+#include <unistd.h>
+
 #include <taglib/asffile.h>
 #include <taglib/tbytevectorstream.h>
 
 namespace fieldmerge {
 
 struct AsfTagReader::Impl {
+    int fd = -1; // the checked regular file that TagLib reads through /proc/self/fd
     // The stream must outlive the file that reads from it.
     std::unique_ptr<TagLib::IOStream> stream;
     std::unique_ptr<TagLib::ASF::File> file;
@@ -40,13 +46,26 @@ struct AsfTagReader::Impl {
 };
 
 AsfTagReader::AsfTagReader() : d(std::make_unique<Impl>()) {}
-AsfTagReader::~AsfTagReader() = default;
+AsfTagReader::~AsfTagReader()
+{
+    d->file.reset();
+    if (d->fd >= 0)
+        ::close(d->fd);
+}
 
 bool AsfTagReader::Open(const std::string& path)
 {
     d->file.reset();
     d->stream.reset();
-    d->file = std::make_unique<TagLib::ASF::File>(path.c_str(), true, TagLib::AudioProperties::Fast);
+    if (d->fd >= 0)
+        ::close(d->fd);
+    // TagLib opens a path with a blocking open: hand it the descriptor of the file we checked, so
+    // it cannot meet a pipe, even one swapped in after the check.
+    d->fd = OpenRegularFile(path);
+    if (d->fd < 0)
+        return false;
+    const std::string checked = "/proc/self/fd/" + std::to_string(d->fd);
+    d->file = std::make_unique<TagLib::ASF::File>(checked.c_str(), true, TagLib::AudioProperties::Fast);
     return d->file->isValid();
 }
 

@@ -18,6 +18,10 @@ public:
     bool ReadExact(uint64_t pos, void* buf, size_t n) const { return ReadAt(pos, buf, n) == n; }
 };
 
+// Opens a regular file for reading and gives its descriptor, or -1. The type is tested before the
+// open and the open does not block, so a named pipe or a device never holds the caller up.
+int OpenRegularFile(const std::string& path);
+
 class FileSource : public ByteSource {
 public:
     explicit FileSource(const std::string& path);

@@ -64,7 +64,7 @@ std::optional<int> YearOfDate(std::string_view text)
     text = text.substr(b);
     size_t cut = text.find_first_of("T ");
     std::string_view date = text.substr(0, cut);
-    if (auto iso = numbers(date, '-', 3); iso && (date.size() == 4 || date[4] == '-')) {
+    if (auto iso = numbers(date, '-', 3); iso && (date.size() == 4 || (date.size() > 4 && date[4] == '-'))) {
         const auto& v = *iso;
         int m = v.size() > 1 ? v[1] : 1, d = v.size() > 2 ? v[2] : 1;
         if (validDate(v[0], m, d))

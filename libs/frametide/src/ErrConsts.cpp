@@ -23,7 +23,7 @@ std::string ErrorText(int n)
     case 113: return "The source array and destination array are not the same size";
     case 114: return "The file %FILE% could not be read: %REASON%.";
     case 115: return "The file %FILE% could not be written: %REASON%.";
-    case 116: return "The ID3v2.3 tag of the file %FILE% is damaged: %REASON%.";
+    case 116: return "The ID3v2 tag of the file %FILE% is damaged: %REASON%.";
     default: return {};
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,23 +35,56 @@ std::string MakeTempFileName(const std::string& path)
     std::size_t slash = path.rfind('/');
     std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     std::string shortened = path.size() - baseStart > kMaxBase ? path.substr(0, baseStart + kMaxBase) : path;
-    return shortened + ".XXXXXX.new";
+    return shortened + ".XXXXXX" + kTempMarker;
+}
+
+void RemoveStaleTempFiles(const std::string& folder)
+{
+    const std::string marker = kTempMarker;
+    const std::size_t tail = 7 + marker.size(); // ".XXXXXX" and the marker
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() <= tail || name.compare(name.size() - marker.size(), marker.size(), marker) != 0 ||
+            name[name.size() - tail] != '.')
+            continue;
+        const std::string original = name.substr(0, name.size() - tail);
+        struct stat st {};
+        struct stat orig {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            now - st.st_mtime < 60)
+            continue;
+        if (::fstatat(::dirfd(dir), original.c_str(), &orig, 0) != 0 || !S_ISREG(orig.st_mode))
+            continue;
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
 }
 
 ReadFile::ReadFile(const std::string& path, std::string source)
     : m_path(path), m_source(std::move(source))
 {
-    // O_NONBLOCK: a path swapped for a pipe between the test and the open must not hang us.
+    // The type is tested before the open; O_NONBLOCK: a path swapped for a pipe between the
+    // test and the open must not hang us.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode))
+        Fail(EINVAL);
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         Fail(errno);
-    struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         Fail(errno);
     if (!S_ISREG(st.st_mode))
         Fail(EINVAL);
     m_size = static_cast<std::uint64_t>(st.st_size);
     m_mode = st.st_mode;
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
 }
 
 ReadFile::~ReadFile()

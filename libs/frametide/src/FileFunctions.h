@@ -15,9 +15,17 @@ bool FileExists(const std::string& path);
 // Error 109 when the file does not exist.
 bool IsFileReadOnly(const std::string& path);
 
-// The mkstemps template for the temporary file beside path: "<path>.XXXXXX.new", the name
-// shortened when it is very long.
+// The end of the name of every temporary file of a rewrite; it marks the file as this program's.
+inline constexpr const char* kTempMarker = ".quilvaren-new";
+
+// The mkstemps template for the temporary file beside path: "<path>.XXXXXX.quilvaren-new", the
+// name shortened when it is very long.
 std::string MakeTempFileName(const std::string& path);
+
+// Removes what killed rewrites left in the folder: regular files named "<name>.XXXXXX" plus the
+// marker whose original "<name>" is beside them and that are older than a minute. Anything else
+// is left alone, and failures are ignored.
+void RemoveStaleTempFiles(const std::string& folder);
 
 // An open file for reading, closed when the object goes. Failures raise error 114 with the
 // given source and the path the caller named.
@@ -31,6 +39,8 @@ public:
     int Fd() const { return m_fd; }
     std::uint64_t Size() const { return m_size; }
     mode_t Mode() const { return m_mode; }
+    uid_t Owner() const { return m_uid; }
+    gid_t Group() const { return m_gid; }
     // Up to n bytes from offset; bytes past the end of the file read as zero.
     Bytes ReadAt(std::uint64_t offset, std::size_t n) const;
     [[noreturn]] void Fail(int err) const;
@@ -41,6 +51,8 @@ private:
     int m_fd = -1;
     std::uint64_t m_size = 0;
     mode_t m_mode = 0;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
 };
 
 } // namespace frametide

@@ -48,13 +48,16 @@ void FileReplacer::SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 int FileReplacer::Inject(Step step) const { return Hook() ? Hook()(step) : 0; }
 
-FileReplacer::FileReplacer(std::string target, mode_t mode, std::string shownPath, std::string source)
-    : m_target(std::move(target)), m_mode(mode), m_shownPath(std::move(shownPath)), m_source(std::move(source))
+FileReplacer::FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t group, std::string shownPath,
+                           std::string source)
+    : m_target(std::move(target)), m_mode(mode), m_owner(owner), m_group(group), m_shownPath(std::move(shownPath)),
+      m_source(std::move(source))
 {
     if (int err = Inject(Step::Create))
         Fail(Step::Create, err);
+    RemoveStaleTempFiles(FolderOf(m_target));
     std::string name = MakeTempFileName(m_target);
-    m_fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    m_fd = ::mkostemps(name.data(), static_cast<int>(std::strlen(kTempMarker)), O_CLOEXEC);
     if (m_fd < 0)
         Fail(Step::Create, errno);
     m_tempName = name;
@@ -120,6 +123,11 @@ void FileReplacer::CopyFrom(const ReadFile& from, std::uint64_t offset, std::uin
 
 void FileReplacer::Commit()
 {
+    // Owner and group as far as this process may give them (root: both; an owner: a group of
+    // its own); a file we cannot give away stays ours. They go on before the mode, which a
+    // change of owner may clear bits of.
+    if (::fchown(m_fd, m_owner, m_group) != 0)
+        (void)::fchown(m_fd, static_cast<uid_t>(-1), m_group);
     // The mode goes on before the rename, so a read-only file stays read-only.
     int err = Inject(Step::Mode);
     if (err || ::fchmod(m_fd, m_mode & 07777) != 0)

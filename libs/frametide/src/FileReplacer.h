@@ -1,7 +1,9 @@
 #pragma once
 // Replaces a file atomically: a temporary file in the same folder is written, given the
-// original's mode, flushed to disk and renamed over the original. Until the rename the original
-// is untouched; a failure removes the temporary file and raises error 115.
+// original's owner, group (where this process may set them) and mode, flushed to disk and renamed
+// over the original. Until the rename the original is untouched; a failure removes the temporary
+// file and raises error 115. Temporary files that killed rewrites left in the folder are removed
+// first (RemoveStaleTempFiles).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +22,8 @@ public:
     static void SetFaultHook(FaultHook hook);
 
     // target: the real path to replace (symlinks resolved); shownPath: the path for messages.
-    FileReplacer(std::string target, mode_t mode, std::string shownPath, std::string source);
+    FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t group, std::string shownPath,
+                 std::string source);
     ~FileReplacer();
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
@@ -36,6 +39,8 @@ private:
 
     std::string m_target;
     mode_t m_mode;
+    uid_t m_owner;
+    gid_t m_group;
     std::string m_shownPath;
     std::string m_source;
     std::string m_tempName;

@@ -7,8 +7,10 @@
 #include "FileFunctions.h"
 #include "FileReplacer.h"
 #include "ID3v2Enums.h"
+#include "OldTagConverter.h"
 #include "TagParser.h"
 #include "clsFrames.h"
+#include "clsRaw_Frame.h"
 #include "frametide/Frames.h"
 
 namespace frametide {
@@ -66,7 +68,7 @@ public:
     static void Replace(const std::string& file, const std::string& real, const ReadFile& in,
                         const Bytes& prefix, std::uint64_t offset, const std::string& source)
     {
-        FileReplacer out(real, in.Mode(), file, source);
+        FileReplacer out(real, in.Mode(), in.Owner(), in.Group(), file, source);
         out.Write(prefix.data(), prefix.size());
         out.CopyFrom(in, offset, in.Size() - offset);
         out.Commit();
@@ -104,12 +106,31 @@ void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
     std::uint64_t oldLength = header.TotalLength();
     if (in.Size() < oldLength)
         RaiseError(errInvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {a_sfile});
+    const clsFrames* toWrite = &m_impl->frames;
+    clsFrames merged;
     if (header.IsID3() && header.majorVersion == 3) {
         // A tag we cannot read is not replaced: what it holds would be lost.
         clsFrames old;
         ParseFrames(in.ReadAt(10, static_cast<std::size_t>(oldLength - 10)), header.flags, old, a_sfile, source);
+    } else if (header.IsID3() && (header.majorVersion == 2 || header.majorVersion == 4)) {
+        // The frames of a version 2.2 or 2.4 tag are kept in their version 2.3 form; the frames
+        // this object holds win over old ones of the same ID.
+        ConvertedTag converted = ConvertOldTag(header.majorVersion, header.flags,
+                                               in.ReadAt(10, ByteToLong(header.size)), a_sfile, source);
+        for (const auto& frame : m_impl->frames)
+            merged.Add(frame);
+        for (const V23Frame& f : converted.frames) {
+            if (m_impl->Find(f.id) != 0)
+                continue;
+            auto raw = std::make_shared<clsRaw_Frame>();
+            raw->FrameID(f.id);
+            raw->setFlags({f.flags[0], f.flags[1]});
+            raw->parseBytes(f.body);
+            merged.Add(std::move(raw));
+        }
+        toWrite = &merged;
     }
-    Impl::Replace(a_sfile, real, in, BuildTag(m_impl->frames, a_sfile, source), oldLength, source);
+    Impl::Replace(a_sfile, real, in, BuildTag(*toWrite, a_sfile, source), oldLength, source);
     m_impl->hasTag = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ErrConsts.h"
 #include "ID3v2Enums.h"
+#include "Inflate.h"
 #include "clsRaw_Frame.h"
 #include "frametide/Error.h"
 
@@ -81,6 +82,25 @@ private:
     std::size_t m_zeroFrom; // every byte from here on is 0
 };
 
+// A compressed frame (not encrypted) is inflated: its body then holds the plain data, and the
+// compression and grouping flags go, so it is read like any frame and written back plain. A body
+// that does not inflate stays as it is.
+void InflateCompressed(FrameHeader& header, Bytes& body)
+{
+    constexpr std::uint8_t kCompressed = 0x80, kEncrypted = 0x40, kGrouped = 0x20;
+    const std::uint8_t flags = header.flags[1];
+    if (!(flags & kCompressed) || (flags & kEncrypted))
+        return;
+    const std::size_t at = 4 + ((flags & kGrouped) ? 1 : 0);
+    if (body.size() <= at)
+        return;
+    Bytes plain;
+    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()), plain) || plain.empty())
+        return;
+    body.swap(plain);
+    header.flags[1] = static_cast<std::uint8_t>(flags & ~(kCompressed | kGrouped));
+}
+
 std::shared_ptr<clsFrame> NewFrameFor(const FrameHeader& header)
 {
     if (header.flags[1] & kBodyNotPlain)
@@ -146,6 +166,8 @@ Bytes BuildTag(const clsFrames& frames, const std::string& file, const std::stri
     Bytes body, flags;
     for (const auto& frame : frames) {
         frame->getBytes(body);
+        if (body.empty())
+            continue; // a frame of size 0 holds nothing, and readers refuse it
         frame->getFlags(flags);
         if (body.size() > kMaxTagSize || tag.size() + body.size() > kMaxTagSize)
             tooLarge();
@@ -197,6 +219,9 @@ void ParseFrames(Bytes data, std::uint8_t headerFlags, clsFrames& frames,
         auto begin = data.begin() + static_cast<std::ptrdiff_t>(bodyStart);
         Bytes body(begin, begin + static_cast<std::ptrdiff_t>(size));
         pos = bodyStart + static_cast<std::size_t>(size);
+        if (body.empty())
+            continue; // a frame of size 0 holds nothing: skipped
+        InflateCompressed(header, body);
 
         auto frame = NewFrameFor(header);
         frame->FrameID(header.frameID);

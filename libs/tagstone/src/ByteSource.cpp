@@ -42,11 +42,14 @@ FileSource::~FileSource()
 bool FileSource::Open(const std::string& path)
 {
     Close();
-    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
+    // Only regular files are read: the type is tested first, and O_NONBLOCK keeps a pipe swapped
+    // in after the test from blocking the open.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;

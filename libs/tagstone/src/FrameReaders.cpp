@@ -4,6 +4,8 @@
 #include "HelperFunctions.h"
 #include "TextCodec.h"
 
+#include <algorithm>
+
 namespace tagstone::detail {
 
 namespace {
@@ -83,7 +85,26 @@ bool ID3V23FrameReader::ProcessFlags(cID3V23Frame& f, int64_t decompressedSize)
     return true;
 }
 
-FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t position, bool tagUnsync, cID3V24Frame& f)
+bool ID3V24FrameReader::Lands(ByteSource& file, int64_t at, int64_t end)
+{
+    if (at == end)
+        return true;
+    if (at > end)
+        return false;
+    const uint8_t* b = file.Peek(at, 1);
+    if (!b)
+        return false;
+    if (b[0] == 0x00)
+        return true;   // padding
+    // A frame: an ID, and a size (either reading) that stays inside the frame area.
+    if (end - at < kHeaderLength || !(b = file.Peek(at, kHeaderLength)) || !IsFrameIDAt(b, 4, 0, 4))
+        return false;
+    const int64_t room = end - at - kHeaderLength;
+    return SyncSafeToLong(b + 4, 4) <= room || BytesToLong(b, kHeaderLength, 4, 4) <= room;
+}
+
+FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t position, int64_t end, bool tagUnsync,
+                                                 cID3V24Frame& f)
 {
     FrameResult r;
     uint8_t h[kHeaderLength];
@@ -95,7 +116,17 @@ FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t posit
         r.padding = true;
         return r;
     }
-    const int64_t size = SyncSafeToLong(h + 4, 4);
+    int64_t size = SyncSafeToLong(h + 4, 4);
+    const bool syncsafe = h[4] < 0x80 && h[5] < 0x80 && h[6] < 0x80 && h[7] < 0x80;
+    if (!syncsafe || !Lands(file, position + kHeaderLength + size, end)) {
+        const int64_t plain = BytesToLong(h, kHeaderLength, 4, 4);
+        if (plain != size && plain >= 0 && Lands(file, position + kHeaderLength + plain, end))
+            size = plain;
+    }
+    if (size == 0) {
+        r.empty = true;
+        return r;
+    }
     if (size < 1)
         return r;
     f.statusFlags_ = h[8];

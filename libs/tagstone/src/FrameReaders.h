@@ -9,6 +9,7 @@ namespace tagstone::detail {
 struct FrameResult {
     bool accepted = false;
     bool padding = false;     // the bytes where an ID should start begin with 0x00
+    bool empty = false;       // a frame header declaring size 0: nothing to read, skipped
 };
 
 // Version 2.2: 3-character ID, 3-byte size, no flags.
@@ -37,11 +38,16 @@ private:
 class ID3V24FrameReader {
 public:
     static constexpr int64_t kHeaderLength = 10;
-    static FrameResult ReadFrameFromFile(ByteSource& file, int64_t position, bool tagUnsync, cID3V24Frame& frame);
+    // end: the first position after the frame area. The size is read syncsafe; where that reading
+    // does not end on the next frame, padding or the area's end but the plain one does (a fault of
+    // some writers), the plain reading is taken.
+    static FrameResult ReadFrameFromFile(ByteSource& file, int64_t position, int64_t end, bool tagUnsync,
+                                         cID3V24Frame& frame);
     static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
 
 private:
     static bool ProcessFlags(cID3V24Frame& frame, bool tagUnsync, bool hasDLI, int64_t dataLength);
+    static bool Lands(ByteSource& file, int64_t at, int64_t end);
 };
 
 } // namespace tagstone::detail

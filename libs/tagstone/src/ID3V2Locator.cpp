@@ -10,7 +10,7 @@
 
 namespace tagstone::detail {
 
-bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag)
+bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag, int64_t* declaredEnd)
 {
     const int64_t length = file.Length();
     ID3V2HeaderRecord header;
@@ -45,6 +45,10 @@ bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag)
     }
     if (found == 0)
         return false;
+    if (declaredEnd) {
+        const bool footer = header.MajorVersion() == 4 && (header.Flags() & 0x10) != 0;
+        *declaredEnd = found + ID3V2HeaderRecord::kSize * (footer ? 2 : 1) + header.Size();
+    }
     tag.tagPosition_ = found;
     tag.version_ = header.MajorVersion();
     switch (header.MajorVersion()) {
@@ -77,7 +81,7 @@ bool ID3V2Locator::FindID3V2(ByteSource& file, cID3V2Tag& tag)
     }
 }
 
-bool TagViewReader::ReadTags(ByteSource& file, cID3Tags& tags)
+bool TagViewReader::ReadTags(ByteSource& file, cID3Tags& tags, int64_t* declaredEnd)
 {
     bool result = false;
     auto v1 = std::make_shared<cID3V1Tag>();
@@ -86,7 +90,7 @@ bool TagViewReader::ReadTags(ByteSource& file, cID3Tags& tags)
         result = true;
     }
     auto v2 = std::make_shared<cID3V2Tag>();
-    if (ID3V2Locator::FindID3V2(file, *v2)) {
+    if (ID3V2Locator::FindID3V2(file, *v2, declaredEnd)) {
         tags.endPosition_ = ID3V2Locator::EndPosition(*v2);
         tags.v2_ = std::move(v2);
         result = true;
@@ -99,11 +103,16 @@ FileContents ReadMP3(ByteSource& file)
     FileContents c;
     auto tags = std::make_shared<cID3Tags>();
     int64_t start = 1;
-    if (TagViewReader::ReadTags(file, *tags)) {
+    int64_t declaredEnd = 0;
+    if (TagViewReader::ReadTags(file, *tags, &declaredEnd)) {
         if (TagViewReader::EndPosition(*tags) >= 1)
             start = TagViewReader::EndPosition(*tags);
         c.tags = std::move(tags);
     }
+    // A tag that was not read still has the size its valid header declares: its bytes are no
+    // audio, and a frame header found among them would give a false duration.
+    if (start == 1 && declaredEnd > 1 && declaredEnd <= file.Length() + 1)
+        start = declaredEnd;
     auto header = std::make_shared<cMPEGHeader>();
     if (MPEGHeaderReader::ReadMPEGHeader(file, start, *header))
         c.header = std::move(header);

@@ -8,7 +8,9 @@ namespace tagstone::detail {
 
 class ID3V2Locator {
 public:
-    static bool FindID3V2(ByteSource& file, cID3V2Tag& tag);
+    // declaredEnd, when given, receives the first position after the tag that a valid header
+    // declares, also when the tag is then not read (0 when no valid header was found).
+    static bool FindID3V2(ByteSource& file, cID3V2Tag& tag, int64_t* declaredEnd = nullptr);
     static int64_t EndPosition(const cID3V2Tag& tag) { return tag.endPosition_; }
     static int64_t TagPosition(const cID3V2Tag& tag) { return tag.tagPosition_; }
 };
@@ -16,7 +18,7 @@ public:
 // The tag view: the ID3v1 tag, then the ID3v2 tag.
 class TagViewReader {
 public:
-    static bool ReadTags(ByteSource& file, cID3Tags& tags);
+    static bool ReadTags(ByteSource& file, cID3Tags& tags, int64_t* declaredEnd = nullptr);
     static int64_t EndPosition(const cID3Tags& tags) { return tags.endPosition_; }
 };
 

@@ -50,6 +50,39 @@ bool XingHeader::Read(ByteSource& file, int64_t x)
     return true;
 }
 
+int64_t MPEGHeaderReader::FrameLength(uint32_t h)
+{
+    const unsigned version = (h >> 19) & 3u, layer = (h >> 17) & 3u;
+    const int64_t kbps = BitrateTable[version & 1u][layer][(h >> 12) & 15u];
+    const int64_t rate = SampleRateTable[version][(h >> 10) & 3u];
+    const int64_t padding = (h >> 9) & 1u;
+    if (kbps <= 0 || rate <= 0)
+        return 0;
+    if (layer == 3)   // Layer I: 384 samples in slots of 4 bytes
+        return (12 * kbps * 1000 / rate + padding) * 4;
+    if (layer == 1 && version != 3)   // Layer III of MPEG-2 and 2.5: 576 samples
+        return 72 * kbps * 1000 / rate + padding;
+    return 144 * kbps * 1000 / rate + padding;
+}
+
+bool MPEGHeaderReader::FollowedByFrame(ByteSource& file, int64_t position, uint32_t h)
+{
+    const int64_t length = FrameLength(h);
+    if (length < 4)
+        return false;
+    const int64_t next = position + length;
+    if (next == file.Length() + 1)
+        return true;   // the last frame of the file
+    uint8_t b[4];
+    if (file.Read(next, 3, b) && std::memcmp(b, "TAG", 3) == 0)
+        return true;
+    if (!file.Read(next, 4, b))
+        return false;
+    const uint32_t n = BigEndian32(b);
+    constexpr uint32_t kSameStream = 0xFFFE0C00u;   // sync, version, layer, sampling rate
+    return IsMPEGFrameHeader(n) && (n & kSameStream) == (h & kSameStream);
+}
+
 void MPEGHeaderReader::Decode(uint32_t h, cMPEGHeader& m)
 {
     m.versionIndex_ = (h >> 19) & 3u;
@@ -73,15 +106,24 @@ bool MPEGHeaderReader::ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHead
     const int64_t last = std::min(start + kSearchSpan, length - 5);
     if (last < start)
         return false;
-    const uint8_t* b = file.Peek(start, last - start + 4);
+    const int64_t span = last - start + 4;
+    const uint8_t* b = file.Peek(start, span);
     if (!b)
         return false;
     for (int64_t k = 0; k <= last - start; ++k) {
         h = BigEndian32(b + k);
-        if (IsMPEGFrameHeader(h)) {
+        if (!IsMPEGFrameHeader(h))
+            continue;
+        // A header-shaped word in other data is no audio: the next frame must stand where this
+        // one ends.
+        const bool followed = FollowedByFrame(file, start + k, h);
+        if (followed) {
             found = start + k;
             break;
         }
+        b = file.Peek(start, span);   // the look ahead may have moved the read window
+        if (!b)
+            return false;
     }
     if (found == 0)
         return false;

@@ -17,7 +17,13 @@ public:
     static int64_t HeaderPosition(const cMPEGHeader& header) { return header.headerPosition_; }
     static int64_t AudioBytes(const cMPEGHeader& header) { return header.audioBytes_; }
 
+    // Bytes of the frame that the header h starts, padding included.
+    static int64_t FrameLength(uint32_t h);
+
 private:
+    // Whether the frame of header h at the 1-based position is followed by a header of the same
+    // stream (same version, layer and sampling rate), or ends at the file's end or an ID3v1 tag.
+    static bool FollowedByFrame(ByteSource& file, int64_t position, uint32_t h);
     static void Decode(uint32_t h, cMPEGHeader& header);
     static bool CalcBitrate(cMPEGHeader& header);
 };

@@ -53,6 +53,10 @@ bool ID3V22TagReader::ReadFrames(const std::vector<uint8_t>& body, cID3V22Tag& t
         const int64_t length = BytesToLong(body, i + 3, 3) + h;
         if (i + length > n)
             return false;
+        if (length == h && i + h <= n) {
+            i += h;   // a frame of size 0 holds nothing: skipped
+            continue;
+        }
         auto frame = std::make_shared<cID3V22Frame>();
         if (!ID3V22FrameReader::ReadFrame(body.data() + i, length, *frame).accepted)
             return false;
@@ -121,6 +125,10 @@ bool ID3V23TagReader::ReadFrames(const std::vector<uint8_t>& body, int64_t start
         const int64_t length = size + h;
         if (size < 0 || i + length > n)
             return false;
+        if (size == 0) {
+            i += h;   // a frame of size 0 holds nothing: skipped
+            continue;
+        }
         auto frame = std::make_shared<cID3V23Frame>();
         if (!ID3V23FrameReader::ReadFrame(body.data() + i, length, syncsafe, *frame).accepted)
             return false;
@@ -166,7 +174,11 @@ bool ID3V24TagReader::ReadFrames(ByteSource& file, int64_t start, int64_t end, b
     int64_t p = start;
     while (p < end) {
         auto frame = std::make_shared<cID3V24Frame>();
-        const FrameResult r = ID3V24FrameReader::ReadFrameFromFile(file, p, tagUnsync, *frame);
+        const FrameResult r = ID3V24FrameReader::ReadFrameFromFile(file, p, end, tagUnsync, *frame);
+        if (r.empty) {
+            p += ID3V24FrameReader::kHeaderLength;   // a frame of size 0 holds nothing: skipped
+            continue;
+        }
         if (!r.accepted)
             return r.padding;
         p += ID3V24FrameReader::TotalSize(*frame);

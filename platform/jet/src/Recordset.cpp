@@ -48,7 +48,7 @@ FieldType TypeFromDeclaration(const char* decl)
 void Load(Snapshot& s)
 {
     sqlite3* db = s.Handle();
-    const SourcePlan plan = PlanSource(db, s.source, s.lock == LockType::Optimistic);
+    const SourcePlan plan = PlanSource(db, s.source, s.lock == LockType::Optimistic, s.wantedTable);
     Statement st(db, plan.sql);
     st.Bind(s.params);
     const int first = plan.updatable ? 1 : 0;
@@ -104,6 +104,7 @@ std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
     s->params = like.params;
     s->lock = like.lock;
     s->maxRecords = like.maxRecords;
+    s->wantedTable = like.wantedTable;
     return s;
 }
 
@@ -272,7 +273,7 @@ long RecordsetImpl::PositionOfRow(std::size_t row)
 Recordset::Recordset() : impl_(std::make_shared<RecordsetImpl>()) {}
 
 void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-                     std::int64_t maxRecords)
+                     std::int64_t maxRecords, std::string_view updatableTable)
 {
     if (impl_->IsOpen())
         throw JetError(errGeneric, "the recordset is already open");
@@ -285,6 +286,7 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->params = params;
     s->lock = lock;
     s->maxRecords = maxRecords;
+    s->wantedTable = std::string(updatableTable);
     Load(*s);
 
     RecordsetImpl fresh;
@@ -574,6 +576,18 @@ void Recordset::Requery()
         throw JetError(errArgument, std::string("the filter was removed: ") + lost->what());
 }
 
+Value Recordset::ValueAt(std::int64_t position, int field) const
+{
+    RecordsetImpl& r = *impl_;
+    r.CheckOpen();
+    r.Sync();
+    if (position < 1 || position > static_cast<std::int64_t>(r.order.size()))
+        throw JetError(errArgument, "position " + std::to_string(position) + " is outside the recordset");
+    if (field < 0 || field >= static_cast<int>(r.snap->columns.size()))
+        throw JetError(errArgument, "no field number " + std::to_string(field));
+    return r.snap->store.Get(r.order[static_cast<std::size_t>(position - 1)], field);
+}
+
 int Recordset::FieldCount() const
 {
     impl_->CheckOpen();
@@ -666,6 +680,13 @@ FieldType Field::Type() const { return ColumnAt(*rs_, column_).type; }
 const std::string& Field::BaseTable() const { return ColumnAt(*rs_, column_).baseTable; }
 
 const std::string& Field::BaseColumn() const { return ColumnAt(*rs_, column_).baseColumn; }
+
+bool Field::IsUpdatable() const
+{
+    const RecordsetColumn& c = ColumnAt(*rs_, column_);
+    return rs_->snap->updatable && !c.baseColumn.empty() &&
+           ::strcasecmp(c.baseTable.c_str(), rs_->snap->table.c_str()) == 0;
+}
 
 Value Field::GetValue() const
 {

@@ -30,6 +30,7 @@ struct Snapshot {
     std::vector<Value> params;
     LockType lock = LockType::Optimistic;
     std::int64_t maxRecords = 0;
+    std::string wantedTable;          // the table a query over several tables writes; empty: none
 
     bool updatable = false;
     std::string table;

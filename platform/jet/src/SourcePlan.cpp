@@ -69,7 +69,7 @@ std::string Qualifier(const std::vector<SqlToken>& toks, const std::string& tabl
 
 } // namespace
 
-SourcePlan PlanSource(sqlite3* db, std::string_view sql, bool wantUpdatable)
+SourcePlan PlanSource(sqlite3* db, std::string_view sql, bool wantUpdatable, std::string_view named)
 {
     SourcePlan plan;
     plan.sql = std::string(sql);
@@ -91,9 +91,18 @@ SourcePlan PlanSource(sqlite3* db, std::string_view sql, bool wantUpdatable)
                 tables.insert(std::string(d ? d : "main") + "." + t);
         }
     }
-    if (tables.size() != 1 || tables.begin()->rfind("main.", 0) != 0)
-        return plan;
-    const std::string table = tables.begin()->substr(5);
+    std::string table;
+    if (named.empty()) {
+        if (tables.size() != 1 || tables.begin()->rfind("main.", 0) != 0)
+            return plan;
+        table = tables.begin()->substr(5);
+    } else {
+        for (const std::string& t : tables)
+            if (t.rfind("main.", 0) == 0 && SameName(std::string_view(t).substr(5), named))
+                table = t.substr(5);
+        if (table.empty())
+            return plan;
+    }
 
     std::size_t insertAt = toks[0].end;
     if (toks.size() > 1 && IsWord(toks[1], "ALL"))

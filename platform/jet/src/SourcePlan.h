@@ -1,7 +1,7 @@
 #pragma once
 // Decides whether a recordset's query is updatable: all its table columns come from one base
-// table, and it neither groups nor merges rows. Then the table's rowid is selected as a hidden
-// first column. Internal.
+// table (or `table` is named and is one of them), and it neither groups nor merges rows. Then
+// the table's rowid is selected as a hidden first column. Internal.
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -14,6 +14,6 @@ struct SourcePlan {
     std::string table;
 };
 
-SourcePlan PlanSource(sqlite3* db, std::string_view sql, bool wantUpdatable);
+SourcePlan PlanSource(sqlite3* db, std::string_view sql, bool wantUpdatable, std::string_view table = {});
 
 } // namespace jet

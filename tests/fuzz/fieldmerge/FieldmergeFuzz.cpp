@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,5 +30,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)n;
         (void)asf.DurationMs();
     }
+    return 0;
+}
+
+// The file road of the same readers, for inputs that are no regular file (named pipes): each must
+// come back at once with nothing read.
+extern "C" int QuilvarenFuzzPath(const char* path)
+{
+    using namespace fieldmerge;
+    std::string ext = path;
+    ext = ext.substr(ext.rfind('.') + 1);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (ext == "WMA") {
+        AsfTagReader asf;
+        (void)asf.Open(path);
+        return 0;
+    }
+    FileSource file(path);
+    if (!file.IsOpen())
+        return 0;
+    CachedSource src(file);
+    TagRecord rec;
+    ext == "OGG" ? LiesOGG(src, rec) : LiesWAV(src, rec);
     return 0;
 }

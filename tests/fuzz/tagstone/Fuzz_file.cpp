@@ -15,3 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)c.header->Duration();
     return 0;
 }
+
+// The file road, for inputs that are no regular file (named pipes): ReadFile must come back.
+extern "C" int QuilvarenFuzzPath(const char* path)
+{
+    tagstone::cMP3File file;
+    (void)file.ReadFile(path);
+    return 0;
+}

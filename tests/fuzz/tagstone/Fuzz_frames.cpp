@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool unsync : {false, true}) {
         detail::MemorySource source(data, size);
         cID3V24Frame f;
-        if (detail::ID3V24FrameReader::ReadFrameFromFile(source, 1, unsync, f).accepted)
+        if (detail::ID3V24FrameReader::ReadFrameFromFile(source, 1, int64_t(size) + 1, unsync, f).accepted)
             Touch(f);
     }
     return 0;

@@ -53,6 +53,25 @@ TEST_F(MpegRoad, FrameHeaderGivesTheDuration)
     EXPECT_EQ(tags.DauerInSeks(), 0);
 }
 
+TEST_F(MpegRoad, DataThatIsNoMpegAudioGetsNoDuration)
+{
+    // A WAV file named ".mp3" and plain noise: sample words that look like a frame header are not
+    // followed by a next frame where the header says, so no playing time is invented.
+    uint32_t seed = 7;
+    Bytes noise(200000, '\0');
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const Bytes wave = wav({chunk("fmt ", fmtBody(176400)), chunk("data", noise)});
+    for (const auto& [name, bytes] : {std::pair{"wave.mp3", wave}, std::pair{"noise.mp3", noise}}) {
+        SCOPED_TRACE(name);
+        tags.RWAktionen(TagRW_Lesen, write(name, bytes), "MP3");
+        EXPECT_FALSE(tags.HatTechnischeInfos());
+        EXPECT_EQ(tags.DauerInSeks(), 0);
+    }
+}
+
 TEST_F(MpegRoad, Id3v23TagWithRatingsFrame)
 {
     using namespace frametide;
@@ -147,4 +166,35 @@ TEST_F(MpegRoad, Id3v24AndId3v22Tags)
     EXPECT_EQ(tags.Jahr(), "1977");
     EXPECT_EQ(tags.Komponist(), "Writer");
     EXPECT_EQ(tags.Kommentar(), "Remark");
+}
+
+// The scan reads back the ratings that the tag writing just wrote, whatever tag the file had:
+// one with an empty frame, a version 2.4 or a version 2.2 tag. The title and duration stay.
+TEST_F(MpegRoad, RatingsWrittenOverAnyTagAreReadBack)
+{
+    auto frame23 = [](const std::string& id, const Bytes& body) {
+        Bytes f = id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(body.size() >> shift & 0xFF);
+        return f + Bytes(2, '\0') + body;
+    };
+    const Bytes title = std::string(1, '\0') + "Song";
+    const std::pair<const char*, Bytes> tags_[] = {
+        {"v2.3 with an empty frame", id3v2Tag(3, frame23("PRIV", "") + frame23("TIT2", title))},
+        {"v2.4", id3v2Tag(4, id3v24Frame("TIT2", title) + id3v24Frame("APIC", Bytes(300, 'p')))},
+        {"v2.2", id3v2Tag(2, id3v22Frame("TT2", title))},
+    };
+    for (const auto& [what, tag] : tags_) {
+        SCOPED_TRACE(what);
+        const std::string path = write("r.mp3", tag + mpegFrames(120));
+        frametide::clsID3v2 writer;
+        writer.ReadTag(path);
+        writer.SetFrameValue(frametide::eQuilvaren, kRatings);
+        writer.WriteTag(path);
+        ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
+        EXPECT_TRUE(tags.ZQTagGefunden());
+        EXPECT_EQ(tags.Vorrang(), 7);
+        EXPECT_EQ(tags.Titel(), "Song");
+        EXPECT_EQ(tags.DauerInSeks(), 3);
+    }
 }

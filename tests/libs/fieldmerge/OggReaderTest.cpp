@@ -63,6 +63,10 @@ TEST(VorbisComment, DateFormsGiveTheirYear)
     };
     for (const auto& c : cases)
         EXPECT_EQ(YearOfDate(c.text), c.year) << c.text;
+    // A short date is judged by its own characters only, not by what follows it in memory.
+    for (const char* whole : {"1999-05-06", "99-05-06", "2004"})
+        for (size_t n : {2u, 3u})
+            EXPECT_EQ(YearOfDate(std::string_view(whole).substr(0, n)), std::nullopt) << whole << " cut to " << n;
 }
 
 TEST(OggReader, DurationComesFromTheLastGranuleNotTheNominalBitrate)

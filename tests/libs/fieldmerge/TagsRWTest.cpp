@@ -1,5 +1,6 @@
 #include "Builders.h"
 #include "FileTest.h"
+#include "support/NoHang.h"
 
 #include <fieldmerge/clsTags_RW.h>
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace fieldmerge;
 using namespace fmtest;
@@ -70,5 +72,21 @@ TEST_F(TagsRW, UnreadableFilesLeaveTheRecordReset)
         expectReset(t);
         t.RWAktionen(TagRW_Lesen, garbage, typ);
         expectReset(t);
+    }
+}
+
+// A named pipe in a music folder has no writer: opening it for reading the usual way waits for
+// one forever, and the scan with it.
+TEST_F(TagsRW, APipeNamedLikeASoundFileIsPassedOver)
+{
+    for (const char* typ : {"WAV", "OGG", "WMA", "MP3", "MPG"}) {
+        SCOPED_TRACE(typ);
+        const std::string pipe = (dir / (std::string("pipe.") + typ)).string();
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        EXPECT_RETURNS({
+            clsTags_RW t;
+            if (t.RWAktionen(TagRW_Lesen, pipe, typ) || t.HatTechnischeInfos() || t.TagGefunden())
+                ::_exit(1);
+        });
     }
 }

@@ -134,7 +134,7 @@ TEST(Errors, NumbersCodesAndTexts)
         {113, 0x80040071, "The source array and destination array are not the same size"},
         {114, 0x80040072, "The file %FILE% could not be read: %REASON%."},
         {115, 0x80040073, "The file %FILE% could not be written: %REASON%."},
-        {116, 0x80040074, "The ID3v2.3 tag of the file %FILE% is damaged: %REASON%."},
+        {116, 0x80040074, "The ID3v2 tag of the file %FILE% is damaged: %REASON%."},
     };
     for (const Case& c : cases) {
         FrametideError e = Raised(c.n);

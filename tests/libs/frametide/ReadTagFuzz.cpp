@@ -49,3 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::unlink(path.c_str());
     return 0;
 }
+
+// The file road, for inputs that are no regular file (named pipes): reading and writing a tag
+// there must come back with an error, not wait for a writer.
+extern "C" int QuilvarenFuzzPath(const char* path)
+{
+    frametide::clsID3v2 tag;
+    try {
+        tag.ReadTag(path);
+    } catch (const frametide::FrametideError&) {
+    }
+    try {
+        tag.SetFrameValue(frametide::eTitle, "x");
+        tag.WriteTag(path);
+    } catch (const frametide::FrametideError&) {
+    }
+    return 0;
+}

@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "TagFixtures.h"
 #include "frametide/Frametide.h"
+#include "tagstone/Tagstone.h"
 
 using namespace frametide;
 using namespace tagfixtures;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -74,24 +77,176 @@ TEST_F(TagFile, FileWithoutTagReadsEmptyAndGetsATagInFront)
     ExpectOnlyTheFile();
 }
 
-TEST_F(TagFile, OtherVersionsCountAsNoTagAndAreReplacedWhole)
+// A version 2.2 frame: 3-character ID, 3-byte size, body.
+Bytes Frame22(const std::string& id, const Bytes& body)
 {
-    struct Case { std::uint8_t major, flags; std::size_t footer; };
-    for (const Case& c : {Case{2, 0, 0}, Case{4, 0, 0}, Case{4, 0x10, 10}}) {
-        Bytes old = Tag(c.major, {Frame("TIT2", Latin1Text("Old"))}, 20, c.flags);
-        Bytes footer(c.footer, 0);
-        if (c.footer)
-            std::copy(old.begin() + 3, old.begin() + 10, std::copy_n("3DI", 3, footer.begin()));
-        Write(Concat({old, footer, audio}));
+    const auto n = std::uint32_t(body.size());
+    return Concat({FromText(id), {std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)}, body});
+}
+
+// A version 2.4 frame: syncsafe size, the two flag bytes.
+Bytes Frame24(const std::string& id, const Bytes& body, std::uint8_t flags1 = 0)
+{
+    return Frame(id, body, SizeForm::Syncsafe, 0, flags1);
+}
+
+Bytes Utf8Text(const std::string& text) { return Concat({{3}, FromText(text)}); }
+
+Bytes Utf16(const std::string& ascii)
+{
+    Bytes b{0xFF, 0xFE};
+    for (char c : ascii)
+        b.insert(b.end(), {std::uint8_t(c), 0});
+    return b;
+}
+
+// The frames of the ID3v2.3 tag at the start of the file, as an independent reader sees them.
+struct WrittenTag {
+    std::shared_ptr<const tagstone::cID3V23Tag> tag;
+    explicit WrittenTag(const std::string& file)
+    {
+        tagstone::cMP3File f;
+        if (f.ReadFile(file) && f.HasID3Tag() && f.ID3Tags()->HasID3V2())
+            tag = f.ID3Tags()->ID3V2Tag()->ID3V23Tag();
+    }
+    Bytes Body(const std::string& id) const
+    {
+        auto frame = tag ? tag->GetFrameByID(id) : nullptr;
+        return frame ? frame->RawData() : Bytes{};
+    }
+    int Count(const std::string& id) const
+    {
+        int n = 0;
+        for (int i = 1; tag && i <= tag->FrameCount(); ++i)
+            n += tag->GetFrameByIndex(i)->ID() == id;
+        return n;
+    }
+};
+
+TEST_F(TagFile, TagsOfOtherVersionsAreReadAsNoTag)
+{
+    for (std::uint8_t major : {2, 4}) {
+        Write(Concat({Tag(major, {major == 2 ? Frame22("TT2", Latin1Text("Old")) : Frame24("TIT2", Latin1Text("Old"))}),
+                      audio}));
         clsID3v2 tag;
         tag.ReadTag(path);
-        EXPECT_FALSE(tag.HasTag()) << int(c.major);
+        EXPECT_FALSE(tag.HasTag()) << int(major);
         EXPECT_EQ(tag.GetFrameValue(eTitle), "");
-        tag.SetFrameValue(eArtist, "A");
-        tag.WriteTag(path);
-        Bytes now = Content();
-        EXPECT_EQ(now[3], 3);
-        EXPECT_EQ(Tail(now, TagLength(now)), audio) << "version " << int(c.major) << " flags " << int(c.flags);
+    }
+}
+
+// Writing over a version 2.4 tag keeps its frames in their version 2.3 form; the frames the
+// object holds win over the old ones of the same ID.
+TEST_F(TagFile, AVersion24TagIsConvertedNotLost)
+{
+    const Bytes picture = Picture(300, 4);   // its size needs the syncsafe form
+    const Bytes packed = [] {
+        const Bytes album = Utf8Text("Album");
+        uLongf n = compressBound(uLong(album.size()));
+        Bytes z(n);
+        compress(z.data(), &n, album.data(), uLong(album.size()));
+        z.resize(n);
+        return Concat({{0, 0, 0, std::uint8_t(album.size())}, z});   // data length indicator first
+    }();
+    const Bytes tag24 = Tag(4, {Frame24("TIT2", Utf8Text("Gr\xC3\xBC\xC3\x9F" "e")),
+                                Frame24("TPE1", Utf8Text("One\0Two"s)),
+                                Frame24("TDRC", Utf8Text("2004-05-06T10:20")),
+                                Frame24("TDOR", Latin1Text("1999-03")),
+                                Frame24("TIPL", Concat({{0}, FromText("producer\0P\0mix\0M"s)})),
+                                Frame24("TMCL", Concat({{0}, FromText("guitar\0G"s)})),
+                                Frame24("APIC", picture),
+                                Frame24("TXXX", Utf8Text("key\0value"s)),
+                                Frame24("TLEN", {}),
+                                Frame24("TSOP", Latin1Text("Sort")),
+                                Frame24("PRIV", {0, 0, 0, 7, 'o', 'w', 'n', 0, 0xFF, 0x00, 0xE0, 5}, 0x03),
+                                Frame24("COMM", Concat({{3}, FromText("eng"), {0}, FromText("Kommentar")})),
+                                Frame24("TALB", packed, 0x09)},
+                            40);
+    Write(Concat({tag24, audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_FALSE(tag.HasTag());
+    tag.SetFrameValue(eArtist, "Mine");
+    tag.WriteTag(path);
+
+    const Bytes now = Content();
+    EXPECT_EQ(now[3], 3);
+    EXPECT_EQ(Tail(now, TagLength(now)), audio);
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(reader.GetFrameValue(eArtist), "Mine");
+    EXPECT_EQ(reader.GetFrameValue(eYear), "2004");
+    EXPECT_EQ(reader.GetFrameValue(eComment), "Kommentar");
+    EXPECT_EQ(reader.GetFrameValue(eAlbum), "Album");
+
+    WrittenTag w(path);
+    ASSERT_TRUE(w.tag);
+    EXPECT_EQ(w.Count("TPE1"), 1);
+    EXPECT_EQ(w.Body("TIT2"), Bytes({1, 0xFF, 0xFE, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0}));
+    EXPECT_EQ(w.Body("TYER"), Bytes({0, '2', '0', '0', '4'}));
+    EXPECT_EQ(w.tag->GetText("TDAT"), "0605");
+    EXPECT_EQ(w.tag->GetText("TIME"), "1020");
+    EXPECT_EQ(w.tag->GetText("TORY"), "1999");
+    EXPECT_EQ(w.Body("IPLS"), Concat({{0}, FromText("producer\0P\0mix\0M\0guitar\0G"s)}));
+    EXPECT_EQ(w.Body("APIC"), picture);
+    EXPECT_EQ(w.Body("TXXX"), Concat({{1}, Utf16("key"), {0, 0}, Utf16("value")}));
+    EXPECT_EQ(w.tag->GetText("TSOP"), "Sort");
+    EXPECT_EQ(w.Body("PRIV"), Bytes({'o', 'w', 'n', 0, 0xFF, 0xE0, 5}));
+    for (const char* gone : {"TDRC", "TDOR", "TIPL", "TMCL", "TLEN"})
+        EXPECT_EQ(w.Count(gone), 0) << gone;
+    EXPECT_EQ(w.tag->FrameCount(), 13);   // twelve converted or kept, TLEN of size 0 dropped, own TPE1
+}
+
+TEST_F(TagFile, AVersion22TagIsConvertedNotLost)
+{
+    const Bytes image = Picture(500, 8);
+    Write(Concat({Tag(2, {Frame22("TT2", Latin1Text("Title")), Frame22("TP1", Latin1Text("Artist")),
+                          Frame22("TAL", Latin1Text("Album")), Frame22("TYE", Latin1Text("1999")),
+                          Frame22("TRK", Latin1Text("3/12")), Frame22("TCM", Latin1Text("Composer")),
+                          Frame22("COM", Concat({{0}, FromText("eng"), {0}, FromText("c")})),
+                          Frame22("PIC", Concat({{0}, FromText("JPG"), {3, 0}, image})),
+                          Frame22("CRM", Concat({FromText("owner"), {0}, FromText("x"), {0}, {1, 2, 3}})),
+                          Frame22("TXX", Concat({{1}, Utf16("k"), {0, 0}, Utf16("v")}))},
+                      25),
+                  audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    tag.SetFrameValue(eQuilvaren, kRatings);
+    tag.WriteTag(path);
+    EXPECT_EQ(Tail(Content(), TagLength(Content())), audio);
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Title");
+    EXPECT_EQ(reader.GetFrameValue(eArtist), "Artist");
+    EXPECT_EQ(reader.GetFrameValue(eAlbum), "Album");
+    EXPECT_EQ(reader.GetFrameValue(eYear), "1999");
+    EXPECT_EQ(reader.GetFrameValue(eTrack), "3/12");
+    EXPECT_EQ(reader.GetFrameValue(eComposer), "Composer");
+    EXPECT_EQ(reader.GetFrameValue(eComment), "c");
+    EXPECT_EQ(reader.GetFrameValue(eQuilvaren), kRatings);
+    WrittenTag w(path);
+    ASSERT_TRUE(w.tag);
+    EXPECT_EQ(w.Body("APIC"), Concat({{0}, FromText("image/jpeg"), {0, 3, 0}, image}));
+    EXPECT_EQ(w.Body("TXXX"), Concat({{1}, Utf16("k"), {0, 0}, Utf16("v")}));
+    EXPECT_EQ(w.Count("CRM"), 0);
+    EXPECT_EQ(w.tag->FrameCount(), 10);   // nine converted, CRM dropped, the ratings added
+}
+
+TEST_F(TagFile, ADamagedTagOfAnotherVersionIsNotReplaced)
+{
+    Bytes bad24 = Tag(4, {Frame24("TIT2", Latin1Text("T")), Frame24("TPE1", Latin1Text("x"))});
+    bad24[10 + 13 + 4] = 0x7F;   // TPE1 (after the 13 bytes of TIT2) claims a body far past the end
+    Bytes bad22 = Tag(2, {Frame22("TT2", Latin1Text("T")), Frame22("TP1", Latin1Text("x"))});
+    bad22[10 + 9 + 3] = 0x7F;
+    for (const Bytes& bad : {bad24, bad22}) {
+        const Bytes before = Concat({bad, audio});
+        Write(before);
+        clsID3v2 tag;
+        tag.SetFrameValue(eTitle, "New");
+        EXPECT_EQ(ErrorOf([&] { tag.WriteTag(path); }).number, 116) << int(bad[3]);
+        EXPECT_EQ(Content(), before);
+        ExpectOnlyTheFile();
     }
 }
 
@@ -150,6 +305,65 @@ TEST_F(TagFile, FramesItDoesNotKnowSurviveARewriteByteForByte)
     EXPECT_EQ(reader.GetFrameValue(eTitle), "New");
     EXPECT_EQ(reader.GetFrameValue(eAlbum), "Album");
     EXPECT_FALSE(Contains(Content(), compressed));
+}
+
+TEST_F(TagFile, AFrameOfSizeZeroIsSkippedAndNeverWritten)
+{
+    // An empty ratings frame, an empty text frame and an empty frame of another program: nothing to
+    // read, so the frames around them are read and a rewrite leaves them out.
+    for (const char* id : {"XZQX", "TPE1", "PRIV"}) {
+        SCOPED_TRACE(id);
+        Write(Concat({Tag(3, {Frame("TIT2", Latin1Text("Before")), Frame(id, {}), Frame("TALB", Latin1Text("After"))},
+                          30),
+                      audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        EXPECT_EQ(tag.GetFrameValue(eTitle), "Before");
+        EXPECT_EQ(tag.GetFrameValue(eAlbum), "After");
+        tag.SetFrameValue(eQuilvaren, kRatings);
+        tag.WriteTag(path);
+        const Bytes now = Content();
+        EXPECT_FALSE(Contains(now, Concat({FromText(id), {0, 0, 0, 0}}))) << "a frame of size 0 was written";
+        clsID3v2 reader;
+        reader.ReadTag(path);
+        EXPECT_EQ(reader.GetFrameValue(eQuilvaren), kRatings);
+        EXPECT_EQ(reader.GetFrameValue(eAlbum), "After");
+    }
+}
+
+TEST_F(TagFile, CompressedFramesAreInflatedAndWrittenPlain)
+{
+    // Flag 0x80 of the second flag byte: the decompressed size (4 bytes) before the zlib data;
+    // with 0x20 as well a group byte follows it.
+    auto packed = [](const Bytes& body, bool grouped) {
+        uLongf n = compressBound(uLong(body.size()));
+        Bytes z(n);
+        compress(z.data(), &n, body.data(), uLong(body.size()));
+        z.resize(n);
+        const auto size = std::uint32_t(body.size());
+        Bytes head{std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)};
+        if (grouped)
+            head.push_back(7);
+        return Concat({head, z});
+    };
+    const Bytes picture = Picture(2000, 3);
+    Write(Concat({Tag(3, {Frame("TIT2", packed(Latin1Text("Packed title"), false), SizeForm::Plain, 0, 0x80),
+                          Frame("TPE1", packed(Latin1Text("Grouped artist"), true), SizeForm::Plain, 0, 0xA0),
+                          Frame("APIC", packed(picture, false), SizeForm::Plain, 0, 0x80)}),
+                  audio}));
+    clsID3v2 tag;
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "Packed title");
+    EXPECT_EQ(tag.GetFrameValue(eArtist), "Grouped artist");
+    tag.SetFrameValue(eAlbum, "Album");
+    tag.WriteTag(path);
+    const Bytes now = Content();
+    EXPECT_TRUE(Contains(now, Frame("APIC", picture))) << "the picture is written inflated, without the flag";
+    clsID3v2 reader;
+    reader.ReadTag(path);
+    EXPECT_EQ(reader.GetFrameValue(eTitle), "Packed title");
+    EXPECT_EQ(reader.GetFrameValue(eArtist), "Grouped artist");
+    EXPECT_EQ(Tail(now, TagLength(now)), audio);
 }
 
 TEST_F(TagFile, FrameSizesArePlainAndOldSyncsafeSizesStillRead)
@@ -289,7 +503,6 @@ TEST_F(TagFile, ADamagedTagIsReportedAndNeverRewritten)
     struct Case { const char* what; Bytes tag; int number; };
     const Case cases[] = {
         {"frame past the end", bad, 116},
-        {"empty text body", Tag(3, {Frame("TIT2", Latin1Text("B")), Frame("TPE1", {})}), 105},
         {"short comment body", Tag(3, {Frame("TIT2", Latin1Text("B")), Frame("COMM", {0, 'e'})}), 104},
         {"extended header past the end", Tag(3, {Bytes{0, 0, 0, 0x7F}}, 0, 0x40), 116},
     };

@@ -55,7 +55,7 @@ TEST_F(TagstoneMP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
     // and finds the real MPEG-2 frame.
     const Bytes tag = Tag(3, 0, Cat({Frame23("TIT2", Latin1("Title")), Frame23("TPE1", Latin1("Artist")),
                                      Frame23("PRIV", Cat({S("x"), B({0}), Mpeg1Header()}))}));
-    const Bytes audio = Cat({B({0xFF, 0xF3, 0x90, 0x64}), Zeros(20000)});
+    const Bytes audio = MpegStream(B({0xFF, 0xF3, 0x90, 0x64}), 20004, 261);
     const std::string tagged = Write("tagged.mp3", Cat({tag, audio, Id3v1("T1", "A1", "Album", "1999", "c", 5, 17)}));
     const std::string plain = Write("plain.mp3", audio);
 
@@ -85,23 +85,39 @@ TEST_F(TagstoneMP3File, ReadsTagsAndHeaderAndForgetsThemForTheNextFile)
     EXPECT_FALSE(f.HasMPEG());
 }
 
-TEST_F(TagstoneMP3File, UnreadTagIsSearchedForAFrameHeader)
+TEST_F(TagstoneMP3File, TheAudioIsSearchedAfterATagThatWasNotRead)
 {
-    // Major version 5 is not read, so the frame header inside the tag's bytes is taken.
-    const Bytes file = Cat({S("ID3"), B({5, 0, 0, 0, 0, 0, 20}), S("xx"), Mpeg1Header(), Zeros(14),
-                            B({0xFF, 0xF3, 0x90, 0x64}), Zeros(2000)});
+    // Frame headers inside the tag's bytes are not taken for the audio: the search starts after the
+    // tag that the header declares, also when the tag itself is not read (major version 5, a frame
+    // that runs past the body).
+    const Bytes falseSync = MpegStream(B({0xFF, 0xF3, 0x90, 0x64}), 3 * 261 + 4, 261);
+    const Bytes audio = MpegStream(Mpeg1Header(), 5000);
+    const Bytes brokenBody = Cat({Frame23("PRIV", falseSync), S("TIT2"), BE32(5000), B({0, 0}), Latin1("x")});
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool tag;
+    } cases[] = {
+        {"major version 5", Cat({Tag(5, 0, falseSync), audio}), false},
+        {"a frame runs past the body", Cat({Tag(3, 0, brokenBody), audio}), false},
+        {"a tag that is read", Cat({Tag(3, 0, Frame23("PRIV", falseSync)), audio}), true},
+    };
     cMP3File f;
-    ASSERT_TRUE(f.ReadFile(Write("v5.mp3", file)));
-    EXPECT_FALSE(f.HasID3Tag());
-    ASSERT_TRUE(f.HasMPEG());
-    EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(f.ReadFile(Write("t.mp3", c.file)));
+        EXPECT_EQ(f.HasID3Tag(), c.tag);
+        ASSERT_TRUE(f.HasMPEG());
+        EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 1");
+        EXPECT_EQ(f.MPEGHeader()->Duration(), 0);   // 5000 bytes at 128 kbit/s
+    }
 }
 
 TEST_F(TagstoneMP3File, TagFarIntoALargeFile)
 {
     // Exercises the file's block cache: the search crosses blocks and the large body is read past it.
     const Bytes tag = Tag(3, 0, Cat({Frame23("PRIV", Bytes(100000, 0x41)), Frame23("TIT2", Latin1("Far"))}));
-    const Bytes file = Cat({Zeros(70000, 0x41), tag, B({0xFF, 0xF3, 0x90, 0x64}), Zeros(200000), Id3v1("", "", "", "", "", 1, 2)});
+    const Bytes file = Cat({Zeros(70000, 0x41), tag, MpegStream(B({0xFF, 0xF3, 0x90, 0x64}), 200000, 261), Id3v1("", "", "", "", "", 1, 2)});
     cMP3File f;
     ASSERT_TRUE(f.ReadFile(Write("far.mp3", file)));
     ASSERT_TRUE(f.HasID3Tag());

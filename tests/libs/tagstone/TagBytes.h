@@ -82,6 +82,17 @@ inline Bytes MpegFrame(const Bytes& header, size_t frameLength, size_t xingOffse
     return f;
 }
 
+// Frames of frameLength bytes, each starting with header, filling total bytes (the last frame is
+// cut at total). 417 bytes is the frame length of Mpeg1Header without padding.
+constexpr size_t kMpeg1FrameLength = 417;
+inline Bytes MpegStream(const Bytes& header, size_t total, size_t frameLength = kMpeg1FrameLength)
+{
+    Bytes b(total, 0);
+    for (size_t at = 0; at + header.size() <= total; at += frameLength)
+        std::copy(header.begin(), header.end(), b.begin() + long(at));
+    return b;
+}
+
 inline Bytes FixedString(const std::string& text, size_t n)
 {
     Bytes b = S(text);

@@ -127,9 +127,12 @@ TEST(TagstoneTagReaders, FrameAreaEdges)
         {"v2.3: three zero bytes after the last frame", Cat({Tag(3, 0, Cat({TitleFrame(3), Zeros(3)})), Zeros(20)}),
          true, 1},
         {"v2.3: one stray byte at the end", Cat({Tag(3, 0, Cat({TitleFrame(3), S("x")})), Zeros(20)}), true, 1},
-        {"v2.2: frame of size 0", Cat({Tag(2, 0, Cat({Frame22("TT2", {}), TitleFrame(2)})), Zeros(20)}), false, 0},
-        {"v2.3: frame of size 0", Cat({Tag(3, 0, Cat({Frame23("TIT2", {}), TitleFrame(3)})), Zeros(20)}), false, 0},
-        {"v2.4: frame of size 0", Cat({Tag(4, 0, Cat({Frame24("TIT2", {}), TitleFrame(4)})), Zeros(20)}), false, 0},
+        // A frame of size 0 is skipped; the tag is read with the frames around it.
+        {"v2.2: frame of size 0", Cat({Tag(2, 0, Cat({Frame22("TT2", {}), TitleFrame(2)})), Zeros(20)}), true, 1},
+        {"v2.3: frame of size 0", Cat({Tag(3, 0, Cat({Frame23("XZQX", {}), TitleFrame(3)})), Zeros(20)}), true, 1},
+        {"v2.4: frame of size 0", Cat({Tag(4, 0, Cat({Frame24("TIT2", {}), TitleFrame(4)})), Zeros(20)}), true, 1},
+        {"v2.3: frame of size 0 last", Cat({Tag(3, 0, Cat({TitleFrame(3), Frame23("TPE1", {})})), Zeros(20)}), true,
+         1},
         {"v2.3: frame runs past the body",
          Cat({Tag(3, 0, Cat({S("TIT2"), BE32(100), B({0, 0}), Latin1("x")})), Zeros(200)}), false, 0},
         {"v2.4: padding ends the frames", Cat({Tag(4, 0, Cat({TitleFrame(4), Zeros(30)})), Zeros(20)}), true, 1},
@@ -220,5 +223,33 @@ TEST(TagstoneTagReaders, Version23SyncsafeFrameSizes)
             continue;
         EXPECT_EQ(tag->Artist(), c.artist);
         EXPECT_EQ(tag->Title(), longTitle);
+    }
+}
+
+TEST(TagstoneTagReaders, Version24PlainFrameSizes)
+{
+    // Some writers put plain sizes into version 2.4 frames. A size below 128 reads the same either
+    // way; from 128 on the plain reading is taken where only it ends on the next frame or padding.
+    const Bytes picture(300, 0x41);
+    struct Case {
+        const char* name;
+        Bytes body;
+        int frames;
+    } cases[] = {
+        {"plain size, next frame follows",
+         Cat({S("APIC"), BE32(300), B({0, 0}), picture, Frame24("TPE1", Latin1("Band")), TitleFrame(4)}), 3},
+        {"plain size, padding follows", Cat({Frame24("TPE1", Latin1("Band")), TitleFrame(4), S("APIC"), BE32(300),
+                                             B({0, 0}), picture, Zeros(40)}),
+         3},
+        {"syncsafe size", Cat({Frame24("APIC", picture), Frame24("TPE1", Latin1("Band")), TitleFrame(4)}), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tag = ReadID3V2(Cat({Tag(4, 0, c.body), Zeros(20)}));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->ID3V24Tag()->FrameCount(), c.frames);
+        EXPECT_EQ(tag->Artist(), "Band");
+        EXPECT_EQ(tag->Title(), "Title");
+        EXPECT_EQ(tag->ID3V24Tag()->GetFrameByID("APIC")->RawData(), picture);
     }
 }

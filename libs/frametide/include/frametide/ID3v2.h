@@ -46,9 +46,13 @@ public:
     void ReadTag(const std::string& a_sfile);
 
     // Rewrites the file: a new ID3v2.3 tag from the frame list, then the audio part unchanged.
+    // The frames of an ID3v2.2 or 2.4 tag in the file are kept in their ID3v2.3 form (see
+    // OldTagConverter.h for the mapping); the list's frames win over old ones of the same ID.
+    // Frames of size 0 are not written. The file keeps its owner and group where this process
+    // may set them; temporary files that killed rewrites left in the folder are removed first.
     // A read-only file raises 111 unless a_bIgnoreReadOnly; it then keeps its mode bits.
     // Errors: 109, 111, 112 file shorter than its tag, 114, 115 write failed, 116 the old
-    // ID3v2.3 tag cannot be read (not rewritten, so nothing it holds is lost).
+    // ID3v2.2, 2.3 or 2.4 tag cannot be read (not rewritten, so nothing it holds is lost).
     void WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);
 
     // Rewrites the file without its ID3v2 tag; a file without one is left alone.

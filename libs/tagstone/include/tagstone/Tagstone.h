@@ -31,6 +31,10 @@ class ID3V24FrameReader;
 } // namespace detail
 
 // The first valid MPEG audio frame header of a file, decoded, with the bit rate and playing time.
+// A header counts only when its frame is followed by the next frame header of the same stream (or
+// ends at the file's end or at the ID3v1 tag), so other data that holds a header-shaped word gets
+// no playing time. The search starts after the ID3v2 tag, also after one that was not read but
+// whose header declares its size.
 class cMPEGHeader {
 public:
     std::string Version() const;   // "MPEG Version 1", "MPEG Version 2" or "MPEG Version 2.5"

@@ -3,7 +3,9 @@
 // Copies of a Recordset are the same recordset (one cursor, as an ADO object reference);
 // Clone() gives a second cursor over the same rows with its own filter and sort.
 // A recordset whose columns come from one base table is updatable: it carries that table's
-// rowid as a hidden column and writes changes through by rowid. Others are read-only.
+// rowid as a hidden column and writes changes through by rowid. A query over several tables
+// (a title joined with its lookups) is read-only unless Open names the one table it may write:
+// then only that table's columns can change, every other column stays read-only.
 #include "jet/Connection.h"
 #include "jet/Value.h"
 
@@ -59,6 +61,9 @@ public:
     // Name of the table and column the field comes from (empty for a computed field).
     const std::string& BaseTable() const;
     const std::string& BaseColumn() const;
+    // The field can be written: the recordset is updatable and the field is a column of the
+    // table it writes.
+    bool IsUpdatable() const;
 
 private:
     friend class Recordset;
@@ -71,9 +76,12 @@ class Recordset {
 public:
     Recordset();                                    // closed
 
-    // Runs `sql` on `connection` and keeps its rows. maxRecords 0: no limit.
+    // Runs `sql` on `connection` and keeps its rows. maxRecords 0: no limit. `updatableTable`
+    // names the base table that a query over several tables writes (empty: only a query over
+    // one table is updatable); a query that groups rows or lacks that table stays read-only.
     void Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
-              LockType lock = LockType::Optimistic, std::int64_t maxRecords = 0);
+              LockType lock = LockType::Optimistic, std::int64_t maxRecords = 0,
+              std::string_view updatableTable = {});
     void Close();
     ObjectState State() const;
     bool IsOpen() const { return State() == ObjectState::Open; }
@@ -114,6 +122,11 @@ public:
 
     Recordset Clone() const;                        // same rows, own cursor, no filter or sort
     void Requery();                                 // runs the query again; keeps filter and sort
+
+    // The value of field `field` in the row at `position` (1-based, in the view's order), without
+    // moving the cursor: for views that draw rows the cursor does not stand on. errArgument when
+    // either is out of range.
+    Value ValueAt(std::int64_t position, int field) const;
 
     // Fields of the current row.
     int FieldCount() const;

@@ -26,6 +26,8 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
         {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
+        {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
+        {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},
     };
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;

@@ -472,3 +472,56 @@ TEST(Recordset, GetStringLayout)
     rs.MoveLast();
     EXPECT_EQ(rs.GetString(";", "|"), "5;;60|");
 }
+
+TEST(Recordset, JoinWritesOnlyTheNamedTable)
+{
+    Titles db;
+    const std::string join = "SELECT tblTitel.*, tblInterpreten.Interpret FROM tblTitel "
+                             "LEFT JOIN tblInterpreten ON tblInterpreten.InterpretID = tblTitel.InterpretID";
+    EXPECT_FALSE(db.Open(join).IsUpdatable());
+
+    jet::Recordset rs;
+    rs.Open(db.conn, join, {}, jet::LockType::Optimistic, 0, "tbltitel");
+    ASSERT_TRUE(rs.IsUpdatable());
+    EXPECT_EQ(rs.FieldIndex("__jet_rowid"), -1);
+    EXPECT_TRUE(rs["TagTitel"].IsUpdatable());
+    EXPECT_FALSE(rs["Interpret"].IsUpdatable());
+    ASSERT_TRUE(rs.Find("TitelID = 6", 0, jet::SearchDirection::Forward, jet::FindStart::First));
+    EXPECT_EQ(ErrorOf([&] { rs.Update({"Interpret"}, {"Neu"}); }), jet::errReadOnly);
+    EXPECT_EQ(ErrorOf([&] { rs["Interpret"] = "Neu"; }), jet::errReadOnly);
+    rs.Update({"Vorrang"}, {8});
+    EXPECT_EQ(db.Open("SELECT Vorrang FROM tblTitel WHERE TitelID = 6").GetValue("Vorrang").AsInt(), 8);
+    EXPECT_EQ(db.Open("SELECT Interpret FROM tblInterpreten WHERE InterpretID = 2").GetValue("Interpret").AsText(), "Zappa");
+
+    // The row's identity is the title's rowid: it survives a sort and a requery, which keeps the table.
+    const jet::Bookmark b = rs.GetBookmark();
+    EXPECT_EQ(b, (jet::Bookmark {"tblTitel", 6}));
+    db.conn.Execute("UPDATE tblTitel SET InterpretID = 1 WHERE TitelID = 6");
+    rs.SetSort("Interpret DESC, TagTitel");
+    rs.Requery();
+    ASSERT_TRUE(rs.IsUpdatable());
+    rs.SetBookmark(b);
+    EXPECT_EQ(rs.GetValue("Interpret").AsText(), "Abba");
+
+    // A table the query does not read, or a query that groups, leaves the recordset read-only.
+    jet::Recordset fremd;
+    fremd.Open(db.conn, join, {}, jet::LockType::Optimistic, 0, "tblListen");
+    EXPECT_FALSE(fremd.IsUpdatable());
+    jet::Recordset gruppiert;
+    gruppiert.Open(db.conn, "SELECT InterpretID, COUNT(*) AS n FROM tblTitel GROUP BY InterpretID", {},
+                   jet::LockType::Optimistic, 0, "tblTitel");
+    EXPECT_FALSE(gruppiert.IsUpdatable());
+}
+
+TEST(Recordset, ValueAtReadsWithoutMovingTheCursor)
+{
+    Titles db;
+    jet::Recordset rs = db.Open("SELECT TitelID, TagTitel FROM tblTitel");
+    rs.SetSort("TitelID DESC");
+    rs.SetAbsolutePosition(3);
+    EXPECT_EQ(rs.ValueAt(1, 0).AsInt(), 10);
+    EXPECT_EQ(rs.ValueAt(10, 1).AsText(), "Zebra");
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    EXPECT_EQ(ErrorOf([&] { rs.ValueAt(11, 0); }), jet::errArgument);
+    EXPECT_EQ(ErrorOf([&] { rs.ValueAt(1, 2); }), jet::errArgument);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The data grid of a list window: a table view over a RecordsetModell with what the controller
+// asks of a grid: a row selector (the vertical header), hit tests of positions (column and row,
+// -1 for the selector and the heading), the first visible row and column, the number of visible
+// rows, the bookmark (row key) of a visible row, the current cell's text, and a selection that
+// keeps the order in which rows were selected (SelBookmarks), mirrored into Qt's selection model.
+//
+// The grid reports what the user does to a watcher (the controller): mouse moves, clicks, double
+// clicks and releases with the position already hit-tested, the start of an edit with its key,
+// the commit of an edit with the typed text (a refused commit keeps the editor open), the commit
+// done, and wheel turns.
+#include "grids/RecordsetModell.h"
+
+#include <QTableView>
+
+#include <functional>
+
+namespace grids {
+
+class DatenGitter;
+
+// The rows selected in a grid, by key, in the order they were selected; a key is held once.
+class SelBookmarks {
+public:
+    void Add(qint64 bookmark);
+    void Remove(int index);
+    void RemoveKey(qint64 bookmark);
+    int Count() const { return static_cast<int>(liste_.size()); }
+    qint64 Item(int index) const { return liste_.at(index); }
+    bool Contains(qint64 bookmark) const { return liste_.contains(bookmark); }
+    void Clear();
+    const QVector<qint64>& Liste() const { return liste_; }
+
+private:
+    friend class DatenGitter;
+    QVector<qint64> liste_;
+    std::function<void()> geaendert_;
+};
+
+class GitterBeobachter {
+public:
+    virtual ~GitterBeobachter() = default;
+    // Positions are the grid widget's pixels; buttons and modifiers as Qt gives them.
+    virtual void MouseMove(Qt::MouseButtons buttons, QPoint pos) = 0;
+    virtual void Click(Qt::KeyboardModifiers mods) = 0;
+    virtual void DblClick() = 0;
+    virtual void MouseUp(Qt::MouseButton button, QPoint globalPos) = 0;
+    // Before an edit of column `spalte` starts: `taste` is its starting character (0 for none).
+    // False refuses it.
+    virtual bool BeforeColEdit(int spalte, int taste) = 0;
+    // The typed text is to be taken over: the watcher checks and writes it (with its stamp) and
+    // returns true, or refuses it with false, which keeps the editor open with the text.
+    virtual bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) = 0;
+    // A wheel turn (angle delta, 120 a notch) with the keys and buttons held.
+    virtual void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) = 0;
+};
+
+class DatenGitter : public QTableView {
+    Q_OBJECT
+public:
+    explicit DatenGitter(QWidget* parent = nullptr);
+
+    RecordsetModell* Modell() const { return modell_; }
+    void SetzeBeobachter(GitterBeobachter* b) { beobachter_ = b; }
+
+    // Hit tests in the grid widget's pixels: a column position (-1: row selector or none), a
+    // visible row (0 = the top visible row; -1: heading or none).
+    int ColContaining(int x) const;
+    int RowContaining(int y) const;
+    // The key of the top visible row (-1 without rows); scrolls so that key's row is on top.
+    qint64 FirstRow() const;
+    void SetFirstRow(qint64 bookmark);
+    // The first visible column; scrolls it to the left edge.
+    int LeftCol() const;
+    void SetLeftCol(int spalte);
+    // Rows that fit the grid wholly.
+    int VisibleRows() const;
+    // Key of visible row `zeile` (as RowContaining counts), -1 without one.
+    qint64 RowBookmark(int zeile) const;
+    // The current cell's text: the editor's text while editing, else the stored value as text.
+    QString Text() const;
+    // The current row follows the recordset's current row (after the controller moved it).
+    void FolgeRecordset();
+    // The recordset's current row becomes the grid's current row.
+    void SetzeRecordsetAufZeile(int zeile);
+
+    SelBookmarks& Auswahl() { return auswahl_; }
+    // The columns' widths and visibility as the model holds them (after a layout or a move).
+    void WendeSpaltenAn();
+    // Rows re-read (sort, requery): the selection is shown again at the rows' new places.
+    void ZeigeAuswahl();
+    bool EditorOffen() const { return editor_ != nullptr; }
+    // Runs `schritt` once the open editor has closed (at once when none is open): for work that
+    // re-reads the rows, which must not happen under an open editor.
+    void NachDemSchliessen(std::function<void()> schritt);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void SelektorKlick(int zeile, Qt::KeyboardModifiers mods);
+    void SpalteGezogen(int spalte, int alt, int neu);
+    QPoint ImGitter(QObject* quelle, QPoint p) const;
+
+    RecordsetModell* modell_;
+    GitterBeobachter* beobachter_ = nullptr;
+    SelBookmarks auswahl_;
+    QWidget* editor_ = nullptr;
+    QString alterWert_;
+    bool abgelehnt_ = false;
+    bool spiegelt_ = false;
+    bool folgt_ = false;
+    bool uebernimmt_ = false;
+    std::function<void()> nachher_;
+};
+
+} // namespace grids

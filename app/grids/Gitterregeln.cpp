@@ -1,0 +1,198 @@
+#include "grids/Gitterregeln.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <cmath>
+
+namespace grids {
+
+namespace {
+
+const QSet<QString>& NurLesend()
+{
+    static const QSet<QString> s = {QStringLiteral("TitelID"), QStringLiteral("Dateiname"), QStringLiteral("Größe"),
+                                    QStringLiteral("LetztesAbspiel"), QStringLiteral("IntLAb"),
+                                    QStringLiteral("KompLAb"), QStringLiteral("IndustrieNummer"),
+                                    QStringLiteral("Label"), QStringLiteral("LCNR")};
+    return s;
+}
+
+bool IstBewertung(const QString& f)
+{
+    return f == QLatin1String("Vorrang") || f == QLatin1String("Def2") || f == QLatin1String("Def3") ||
+           f == QLatin1String("Def4") || f == QLatin1String("Def5");
+}
+
+// A whole number written with digits only (blanks around allowed, no sign).
+std::optional<qint64> GanzeZahl(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+} // namespace
+
+Spaltenart ArtDerSpalte(const QString& f)
+{
+    if (NurLesend().contains(f))
+        return Spaltenart::NurLesen;
+    if (IstBewertung(f) || f == QLatin1String("BPM") || f == QLatin1String("TagJahr") ||
+        f == QLatin1String("DauerInSeks"))
+        return Spaltenart::Zahl;
+    if (f == QLatin1String("Interpret") || f == QLatin1String("Komponist") || f == QLatin1String("Genre") ||
+        f == QLatin1String("AlbumName"))
+        return Spaltenart::Nachschlag;
+    return Spaltenart::Text;
+}
+
+bool DarfBearbeiten(Spaltenart art, int taste)
+{
+    switch (art) {
+    case Spaltenart::NurLesen: return false;
+    case Spaltenart::Zahl: return (taste >= '0' && taste <= '9') || taste == 8 || taste == '.';
+    default: return true;
+    }
+}
+
+bool DarfUebernehmen(const QString& f, const QString& text, int diesesJahr)
+{
+    if (IstBewertung(f)) {
+        const auto n = GanzeZahl(text);
+        return n && *n <= 10;
+    }
+    if (f == QLatin1String("BPM")) {
+        const auto n = GanzeZahl(text);
+        return n && *n <= 999;
+    }
+    if (f == QLatin1String("TagJahr")) {
+        const QString t = text.trimmed();
+        const auto n = GanzeZahl(t);
+        return t.size() == 4 && n && *n <= diesesJahr;
+    }
+    if (f == QLatin1String("DauerInSeks") || f == QStringLiteral("Größe")) {
+        const auto n = GanzeZahl(text);
+        return n && *n <= 2147483647;
+    }
+    return true;
+}
+
+QVariant GespeicherterWert(const QString& f, const QString& text)
+{
+    if (ArtDerSpalte(f) == Spaltenart::Zahl && f != QLatin1String("TagJahr")) {
+        if (const auto n = GanzeZahl(text))
+            return QVariant::fromValue<qint64>(*n);
+    }
+    if (f == QLatin1String("TagJahr"))
+        return text.trimmed();
+    return text;
+}
+
+void Sortierfolge::Klick(int spalte, bool strg)
+{
+    if (strg) {
+        for (Schluessel& s : schluessel_) {
+            if (s.spalte == spalte) {
+                s.aufsteigend = !s.aufsteigend;
+                return;
+            }
+        }
+        schluessel_.push_back({spalte, true});
+        return;
+    }
+    if (!schluessel_.isEmpty() && schluessel_.front().spalte == spalte) {
+        const bool auf = !schluessel_.front().aufsteigend;
+        schluessel_ = {{spalte, auf}};
+    } else {
+        schluessel_ = {{spalte, true}};
+    }
+}
+
+QString Sortierfolge::Text(const QVector<QString>& dataFields) const
+{
+    QStringList teile;
+    for (const Schluessel& s : schluessel_) {
+        if (s.spalte < 0 || s.spalte >= dataFields.size() || dataFields.at(s.spalte).isEmpty())
+            continue;
+        teile << dataFields.at(s.spalte) + (s.aufsteigend ? QString() : QStringLiteral(" DESC"));
+    }
+    return teile.join(QStringLiteral(", "));
+}
+
+void Sortierfolge::SpalteVerschoben(int von, int nach)
+{
+    for (Schluessel& s : schluessel_) {
+        if (s.spalte == von)
+            s.spalte = nach;
+        else if (von < nach && s.spalte > von && s.spalte <= nach)
+            --s.spalte;
+        else if (nach < von && s.spalte >= nach && s.spalte < von)
+            ++s.spalte;
+    }
+}
+
+int ZeilenProRaste(const QString& option16, int sichtbareZeilen, qint64 datensaetze)
+{
+    if (option16.isEmpty())
+        return 6;
+    const QStringList teile = option16.split(QLatin1Char(';'));
+    static const QSet<QString> wahr = {QStringLiteral("wahr"), QStringLiteral("true"), QStringLiteral("1"),
+                                       QStringLiteral("-1"), QStringLiteral("ja"), QStringLiteral("yes")};
+    if (wahr.contains(teile.value(0).trimmed().toLower()))
+        return std::max(1, sichtbareZeilen - 2);
+    bool ok = false;
+    double n = teile.value(2).trimmed().toDouble(&ok);
+    if (!ok)
+        n = QLocale().toDouble(teile.value(2).trimmed(), &ok);
+    if (!ok)
+        return 0;
+    const qint64 zeilen = std::llround(n);
+    return static_cast<int>(std::min<qint64>(zeilen, std::min<qint64>(datensaetze, 1 << 30)));
+}
+
+int Radsumme::Dazu(int delta)
+{
+    rest_ += delta;
+    const int rasten = rest_ / 120;   // toward zero: the rest keeps its sign
+    rest_ -= rasten * 120;
+    return rasten;
+}
+
+QString MinSek(const QVariant& sekunden)
+{
+    if (!sekunden.isValid() || sekunden.isNull())
+        return {};
+    bool ok = false;
+    const qint64 s = sekunden.toLongLong(&ok);
+    if (!ok)
+        return sekunden.toString();
+    const qint64 minuten = s / 60;
+    const qint64 rest = s % 60;
+    return QString::number(minuten) + QLatin1Char(':') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QString MegaByte(const QVariant& bytes)
+{
+    if (!bytes.isValid() || bytes.isNull())
+        return {};
+    bool ok = false;
+    const double b = bytes.toDouble(&ok);
+    if (!ok)
+        return bytes.toString();
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(b / 1000000.0, 'f', 4);
+}
+
+QString Ordnerteil(const QString& vollerPfad)
+{
+    const qsizetype i = std::max(vollerPfad.lastIndexOf(QLatin1Char('/')), vollerPfad.lastIndexOf(QLatin1Char('\\')));
+    return i < 0 ? QString() : vollerPfad.left(i + 1);
+}
+
+} // namespace grids

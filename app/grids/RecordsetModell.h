@@ -1,0 +1,84 @@
+#pragma once
+// A table model over a recordset: one row per record in the recordset's present order (its sort
+// and filter), one column per grid column, each bound to a field by its data field. A column can
+// be written when its field belongs to the table the recordset writes and the column is not
+// locked; joined lookup texts are read-only here. Every row has a key: the value of the key
+// field (the title key, or a play's key in a play log), which survives a sort and a requery.
+#include "grids/SpaltenLayout.h"
+
+#include "jet/Recordset.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+namespace grids {
+
+class RecordsetModell : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModell(QObject* parent = nullptr);
+
+    // Binds the recordset; the columns become one per field (caption: the field's name).
+    void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
+    jet::Recordset& Recordset() { return rs_; }
+    const QString& SchluesselFeld() const { return schluesselFeld_; }
+
+    // The default columns of the bound recordset: one per field, in field order.
+    QVector<Spalte> Vorgabespalten() const;
+    const QVector<Spalte>& Spalten() const { return spalten_; }
+    void SetzeSpalten(const QVector<Spalte>& spalten);
+    // Changes one column's properties (caption, format, width ...).
+    void SetzeSpalte(int spalte, const Spalte& s);
+    // Moves column `von` so that it stands at `nach` (positions as after the move).
+    void VerschiebeSpalte(int von, int nach);
+    int Feld(int spalte) const { return felder_.value(spalte, -1); }
+    bool IstSchreibbar(int spalte) const;
+
+    // Tool tips of the headings and of the row selectors.
+    void SetzeTipps(const QString& kopf, const QString& selektor)
+    {
+        tippKopf_ = kopf;
+        tippSelektor_ = selektor;
+    }
+
+    // The row the grid stands on: its selector shows the marker.
+    void SetzeAktuelleZeile(int zeile);
+
+    // The rows changed order or content (sort, filter, requery): the view reads them anew.
+    void Neu();
+
+    // Key of a row (0-based), or -1; the row of a key, or -1.
+    qint64 Schluessel(int zeile) const;
+    int ZeileVon(qint64 schluessel) const;
+
+    // The text a cell shows (display format applied) and the stored value as text.
+    QString Anzeigetext(int zeile, int spalte) const;
+    QString Rohtext(int zeile, int spalte) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Writes the value into the row's field (through to the base table); errors reach the caller
+    // as jet::JetError.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    jet::Value Wert(int zeile, int spalte) const;
+    void BindeFelder();
+
+    jet::Recordset rs_;
+    QString schluesselFeld_;
+    int schluesselIndex_ = -1;
+    QString tippKopf_, tippSelektor_;
+    int aktuelleZeile_ = -1;
+    QVector<Spalte> spalten_;
+    QVector<int> felder_;
+    QVector<bool> schreibbar_;   // the field belongs to the table the recordset writes
+    qint64 zeilen_ = 0;
+    mutable QHash<qint64, int> zeileVon_;
+    mutable bool zeilenGueltig_ = false;
+};
+
+} // namespace grids

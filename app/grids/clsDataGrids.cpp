@@ -1,0 +1,521 @@
+#include "grids/clsDataGrids.h"
+
+#include "grids/clsVTabs.h"
+
+#include "core/DataEnvironment.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+#include "core/basToolsTexte.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
+#include "planning/WinampDienst.h"
+
+#include "jet/Error.h"
+#include "jet/QtValue.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+std::function<void()>& PiepZiel()
+{
+    static std::function<void()> ziel;
+    return ziel;
+}
+
+clsDataGrids::Abspieler& AbspielZiel()
+{
+    static clsDataGrids::Abspieler ziel;
+    return ziel;
+}
+
+// Fields whose caption comes from the controller's texts, and the fixed ones.
+struct Beschriftung {
+    const char* feld;
+    int text;            // -1: the fixed caption below
+    const char* fest;
+};
+const Beschriftung kBeschriftungen[] = {
+    {"TagTitel", 20, nullptr},        {"Dateiname", 19, nullptr},      {"BPM", 18, nullptr},
+    {"Vorrang", -1, "Vorrang"},       {"Def2", -1, "Def2"},            {"Def3", -1, "Def3"},
+    {"Def4", -1, "Def4"},             {"Def5", -1, "Def5"},            {"VollerPfad", 17, nullptr},
+    {"Größe", 16, nullptr},           {"TagJahr", 15, nullptr},        {"DauerInSeks", 14, nullptr},
+    {"LetztesAbspiel", 13, nullptr},  {"Interpret", 12, nullptr},      {"IntLAb", 11, nullptr},
+    {"Komponist", 10, nullptr},       {"KompLAb", 9, nullptr},         {"Genre", 8, nullptr},
+    {"AlbumName", 7, nullptr},        {"IndustrieNummer", 6, nullptr}, {"Label", 5, nullptr},
+    {"TitelID", -1, "ID"},            {"LCNR", 4, nullptr},            {"ErzeugtDatum", 3, nullptr},
+    {"LetzteAenderung", 2, nullptr},  {"EingelesenAm", 1, nullptr},    {"GeändertAm", 0, nullptr},
+};
+
+const char* const kBewertungen[] = {"Vorrang", "Def2", "Def3", "Def4", "Def5"};
+
+QString Beschreibung(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+} // namespace
+
+clsDataGrids::clsDataGrids(QObject* parent) : QObject(parent)
+{
+    try {
+        basTools::LadeStrings(QStringLiteral("clsDataGrids"), texte_);
+    } catch (...) {
+        // Missing texts stay empty.
+    }
+    aufloeser_ = [](const QString& feld, const QString& neu, const QString& alt, qint64 titelID) {
+        clsVTabs vtabs(DB().TitelDB);
+        return vtabs.DatenBearbeiten(feld, neu, alt, titelID);
+    };
+}
+
+clsDataGrids::~clsDataGrids()
+{
+    if (m_DG_)
+        m_DG_->SetzeBeobachter(nullptr);
+}
+
+void clsDataGrids::SetzePiep(std::function<void()> piep) { PiepZiel() = std::move(piep); }
+
+void clsDataGrids::SetzeAbspieler(Abspieler spieler) { AbspielZiel() = std::move(spieler); }
+
+void clsDataGrids::Piep() const
+{
+    if (PiepZiel())
+        PiepZiel()();
+    else
+        QApplication::beep();
+}
+
+void clsDataGrids::SetDG(grids::DatenGitter* dg)
+{
+    if (m_DG_)
+        m_DG_->SetzeBeobachter(nullptr);
+    m_DG_ = dg;
+    if (m_DG_)
+        m_DG_->SetzeBeobachter(this);
+}
+
+bool clsDataGrids::init(QWidget* InForm, grids::DatenGitter* DG, int ListNr)
+{
+    try {
+        MutterForm_ = InForm;
+        SetDG(DG);
+        if (!m_DG_)
+            throw std::invalid_argument("no grid");
+        loadGridFormat();
+        m_ListNr_ = ListNr;
+        ankerBookmark_ = -1;
+        SetzeBeschriftungen();
+        SetzeBewertungsNamen();
+        Modell()->SetzeTipps(Text(29), Text(28));
+        return true;
+    } catch (const std::exception& e) {
+        basTools::ZeigeMsgBox(Text(31) + QLatin1Char('\r') + Beschreibung(e),
+                              QApplication::applicationName() + QStringLiteral(" - clsDataGrids"), 0);
+        return false;
+    }
+}
+
+void clsDataGrids::SetzeBeschriftungen()
+{
+    QVector<grids::Spalte> spalten = Modell()->Spalten();
+    for (grids::Spalte& s : spalten) {
+        for (const Beschriftung& b : kBeschriftungen) {
+            if (s.dataField == QString::fromUtf8(b.feld)) {
+                s.caption = b.text < 0 ? QString::fromUtf8(b.fest) : Text(b.text);
+                break;
+            }
+        }
+        if (s.dataField == QLatin1String("DauerInSeks"))
+            s.anzeige = grids::Anzeige::MinSek;
+        else if (s.dataField == QStringLiteral("Größe"))
+            s.anzeige = grids::Anzeige::MegaByte;
+        else if (s.dataField == QLatin1String("VollerPfad"))
+            s.anzeige = grids::Anzeige::VollerPfad;
+    }
+    Modell()->SetzeSpalten(spalten);
+}
+
+void clsDataGrids::SetzeBewertungsNamen()
+{
+    QStringList namen;
+    try {
+        if (!basTools::HoleOption(6).isEmpty())
+            namen = basTools::HoleKatNamen();
+    } catch (...) {
+        return;   // the names are a nicety: without them the fixed captions stay
+    }
+    QVector<grids::Spalte> spalten = Modell()->Spalten();
+    for (grids::Spalte& s : spalten)
+        for (int i = 0; i < 5 && i < namen.size(); ++i)
+            if (s.dataField == QLatin1String(kBewertungen[i]))
+                s.caption = namen.at(i);
+    Modell()->SetzeSpalten(spalten);
+}
+
+void clsDataGrids::SetHoehe(int twips)
+{
+    if (m_DG_)
+        m_DG_->resize(m_DG_->width(), twips / 15);
+}
+
+grids::SelBookmarks& clsDataGrids::selbkm() { return m_DG_->Auswahl(); }
+
+QString clsDataGrids::selText() const
+{
+    return m_DG_ ? m_DG_->Text() : QString();
+}
+
+bool clsDataGrids::IstTitelAnzeige() const
+{
+    return MutterForm_ && MutterForm_->objectName() == QLatin1String("frmTitelAnzeige");
+}
+
+// ---- Column layout ----
+
+void clsDataGrids::loadGridFormat()
+{
+    QString text;
+    if (IstTitelAnzeige()) {
+        const QStringList zeilen =
+            basTools::HoleFormWert(MutterForm_.data(), -1, QString()).split(QStringLiteral("\r\n"));
+        if (zeilen.size() >= 2)
+            text = zeilen.at(1);
+    } else if (MutterForm_) {
+        text = basTools::HoleFormWert(MutterForm_.data(), -1, QString());
+    }
+    if (text.isEmpty())
+        return;
+    Modell()->SetzeSpalten(grids::WendeLayoutAn(Modell()->Spalten(), text));
+}
+
+void clsDataGrids::saveGridFormat()
+{
+    if (IstTitelAnzeige() || !MutterForm_ || !m_DG_)
+        return;
+    try {
+        basTools::SetzeFormWert(MutterForm_.data(), grids::SchreibeLayout(Modell()->Spalten()));
+    } catch (const std::exception& e) {
+        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 0);
+    }
+}
+
+void clsDataGrids::KopiereSpaltenEigenschaften(int Von, int nach)
+{
+    const QVector<grids::Spalte>& spalten = Modell()->Spalten();
+    if (Von < 0 || nach < 0 || Von >= spalten.size() || nach >= spalten.size())
+        return;
+    grids::Spalte s = spalten.at(Von);
+    s.visible = spalten.at(nach).visible;
+    Modell()->SetzeSpalte(nach, s);
+}
+
+void clsDataGrids::PopUpSet(const QString& menu, int index)
+{
+    if (!m_DG_)
+        return;
+    const int linkeSpalte = m_DG_->LeftCol();
+    const int ziel = spalteUnterMaus_;
+    const int anzahl = Modell()->columnCount();
+    if (ziel < 0 || ziel >= anzahl)
+        return;
+    if (menu == QLatin1String("ausblenden")) {
+        grids::Spalte s = Modell()->Spalten().at(ziel);
+        s.visible = false;
+        Modell()->SetzeSpalte(ziel, s);
+        m_DG_->WendeSpaltenAn();
+        saveGridFormat();
+        return;
+    }
+    if (index == ziel || index < 0 || index >= anzahl)
+        return;
+    // The chosen column comes to stand just left of the clicked one, and shows.
+    const int nach = index < ziel ? ziel - 1 : ziel;
+    Modell()->VerschiebeSpalte(index, nach);
+    sortierung_.SpalteVerschoben(index, nach);
+    grids::Spalte s = Modell()->Spalten().at(nach);
+    s.visible = true;
+    Modell()->SetzeSpalte(nach, s);
+    m_DG_->WendeSpaltenAn();
+    m_DG_->SetLeftCol(linkeSpalte);
+    saveGridFormat();
+}
+
+void clsDataGrids::DGMachPopUpMenu(bool build)
+{
+    frmMain* haupt = frmMain::Instanz();
+    if (!haupt)
+        return;
+    if (!build) {
+        haupt->LeereSpaltenEintraege();
+        return;
+    }
+    QStringList captions;
+    QList<bool> sichtbar;
+    for (const grids::Spalte& s : Modell()->Spalten()) {
+        captions << s.caption;
+        sichtbar << s.visible;
+    }
+    haupt->SetzeSpaltenEintraege(captions, sichtbar);
+}
+
+// ---- Sorting ----
+
+QVector<QString> clsDataGrids::DataFields() const
+{
+    QVector<QString> felder;
+    for (const grids::Spalte& s : Modell()->Spalten())
+        felder << s.dataField;
+    return felder;
+}
+
+void clsDataGrids::DGSortieren(int ColIndex, bool strg)
+{
+    sortierung_.Klick(ColIndex, strg);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_RS().SetSort(sortierung_.Text(DataFields()).toStdString());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        Modell()->Neu();
+        throw;
+    }
+    Modell()->Neu();
+    QApplication::restoreOverrideCursor();
+}
+
+void clsDataGrids::KeineSortierung()
+{
+    m_RS().SetSort("");
+    Modell()->Neu();
+}
+
+QVector<qint64> clsDataGrids::GibRSBookMarksAusSel() const { return m_DG_ ? m_DG_->Auswahl().Liste() : QVector<qint64>(); }
+
+// ---- Events ----
+
+void clsDataGrids::MouseMove(Qt::MouseButtons buttons, QPoint pos)
+{
+    if (pos == letzte_)
+        return;
+    spalteUnterMaus_ = m_DG_->ColContaining(pos.x());
+    zeileUnterMaus_ = m_DG_->RowContaining(pos.y());
+    if (spalteUnterMaus_ >= 0 && buttons == Qt::NoButton && zeileUnterMaus_ == -1) {
+        // Near a divider the header resizes: a click there is no sort.
+        const QHeaderView* kopf = m_DG_->horizontalHeader();
+        const int x = kopf->viewport()->mapFrom(m_DG_, pos).x();
+        const int links = kopf->sectionViewportPosition(spalteUnterMaus_);
+        const int rechts = links + kopf->sectionSize(spalteUnterMaus_);
+        amSpaltenrand_ = std::abs(x - rechts) <= 2 || (spalteUnterMaus_ > m_DG_->LeftCol() && std::abs(x - links) <= 2);
+    }
+    letzte_ = pos;
+}
+
+qint64 clsDataGrids::TitelIDVonZeile(int zeile) const
+{
+    jet::Recordset& rs = m_RS();
+    const int feld = rs.IsOpen() ? rs.FieldIndex("TitelID") : -1;
+    if (feld < 0 || zeile < 0 || zeile >= Modell()->rowCount())
+        return -1;
+    const jet::Value v = rs.ValueAt(zeile + 1, feld);
+    return v.IsNull() ? -1 : v.AsInt();
+}
+
+void clsDataGrids::Click(Qt::KeyboardModifiers mods)
+{
+    if (!m_DG_ || !m_RS().IsOpen() || m_RS().RecordCount() == 0)
+        return;
+    try {
+        if (spalteUnterMaus_ == -1 && zeileUnterMaus_ != -1) {
+            const qint64 geklickt = m_DG_->RowBookmark(zeileUnterMaus_);
+            if (!mods.testFlag(Qt::ShiftModifier) || ankerBookmark_ == -1) {
+                ankerBookmark_ = geklickt;
+            } else {
+                const int a = Modell()->ZeileVon(ankerBookmark_);
+                const int b = Modell()->ZeileVon(geklickt);
+                if (a < 0 || b < 0)
+                    throw jet::JetError(jet::errArgument, "the row the selection started from is gone");
+                for (int z = std::min(a, b); z < std::max(a, b); ++z)
+                    m_DG_->Auswahl().Add(Modell()->Schluessel(z));
+            }
+        } else if (spalteUnterMaus_ != -1 && zeileUnterMaus_ == -1 && !amSpaltenrand_) {
+            DGSortieren(spalteUnterMaus_, mods.testFlag(Qt::ControlModifier));
+        }
+    } catch (const std::exception& e) {
+        basTools::ZeigeMsgBox(Beschreibung(e) + QLatin1Char('\r') + Text(30), QString(), 1);
+        try {
+            m_RS().Requery();
+        } catch (...) {
+        }
+        Modell()->Neu();
+    }
+}
+
+void clsDataGrids::DblClick()
+{
+    if (spalteUnterMaus_ != -1 || zeileUnterMaus_ == -1)
+        return;
+    try {
+        basGlobal::SetzeFlag(16, true);
+        const int zeile = Modell()->ZeileVon(m_DG_->RowBookmark(zeileUnterMaus_));
+        const int feld = m_RS().FieldIndex("VollerPfad");
+        if (zeile < 0 || feld < 0)
+            return;
+        const QString pfad = jet::ToQString(m_RS().ValueAt(zeile + 1, feld));
+        if (AbspielZiel())
+            AbspielZiel()(pfad);
+        else
+            planung::WinampSpieleDatei(pfad, false);
+    } catch (...) {
+        // Playing is a convenience: a failure leaves everything as it was.
+    }
+}
+
+void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint globalPos)
+{
+    if (!machPopUps_)
+        return;
+    if (button == Qt::LeftButton) {
+        selectRows_ = 0;
+        return;
+    }
+    if (button != Qt::RightButton)
+        return;
+    frmMain* haupt = frmMain::Instanz();
+    if (!haupt)
+        return;
+    if (zeileUnterMaus_ == -1 && spalteUnterMaus_ != -1) {
+        DGMachPopUpMenu(true);
+        if (QMenu* m = haupt->Popup(QStringLiteral("mnuDGPop")))
+            m->exec(globalPos);
+        DGMachPopUpMenu(false);
+    } else if (spalteUnterMaus_ == -1 && zeileUnterMaus_ != -1) {
+        if (QMenu* m = haupt->Popup(QStringLiteral("mnuSammelPops")))
+            m->exec(globalPos);
+    }
+}
+
+bool clsDataGrids::BeforeColEdit(int spalte, int taste)
+{
+    const grids::Spalte& s = Modell()->Spalten().at(spalte);
+    const grids::Spaltenart art = grids::ArtDerSpalte(s.dataField);
+    const bool schreibbar = art == grids::Spaltenart::Nachschlag ? m_RS().IsUpdatable() : Modell()->IstSchreibbar(spalte);
+    if (s.locked || !schreibbar || !grids::DarfBearbeiten(art, taste)) {
+        Piep();
+        return false;
+    }
+    return true;
+}
+
+void clsDataGrids::SchreibeStempel()
+{
+    m_RS().Update({"GeändertAm", "GeändertVon"},
+                  {jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
+}
+
+bool clsDataGrids::BeforeColUpdate(int spalte, const QString& text, const QString& alterWert)
+{
+    const QModelIndex aktuell = m_DG_->currentIndex();
+    const QString feld = Modell()->Spalten().at(spalte).dataField;
+    try {
+        m_DG_->SetzeRecordsetAufZeile(aktuell.row());
+        if (grids::ArtDerSpalte(feld) == grids::Spaltenart::Nachschlag) {
+            const qint64 titelID = TitelIDVonZeile(aktuell.row());
+            if (titelID < 0 || !aufloeser_(feld, text, alterWert, titelID)) {
+                Piep();
+                return false;
+            }
+            SchreibeStempel();
+            // The joined texts change with the lookup: the rows are read again once the editor
+            // has closed, with the view kept in place.
+            m_DG_->NachDemSchliessen([this, titelID] { LiesNeu(titelID); });
+            return true;
+        }
+        if (!grids::DarfUebernehmen(feld, text, QDate::currentDate().year())) {
+            Piep();
+            return false;
+        }
+        // The value and the stamp go in one write.
+        m_RS().Update({feld.toStdString(), "GeändertAm", "GeändertVon"},
+                      {jet::FromVariant(grids::GespeicherterWert(feld, text)),
+                       jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
+        emit Modell()->dataChanged(Modell()->index(aktuell.row(), 0),
+                                   Modell()->index(aktuell.row(), Modell()->columnCount() - 1));
+        return true;
+    } catch (const std::exception& e) {
+        m_RS().CancelUpdate();
+        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+        return false;
+    }
+}
+
+void clsDataGrids::LiesNeu(qint64 titelID)
+{
+    try {
+        const qint64 oben = m_DG_->FirstRow();
+        const int linkeSpalte = m_DG_->LeftCol();
+        const int spalte = m_DG_->currentIndex().column();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_RS().Requery();
+        Modell()->Neu();
+        QApplication::restoreOverrideCursor();
+        m_DG_->SetFirstRow(oben);
+        int zeile = -1;
+        if (Modell()->SchluesselFeld() == QLatin1String("TitelID")) {
+            zeile = Modell()->ZeileVon(titelID);
+        } else {
+            for (int z = 0; z < Modell()->rowCount() && zeile < 0; ++z)
+                if (TitelIDVonZeile(z) == titelID)
+                    zeile = z;
+        }
+        if (zeile >= 0) {
+            m_DG_->SetzeRecordsetAufZeile(zeile);
+            m_DG_->setCurrentIndex(Modell()->index(zeile, std::max(0, spalte)));
+        }
+        m_DG_->SetLeftCol(linkeSpalte);
+        m_DG_->SetFirstRow(oben);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+    }
+}
+
+void clsDataGrids::Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+{
+    if (mods != Qt::NoModifier || buttons != Qt::NoButton) {
+        radsumme_.Zuruecksetzen();
+        return;
+    }
+    const int rasten = radsumme_.Dazu(delta);
+    if (rasten == 0 || !m_DG_)
+        return;
+    try {
+        jet::Recordset& rs = m_RS();
+        const qint64 anzahl = rs.RecordCount();
+        if (anzahl <= m_DG_->VisibleRows())
+            return;
+        const int zeilen = grids::ZeilenProRaste(basTools::HoleOption(16), m_DG_->VisibleRows(), anzahl);
+        if (zeilen <= 0)
+            return;
+        qint64 pos = rs.AbsolutePosition();
+        if (pos == jet::kPosEOF)
+            pos = anzahl + 1;
+        else if (pos < 1)
+            pos = 0;
+        // A turn toward the user (negative) moves down the list.
+        qint64 ziel = pos - static_cast<qint64>(rasten) * zeilen;
+        if (ziel > anzahl || ziel < 1) {
+            Piep();
+            ziel = std::clamp<qint64>(ziel, 1, anzahl);
+        }
+        rs.SetAbsolutePosition(ziel);
+        m_DG_->FolgeRecordset();
+    } catch (const std::exception& e) {
+        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The grid controller every title grid runs through (title list, collection list, play log):
+// attached once by init, it gives the grid its captions in the user's language (ratings by the
+// user's names), the display formats, the user's stored column layout and the column popup,
+// and answers the grid's events: edit gates and checks before a commit, lookup cells resolved
+// to lookup entries, the edit stamp, multi-key sorting by heading clicks, range selection with
+// Shift, play by double click, popups, tool tips and the wheel.
+//
+// Columns are found by their data field, never by caption: a rating named "ID" or like another
+// column cannot move a write, a play or a lookup onto another field.
+#include "grids/DatenGitter.h"
+#include "grids/Gitterregeln.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+class clsDataGrids : public QObject, public grids::GitterBeobachter {
+    Q_OBJECT
+public:
+    explicit clsDataGrids(QObject* parent = nullptr);
+    ~clsDataGrids() override;
+
+    // Attaches the grid (already bound to its recordset) of window `InForm`; `ListNr` is the
+    // collection list's key, -1 for other grids. False after a failure that was shown.
+    bool init(QWidget* InForm, grids::DatenGitter* DG, int ListNr);
+
+    void SetHoehe(int twips);
+    void SetSelectRows(int modus) { selectRows_ = modus; }
+    int SelectRows() const { return selectRows_; }
+    void SetMachPopUps(bool an) { machPopUps_ = an; }
+    bool MachPopUps() const { return machPopUps_; }
+    grids::SelBookmarks& selbkm();
+    QString selText() const;
+    grids::DatenGitter* DG() const { return m_DG_; }
+    void SetDG(grids::DatenGitter* dg);
+    int ListNr() const { return m_ListNr_; }
+    void SetzeStrings() {}
+
+    // Column popup: "ausblenden" hides the column under the mouse; "Spalte" moves column `index`
+    // to just left of it (a hidden column becomes visible). Stores the layout after a change.
+    void PopUpSet(const QString& menu, int index = 0);
+    void saveGridFormat();
+    void loadGridFormat();
+    void KopiereSpaltenEigenschaften(int Von, int nach);
+    void DGMachPopUpMenu(bool build);
+    // A heading click on column `ColIndex` (Ctrl adds or turns a key).
+    void DGSortieren(int ColIndex, bool strg);
+    // The recordset's sort goes; the key list stays, so the next click continues from it.
+    void KeineSortierung();
+    // The selected rows' keys in selection order.
+    QVector<qint64> GibRSBookMarksAusSel() const;
+
+    // Text n of the controller's texts (empty when missing).
+    QString Text(int n) const { return texte_.value(n); }
+    // The title key of a row (by the TitelID field), -1 without one.
+    qint64 TitelIDVonZeile(int zeile) const;
+
+    // What the controller tracks of the mouse (for the popups and the window).
+    int SpalteUnterMaus() const { return spalteUnterMaus_; }
+    int ZeileUnterMaus() const { return zeileUnterMaus_; }
+    qint64 AnkerBookmark() const { return ankerBookmark_; }
+
+    // Replaceable roads out (tests): the beep, the player, the lookup resolution (field, new
+    // text, old text, title key; true when the title now points at an entry with the text).
+    using Abspieler = std::function<void(const QString& vollerPfad)>;
+    using Aufloeser = std::function<bool(const QString& feld, const QString& neu, const QString& alt, qint64 titelID)>;
+    static void SetzePiep(std::function<void()> piep);
+    static void SetzeAbspieler(Abspieler spieler);
+    void SetzeAufloeser(Aufloeser aufloeser) { aufloeser_ = std::move(aufloeser); }
+
+    // GitterBeobachter
+    void MouseMove(Qt::MouseButtons buttons, QPoint pos) override;
+    void Click(Qt::KeyboardModifiers mods) override;
+    void DblClick() override;
+    void MouseUp(Qt::MouseButton button, QPoint globalPos) override;
+    bool BeforeColEdit(int spalte, int taste) override;
+    bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) override;
+    void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
+
+private:
+    void SetzeBeschriftungen();
+    void SetzeBewertungsNamen();
+    void SchreibeStempel();
+    void LiesNeu(qint64 titelID);
+    QVector<QString> DataFields() const;
+    grids::RecordsetModell* Modell() const { return m_DG_->Modell(); }
+    jet::Recordset& m_RS() const { return m_DG_->Modell()->Recordset(); }
+    void Piep() const;
+    bool IstTitelAnzeige() const;
+
+    QStringList texte_;
+    QPointer<QWidget> MutterForm_;
+    QPointer<grids::DatenGitter> m_DG_;
+    int m_ListNr_ = -1;
+    bool machPopUps_ = false;
+    int selectRows_ = 0;
+    int spalteUnterMaus_ = -1;
+    int zeileUnterMaus_ = -1;
+    bool amSpaltenrand_ = false;
+    QPoint letzte_ {-1, -1};
+    qint64 ankerBookmark_ = -1;
+    grids::Sortierfolge sortierung_;
+    grids::Radsumme radsumme_;
+    Aufloeser aufloeser_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Turns the frames of an ID3v2.2 or ID3v2.4 tag into ID3v2.3 frames, so that writing a tag over
+// such a tag keeps what it holds. Reads those tags itself: version 2.2 frames have 3-character
+// IDs and 3-byte sizes; version 2.4 frames have syncsafe sizes (plain ones where only they fit),
+// frame-level unsynchronisation, data length indicators and compression.
+//
+// The mapping: version 2.2 IDs by the ID3 table (PIC becomes APIC, "JPG" becomes "image/jpeg",
+// IDs without a version 2.3 form are dropped and counted); TDRC becomes TYER, TDAT and TIME;
+// TDOR becomes TORY; TIPL and TMCL become one IPLS; UTF-8 and UTF-16BE texts become UTF-16 with
+// a byte-order mark; unsynchronisation, data length indicators, compression and grouping are
+// undone; frames without a version 2.3 form keep their ID; frames of size 0 are dropped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frametide/Frames.h"
+
+namespace frametide {
+
+struct V23Frame {
+    std::string id;
+    std::uint8_t flags[2] = {0, 0};
+    Bytes body;
+};
+
+struct ConvertedTag {
+    std::vector<V23Frame> frames;
+    int dropped = 0; // version 2.2 frames without a version 2.3 form
+};
+
+// data: the tag's bytes after its 10-byte header, as many as the header declares. A tag that
+// cannot be read raises error 116 for file with source.
+ConvertedTag ConvertOldTag(std::uint8_t majorVersion, std::uint8_t tagFlags, const Bytes& data,
+                           const std::string& file, const std::string& source);
+
+} // namespace frametide
