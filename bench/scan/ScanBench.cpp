@@ -3,6 +3,8 @@
 // database on disk, driven through the scan dialog; then the same folder again, unchanged; then
 // 50,000 files. The peer is the bare tag reader `tagread` over the same 10,000 files, a process
 // of its own, measured in the same run.
+// With SCAN_VERLAUF set it also prints the time at every 10,000 files, to see whether the rate
+// holds as the database grows. Argument --ohne-50000 leaves out the 50,000 files.
 // Goals: first scan >= 2,000 files/s, unchanged rescan >= 10,000 files/s, 50,000 files at most 6
 // times the time of 10,000.
 #include "core/DataEnvironment.h"
@@ -16,6 +18,8 @@
 #include "jet/Keying.h"
 
 #include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -139,6 +143,16 @@ double Scan(const fs::path& ordner, qint64& neu, int& status)
     heim->setCheckState(0, Qt::Checked);
     d.Timer1_Timer();
     const auto start = std::chrono::steady_clock::now();
+    QTimer verlauf;
+    int naechste = 10000;
+    QObject::connect(&verlauf, &QTimer::timeout, [&] {
+        if (getenv("SCAN_VERLAUF") && d.pbScan()->value() >= naechste) {
+            std::fprintf(stderr, "  %d files after %.2f s\n", d.pbScan()->value(),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            naechste += 10000;
+        }
+    });
+    verlauf.start(0);
     d.cmdScan_Click();
     const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     neu = d.ScanIt() ? d.ScanIt()->ScanZaehler()[2] : -1;
