@@ -375,16 +375,32 @@ TEST_F(Scannen, StopEndsAfterTheFileAtHand)
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 2);
 }
 
-TEST_F(Scannen, ADatabaseThatRefusesWritesEndsTheRunWithItsReason)
+TEST_F(Scannen, ADatabaseThatRefusesWritesOrIsFullEndsTheRunWithItsReason)
 {
-    const std::string a = Mp3("a.mp3", {{eArtist, "Anna"}});
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 30; ++i)
+        dateien.push_back(Mp3("f" + std::to_string(i) + ".mp3", {{eArtist, "Band " + std::to_string(i)},
+                                                                 {eAlbum, std::string(200, 'a' + i % 26)}}));
     db.Execute("PRAGMA query_only = 1");
-    const auto s = Scan({a, Mp3("b.mp3")});
+    auto s = Scan(dateien);
     EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
     EXPECT_FALSE(s->Grund().isEmpty());
     EXPECT_EQ(ereignisse.back().status, clsScannen::Fehlgeschlagen);
     db.Execute("PRAGMA query_only = 0");
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
+
+    // Full after a few titles: what was committed stays, the batch in work goes, the reason shows.
+    Scan({dateien[0], dateien[1]});
+    const std::int64_t seiten = Zahl("PRAGMA page_count");
+    db.Execute("PRAGMA max_page_count = " + std::to_string(seiten + 2));
+    s = Scan(dateien, false, 3);
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
+    EXPECT_FALSE(s->Grund().isEmpty());
+    const std::int64_t titel = Zahl("SELECT COUNT(*) FROM tblTitel");
+    EXPECT_LT(titel, 30);
+    EXPECT_EQ(titel, 2 + s->ScanZaehler()[2]);   // the counters hold only what stayed
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
+    EXPECT_EQ(db.OpenRecordset("PRAGMA integrity_check").Fields(0).GetValue().AsText(), "ok");
 }
 
 } // namespace
