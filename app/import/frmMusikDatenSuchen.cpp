@@ -260,20 +260,32 @@ void frmMusikDatenSuchen::cmdScan_Click()
     // Refused while a run is on the stack (its handler yields, so the button could be reached).
     if (zustand_ != Zustand::Start)
         return;
-    zustand_ = Zustand::Sammeln;
-    cmdScan_->setEnabled(false);
     try {
-        Sammle();
+        StarteLauf();
     } catch (...) {
         Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
                                                        Systemmeldung::AktuelleFehlerbeschreibung(),
                                                        QStringLiteral("cmdScan_Click"), kName,
                                                        QStringLiteral("Formular")));
-        ZuStart();
+        // Back to a state the buttons lead out of: the start, or the panel with "neuer Scan".
+        if (zustand_ == Zustand::Scannen) {
+            zustand_ = Zustand::Fertig;
+            cmdAbbruch_->hide();
+            cmdNeuerScan_->show();
+            Timer1_->start();
+        } else {
+            ZuStart();
+        }
         if (schliessenNachLauf_)
             close();
-        return;
     }
+}
+
+void frmMusikDatenSuchen::StarteLauf()
+{
+    zustand_ = Zustand::Sammeln;
+    cmdScan_->setEnabled(false);
+    Sammle();
     if (schliessenNachLauf_) {
         ZuStart();
         close();

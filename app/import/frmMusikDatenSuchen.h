@@ -87,6 +87,7 @@ private:
     void ScanIt_Gelesen(const QString& aktFileName, const einlesen::clsScannen::Zaehler& daten, int aktStatus);
     void ZeigeScanInfo();
     void Sammle();
+    void StarteLauf();
     void ZuStart();
 
     QStringList texte_;

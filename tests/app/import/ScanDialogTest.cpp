@@ -249,3 +249,31 @@ TEST_F(ScanDialog, UnreadableAndFailedFilesAreShownAndListed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScanDialog, ATickedFolderThatWentAwayIsReportedAndTheWindowStaysUsable)
+{
+    LoeschPasswort::Setze("geheim1", "Frage", "Antwort");
+    fs::create_directories(dir.path / "heim" / "Weg");
+    frmMusikDatenSuchen& d = Neu();
+    Heim()->setExpanded(true);
+    QTreeWidgetItem* weg = nullptr;
+    for (int i = 0; i < Heim()->childCount(); ++i)
+        if (Heim()->child(i)->text(0) == "Weg")
+            weg = Heim()->child(i);
+    ASSERT_NE(weg, nullptr);
+    weg->setCheckState(0, Qt::Checked);
+    fs::remove(dir.path / "heim" / "Weg");
+    d.Timer1_Timer();
+    d.cmdScan_Click();
+    ASSERT_EQ(fehler.size(), 1);
+    const QString pfad = QString::fromStdString((dir.path / "heim" / "Weg").string());
+    EXPECT_EQ(fehler[0], "Error 1001 (Der Ordner [" + pfad +
+                             "] existiert nicht!) in procedure cmdScan_Click of Formular frmMusikDatenSuchen");
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_EQ(d.AktuellerZustand(), Zustand::Start);
+    EXPECT_TRUE(d.cmdScan()->isEnabled());
+}
+
+} // namespace
