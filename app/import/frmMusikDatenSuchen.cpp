@@ -424,14 +424,21 @@ void frmMusikDatenSuchen::cmdListeAnzeigen_Click()
     frmMain* haupt = frmMain::Instanz();
     if (!haupt || ScanBeginn_.isEmpty())
         return;
-    const QString beginn =
-        QLocale().toString(QDateTime::fromString(ScanBeginn_, kIsoFormat), QLocale::ShortFormat);
-    QWidget* liste = haupt->OeffneKind(
-        QStringLiteral("frmTitelliste"),
-        {{QStringLiteral("Filter"), NeueTitelBedingung()},
-         {QStringLiteral("Ueberschrift"), QApplication::applicationDisplayName() + Text(17) + beginn}});
-    if (liste)
-        close();
+    try {
+        const QString beginn =
+            QLocale().toString(QDateTime::fromString(ScanBeginn_, kIsoFormat), QLocale::ShortFormat);
+        QWidget* liste = haupt->OeffneKind(
+            QStringLiteral("frmTitelliste"),
+            {{QStringLiteral("Filter"), NeueTitelBedingung()},
+             {QStringLiteral("Ueberschrift"), QApplication::applicationDisplayName() + Text(17) + beginn}});
+        if (liste)
+            close();
+    } catch (...) {
+        Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
+                                                       Systemmeldung::AktuelleFehlerbeschreibung(),
+                                                       QStringLiteral("cmdListeAnzeigen_Click"), kName,
+                                                       QStringLiteral("Formular")));
+    }
 }
 
 QStringList frmMusikDatenSuchen::NichtEingelesen() const
