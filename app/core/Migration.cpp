@@ -76,6 +76,15 @@ void SyncOrdner(const std::string& datei)
     }
 }
 
+// The work copy and its journal go together: a journal left beside a new copy by a killed run
+// would be rolled back into it and damage it.
+void EntferneArbeitsdatei()
+{
+    std::error_code ec;
+    for (const char* endung : {"", "-journal"})
+        std::filesystem::remove(Arbeitsdatei() + endung, ec);
+}
+
 // The previous database stays as "_ZQ_old.mdb": a second name for the same file (no connection
 // holds it now), so the rename that follows leaves it whole; a copy where links are not possible.
 void BehalteAlte()
@@ -212,7 +221,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         // Another connection on the file would go on writing into the previous database.
         if (jet::FileRegistry::Holders(Hauptdatei()) > 0)
             throw jet::JetError(jet::errDatabaseInUse, "database in use");
-        std::filesystem::remove(Arbeitsdatei());   // a copy left by a failed run is only work
+        EntferneArbeitsdatei();   // a copy left by a failed or killed run is only work
         Schritt("Kopie");
         jet::CompactDatabase(Lieferdatei(), lieferSchluessel, Arbeitsdatei(), schluessel);
         {
@@ -246,6 +255,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         std::filesystem::rename(Arbeitsdatei(), Hauptdatei());
         getauscht = true;
         SyncOrdner(Hauptdatei());
+        EntferneArbeitsdatei();   // a journal of the copy's last transaction, should one be left
     } catch (...) {
         try {
             throw;
@@ -257,10 +267,8 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         } catch (...) {
             e.fehler = QStringLiteral("unknown error");
         }
-        if (!getauscht) {
-            std::error_code ec;
-            std::filesystem::remove(Arbeitsdatei(), ec);
-        }
+        if (!getauscht)
+            EntferneArbeitsdatei();
         try {
             if (!titel.IsOpen())
                 titel.Open();
