@@ -12,7 +12,15 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "core/frmMain.h"
+
+#include <QCoreApplication>
 
 namespace kind {
 
@@ -22,6 +30,13 @@ std::map<std::string, Rolle>& Rollen()
 {
     static std::map<std::string, Rolle> r;
     return r;
+}
+
+// Large libraries (the crash harness outside the test command) take longer than the default.
+int Frist(int sekunden)
+{
+    const int lang = qEnvironmentVariableIntValue("QUILVAREN_KIND_FRIST");
+    return lang > sekunden ? lang : sekunden;
 }
 
 void Schreibe(const QString& text)
@@ -65,12 +80,19 @@ Prozess Starte(const std::string& rolle, const std::vector<std::string>& umgebun
     return {pid, rohr[0]};
 }
 
-QByteArray Lies(Prozess& p, const QByteArray& bis)
+QByteArray Lies(Prozess& p, const QByteArray& bis, int sekunden)
 {
     QByteArray alles;
     char c;
     QByteArray zeile;
-    while (p.ausgabe >= 0 && ::read(p.ausgabe, &c, 1) == 1) {
+    for (;;) {
+        pollfd pfd{p.ausgabe, POLLIN, 0};
+        if (p.ausgabe < 0 || ::poll(&pfd, 1, Frist(sekunden) * 1000) <= 0) {
+            ::kill(p.pid, SIGKILL);   // a child that hangs is a failure the caller sees in its end
+            return alles;
+        }
+        if (::read(p.ausgabe, &c, 1) != 1)
+            return alles;
         alles.append(c);
         if (c != '\n') {
             zeile.append(c);
@@ -111,6 +133,21 @@ void Stirb()
     for (;;)
         ::pause();
 }
+
+const bool rolleStart = Registriere("start", [] {
+    MeldungenNachAusgabe();
+    Einzelinstanz instanz;
+    const std::optional<int> ende = Startablauf::Main(instanz);
+    if (ende)
+        return *ende;
+    ::write(1, "GESTARTET\n", 10);
+    if (qEnvironmentVariableIsSet("QUILVAREN_KIND_HALTEN"))
+        for (;;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    delete frmMain::Instanz();
+    GibDBFrei();
+    return 0;
+});
 
 void MeldungenNachAusgabe()
 {

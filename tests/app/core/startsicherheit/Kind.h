@@ -25,8 +25,9 @@ struct Prozess {
 
 // Starts this test program in `rolle` with the extra environment `umgebung` ("NAME=value").
 Prozess Starte(const std::string& rolle, const std::vector<std::string>& umgebung = {});
-// Reads the child's output up to its end (or up to a line equal to `bis`, when given).
-QByteArray Lies(Prozess& p, const QByteArray& bis = {});
+// Reads the child's output up to its end (or up to a line equal to `bis`, when given); a child
+// that says nothing for `sekunden` is killed.
+QByteArray Lies(Prozess& p, const QByteArray& bis = {}, int sekunden = 180);
 // The child's exit code, or minus the signal that ended it; reads and drops what is left.
 int Warte(Prozess& p);
 // Starts, reads everything, waits.
@@ -34,6 +35,9 @@ int Laufe(const std::string& rolle, const std::vector<std::string>& umgebung, QB
 
 // Kills the calling process at once, as kill -9 or a power cut would end it.
 [[noreturn]] void Stirb();
+
+// The role "start" is the program's start (Startablauf::Main) with messages on standard output;
+// it prints "GESTARTET" once the program runs, and stays running with QUILVAREN_KIND_HALTEN.
 
 // In a role: messages go to standard output, one line each, instead of a box.
 void MeldungenNachAusgabe();

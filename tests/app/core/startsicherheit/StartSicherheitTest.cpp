@@ -261,23 +261,6 @@ TEST_F(PflegeTest, DatabaseFilesAndTheirCopiesArePrivate)
     ::umask(vorher);
 }
 
-// The program's start in a process of its own; with QUILVAREN_KIND_HALTEN it stays running.
-const bool rolleStart = kind::Registriere("start", [] {
-    kind::MeldungenNachAusgabe();
-    Einzelinstanz instanz;
-    const std::optional<int> ende = Startablauf::Main(instanz);
-    if (ende)
-        return *ende;
-    std::printf("GESTARTET\n");
-    std::fflush(stdout);
-    if (qEnvironmentVariableIsSet("QUILVAREN_KIND_HALTEN"))
-        for (;;)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    delete frmMain::Instanz();
-    GibDBFrei();
-    return 0;
-});
-
 // The migration's work copy as a kill in the middle of its table copy leaves it: the copy and a
 // hot journal (the transaction had outgrown the cache, so the journal was synced).
 const bool rolleMigration = kind::Registriere("migration-kill", []() -> int {
