@@ -83,6 +83,12 @@ void EntferneArbeitsdatei()
     std::error_code ec;
     for (const char* endung : {"", "-journal"})
         std::filesystem::remove(Arbeitsdatei() + endung, ec);
+    // The super-journal of a transaction that spanned the copy and the attached database.
+    const std::filesystem::path arbeit(Arbeitsdatei());
+    const std::string vorsilbe = arbeit.filename().string() + "-mj";
+    for (const auto& e : std::filesystem::directory_iterator(arbeit.parent_path(), ec))
+        if (e.path().filename().string().rfind(vorsilbe, 0) == 0)
+            std::filesystem::remove(e.path(), ec);
 }
 
 // The previous database stays as "_ZQ_old.mdb": a second name for the same file (no connection
@@ -177,7 +183,9 @@ Tabellenbericht KopiereTabDaten(sqlite3* neu, const std::string& tabelleNeu, con
     Fortschrittsdaten daten{&rueck};
     sqlite3_progress_handler(neu, 20000, &Fortschritt, &daten);
     try {
-        Datenbankdatei::Fuehre(neu, "BEGIN IMMEDIATE");
+        // Deferred: only the copy is written, so the old database attached beside it takes no
+        // write lock and the commit needs no super-journal.
+        Datenbankdatei::Fuehre(neu, "BEGIN");
         try {
             Datenbankdatei::Fuehre(neu, "DELETE FROM " + neuName);
             long long uebernommen = 0;
