@@ -344,3 +344,40 @@ TEST_F(StartSicherheit, FullDiskDuringTheFirstStartsKeyingIsToldAsSuch)
 }
 
 } // namespace
+
+namespace {
+
+// The other causes the start names: a folder it may not write into during the first keying (by
+// its path), and a main database whose pages the engine finds damaged.
+TEST_F(StartSicherheit, ReadOnlyFolderAndDamagedDatabaseAreToldAsSuch)
+{
+    std::optional<int> ende;
+    {
+        jet::ScopedSwapFault gesperrt(jet::SwapStep::CreateTemp, EROFS);
+        ende = Start();
+    }
+    EXPECT_EQ(ende, std::optional<int>(1));
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen.front().text.contains(
+        FuelleParameter(Sprachtexte::Text(QStringLiteral("basDB_Ops"), 27, QString()),
+                        QStringList{ImHeim(QStringLiteral("ZQ.mdb")), QString(), heim_}).section(QLatin1Char(':'), 0, 0)))
+        << meldungen.front().text.toStdString();
+
+    // Keyed now; then every page but the first is overwritten.
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    {
+        QFile f(ImHeim(QStringLiteral("ZQ.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1024);
+        f.write(QByteArray(static_cast<int>(f.size() - 1024), '\x5a'));
+    }
+    EXPECT_EQ(Start(), std::optional<int>(1));
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen.back().text.contains(FuelleParameter(Sprachtexte::Text(QStringLiteral("basDB_Ops"), 26, QString()),
+                                                               QStringList{ImHeim(QStringLiteral("ZQ.mdb"))})))
+        << meldungen.back().text.toStdString();
+}
+
+} // namespace
