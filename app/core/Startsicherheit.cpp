@@ -137,23 +137,28 @@ bool KlaereFehlendeHauptdatenbank()
     for (;;) {
         const std::optional<QFileInfo> sicherung = NeuesteSicherung();
         const QFileInfo alte(Ordner::ImBenutzerordner(QStringLiteral("ZQ_old.mdb")));
-        QStringList knoepfe;
+        // The text names each choice in full (file and date); the buttons stay short enough to fit
+        // side by side on a screen.
+        QStringList zeilen, knoepfe;
         std::vector<Wahl> wahlen;
         if (sicherung) {
-            knoepfe << FuelleParameter(Text(32, "Neueste Sicherung wiederherstellen (@1, @2)"),
-                                       QStringList{sicherung->absoluteFilePath(), Datum(*sicherung)});
+            zeilen << FuelleParameter(Text(32, "Neueste Sicherung wiederherstellen (@1, @2)"),
+                                      QStringList{sicherung->absoluteFilePath(), Datum(*sicherung)});
+            knoepfe << Text(42, "Sicherung wiederherstellen");
             wahlen.push_back(Sicherung);
         }
         if (alte.isFile()) {
-            knoepfe << FuelleParameter(Text(33, "ZQ_old.mdb verwenden (@1)"), QStringList{Datum(alte)});
+            zeilen << FuelleParameter(Text(33, "ZQ_old.mdb verwenden (@1)"), QStringList{Datum(alte)});
+            knoepfe << Text(43, "ZQ_old.mdb verwenden");
             wahlen.push_back(Alte);
         }
+        zeilen << Text(34, "Mit leerer Datenbank starten") << Text(35, "Beenden");
         knoepfe << Text(34, "Mit leerer Datenbank starten") << Text(35, "Beenden");
         wahlen.push_back(Leer);
         wahlen.push_back(Beenden);
         const QString text = FuelleParameter(Text(31, "Die Hauptdatenbank @1 fehlt. Wie soll Quilvaren starten?"),
                                              QStringList{haupt}) +
-                             QStringLiteral("\r\r") + knoepfe.join(QLatin1Char('\r'));
+                             QStringLiteral("\r\r") + zeilen.join(QLatin1Char('\r'));
         const int antwort = Frage(text, knoepfe, knoepfe.size() - 1);
         const Wahl wahl = antwort >= 0 && antwort < static_cast<int>(wahlen.size()) ? wahlen[antwort] : Beenden;
         if (wahl == Beenden)
