@@ -10,6 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILVAREN_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
+export QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR:-$build/share/quilvaren}
 export QUILVAREN_ABSTURZ_TITEL=${QUILVAREN_ABSTURZ_TITEL:-50000}
 export QUILVAREN_ABSTURZ_LOGS=${QUILVAREN_ABSTURZ_LOGS:-1000000}
 export QUILVAREN_ABSTURZ_ZUFALL=${QUILVAREN_ABSTURZ_ZUFALL:-20}
