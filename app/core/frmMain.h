@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     // ---- Commands ----------------------------------------------------------------------------
     // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp").
     void Befehl(const QString& name);
+    // Opens a registered window with its properties set before it shows, as an MDI child
+    // brought to the front; null when no module registered it (yet).
+    QWidget* OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften);
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar1_ButtonMenuClick(const QString& key);
     // Whether a command has a target now (its entry is enabled for it).
