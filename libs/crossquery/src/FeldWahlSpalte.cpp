@@ -19,8 +19,8 @@ FeldWahlSpalte::FeldWahlSpalte(QWidget* parent)
     QFont fett = cmbFeldWahl_->font();
     fett.setBold(true);
     cmbFeldWahl_->setFont(fett);
-    cmbFeldWahl_->setFixedWidth(145);
-    cmbUndOder_->setFixedWidth(81);
+    cmbFeldWahl_->setFixedWidth(175);
+    cmbUndOder_->setFixedWidth(90);
     for (const QString& s : {QString(), QStringLiteral("AND"), QStringLiteral("OR")})
         cmbUndOder_->addItem(s, cmbUndOder_->count());
     auto* spalte = new QVBoxLayout(this);

@@ -52,7 +52,9 @@ QString Fehlertext(const QString& prozedur)
 frmSuchForm::frmSuchForm(QWidget* parent) : QDialog(parent), rueckfragen_(Rueckfragen::Standard())
 {
     setObjectName(QStringLiteral("frmSuchForm"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed single border: no minimise and no maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     BaueOberflaeche();
     timer1_ = new QTimer(this);
     timer1_->setInterval(250);

@@ -25,6 +25,9 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/frmMain.cpp", "frmMain", R"(ueberschriften\[\] = \{([\d, ]+)\})"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
+        {"core/KombiSuche.cpp", "frmMain", R"(\bm\((\d+)\))"},
+        {"core/KombiSuche.cpp", "frmMain", R"(\bText\((\d+)\))"},
+        {"core/KombiSuche.cpp", "KombiSuche", R"(Text\(QStringLiteral\("KombiSuche"\), (\d+))"},
     };
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;
