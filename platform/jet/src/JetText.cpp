@@ -106,6 +106,21 @@ std::string ToUtf8(std::u32string_view text)
 
 std::u32string FoldCase(std::string_view utf8)
 {
+    // ASCII folds to its lower case; only other text needs ICU (LIKE over many rows calls this).
+    bool ascii = true;
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        std::u32string out(utf8.size(), U'\0');
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            out[i] = static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        return out;
+    }
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase();
     std::string s;

@@ -113,6 +113,9 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
         if (rc != SQLITE_OK)
             ThrowEngineError(db, rc, path);
         ExecOrThrow(db, "PRAGMA journal_mode = DELETE", path);
+        // Decrypting a page costs more than reading it: keep up to 32 MiB of decrypted pages,
+        // so that repeated scans of the titles (a count while the user types) decrypt them once.
+        ExecOrThrow(db, "PRAGMA cache_size = -32768", path);
         RegisterJetExtensions(db);
     } catch (...) {
         sqlite3_close_v2(db);
