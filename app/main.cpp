@@ -1,6 +1,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
+#include "import/EinleseModul.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
 
     PlayerModul::Registriere();
     PlanungsDialogModul::Registriere();
+    EinleseModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

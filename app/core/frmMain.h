@@ -65,15 +65,16 @@ public:
     // ---- Commands ----------------------------------------------------------------------------
     // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp").
     void Befehl(const QString& name);
-    // Opens a registered window with its properties set before it shows, as an MDI child
-    // brought to the front; null when no module registered it (yet).
-    QWidget* OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften);
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar1_ButtonMenuClick(const QString& key);
     // Whether a command has a target now (its entry is enabled for it).
     bool HatZiel(const QString& name) const;
-    // False while the player window is loaded or a planning runs.
+    // False while the player window is loaded, a planning runs or the scan dialog works.
     bool DarfDatenbankErsetzen() const;
+    // Opens a registered window as an MDI child with these properties set before it shows, and
+    // brings it to the front; a window the routing table shares is reused. Null when the window
+    // is not registered. Every module opens another module's window through this.
+    QWidget* OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften);
     // The shared instance of a window, if one was made.
     QWidget* GeteiltesFenster(const QString& name) const;
     // The active child window's command interface, or null.
@@ -119,7 +120,7 @@ private:
     void Trenner(QMenu* menu, const QString& name);
 
     // Commands the window runs itself.
-    void OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
+    QWidget* OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
     QWidget* HoleFenster(const Befehlstabelle::Fensterbefehl& zeile);
     void ZeigeAlsKind(QWidget* fenster);
     void EditMenu(const QString& aktion);

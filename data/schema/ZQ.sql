@@ -66,6 +66,12 @@ CREATE TABLE tblID3Genres (
     Genre VARCHAR(255) COLLATE JETTEXT
 );
 
+-- Lookup entries are found by name: JETTEXT indexes make that an index search.
+CREATE INDEX tblInterpreten_Interpret ON tblInterpreten (Interpret COLLATE JETTEXT);
+CREATE INDEX tblKomponisten_Komponist ON tblKomponisten (Komponist COLLATE JETTEXT);
+CREATE INDEX tblAlben_AlbumName ON tblAlben (AlbumName COLLATE JETTEXT);
+CREATE INDEX tblID3Genres_Genre ON tblID3Genres (Genre COLLATE JETTEXT);
+
 CREATE TABLE tblListen (
     ListenID INTEGER PRIMARY KEY AUTOINCREMENT,
     ListenTitel VARCHAR(255) COLLATE JETTEXT,

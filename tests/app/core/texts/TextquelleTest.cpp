@@ -28,6 +28,7 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/KombiSuche.cpp", "frmMain", R"(\bm\((\d+)\))"},
         {"core/KombiSuche.cpp", "frmMain", R"(\bText\((\d+)\))"},
         {"core/KombiSuche.cpp", "KombiSuche", R"(Text\(QStringLiteral\("KombiSuche"\), (\d+))"},
+        {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
     };
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;

@@ -1,0 +1,153 @@
+#include "grids/LookupService.h"
+
+#include "jet/Error.h"
+#include "jet/Recordset.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace grids {
+
+namespace {
+
+const LookupService::Tabelle kTabellen[] = {
+    {"tblInterpreten", "InterpretID", "Interpret"},
+    {"tblKomponisten", "KomponistID", "Komponist"},
+    {"tblAlben", "AlbumID", "AlbumName"},
+    {"tblID3Genres", "GenreID", "Genre"},
+};
+
+constexpr std::int64_t kGenreOhneAngabe = 12;
+constexpr std::int64_t kErsterEigenerGenreSchluessel = 256;
+
+std::string Quoted(const char* name) { return std::string("\"") + name + "\""; }
+
+} // namespace
+
+const LookupService::Tabelle& LookupService::TabelleVon(Art art)
+{
+    return kTabellen[static_cast<int>(art)];
+}
+
+LookupService::LookupService(jet::Connection& db) : db_(db) {}
+
+void LookupService::SorgeFuerIndizes(jet::Connection& db)
+{
+    for (const Tabelle& t : kTabellen) {
+        try {
+            db.Execute(std::string("CREATE INDEX IF NOT EXISTS ") + Quoted((std::string(t.tabelle) + "_" + t.name).c_str()) +
+                       " ON " + Quoted(t.tabelle) + " (" + Quoted(t.name) + " COLLATE JETTEXT)");
+        } catch (const jet::JetError&) {
+        }
+    }
+}
+
+std::optional<std::int64_t> LookupService::Finde(Art art, std::string_view name)
+{
+    const Tabelle& t = TabelleVon(art);
+    jet::Recordset rs = db_.OpenRecordset("SELECT " + Quoted(t.schluessel) + " FROM " + Quoted(t.tabelle) + " WHERE " +
+                                              Quoted(t.name) + " = ? COLLATE JETTEXT ORDER BY " +
+                                              Quoted(t.schluessel) + " LIMIT 1",
+                                          {jet::Value(name)}, jet::LockType::ReadOnly);
+    if (rs.Eof())
+        return std::nullopt;
+    return rs.Fields(0).GetValue().AsInt();
+}
+
+std::int64_t LookupService::FindeOderLege(Art art, std::string_view name, bool* neu)
+{
+    if (neu)
+        *neu = false;
+    if (const auto key = Finde(art, name))
+        return *key;
+    const Tabelle& t = TabelleVon(art);
+    std::int64_t key = 0;
+    if (art == Art::Genre) {
+        key = NeuerGenreSchluessel();
+        db_.Execute("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)", {jet::Value(key), jet::Value(name)});
+    } else {
+        db_.Execute("INSERT INTO " + Quoted(t.tabelle) + " (" + Quoted(t.name) + ") VALUES (?)", {jet::Value(name)});
+        key = db_.LastInsertId();
+    }
+    if (neu)
+        *neu = true;
+    return key;
+}
+
+std::int64_t LookupService::NeuerGenreSchluessel()
+{
+    jet::Recordset rs = db_.OpenRecordset("SELECT MAX(GenreID) FROM tblID3Genres", {}, jet::LockType::ReadOnly);
+    const jet::Value groesster = rs.Eof() ? jet::Value() : rs.Fields(0).GetValue();
+    if (groesster.IsNull() || groesster.AsInt() < 255)
+        return kErsterEigenerGenreSchluessel;
+    return groesster.AsInt() + 1;
+}
+
+bool LookupService::HatGenre(std::int64_t key)
+{
+    jet::Recordset rs =
+        db_.OpenRecordset("SELECT 1 FROM tblID3Genres WHERE GenreID = ?", {jet::Value(key)}, jet::LockType::ReadOnly);
+    return !rs.Eof();
+}
+
+std::int64_t LookupService::GenreSchluessel(std::string_view genre, bool* neu)
+{
+    if (neu)
+        *neu = false;
+    if (genre.empty())
+        return kGenreOhneAngabe;
+    if (IstKlammerForm(genre)) {
+        const std::int64_t n = ZahlNachKlammer(genre);
+        if (HatGenre(n))
+            return n;
+    }
+    return FindeOderLege(Art::Genre, genre, neu);
+}
+
+bool LookupService::IstKlammerForm(std::string_view text)
+{
+    return text.size() >= 2 && text.front() == '(' && text.find(')', 1) != std::string_view::npos;
+}
+
+std::int64_t LookupService::ZahlNachKlammer(std::string_view text)
+{
+    // Read like a number at the start of a text: blanks anywhere are skipped.
+    std::string zahl;
+    bool vorzeichenErlaubt = true;
+    bool punkt = false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (vorzeichenErlaubt && (c == '-' || c == '+')) {
+            zahl += c;
+            vorzeichenErlaubt = false;
+            continue;
+        }
+        vorzeichenErlaubt = false;
+        if (c >= '0' && c <= '9') {
+            zahl += c;
+        } else if (c == '.' && !punkt) {
+            punkt = true;
+            zahl += c;
+        } else {
+            break;
+        }
+    }
+    char* ende = nullptr;
+    const double wert = std::strtod(zahl.c_str(), &ende);
+    if (!std::isfinite(wert))
+        return 0;
+    // The default rounding mode rounds a half to the even neighbour.
+    const double gerundet = std::nearbyint(wert);
+    // Out of range: a key no table holds, so the text is looked up by name.
+    if (gerundet >= 9.2e18)
+        return INT64_MAX;
+    if (gerundet <= -9.2e18)
+        return INT64_MIN;
+    return static_cast<std::int64_t>(gerundet);
+}
+
+} // namespace grids

@@ -1,0 +1,73 @@
+#pragma once
+// Turns an interpreter, composer, album or genre text into the key of its lookup entry, adding
+// the entry when the table has none. One set of rules for every caller (the scan, the grid's cell
+// edit, the editors): a name is found by JETTEXT equality on the whole text (case-insensitive,
+// accents significant, not trimmed), bound as a parameter, never spliced into SQL; among equal
+// names the lowest key wins. This core asks no questions; callers that must ask do so before
+// calling FindeOderLege.
+//
+// Errors of the database (a refused write, a closed connection) reach the caller as jet::JetError.
+#include "jet/Connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace grids {
+
+class LookupService {
+public:
+    // The four lookup tables.
+    enum class Art { Interpret, Komponist, Album, Genre };
+
+    // Which table and columns an Art stands for (table, key column, name column).
+    struct Tabelle {
+        const char* tabelle;
+        const char* schluessel;
+        const char* name;
+    };
+    static const Tabelle& TabelleVon(Art art);
+
+    // Makes the JETTEXT indexes on the four lookup names where a database lacks them (the shipped
+    // schema has them), so a lookup by name is an index search. A refusal (read-only file,
+    // missing rights) is ignored: the indexes only make lookups fast.
+    static void SorgeFuerIndizes(jet::Connection& db);
+
+    // The connection must stay open while the service is used.
+    explicit LookupService(jet::Connection& db);
+
+    // Key of the first entry (lowest key) whose name equals `name`; nothing when none.
+    std::optional<std::int64_t> Finde(Art art, std::string_view name);
+
+    // Key of the entry named `name`, adding one when there is none (a genre gets its key by
+    // NeuerGenreSchluessel). `neu` (optional) tells whether an entry was added.
+    std::int64_t FindeOderLege(Art art, std::string_view name, bool* neu = nullptr);
+
+    // Key a genre that the program adds gets: 256 while the largest key is below 255 (or the
+    // table is empty), else the largest key plus 1. Keys 0 to 255 are the standard ID3 genres.
+    std::int64_t NeuerGenreSchluessel();
+
+    // Genre key of a tag's genre text:
+    //  - "" gives 12;
+    //  - "(n)..." (an opening parenthesis first, a closing one later) gives n when tblID3Genres
+    //    holds key n, where n is ZahlNachKlammer of the text (so "(RX)" gives 0);
+    //  - any other text, and "(n)" whose n the table does not hold, is found by its whole text,
+    //    or added as a new genre under NeuerGenreSchluessel.
+    // `neu` (optional) tells whether a genre was added.
+    std::int64_t GenreSchluessel(std::string_view genre, bool* neu = nullptr);
+
+    // The number that stands right after the opening parenthesis of a "(n)..." text: from the
+    // second character on, blanks skipped, an optional sign, digits with at most one "." read
+    // up to the first other character, rounded half to even; nothing readable gives 0.
+    static std::int64_t ZahlNachKlammer(std::string_view text);
+    // True for the ID3v2 content-type form: "(" first and a ")" somewhere after it.
+    static bool IstKlammerForm(std::string_view text);
+
+private:
+    bool HatGenre(std::int64_t key);
+
+    jet::Connection& db_;
+};
+
+} // namespace grids
