@@ -57,6 +57,8 @@ struct PlayerWelt {
     std::function<void(std::int64_t)> verlaufWert;
     std::function<void()> verlaufSchliessen;
     PlanungsUmgebung planung;           // clock, random numbers and file test of the planners
+    // Milliseconds of a steady clock that paces the file check's progress; empty: the system's.
+    std::function<std::int64_t()> uhrMs;
 };
 
 class PlayerSchleife {
@@ -104,6 +106,10 @@ private:
     QString Text(int n) const { return welt_.text ? welt_.text(n) : QString(); }
     int Box(const QString& text, int symbol, const std::optional<QStringList>& knoepfe, int standard);
     void Info(const QString& text, int nummer = 0, bool marke = false);
+    // One step of the pool build: the file check shows its count at most every kFortschrittMs.
+    void PoolFortschritt(const std::string& info, std::int64_t wert);
+    void ZeigeFortschritt(const QString& text, std::int64_t wert);
+    std::int64_t UhrMs() const;
     void SetzeStatus(const QString& s);
     bool Spiele(const std::string& pfad, const QString& titel);
     void Protokolliere(std::int64_t titelID, bool mitLetztemAbspiel);
@@ -148,6 +154,11 @@ private:
     std::set<std::int64_t> fehlgeschlagen_;  // titles that could not start in this pool
     int fehlstarts_ = 0;
     bool beschaeftigt_ = false;
+    // The file check's text, read from the language texts once per window, and its pace.
+    static constexpr std::int64_t kFortschrittMs = 100;
+    std::optional<QString> pruefText_;
+    std::optional<std::int64_t> gezeigtUm_;
+    std::optional<std::int64_t> zurueckgehalten_;   // a count not shown yet
     bool warte_ = false;
     bool dbLeer_ = false;
     bool poolLeer_ = false;

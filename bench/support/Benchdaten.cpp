@@ -1,0 +1,439 @@
+#include "Benchdaten.h"
+
+#include "QuilvarenCredentials.h"
+#include "frametide/Frametide.h"
+#include "jet/Keying.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace benchdaten {
+namespace {
+
+// Raised when the layout of the generated data changes, so that older files are not reused.
+constexpr int kFormat = 1;
+constexpr long long kListen = 40, kProListe = 250;
+constexpr std::size_t kVorlagen = 40;   // distinct files behind the titles' hard links
+
+std::string Zahl(long long n) { return std::to_string(n); }
+
+// A name beside `ziel` that no other process builds under.
+fs::path Baustelle(const fs::path& ziel)
+{
+    return ziel.parent_path() / (ziel.filename().string() + ".bau-" + Zahl(getpid()));
+}
+
+void Fuehre(sqlite3* h, const std::string& sql)
+{
+    char* fehler = nullptr;
+    if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &fehler) != SQLITE_OK) {
+        const std::string text = fehler ? fehler : "?";
+        sqlite3_free(fehler);
+        throw std::runtime_error("bench data: " + text + " in " + sql.substr(0, 80));
+    }
+}
+
+struct Db {
+    sqlite3* h = nullptr;
+    ~Db() { sqlite3_close_v2(h); }
+    void Fuehre(const std::string& sql) const { benchdaten::Fuehre(h, sql); }
+};
+
+// One prepared statement, bound and stepped row by row.
+class Anweisung {
+public:
+    Anweisung(sqlite3* db, const std::string& sql) : db_(db)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("bench data: ") + sqlite3_errmsg(db));
+    }
+    ~Anweisung() { sqlite3_finalize(s_); }
+    Anweisung& Zahl(int i, long long v) { sqlite3_bind_int64(s_, i, v); return *this; }
+    Anweisung& Text(int i, const std::string& v)
+    {
+        sqlite3_bind_text(s_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    void Schritt()
+    {
+        if (sqlite3_step(s_) != SQLITE_DONE)
+            throw std::runtime_error(std::string("bench data: ") + sqlite3_errmsg(db_));
+        sqlite3_reset(s_);
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+fs::path Lieferordner()
+{
+    if (const char* e = std::getenv("QUILVAREN_SHARE_DIR"); e && *e)
+        return e;
+    return fs::path(QUILVAREN_BINARY_DIR) / "share" / "quilvaren";
+}
+
+std::time_t AlsZeit(const char* text)
+{
+    std::tm t{};
+    std::sscanf(text, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec);
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return timegm(&t);
+}
+
+std::string ZeitText(std::time_t s)
+{
+    std::tm t{};
+    gmtime_r(&s, &t);
+    char b[24];
+    std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &t);
+    return b;
+}
+
+// Texts as users' libraries hold them: mostly plain, a tenth outside Latin-1.
+std::string TitelText(std::mt19937_64& g, long long id)
+{
+    static const char* const fremd[] = {"Ωδή", "Песня", "夜の歌", "Żółć", "Čaj", "Ðiều"};
+    static const char* const wort[] = {"Love", "Night", "Sommer", "Regen", "Heart", "Blue", "Weg", "Fire", "Ärger", "Café"};
+    if (g() % 10 == 0)
+        return std::string(fremd[g() % 6]) + " " + Zahl(id);
+    return std::string(wort[g() % 10]) + " " + wort[g() % 10] + " " + Zahl(id);
+}
+
+std::string Bestandsname(const Bestand& b)
+{
+    return "s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-l" + Zahl(b.logZeilen) + "-v" + Zahl(kFormat);
+}
+
+void Fuelle(sqlite3* h, const Bestand& b)
+{
+    std::mt19937_64 g(b.seed);
+    auto zahl = [&](long long a, long long z) { return std::uniform_int_distribution<long long>(a, z)(g); };
+    const std::time_t ende = AlsZeit(kJetzt), anfang = ende - 3LL * 365 * 24 * 3600;
+    const long long interpreten = std::max(1LL, b.titel / 7), alben = std::max(1LL, b.titel / 12),
+                    komponisten = std::max(1LL, b.titel / 30);
+
+    // Priorities first: titles with a higher priority are played more often.
+    std::vector<int> vorrang(static_cast<std::size_t>(b.titel) + 1);
+    std::vector<long long> gewicht;
+    gewicht.reserve(vorrang.size());
+    gewicht.push_back(0);
+    for (long long id = 1; id <= b.titel; ++id) {
+        vorrang[id] = static_cast<int>(std::clamp(std::lround(std::normal_distribution<>(5.5, 2.5)(g)), 0L, 10L));
+        gewicht.push_back(1 + vorrang[id]);
+    }
+    std::discrete_distribution<long long> wer(gewicht.begin(), gewicht.end());
+    std::vector<std::pair<std::time_t, long long>> log(static_cast<std::size_t>(b.logZeilen));
+    for (auto& e : log)
+        e = {zahl(anfang, ende - 60), wer(g)};
+    std::sort(log.begin(), log.end());
+    std::vector<std::time_t> zuletzt(vorrang.size(), 0);
+    for (const auto& [t, id] : log)
+        zuletzt[id] = t;
+
+    Fuehre(h, "BEGIN");
+    {
+        Anweisung s(h, "INSERT INTO tblInterpreten (InterpretID, Interpret, LetztesAbspiel) VALUES (?,?,?)");
+        for (long long i = 1; i <= interpreten; ++i)
+            s.Zahl(1, i).Text(2, (i % 13 == 0 ? "Интерпрет " : "Interpret ") + Zahl(i)).Text(3, ZeitText(ende - zahl(60, 90 * 24 * 3600))).Schritt();
+    }
+    {
+        Anweisung s(h, "INSERT INTO tblAlben (AlbumID, AlbumName, Label, LCNR) VALUES (?,?,?,?)");
+        for (long long i = 1; i <= alben; ++i)
+            s.Zahl(1, i).Text(2, "Album " + Zahl(i)).Text(3, "Label " + Zahl(i % 90)).Zahl(4, zahl(1000, 99999)).Schritt();
+    }
+    {
+        Anweisung s(h, "INSERT INTO tblKomponisten (KomponistID, Komponist) VALUES (?,?)");
+        for (long long i = 1; i <= komponisten; ++i)
+            s.Zahl(1, i).Text(2, "Komponist " + Zahl(i)).Schritt();
+    }
+    {
+        Anweisung s(h,
+                    "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, SFTyp, Größe, ErzeugtDatum, EingelesenAm, "
+                    "LetztesAbspiel, TagTitel, TagInterpret, TagAlbum, TagKomponist, TagJahr, InterpretID, KomponistID, "
+                    "AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks) "
+                    "VALUES (?,?,?,'mp3',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (long long id = 1; id <= b.titel; ++id) {
+            const fs::path pfad = TitelPfad(b, id);
+            const long long interpret = zahl(1, interpreten), album = zahl(1, alben), komponist = zahl(1, komponisten);
+            const long long dauer = zahl(120, 420);
+            const std::string letzt = zuletzt[id] ? ZeitText(zuletzt[id]) : ZeitText(anfang);
+            s.Zahl(1, id).Text(2, pfad.filename().string()).Text(3, pfad.string()).Zahl(4, dauer * 16000 + zahl(0, 99999));
+            s.Text(5, ZeitText(anfang - zahl(0, 400) * 86400)).Text(6, ZeitText(anfang)).Text(7, letzt);
+            s.Text(8, TitelText(g, id)).Text(9, "Interpret " + Zahl(interpret)).Text(10, "Album " + Zahl(album));
+            s.Text(11, "Komponist " + Zahl(komponist)).Text(12, Zahl(zahl(1960, 2026))).Zahl(13, interpret).Zahl(14, komponist);
+            s.Zahl(15, album).Zahl(16, zahl(0, 147)).Zahl(17, vorrang[id]);
+            for (int d = 18; d <= 21; ++d)
+                s.Zahl(d, zahl(0, 10));
+            s.Zahl(22, zahl(1, 10) == 1 ? 0 : zahl(70, 170)).Zahl(23, dauer).Schritt();
+        }
+    }
+    {
+        Anweisung liste(h, "INSERT INTO tblListen (ListenID, ListenTitel, ZuletztBearbeitetAm, ZuletztBearbeitetVon) "
+                           "VALUES (?,?,?,'Quilvaren')");
+        Anweisung eintrag(h, "INSERT INTO tblListenTitel (ListenID, TitelID) VALUES (?,?)");
+        for (long long l = 1; l <= kListen; ++l) {
+            liste.Zahl(1, l).Text(2, "Liste " + Zahl(l)).Text(3, ZeitText(ende - zahl(0, 300) * 86400)).Schritt();
+            for (long long k = 0; k < std::min(kProListe, b.titel); ++k)
+                eintrag.Zahl(1, l).Zahl(2, zahl(1, b.titel)).Schritt();
+        }
+    }
+    {
+        // Saved searches: name, CR LF, condition, CR LF, as the search windows store them.
+        const std::vector<std::tuple<long long, std::string, std::string, long long>> suchen = {
+            {1, "<all songs with soundfile>", "", 1},
+            {2, "Vorrang ab 7", "WHERE tblTitel.Vorrang >= 7", 1},
+            {3, "Schnell", "WHERE tblTitel.BPM > 130", 1},
+            {4, "Kurz", "WHERE tblTitel.DauerInSeks < 200", 1},
+            {5, "Gut bewertet", "WHERE tblTitel.Def2 >= 6 AND tblTitel.Def3 >= 5", 2},
+            {6, "Achtziger", "WHERE tblTitel.TagJahr LIKE '198*'", 1},
+        };
+        Anweisung s(h, "INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES (?,?,?,?)");
+        for (const auto& [id, name, bedingung, kategorie] : suchen)
+            s.Zahl(1, id).Text(2, name).Text(3, name + "\r\n" + bedingung + "\r\n").Zahl(4, kategorie).Schritt();
+    }
+    {
+        Anweisung s(h, "INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?,?)");
+        for (const auto& [t, id] : log)
+            s.Zahl(1, id).Text(2, ZeitText(t)).Schritt();
+    }
+    Fuehre(h, "COMMIT");
+}
+
+// ---- MP3 ---------------------------------------------------------------------------------
+using Bytes = std::vector<std::uint8_t>;
+
+void Groesse32(Bytes& out, std::uint32_t n, bool syncsafe)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(syncsafe ? (n >> (7 * i)) & 0x7F : (n >> (8 * i)) & 0xFF));
+}
+
+// An ID3v2.3 tag that holds only a picture frame; Frametide keeps it when it adds the texts.
+Bytes BildTag(std::size_t bildBytes, std::mt19937_64& g)
+{
+    Bytes body = {0};
+    for (char c : std::string("image/jpeg"))
+        body.push_back(static_cast<std::uint8_t>(c));
+    body.insert(body.end(), {0, 3, 'c', 'o', 'v', 'e', 'r', 0, 0xFF, 0xD8, 0xFF, 0xE0});
+    for (std::size_t i = 0; i < bildBytes; ++i)
+        body.push_back(static_cast<std::uint8_t>(g()));
+    Bytes frame = {'A', 'P', 'I', 'C'};
+    Groesse32(frame, static_cast<std::uint32_t>(body.size()), false);
+    frame.insert(frame.end(), {0, 0});
+    frame.insert(frame.end(), body.begin(), body.end());
+    Bytes tag = {'I', 'D', '3', 3, 0, 0};
+    Groesse32(tag, static_cast<std::uint32_t>(frame.size()), true);
+    tag.insert(tag.end(), frame.begin(), frame.end());
+    return tag;
+}
+
+// Silence: MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, joint stereo, no CRC; all side information zero,
+// so every granule decodes to zero samples. 417 bytes a frame, about 26 ms.
+constexpr std::size_t kFrameLaenge = 417;
+
+void SchreibeMp3(const fs::path& ziel, std::size_t bytes, std::mt19937_64& g, bool bild, bool utf16, std::size_t nr)
+{
+    const fs::path bau = Baustelle(ziel);
+    {
+        std::ofstream out(bau, std::ios::binary | std::ios::trunc);
+        if (bild) {
+            const Bytes tag = BildTag(20000 + g() % 180000, g);
+            out.write(reinterpret_cast<const char*>(tag.data()), static_cast<std::streamsize>(tag.size()));
+        }
+        std::string frame(kFrameLaenge, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x90';
+        frame[3] = '\x40';
+        for (std::size_t n = 0; n < bytes / kFrameLaenge; ++n)
+            out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+        if (!out)
+            throw std::runtime_error("bench data: cannot write " + bau.string());
+    }
+    frametide::clsID3v2 tag;
+    tag.ReadTag(bau.string());
+    const std::string n = Zahl(static_cast<long long>(nr));
+    tag.SetFrameValue(frametide::eTitle, (utf16 ? "Песня für Ωμέγα " : "Titel ") + n);
+    tag.SetFrameValue(frametide::eArtist, (utf16 ? "Интерпрет " : "Interpret ") + n);
+    tag.SetFrameValue(frametide::eAlbum, (utf16 ? "夜の歌 " : "Album ") + n);
+    tag.SetFrameValue(frametide::eYear, Zahl(1970 + static_cast<long long>(nr % 55)));
+    tag.SetFrameValue(frametide::eGenre, "(17)");
+    tag.SetFrameValue(frametide::eComment, "Kommentar " + n);
+    tag.SetFrameValue(frametide::eTrack, Zahl(static_cast<long long>(nr % 20 + 1)));
+    tag.SetFrameValue(frametide::eQuilvaren, "7;5;3;8;2");
+    tag.WriteTag(bau.string());
+    fs::rename(bau, ziel);
+}
+
+} // namespace
+
+fs::path Ordner()
+{
+    fs::path o;
+    if (const char* e = std::getenv("QUILVAREN_BENCH_DATA"); e && *e)
+        o = e;
+    else
+        o = fs::path(QUILVAREN_BINARY_DIR) / "bench-data";
+    fs::create_directories(o);
+    return o;
+}
+
+void PruefePlatz(const fs::path& ordner, std::uintmax_t bytes)
+{
+    struct statvfs s {};
+    if (statvfs(ordner.c_str(), &s) != 0)
+        return;   // unknown: let the write itself fail
+    const std::uintmax_t frei = static_cast<std::uintmax_t>(s.f_bavail) * s.f_frsize;
+    if (frei < bytes + bytes / 20)
+        throw KeinPlatz("no space: " + Zahl(static_cast<long long>(bytes >> 20)) + " MB needed in " + ordner.string() +
+                        ", " + Zahl(static_cast<long long>(frei >> 20)) + " MB free");
+}
+
+std::string Schluessel() { return quilvaren::credentials::kDBPasswort; }
+
+fs::path Hauptdatenbank(const Bestand& b)
+{
+    const fs::path ziel = Ordner() / ("zq-" + Bestandsname(b) + ".mdb");
+    if (fs::exists(ziel))
+        return ziel;
+    PruefePlatz(Ordner(), static_cast<std::uintmax_t>(b.titel) * 700 + static_cast<std::uintmax_t>(b.logZeilen) * 90 +
+                              (16u << 20));
+    const fs::path geliefert = Lieferordner() / "ZQ.mdb";
+    if (!fs::exists(geliefert))
+        throw std::runtime_error("bench data: the shipped database is missing: " + geliefert.string());
+    const fs::path bau = Baustelle(ziel);
+    fs::copy_file(geliefert, bau, fs::copy_options::overwrite_existing);
+    fs::permissions(bau, fs::perms::owner_read | fs::perms::owner_write);
+    std::fprintf(stderr, "bench data: making %s ...\n", ziel.filename().c_str());
+    try {
+        Db db{jet::OpenDatabaseFile(bau.string(), quilvaren::credentials::kDBPasswortAlt, jet::OpenMode::ReadWrite)};
+        db.Fuehre("PRAGMA synchronous=OFF");
+        db.Fuehre("PRAGMA rekey = '" + Schluessel() + "'");
+        Fuelle(db.h, b);
+        db.Fuehre("PRAGMA synchronous=FULL");
+        db.Fuehre("ANALYZE");
+    } catch (...) {
+        fs::remove(bau);
+        throw;
+    }
+    fs::rename(bau, ziel);
+    return ziel;
+}
+
+void KopiereDatenbank(const Bestand& b, const fs::path& ziel)
+{
+    const fs::path quelle = Hauptdatenbank(b);
+    PruefePlatz(ziel.parent_path(), fs::file_size(quelle));
+    fs::remove(fs::path(ziel.string() + "-journal"));
+    fs::copy_file(quelle, ziel, fs::copy_options::overwrite_existing);
+    fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+std::vector<fs::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
+{
+    const fs::path ordner = Ordner() / ("mp3-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)) + "-v" + Zahl(kFormat));
+    std::vector<fs::path> pfade;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "datei%05zu.mp3", i);
+        pfade.push_back(ordner / name);
+    }
+    if (fs::exists(ordner / ".fertig"))
+        return pfade;
+    fs::create_directories(ordner);
+    std::mt19937_64 g(seed * 7919u + anzahl);
+    std::vector<std::size_t> groessen;
+    std::uintmax_t summe = 0;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        // Spread between 0.3 and 4 MB, more small files than large ones, as in real libraries.
+        const double r = std::uniform_real_distribution<>(0, 1)(g);
+        groessen.push_back(static_cast<std::size_t>(300000 * std::pow(4000000.0 / 300000.0, r)));
+        summe += groessen.back();
+    }
+    PruefePlatz(ordner, summe);
+    std::fprintf(stderr, "bench data: making %zu MP3 files (%ju MB) ...\n", anzahl, summe >> 20);
+    for (std::size_t i = 0; i < anzahl; ++i)
+        if (!fs::exists(pfade[i]))
+            SchreibeMp3(pfade[i], groessen[i], g, i % 4 == 1, i % 3 == 0, i);
+    std::ofstream(ordner / ".fertig") << "ok\n";
+    return pfade;
+}
+
+fs::path TitelPfad(const Bestand& b, long long titelID)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "ordner%03lld/titel%06lld.mp3", titelID % 500, titelID);
+    // The files depend on the titles only, so bases that differ in their log share them.
+    return Ordner() / ("titel-s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-v" + Zahl(kFormat)) / name;
+}
+
+fs::path TitelDateien(const Bestand& b)
+{
+    const fs::path ordner = TitelPfad(b, 1).parent_path().parent_path();
+    if (fs::exists(ordner / ".fertig"))
+        return ordner;
+    const auto vorlagen = Mp3Dateien(b.seed, kVorlagen);
+    PruefePlatz(Ordner(), static_cast<std::uintmax_t>(b.titel) * 300);   // directory entries only
+    std::fprintf(stderr, "bench data: linking %lld title files ...\n", b.titel);
+    for (long long id = 1; id <= b.titel; ++id) {
+        const fs::path p = TitelPfad(b, id);
+        fs::create_directories(p.parent_path());
+        std::error_code ec;
+        fs::remove(p, ec);
+        fs::create_hard_link(vorlagen[static_cast<std::size_t>(id) % vorlagen.size()], p);
+    }
+    std::ofstream(ordner / ".fertig") << "ok\n";
+    return ordner;
+}
+
+bool DruckeZiel(const Ziel& z)
+{
+    char zeile[512];
+    std::string ziel = "no goal", peer = "peer -", verhaeltnis = "ratio -", ergebnis = "no goal";
+    bool erfuellt = true;
+    if (z.peer) {
+        std::snprintf(zeile, sizeof zeile, "peer %.4g %s (%s)", *z.peer, z.einheit.c_str(), z.peerName.c_str());
+        peer = zeile;
+        if (*z.peer > 0) {
+            std::snprintf(zeile, sizeof zeile, "ratio %.2f", z.gemessen / *z.peer);
+            verhaeltnis = zeile;
+        }
+    }
+    if (z.hoechstens) {
+        std::snprintf(zeile, sizeof zeile, "goal <= %.4g %s", *z.hoechstens, z.einheit.c_str());
+        ziel = zeile;
+        erfuellt = z.gemessen <= *z.hoechstens;
+        ergebnis = erfuellt ? "met" : "not met";
+    } else if (z.hoechstensMalPeer) {
+        std::snprintf(zeile, sizeof zeile, "goal <= %.2f x %s", *z.hoechstensMalPeer, z.peerName.c_str());
+        ziel = zeile;
+        erfuellt = z.peer && *z.peer > 0 && z.gemessen / *z.peer <= *z.hoechstensMalPeer;
+        ergebnis = erfuellt ? "met" : "not met";
+    }
+    std::printf("goal | %s | %s | measured %.4g %s | %s | %s | %s\n", z.messung.c_str(), ziel.c_str(), z.gemessen,
+                z.einheit.c_str(), peer.c_str(), verhaeltnis.c_str(), ergebnis.c_str());
+    std::fflush(stdout);
+    return erfuellt;
+}
+
+void DruckeKeinPlatz(const std::string& messung, const std::string& ziel)
+{
+    std::printf("goal | %s | %s | measured - | peer - | ratio - | not met: no space\n", messung.c_str(), ziel.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace benchdaten

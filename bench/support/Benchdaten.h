@@ -1,0 +1,99 @@
+#pragma once
+// What every benchmark shares: one generated library (an encrypted main database with titles,
+// lookups, lists, saved searches and a play log), synthesised MP3 files, a free-space check and
+// the one line per goal that scripts/bench.sh collects.
+//
+// Everything lands under Ordner() (the build folder's bench-data/, or $QUILVAREN_BENCH_DATA),
+// is made once per seed and size, and is reused by every later run: a file or folder is built
+// under a temporary name and renamed into place only when complete, so an interrupted run leaves
+// nothing that a later one would take for finished.
+//
+// A generator that lacks room throws KeinPlatz; the benchmark then prints KeinPlatz's goal line
+// ("not met: no space") instead of failing.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchdaten {
+
+class KeinPlatz : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder of all generated data; made on first use.
+std::filesystem::path Ordner();
+
+// Throws KeinPlatz unless `bytes` (plus a margin of 5 %) fit on the file system of `ordner`.
+void PruefePlatz(const std::filesystem::path& ordner, std::uintmax_t bytes);
+
+// ---- the main database ------------------------------------------------------------------
+// The program's own format: the shipped empty database re-keyed with the current key
+// (Schluessel()), so the cipher settings, tables, genres and tips are the program's.
+struct Bestand {
+    unsigned seed = 1;
+    long long titel = 50000;
+    long long logZeilen = 1000000;   // plays in tblTitelLog, spread over the three years before kJetzt
+};
+
+// The moment the generated play log ends; benchmarks that plan use it as their "now".
+inline constexpr char kJetzt[] = "2026-12-01 12:00:00";
+
+// The key of the generated database (the program's current database password).
+std::string Schluessel();
+
+// The generated database of `b`, made when missing; callers that change it work on a copy
+// (KopiereDatenbank). Titles point at TitelPfad(b, id); the files exist only after TitelDateien(b).
+// Contents: interpreters (one per seven titles), albums, composers, the 148 genres, titles with
+// ratings, tempo, duration, size and last play (a tenth with texts outside Latin-1), 40 lists of
+// 250 titles, saved searches (CrossqueryID 1 is "<all songs with soundfile>", the pool's usual
+// source), and the play log in time order.
+std::filesystem::path Hauptdatenbank(const Bestand& b);
+
+// A fresh copy of Hauptdatenbank(b) at `ziel` (replaced when present), mode 0600.
+void KopiereDatenbank(const Bestand& b, const std::filesystem::path& ziel);
+
+// ---- sound files -------------------------------------------------------------------------
+// `anzahl` distinct MP3 files: MPEG-1 Layer III frames of silence (128 kbit/s, 44.1 kHz) of 0.3
+// to 4 MB, an ID3v2.3 tag written by Frametide with title, artist, album, year, genre, comment,
+// track and ratings (every third file with UTF-16 texts), and a cover picture of 20 to 200 KB in
+// a quarter of them. Made once per (seed, anzahl); returns the paths in a fixed order.
+std::vector<std::filesystem::path> Mp3Dateien(unsigned seed, std::size_t anzahl);
+
+// The path that title `titelID` of Bestand `b` holds in VollerPfad.
+std::filesystem::path TitelPfad(const Bestand& b, long long titelID);
+
+// Makes the sound file of every title of `b` (hard links of 40 files from Mp3Dateien) when
+// missing and returns the folder that holds them.
+std::filesystem::path TitelDateien(const Bestand& b);
+
+// ---- the goal line -----------------------------------------------------------------------
+// One line per goal, always of this form (scripts/bench.sh collects the lines that start with
+// "goal |"):
+//   goal | <measure> | <goal> | measured <value> <unit> | peer <value> <unit> (<name>) | ratio <r> | met
+// Without a peer, "peer -" and "ratio -"; the last field is "met", "not met" or "no goal".
+struct Ziel {
+    Ziel() = default;
+    Ziel(std::string m, std::string e, double g, std::optional<double> p = {}, std::string pn = {})
+        : messung(std::move(m)), einheit(std::move(e)), gemessen(g), peer(p), peerName(std::move(pn)) {}
+
+    std::string messung;            // what was measured, e.g. "planner set-up, 4,000,000 log rows"
+    std::string einheit;            // "ms", "s", "MB", ...
+    double gemessen = 0;
+    std::optional<double> peer;     // the peer's figure from the same run, in the same unit
+    std::string peerName;           // e.g. "std::sort", "stat() loop"
+    // Exactly one of these is the goal; neither means the figure is printed without one.
+    std::optional<double> hoechstens;           // measured <= this
+    std::optional<double> hoechstensMalPeer;    // measured / peer <= this
+};
+
+// Prints the line and answers whether the goal is met (true where there is no goal).
+bool DruckeZiel(const Ziel& z);
+// The line of a goal that could not be measured for want of space: "... | not met: no space".
+void DruckeKeinPlatz(const std::string& messung, const std::string& ziel);
+
+} // namespace benchdaten

@@ -1,0 +1,40 @@
+// benchdaten [--seed S] [--titles N] [--log N] [--files]: makes the shared benchmark database
+// (and with --files the titles' sound files) when missing and prints their paths.
+#include "Benchdaten.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    benchdaten::Bestand b;
+    bool dateien = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--files") {
+            dateien = true;
+        } else if (i + 1 < argc && a == "--seed") {
+            b.seed = static_cast<unsigned>(std::stoul(argv[++i]));
+        } else if (i + 1 < argc && a == "--titles") {
+            b.titel = std::stoll(argv[++i]);
+        } else if (i + 1 < argc && a == "--log") {
+            b.logZeilen = std::stoll(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: benchdaten [--seed S] [--titles N] [--log N] [--files]\n");
+            return 2;
+        }
+    }
+    try {
+        std::printf("%s\n", benchdaten::Hauptdatenbank(b).c_str());
+        if (dateien)
+            std::printf("%s\n", benchdaten::TitelDateien(b).c_str());
+    } catch (const benchdaten::KeinPlatz& e) {
+        std::fprintf(stderr, "benchdaten: %s\n", e.what());
+        return 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchdaten: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
