@@ -107,7 +107,9 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_set_auxdata(ctx, 0, new std::u32string(lokal), [](void* p) { delete static_cast<std::u32string*>(p); });
         muster = &lokal;
     }
-    sqlite3_result_int(ctx, LikeMatch(*muster, FoldCase(TextArg(argv[1])), escape) ? 1 : 0);
+    const std::string_view text = TextArg(argv[1]);
+    const bool treffer = IsAscii(text) ? LikeMatchAscii(*muster, text, escape) : LikeMatch(*muster, FoldCase(text), escape);
+    sqlite3_result_int(ctx, treffer ? 1 : 0);
 }
 
 // ---- Jet functions ----
