@@ -133,6 +133,10 @@ void FeldWahlSpalte::UndOderGewaehlt(int index)
 
 void FeldWahlSpalte::Faerbe(int index)
 {
+    // A style sheet costs a re-polish: set it only when the colour changes.
+    if (index == farbe_)
+        return;
+    farbe_ = index;
     cmbUndOder_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(UndOderFarbe(index)));
 }
 

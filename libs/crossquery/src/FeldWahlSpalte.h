@@ -50,6 +50,7 @@ private:
     bool beschaeftigt_ = false;
     int merkFeld_ = 0;
     int merkUndOder_ = 0;
+    int farbe_ = -1;   // the connector colour shown
 };
 
 } // namespace crossquery

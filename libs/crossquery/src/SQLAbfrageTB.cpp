@@ -228,6 +228,10 @@ void SQLAbfrageTB::Bauen()
 
 void SQLAbfrageTB::Faerbe(int index)
 {
+    // A style sheet costs a re-polish: set it only when the colour changes.
+    if (index == farbe_)
+        return;
+    farbe_ = index;
     cmbUndOder_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(UndOderFarbe(index)));
 }
 

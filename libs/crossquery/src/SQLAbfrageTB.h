@@ -75,6 +75,7 @@ private:
     int merkOp_ = 0;
     QString merkWert_;
     int merkUndOder_ = 0;
+    int farbe_ = -1;   // the connector colour shown
 };
 
 } // namespace crossquery
