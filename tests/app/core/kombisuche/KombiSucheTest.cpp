@@ -174,6 +174,23 @@ TEST_F(Bindung, TheSameResultRaisesItsWindowReopensItWhenClosedAndAnotherOneOpen
     EXPECT_EQ(haupt->MdiArea()->subWindowList().size(), 2);   // the earlier one stays open
 }
 
+TEST_F(Bindung, ASecondStartWhileTheDialogIsOpenDoesNothing)
+{
+    int dialoge = 0;
+    Suche([&](crossquery::frmSuchForm& d) {
+        ++dialoge;
+        haupt->Befehl(QStringLiteral("mnuSucheKombi"));
+        EXPECT_TRUE(d.isVisible());
+        d.Abbrechen();
+    });
+    EXPECT_EQ(dialoge, 1);
+    Suche([&](crossquery::frmSuchForm& d) {
+        ++dialoge;
+        d.Abbrechen();
+    });
+    EXPECT_EQ(dialoge, 2);
+}
+
 TEST_F(Bindung, AnEmptyLastStateKeepsTheStoredOne)
 {
     kombi->CQ_Fertig(crossquery::Abbruch, nullptr, QString(), QString(), QStringLiteral("stand|~|-1"));
