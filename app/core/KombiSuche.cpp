@@ -75,6 +75,14 @@ crossquery::CQTexte KombiSuche::Texte(const frmMain& haupt)
 
 void KombiSuche::mnuSucheKombi_Click()
 {
+    // One search at a time: a second start would release the object whose dialog is open.
+    if (laeuft_)
+        return;
+    laeuft_ = true;
+    struct Ende {
+        bool& laeuft;
+        ~Ende() { laeuft = false; }
+    } ende{laeuft_};
     CQ = std::make_unique<crossquery::clsCrossquery>();
     if (rueckfragen_)
         CQ->SetzeRueckfragen(*rueckfragen_);

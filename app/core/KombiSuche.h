@@ -50,4 +50,5 @@ private:
     QString bedingung_;
     QString ueberschrift_;
     std::optional<crossquery::Rueckfragen> rueckfragen_;
+    bool laeuft_ = false;
 };
