@@ -2,7 +2,8 @@
 // database of 50,000 titles and 1,000,000 plays on disk, made once per seed and reused; this
 // benchmark works on a copy because it stores its last state):
 //   live count   from committing a typed value until the caption shows the new count, p95 over
-//                the typed changes; peer: the same COUNT(*) statement run bare on the connection
+//                the typed changes; peer: COUNT(*) over the whole base query and the condition, run
+//                bare on the connection
 //   dialog load  from Ctrl+K's routine (saved searches, clone of all titles, texts, last state)
 //                until the dialog with 10 restored rows shows its first count
 // Goals: live count p95 under 100 ms; the dialog with 10 rows under 300 ms.
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
                 t.start();
                 QApplication::sendEvent(z->SQLTB(0)->txtWert(), &weg);
                 liveMs.push_back(t.nsecsElapsed() / 1e6);
-                // The peer: the same statement, run bare.
+                // The peer: the whole base query with the condition, counted bare.
                 const std::string base = DB().rsAlleTitelDaten.Source();
                 const std::string sql = "SELECT COUNT(*)" + base.substr(base.find(" FROM ")) + " WHERE " +
                                         jet::TranslateCondition(d->Bedingung().toStdString());
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
     std::vector<double> peerWarm(peerMs.begin() + 2, peerMs.end());
     benchdaten::DruckeZiel(benchdaten::Ziel("combined search: all titles read once per session (AlleTitelDaten)", "ms",
                                             alleTitelMs));
-    benchdaten::Ziel live(kLive, "ms", P95(liveWarm), P95(peerWarm), "the same COUNT(*) run bare");
+    benchdaten::Ziel live(kLive, "ms", P95(liveWarm), P95(peerWarm), "COUNT(*) over the whole base query, run bare");
     live.hoechstens = 100;
     benchdaten::DruckeZiel(live);
     benchdaten::Ziel ladeZiel(kLaden, "ms", median);

@@ -259,12 +259,9 @@ void frmSuchForm::Zaehle(const QString& bedingung)
     aktuell_ = bedingung;
     ++zaehlungen_;
     try {
-        const std::size_t von = basisSQL_.find(" FROM ");
-        if (von == std::string::npos)
-            throw jet::JetError(jet::errSyntax, "the titles' query has no FROM");
-        std::string sql = "SELECT COUNT(*)" + basisSQL_.substr(von);
-        if (!bedingung.isEmpty())
-            sql += " WHERE " + jet::TranslateCondition(U8(bedingung));
+        if (!zaehler_)
+            zaehler_.emplace(verbindung_, basisSQL_);
+        const std::string sql = zaehler_->Sql(bedingung.isEmpty() ? std::string() : jet::TranslateCondition(U8(bedingung)));
         jet::Recordset rs = jet::OpenReadOnly(verbindung_, sql);
         anzahl_ = rs.Fields(0).GetValue().AsInt();
         setWindowTitle(texte_[0] + QStringLiteral(" [") + QString::number(anzahl_) + QLatin1Char(']'));

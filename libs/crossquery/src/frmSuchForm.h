@@ -5,11 +5,13 @@
 // keeps saved combined searches in the caller's recordset.
 #include "crossquery/clsCrossquery.h"
 
+#include "Zaehlabfrage.h"
 #include "jet/Connection.h"
 
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -108,6 +110,7 @@ private:
     jet::Recordset* titel_ = nullptr;
     jet::Connection verbindung_;
     std::string basisSQL_;
+    std::optional<Zaehlabfrage> zaehler_;
     SuchFelder felder_;
     CQTexte texte_;
     QString start_;
