@@ -4,6 +4,7 @@
 #include "core/Datenpflege.h"
 #include "core/Hilfe.h"
 #include "core/Kernfenster.h"
+#include "core/KombiSuche.h"
 #include "core/Einzelinstanz.h"
 #include "core/Komprimierung.h"
 #include "core/LoeschPasswort.h"
@@ -197,6 +198,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
 
     Datenpflege::Registriere();
     Kernfenster::Registriere();
+    KombiSuche::Registriere();
     frmSplash* splash = nullptr;
     try {
         if (Migration::PruefeUpdate()) {

@@ -99,7 +99,17 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
         escape = e[0];
     }
-    sqlite3_result_int(ctx, LikeMatch(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+    // The pattern is folded once per statement, not once per row.
+    std::u32string lokal;
+    const auto* muster = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!muster) {
+        lokal = FoldCase(TextArg(argv[0]));
+        sqlite3_set_auxdata(ctx, 0, new std::u32string(lokal), [](void* p) { delete static_cast<std::u32string*>(p); });
+        muster = &lokal;
+    }
+    const std::string_view text = TextArg(argv[1]);
+    const bool treffer = IsAscii(text) ? LikeMatchAscii(*muster, text, escape) : LikeMatch(*muster, FoldCase(text), escape);
+    sqlite3_result_int(ctx, treffer ? 1 : 0);
 }
 
 // ---- Jet functions ----

@@ -106,6 +106,21 @@ std::string ToUtf8(std::u32string_view text)
 
 std::u32string FoldCase(std::string_view utf8)
 {
+    // ASCII folds to its lower case; only other text needs ICU (LIKE over many rows calls this).
+    bool ascii = true;
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        std::u32string out(utf8.size(), U'\0');
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            out[i] = static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        return out;
+    }
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase();
     std::string s;
@@ -113,11 +128,15 @@ std::u32string FoldCase(std::string_view utf8)
     return ToUtf32(s);
 }
 
-bool LikeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
+namespace {
+
+// Iterative wildcard match with one back-track point: linear in practice. `at(i)` is the text's
+// character i, folded (the pattern comes folded).
+template <typename At>
+bool Match(std::u32string_view p, std::size_t n, char32_t escape, At at)
 {
-    // Iterative wildcard match with one back-track point: linear in practice.
     std::size_t pi = 0, ti = 0, starP = std::u32string_view::npos, starT = 0;
-    while (ti < t.size()) {
+    while (ti < n) {
         if (pi < p.size()) {
             char32_t pc = p[pi];
             if (pc == U'%') {
@@ -130,7 +149,7 @@ bool LikeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
                 pc = p[pi + 1];
                 literal = true;
             }
-            if ((!literal && pc == U'_') || pc == t[ti]) {
+            if ((!literal && pc == U'_') || pc == at(ti)) {
                 pi += literal ? 2 : 1;
                 ++ti;
                 continue;
@@ -146,6 +165,30 @@ bool LikeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
     while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
+}
+
+} // namespace
+
+bool LikeMatch(std::u32string_view p, std::u32string_view t, char32_t escape)
+{
+    return Match(p, t.size(), escape, [t](std::size_t i) { return t[i]; });
+}
+
+bool LikeMatchAscii(std::u32string_view foldedPattern, std::string_view asciiText, char32_t escape)
+{
+    // ASCII folds to its lower case: no copy of the text is needed.
+    return Match(foldedPattern, asciiText.size(), escape, [asciiText](std::size_t i) {
+        const char32_t c = static_cast<unsigned char>(asciiText[i]);
+        return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    });
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
 bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape)

@@ -13,6 +13,9 @@ std::u32string FoldCase(std::string_view utf8);
 // SQL LIKE: '%' any run, '_' one character, `escape` (0 for none) takes the next one literally.
 bool LikeMatch(std::u32string_view pattern, std::u32string_view text, char32_t escape = 0);
 bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape = 0);
+// The same for a text of ASCII characters only (IsAscii), folded as it is read.
+bool LikeMatchAscii(std::u32string_view foldedPattern, std::string_view asciiText, char32_t escape = 0);
+bool IsAscii(std::string_view text);
 std::string UpperCase(std::string_view utf8);
 std::string LowerCase(std::string_view utf8);
 std::u32string ToUtf32(std::string_view utf8);

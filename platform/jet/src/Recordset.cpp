@@ -304,6 +304,15 @@ void Recordset::Close()
     impl_->source = source;
 }
 
+Connection Recordset::ActiveConnection() const
+{
+    impl_->CheckOpen();
+    std::shared_ptr<Connection::Impl> c = impl_->snap->connection.lock();
+    if (!c || !impl_->snap->ConnectionOpen())
+        throw JetError(errClosed, "the recordset's connection is closed");
+    return Connection(std::move(c));
+}
+
 ObjectState Recordset::State() const { return impl_->IsOpen() ? ObjectState::Open : ObjectState::Closed; }
 
 bool Recordset::IsUpdatable() const

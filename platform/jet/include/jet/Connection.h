@@ -71,6 +71,8 @@ public:
     std::shared_ptr<Impl> ImplPtr() const { return impl_; }
 
 private:
+    friend class Recordset;
+    explicit Connection(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<Impl> impl_;
 };
 

@@ -87,6 +87,9 @@ public:
     bool IsOpen() const { return State() == ObjectState::Open; }
     bool IsUpdatable() const;
     const std::string& Source() const;              // the SQL text as given
+    // The connection the rows were read on (ADO's ActiveConnection); errClosed when the
+    // recordset or its connection is closed.
+    Connection ActiveConnection() const;
     LockType Lock() const;
 
     // Navigation. Moving past either end raises errNoCurrentRecord, as does MoveFirst or

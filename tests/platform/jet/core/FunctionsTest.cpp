@@ -98,6 +98,8 @@ TEST(JetFunctions, TableOfCases)
         {"IIF('3', 'ja', 'nein')", "ja"},
         {"'Ä' LIKE 'ä%'", "1"},
         {"'Straße' LIKE 'STRASSE'", "1"},
+        {"'STRASSE' LIKE 'straße'", "1"},
+        {"'ABC' LIKE 'a_c'", "1"},
         {"'abc' LIKE 'a_c'", "1"},
         {"'abc' LIKE 'A%'", "1"},
         {"'abc' LIKE 'b%'", "0"},

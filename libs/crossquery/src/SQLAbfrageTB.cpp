@@ -1,0 +1,273 @@
+#include "SQLAbfrageTB.h"
+
+#include "Bedingungstext.h"
+#include "common/FuelleParameter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace crossquery {
+
+namespace {
+
+const QStringList kOperatoren = {QString(), QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                 QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")};
+
+// Saved rows are split at TAB and CR and stored rows at LF: a value never holds them.
+QString OhneTrenner(QString t)
+{
+    for (QChar& c : t)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return t;
+}
+
+} // namespace
+
+SQLAbfrageTB::SQLAbfrageTB(QWidget* parent)
+    : QWidget(parent), cmbOp_(new QComboBox(this)), txtWert_(new QLineEdit(this)), cmbUndOder_(new QComboBox(this))
+{
+    cmbOp_->setObjectName(QStringLiteral("cmbOp"));
+    txtWert_->setObjectName(QStringLiteral("txtWert"));
+    cmbUndOder_->setObjectName(QStringLiteral("cmbUndOder"));
+    for (int i = 0; i < kOperatoren.size(); ++i)
+        cmbOp_->addItem(kOperatoren.at(i), i);
+    for (const QString& s : {QString(), QStringLiteral("AND"), QStringLiteral("OR")})
+        cmbUndOder_->addItem(s, cmbUndOder_->count());
+    cmbOp_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(QLatin1String(kOperatorFarbe)));
+    cmbOp_->setFixedWidth(56);
+    cmbUndOder_->setFixedWidth(68);
+    txtWert_->setMinimumWidth(130);
+    auto* zeile = new QHBoxLayout(this);
+    zeile->setContentsMargins(0, 0, 0, 0);
+    zeile->setSpacing(0);
+    zeile->addWidget(cmbOp_);
+    zeile->addWidget(txtWert_, 1);
+    zeile->addWidget(cmbUndOder_);
+    txtWert_->setFixedHeight(cmbOp_->sizeHint().height());
+    Faerbe(0);
+    txtWert_->installEventFilter(this);
+
+    connect(cmbOp_, &QComboBox::activated, this, &SQLAbfrageTB::OpGewaehlt);
+    connect(cmbUndOder_, &QComboBox::activated, this, &SQLAbfrageTB::UndOderGewaehlt);
+    connect(txtWert_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString rein = OhneTrenner(t);
+        if (rein != t) {
+            const int pos = txtWert_->cursorPosition();
+            txtWert_->setText(rein);
+            txtWert_->setCursorPosition(pos);
+        }
+        if (keinDatum_)
+            ZeigeKeinDatum(false);
+    });
+}
+
+void SQLAbfrageTB::init()
+{
+    beschaeftigt_ = true;
+    cmbOp_->setCurrentIndex(0);
+    cmbOp_->setToolTip(toolTips_.value(0));
+    merkOp_ = 0;
+    cmbOp_->show();
+    txtWert_->clear();
+    txtWert_->setToolTip(toolTips_.value(1));
+    merkWert_.clear();
+    txtWert_->hide();
+    ZeigeKeinDatum(false);
+    cmbUndOder_->setCurrentIndex(0);
+    cmbUndOder_->setToolTip(toolTips_.value(2));
+    merkUndOder_ = 0;
+    Faerbe(0);
+    cmbUndOder_->hide();
+    sql_.clear();
+    beschaeftigt_ = false;
+}
+
+QStringList SQLAbfrageTB::GibWerte() const
+{
+    return {QString::number(cmbOp_->currentIndex() < 0 ? 0 : cmbOp_->currentIndex()), txtWert_->text(),
+            QString::number(cmbUndOder_->currentIndex() < 0 ? 0 : cmbUndOder_->currentIndex())};
+}
+
+void SQLAbfrageTB::SetzeWerte(const QStringList& werte)
+{
+    beschaeftigt_ = true;
+    const int op = werte.value(0).trimmed().toInt();
+    cmbOp_->setCurrentIndex(op >= 0 && op < cmbOp_->count() ? op : -1);
+    merkOp_ = -1;
+    txtWert_->setText(OhneTrenner(werte.value(1)));
+    merkWert_.clear();
+    ZeigeKeinDatum(false);
+    const int uo = werte.value(2).trimmed().toInt();
+    cmbUndOder_->setCurrentIndex(uo >= 0 && uo < cmbUndOder_->count() ? uo : 0);
+    merkUndOder_ = -1;
+    Faerbe(cmbUndOder_->currentIndex());
+    cmbOp_->setVisible(op > 0);
+    txtWert_->setVisible(op > 0);
+    cmbUndOder_->setVisible(op > 0 && !keinUndOder_);
+    beschaeftigt_ = false;
+}
+
+QString SQLAbfrageTB::text() const { return txtWert_->text(); }
+
+void SQLAbfrageTB::setText(const QString& text) { txtWert_->setText(OhneTrenner(text)); }
+
+QString SQLAbfrageTB::GibSQLStr()
+{
+    Bauen();
+    return sql_;
+}
+
+void SQLAbfrageTB::SetzeKeinUndOder(bool kein)
+{
+    keinUndOder_ = kein;
+    if (kein)
+        cmbUndOder_->hide();
+}
+
+void SQLAbfrageTB::SetzeUOLidx(int index)
+{
+    cmbUndOder_->setCurrentIndex(index);
+    UndOderGewaehlt(index);
+}
+
+void SQLAbfrageTB::OpGewaehlt(int index)
+{
+    if (beschaeftigt_ || index == merkOp_)
+        return;
+    beschaeftigt_ = true;
+    merkOp_ = index;
+    if (index != 0) {
+        txtWert_->show();
+        txtWert_->setFocus();
+        txtWert_->end(false);
+        if (!keinUndOder_)
+            cmbUndOder_->show();
+    } else {
+        txtWert_->hide();
+        txtWert_->clear();
+        merkWert_.clear();
+        ZeigeKeinDatum(false);
+        cmbUndOder_->hide();
+        merkUndOder_ = 0;
+        cmbUndOder_->setCurrentIndex(0);
+        Faerbe(0);
+    }
+    beschaeftigt_ = false;
+    Bauen();
+    emit OPClick(index);
+}
+
+void SQLAbfrageTB::UndOderGewaehlt(int index)
+{
+    if (beschaeftigt_ || index == merkUndOder_)
+        return;
+    merkUndOder_ = index;
+    Faerbe(index);
+    Bauen();
+    emit UndOderClick(index);
+}
+
+void SQLAbfrageTB::WertUebernehmen()
+{
+    if (beschaeftigt_ || txtWert_->text() == merkWert_)
+        return;
+    merkWert_ = txtWert_->text();
+    Bauen();
+    emit NeuerWert(sql_);
+}
+
+// " <field> <operator> <value> \t<connector word>"; no operator, an empty number or date, or a
+// text that is no date gives no condition.
+void SQLAbfrageTB::Bauen()
+{
+    sql_.clear();
+    const int opIndex = cmbOp_->currentIndex();
+    if (opIndex <= 0) {
+        ZeigeKeinDatum(false);
+        return;
+    }
+    QString op = kOperatoren.value(opIndex);
+    const bool text = feldArt_ >= 200;
+    if (text && op == QLatin1String("="))
+        op = QStringLiteral("LIKE");
+    else if (text && op == QLatin1String("<>"))
+        op = QStringLiteral("NOT LIKE");
+    const QString wert = txtWert_->text();
+    if (wert.isEmpty() && !text)
+        return;
+    QString wort;
+    if (!cmbUndOder_->isHidden()) {
+        if (cmbUndOder_->currentIndex() == 1)
+            wort = QStringLiteral("AND");
+        else if (cmbUndOder_->currentIndex() == 2)
+            wort = QStringLiteral("OR");
+    }
+    QString vorlage;
+    QString eingesetzt;
+    if (feldArt_ == 7) {
+        const std::optional<QDateTime> datum = LiesDatum(wert);
+        ZeigeKeinDatum(!datum);
+        if (!datum)
+            return;
+        vorlage = QStringLiteral(" @1 @2 #@3# ");
+        eingesetzt = datum->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } else if (!text) {
+        vorlage = QStringLiteral(" @1 @2 @3 ");
+        eingesetzt = ZahlAlsText(wert);
+    } else {
+        vorlage = QStringLiteral(" @1 @2 '@3' ");
+        const bool like = op == QLatin1String("LIKE") || op == QLatin1String("NOT LIKE");
+        eingesetzt = TextLiteral(wert, like);
+    }
+    sql_ = FuelleParameter(vorlage + QStringLiteral("\t@4"), QStringList{feldname_, op, eingesetzt, wort});
+}
+
+void SQLAbfrageTB::Faerbe(int index)
+{
+    // A style sheet costs a re-polish: set it only when the colour changes.
+    if (index == farbe_)
+        return;
+    farbe_ = index;
+    cmbUndOder_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(UndOderFarbe(index)));
+}
+
+void SQLAbfrageTB::ZeigeKeinDatum(bool kein)
+{
+    if (kein == keinDatum_)
+        return;
+    keinDatum_ = kein;
+    txtWert_->setStyleSheet(kein ? QStringLiteral("QLineEdit { background: #FFC0C0; }") : QString());
+}
+
+bool SQLAbfrageTB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txtWert_)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        WertUebernehmen();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* taste = static_cast<QKeyEvent*>(event);
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+            if (keinUndOder_ || cmbUndOder_->isHidden())
+                WertUebernehmen();
+            else
+                cmbUndOder_->setFocus();
+            return true;
+        }
+        const QString zeichen = taste->text();
+        if (feldArt_ < 7 && !zeichen.isEmpty() && zeichen.at(0).isPrint() && !(taste->modifiers() & Qt::ControlModifier)) {
+            const QChar c = zeichen.at(0);
+            if (!c.isDigit() && c != QLatin1Char('.')) {
+                QApplication::beep();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace crossquery

@@ -1,0 +1,70 @@
+#pragma once
+// One row of the search dialog: a field chooser and three condition boxes on a coloured panel.
+// Joins the boxes' conditions into one bracketed row condition and reports NeueBreite,
+// NeueWerte (the row condition changed; always after NeueZeile) and NeueZeile (row connector).
+// Row text, the saved form: four groups joined by CR (chooser: field, connector; each box:
+// operator, value, connector), the values of a group joined by TAB.
+#include "crossquery/clsCrossquery.h"
+
+#include <QFrame>
+#include <QStringList>
+
+#include <array>
+
+namespace crossquery {
+
+class FeldWahlSpalte;
+class SQLAbfrageTB;
+
+class SQLAbfrageZeile : public QFrame {
+    Q_OBJECT
+public:
+    explicit SQLAbfrageZeile(QWidget* parent = nullptr);
+
+    void SetzeSuchFelder(const SuchFelder& felder) { suchFelder_ = felder; }
+    // Field list, operator, value, connector.
+    void SetzeToolTipTexte(const QStringList& tips) { toolTips_ = tips; }
+    // The dialog's last row has no row connector.
+    void SetzeLetzteZeile(bool letzte);
+    bool LetzteZeile() const { return letzteZeile_; }
+
+    // Only the chooser with its empty entry; no event.
+    void init();
+    // The chooser's values, then those of the three boxes.
+    QList<QStringList> GibAlleWerte() const;
+    QString GibZeilentext() const;
+    // Restores the row from its text without an event. False, with nothing changed, when the
+    // text names a field the field table lacks; groups beyond the fourth are ignored.
+    bool SetzeAlleWerte(const QString& text);
+    void KopiereVonZeile(const SQLAbfrageZeile& andere);
+    void SetzeUO(int wasdenn);
+    int GibUO() const;
+    // The row condition, freshly built; empty when the row has none.
+    QString GibSQLString() const;
+    // The highest index of a visible box; 0 when none is visible.
+    int LetztesFeld() const;
+
+    FeldWahlSpalte* FWSp() const { return fwsp_; }
+    SQLAbfrageTB* SQLTB(int i) const { return sqltb_[i]; }
+
+signals:
+    void NeueBreite();
+    void NeueWerte(const QString& SQLStr);
+    void NeueZeile(int UOIndex);
+
+private:
+    void Wahl(int feld);
+    void OpGeklickt(int box, int wasdenn);
+    void UndOderGeklickt(int box, int wasdenn);
+    void PruefeZeilenSQL();
+    void SetzeBox(int i, const QStringList& werte, bool letzte, int feld);
+
+    FeldWahlSpalte* fwsp_;
+    std::array<SQLAbfrageTB*, 3> sqltb_;
+    SuchFelder suchFelder_;
+    QStringList toolTips_;
+    bool letzteZeile_ = false;
+    QString merkSQL_;
+};
+
+} // namespace crossquery

@@ -1,0 +1,101 @@
+#include "crossquery/clsCrossquery.h"
+
+#include "frmSuchForm.h"
+#include "jet/Error.h"
+
+#include <QInputDialog>
+
+#include <memory>
+
+namespace crossquery {
+
+namespace {
+
+QString& Hilfedatei()
+{
+    static QString datei;
+    return datei;
+}
+
+} // namespace
+
+Rueckfragen Rueckfragen::Standard()
+{
+    Rueckfragen r;
+    r.frage = [](QWidget* eltern, QMessageBox::Icon symbol, const QString& titel, const QString& text,
+                 QMessageBox::StandardButtons knoepfe, QMessageBox::StandardButton standard) {
+        QMessageBox box(symbol, titel, text, knoepfe, eltern);
+        box.setDefaultButton(standard);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    r.name = [](QWidget* eltern, const QString& titel, const QString& aufforderung,
+                const QString& vorgabe) -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(eltern, titel, aufforderung, QLineEdit::Normal, vorgabe, &ok);
+        if (!ok)
+            return std::nullopt;
+        return name;
+    };
+    r.zeige = [](QDialog* dialog) { dialog->exec(); };
+    return r;
+}
+
+clsCrossquery::clsCrossquery(QObject* parent) : QObject(parent), rueckfragen_(Rueckfragen::Standard()) {}
+
+clsCrossquery::~clsCrossquery() = default;
+
+void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen)
+{
+    const Rueckfragen standard = Rueckfragen::Standard();
+    if (!rueckfragen.frage)
+        rueckfragen.frage = standard.frage;
+    if (!rueckfragen.name)
+        rueckfragen.name = standard.name;
+    if (!rueckfragen.zeige)
+        rueckfragen.zeige = standard.zeige;
+    rueckfragen_ = std::move(rueckfragen);
+}
+
+QString clsCrossquery::HilfeDatei() { return Hilfedatei(); }
+
+void clsCrossquery::InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const SuchFelder& SuchFelderArr,
+                             const CQTexte& Texte, const QString& LSuche, const QString& HilfeDatei, int MaxZeilen)
+{
+    int nummer = 0;
+    QString beschreibung;
+    try {
+        Hilfedatei() = HilfeDatei;
+        auto dialog = std::make_unique<frmSuchForm>();
+        dialog->SetzeRueckfragen(rueckfragen_);
+        dialog->SetzeCrossqueryTabelle(&CQRS);
+        dialog->SetzeSuchTestTabelle(&TDATRS);
+        dialog->SetzeSuchFldArr(SuchFelderArr);
+        dialog->SetzeTexte(Texte);
+        dialog->SetzeLetzteSuche(LSuche);
+        dialog->SetzeMaxZeilen(MaxZeilen);
+        dialog->Laden();
+        rueckfragen_.zeige(dialog.get());
+        const CQ_FertigWerte status = dialog->Anzeigen ? SucheAnzeigen : Abbruch;
+        const QString where = dialog->SQLString();
+        const QString name = dialog->SuchName();
+        const QString letzte = dialog->LetzteSuche();
+        // The handler may open windows; the dialog is gone by then.
+        dialog.reset();
+        emit Fertig(status, &TDATRS, where, name, letzte);
+        return;
+    } catch (const jet::JetError& e) {
+        nummer = e.Number();
+        beschreibung = QString::fromStdString(e.what());
+    } catch (const std::exception& e) {
+        beschreibung = QString::fromStdString(e.what());
+    } catch (...) {
+        beschreibung = QStringLiteral("unknown error");
+    }
+    rueckfragen_.frage(nullptr, QMessageBox::Critical, Texte[0],
+                       QStringLiteral("Error %1 (%2) in procedure InitData of Klassenmodul clsCrossquery")
+                           .arg(nummer)
+                           .arg(beschreibung),
+                       QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace crossquery

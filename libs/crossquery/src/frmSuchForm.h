@@ -1,0 +1,141 @@
+#pragma once
+// The combined-search dialog: a toolbar with the saved searches and "new", "save", "delete",
+// a column of query rows and a footer with cancel and show. Joins the rows' conditions into
+// one condition, counts the matching titles whenever it changes (caption "<text 0> [n]"), and
+// keeps saved combined searches in the caller's recordset.
+#include "crossquery/clsCrossquery.h"
+
+#include "Zaehlabfrage.h"
+#include "jet/Connection.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QVBoxLayout;
+
+namespace crossquery {
+
+class SQLAbfrageZeile;
+
+class frmSuchForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSuchForm(QWidget* parent = nullptr);
+    ~frmSuchForm() override;
+
+    // All of these before Laden.
+    void SetzeCrossqueryTabelle(jet::Recordset* rs) { cq_ = rs; }
+    // Keeps the recordset's Source as the base query and its connection for counting.
+    void SetzeSuchTestTabelle(jet::Recordset* rs);
+    void SetzeSuchFldArr(const SuchFelder& felder) { felder_ = felder; }
+    void SetzeTexte(const CQTexte& texte) { texte_ = texte; }
+    void SetzeLetzteSuche(const QString& start) { start_ = start; }
+    void SetzeMaxZeilen(int n) { maxZeilen_ = n < 1 ? 1 : n; }
+    void SetzeRueckfragen(const Rueckfragen& r) { rueckfragen_ = r; }
+
+    // Builds the rows, fills the saved-search box and restores the start state. Errors reach
+    // the caller.
+    void Laden();
+
+    bool Anzeigen = false;
+    // "WHERE " and the current condition, or empty.
+    QString SQLString() const;
+    // The state taken at closing, "|~|" and the current search's id, or -1 for none.
+    QString LetzteSuche() const;
+    QString SuchName() const { return suchName_; }
+    // The visible rows that hold a condition (LF between rows), CR LF, "WHERE " and the
+    // current condition.
+    QString MachSpeicherString() const;
+
+    // ---- What the user does (also for tests) ---------------------------------------------
+    void NeueSuche();
+    // False when nothing was written (declined, cancelled or refused by the database).
+    bool SucheSpeichern();
+    void SucheLoeschen();
+    void Abbrechen();
+    void ZeigeErgebnis();
+    // The 250 ms button states.
+    void Timer1_Timer();
+
+    SQLAbfrageZeile* Zeile(int i) const { return zeilen_.at(i); }
+    int ZeilenAnzahl() const { return static_cast<int>(zeilen_.size()); }
+    QComboBox* cmbCrossqueryn() const { return cmbCrossqueryn_; }
+    QAction* Taste(const QString& key) const;
+    QPushButton* cmdAbbruch() const { return cmdAbbruch_; }
+    QPushButton* cmdAnzeigen() const { return cmdAnzeigen_; }
+    QString Bedingung() const { return aktuell_; }
+    // The last count (-1 when the database refused it) and how many counts were taken.
+    qint64 Anzahl() const { return anzahl_; }
+    int Zaehlungen() const { return zaehlungen_; }
+    bool Geaendert() const { return geaendert_; }
+    qint64 CrossqueryID() const { return id_; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BaueOberflaeche();
+    void ToolbarEinrichten();
+    void ErsteAktivierung();
+    void FuelleSuchCombo();
+    void WaehleAktuelleImCombo();
+    void LetzteSucheLaden();
+    void FuelleZeilen(const QString& zustand);
+    void SucheLaden();
+    void ComboTextGeaendert(const QString& text);
+    void ComboGewaehlt(int index);
+    void VerbindeUndZaehle();
+    void Zaehle(const QString& bedingung);
+    void NeueZeile(int zeile, int uo);
+    void Schliessen(bool anzeigen);
+    bool FindeID(qint64 id);
+    bool NameVergeben(const QString& name) const;
+    void ZeigeFehler(const QString& prozedur);
+    QMessageBox::StandardButton Frage(QMessageBox::Icon symbol, const QString& text, QMessageBox::StandardButtons knoepfe,
+                                      QMessageBox::StandardButton standard);
+
+    jet::Recordset* cq_ = nullptr;
+    jet::Recordset* titel_ = nullptr;
+    jet::Connection verbindung_;
+    std::string basisSQL_;
+    std::optional<Zaehlabfrage> zaehler_;
+    SuchFelder felder_;
+    CQTexte texte_;
+    QString start_;
+    int maxZeilen_ = 10;
+    Rueckfragen rueckfragen_;
+
+    QString aktuell_;
+    qint64 anzahl_ = 0;
+    int zaehlungen_ = 0;
+    qint64 id_ = 0;
+    QString suchName_;
+    QString schlussStand_;
+    bool aktiviert_ = false;
+    bool geaendert_ = false;
+    bool beschaeftigt_ = false;
+    bool geladen_ = false;
+
+    QToolBar* toolbar_ = nullptr;
+    QLabel* lblCrossqueryn_ = nullptr;
+    QComboBox* cmbCrossqueryn_ = nullptr;
+    QVBoxLayout* zeilenLayout_ = nullptr;
+    std::vector<SQLAbfrageZeile*> zeilen_;
+    QPushButton* cmdAbbruch_ = nullptr;
+    QPushButton* cmdAnzeigen_ = nullptr;
+    QTimer* timer1_ = nullptr;
+};
+
+} // namespace crossquery

@@ -1,0 +1,231 @@
+// Saved combined searches: loading, saving under a new name, renaming, overwriting, deleting,
+// and the questions the dialog asks on the way.
+#include "CrossqueryFixture.h"
+#include "FeldWahlSpalte.h"
+#include "SQLAbfrageTB.h"
+#include "SQLAbfrageZeile.h"
+#include "frmSuchForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using crossquery::frmSuchForm;
+
+namespace {
+
+const QString kAlleDaten = QStringLiteral("1\t0\r1\t*\t0\r0\t\t0\r0\t\t0\r\nWHERE  Dateiname LIKE '%'");
+
+class Gespeichert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cqtest::SorgeFuerApplication();
+        db.verbindung.Execute("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES "
+                              "(7, 'Alle', ?, 1), (8, 'Rock''n''Roll', ?, 1), (9, 'Bewertung', 'x', 2)",
+                              {kAlleDaten.toStdString(), kAlleDaten.toStdString()});
+        cq = db.Suchen();
+        titel = db.Titel();
+        d = std::make_unique<frmSuchForm>();
+        d->SetzeRueckfragen(antworten.Rueckfragen());
+        d->SetzeCrossqueryTabelle(&cq);
+        d->SetzeSuchTestTabelle(&titel);
+        d->SetzeSuchFldArr(cqtest::Felder());
+        d->SetzeTexte(cqtest::Texte());
+        d->Laden();
+        d->show();
+    }
+    // Changes box 0 of row 0 to "Größe > wert".
+    void Aendere(const QString& wert)
+    {
+        auto* z = d->Zeile(0);
+        cqtest::WaehleText(z->FWSp()->cmbFeldWahl(), QStringLiteral("Größe"));
+        cqtest::Waehle(z->SQLTB(0)->cmbOp(), 5);
+        z->SQLTB(0)->setText(wert);
+        QFocusEvent weg(QEvent::FocusOut);
+        QApplication::sendEvent(z->SQLTB(0)->txtWert(), &weg);
+    }
+    void Tippe(const QString& name)
+    {
+        QLineEdit* e = d->cmbCrossqueryn()->lineEdit();
+        e->selectAll();
+        QTest::keyClicks(e, name);
+    }
+    std::string Daten(int id)
+    {
+        jet::Recordset rs = db.verbindung.OpenRecordset("SELECT SuchName, SuchDaten FROM tblCrossquery WHERE CrossqueryID = ?", {id});
+        return rs.Eof() ? std::string("(none)") : rs.GetValue("SuchName").AsText() + "|" + rs.GetValue("SuchDaten").AsText();
+    }
+    long long Zeilen() { return db.verbindung.OpenRecordset("SELECT * FROM tblCrossquery").RecordCount(); }
+
+    cqtest::Datenbank db;
+    jet::Recordset cq, titel;
+    cqtest::Antworten antworten;
+    std::unique_ptr<frmSuchForm> d;
+};
+
+TEST_F(Gespeichert, TheBoxListsCategoryOneAndAPickedSearchLoadsAsItsRows)
+{
+    QStringList namen;
+    for (int i = 0; i < d->cmbCrossqueryn()->count(); ++i)
+        namen << d->cmbCrossqueryn()->itemText(i);
+    EXPECT_EQ(namen, (QStringList{"Alle", "Rock'n'Roll"}));
+
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    EXPECT_EQ(d->CrossqueryID(), 7);
+    EXPECT_EQ(d->SuchName(), QStringLiteral("Alle"));
+    auto* z = d->Zeile(0);
+    EXPECT_EQ(z->FWSp()->GibWerte(), (QStringList{"1", "0"}));
+    EXPECT_EQ(z->SQLTB(0)->GibWerte(), (QStringList{"1", "*", "0"}));
+    EXPECT_TRUE(z->SQLTB(1)->isHidden());
+    EXPECT_TRUE(d->Zeile(1)->isHidden());
+    EXPECT_EQ(d->Bedingung(), QStringLiteral(" TagTitel LIKE '%' "));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [12]"));
+    EXPECT_FALSE(d->Geaendert());
+    d->Timer1_Timer();
+    EXPECT_TRUE(d->Taste(QStringLiteral("Löschen"))->isEnabled());
+    EXPECT_FALSE(d->Taste(QStringLiteral("Speichern"))->isEnabled());
+}
+
+TEST_F(Gespeichert, ANewNameThatIsTakenWithoutLetterCaseIsAskedAgain)
+{
+    Aendere(QStringLiteral("100"));
+    antworten.namen = {QStringLiteral("ALLE"), QStringLiteral("rock'n'roll"), QStringLiteral("Groß*")};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"name?", "T13", "name?", "T13", "name?", "T16"}));
+    const qint64 id = d->CrossqueryID();
+    EXPECT_GT(id, 9);
+    EXPECT_EQ(Daten(static_cast<int>(id)), "Groß*|0\t0\r5\t100\t0\r0\t\t0\r0\t\t0\r\nWHERE  Größe > 100 ");
+    EXPECT_EQ(d->cmbCrossqueryn()->currentText(), QStringLiteral("Groß*"));
+    EXPECT_FALSE(d->Geaendert());
+
+    // "Gr*" is no pattern: it is a free name.
+    d->NeueSuche();
+    Aendere(QStringLiteral("200"));
+    antworten.gefragt.clear();
+    antworten.namen = {QStringLiteral("Gr*")};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"name?", "T16"}));
+
+    // Cancelling the second ask saves nothing.
+    d->NeueSuche();
+    Aendere(QStringLiteral("300"));
+    const long long vorher = Zeilen();
+    antworten.gefragt.clear();
+    antworten.namen = {QStringLiteral("alle"), QString()};
+    EXPECT_FALSE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"name?", "T13", "name?"}));
+    EXPECT_EQ(Zeilen(), vorher);
+    EXPECT_TRUE(d->Geaendert());
+}
+
+TEST_F(Gespeichert, ARenamedSearchIsRenamedOnYesAndCopiedOnNo)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    Aendere(QStringLiteral("100"));
+    Tippe(QStringLiteral("Groß"));
+    EXPECT_EQ(d->SuchName(), QStringLiteral("Groß"));
+    antworten.knoepfe = {QMessageBox::Yes};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"T14 rename\nto GROSS?", "T16"}));
+    EXPECT_EQ(Daten(7).rfind("Groß|0\t", 0), 0u);
+    EXPECT_EQ(d->CrossqueryID(), 7);
+
+    Aendere(QStringLiteral("200"));
+    Tippe(QStringLiteral("Kopie"));
+    antworten.gefragt.clear();
+    antworten.knoepfe = {QMessageBox::No};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_NE(d->CrossqueryID(), 7);
+    EXPECT_EQ(Daten(7).rfind("Groß|", 0), 0u);
+    EXPECT_NE(Daten(7).find("Größe > 100"), std::string::npos);
+    EXPECT_NE(Daten(static_cast<int>(d->CrossqueryID())).find("Kopie|0\t0\r5\t200"), std::string::npos);
+
+    // Cancel writes nothing.
+    Aendere(QStringLiteral("300"));
+    Tippe(QStringLiteral("Dritte"));
+    antworten.knoepfe = {QMessageBox::Cancel};
+    EXPECT_FALSE(d->SucheSpeichern());
+    EXPECT_EQ(d->cmbCrossqueryn()->findText(QStringLiteral("Dritte")), -1);
+}
+
+TEST_F(Gespeichert, OverwriteAsksAndNoKeepsTheRowAndTheChange)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Rock'n'Roll"));
+    Aendere(QStringLiteral("100"));
+    antworten.knoepfe = {QMessageBox::No};
+    EXPECT_FALSE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"T15 overwrite Rock'n'Roll?"}));
+    EXPECT_EQ(Daten(8), "Rock'n'Roll|" + kAlleDaten.toStdString());
+    EXPECT_TRUE(d->Geaendert());
+
+    antworten.knoepfe = {QMessageBox::Yes};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_NE(Daten(8).find("WHERE  Größe > 100 "), std::string::npos);
+}
+
+TEST_F(Gespeichert, PickingTheChangedSearchAgainAsksToReloadAndAnotherOneSavesFirst)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    Aendere(QStringLiteral("100"));
+    antworten.knoepfe = {QMessageBox::Yes};
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    EXPECT_EQ(antworten.gefragt, (QStringList{"T11 reload ALLE?"}));
+    EXPECT_EQ(d->Bedingung(), QStringLiteral(" TagTitel LIKE '%' "));
+    EXPECT_FALSE(d->Geaendert());
+
+    Aendere(QStringLiteral("100"));
+    antworten.gefragt.clear();
+    antworten.knoepfe = {QMessageBox::No};   // declines to overwrite "Alle"; the change is lost
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Rock'n'Roll"));
+    EXPECT_EQ(antworten.gefragt, (QStringList{"T15 overwrite Alle?"}));
+    EXPECT_EQ(d->CrossqueryID(), 8);
+    EXPECT_EQ(Daten(7), "Alle|" + kAlleDaten.toStdString());
+}
+
+TEST_F(Gespeichert, DeleteAsksRemovesTheRowAndStartsANewSearch)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    antworten.knoepfe = {QMessageBox::No};
+    d->SucheLoeschen();
+    EXPECT_EQ(Daten(7).rfind("Alle|", 0), 0u);
+
+    antworten.gefragt.clear();
+    antworten.knoepfe = {QMessageBox::Yes};
+    d->SucheLoeschen();
+    EXPECT_EQ(antworten.gefragt, (QStringList{"T17 delete ALLE?\n"}));
+    EXPECT_EQ(Daten(7), "(none)");
+    EXPECT_EQ(d->cmbCrossqueryn()->findText(QStringLiteral("Alle")), -1);
+    EXPECT_EQ(d->CrossqueryID(), 0);
+    EXPECT_EQ(d->cmbCrossqueryn()->currentText(), QString());
+}
+
+TEST_F(Gespeichert, ARefusedWriteIsReportedAndNotCalledSaved)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    Aendere(QStringLiteral("100"));
+    db.verbindung.Execute("PRAGMA query_only = 1");
+    antworten.knoepfe = {QMessageBox::Yes, QMessageBox::Ok};
+    EXPECT_FALSE(d->SucheSpeichern());
+    ASSERT_EQ(antworten.gefragt.size(), 2);
+    EXPECT_TRUE(antworten.gefragt.at(1).startsWith(QStringLiteral("Error "))) << antworten.gefragt.at(1).toStdString();
+    EXPECT_TRUE(antworten.gefragt.at(1).contains(QStringLiteral("SucheSpeichern")));
+    EXPECT_TRUE(d->Geaendert());
+    db.verbindung.Execute("PRAGMA query_only = 0");
+}
+
+TEST_F(Gespeichert, ASearchDeletedBehindTheDialogIsSavedAsANewOne)
+{
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+    Aendere(QStringLiteral("100"));
+    cq.Delete();   // the row of "Alle" is current after loading it
+    antworten.namen = {QStringLiteral("Neu")};
+    ASSERT_TRUE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.gefragt, (QStringList{"name?", "T16"}));
+    EXPECT_EQ(Daten(8), "Rock'n'Roll|" + kAlleDaten.toStdString());
+}
+
+} // namespace
