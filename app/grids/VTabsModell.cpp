@@ -17,6 +17,12 @@ void VTabsModell::Neu()
     endResetModel();
 }
 
+void VTabsModell::Zuklappen()
+{
+    beginResetModel();
+    endResetModel();
+}
+
 void VTabsModell::SetzeUeberschriften(const QStringList& ueberschriften)
 {
     ueberschriften_ = ueberschriften;

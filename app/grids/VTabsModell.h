@@ -20,6 +20,9 @@ public:
 
     // The data were read anew: the view reads every row again.
     void Neu();
+    // The view reads every row again, the texts shown kept: every row collapses at once (a
+    // view's own collapse of 50,000 expanded titles takes minutes).
+    void Zuklappen();
     // Captions: column 0 stays empty, then the shown fields', then title, year, priority.
     void SetzeUeberschriften(const QStringList& ueberschriften);
     // A text a cell shows until the next refill, without storing it.

@@ -253,8 +253,20 @@ void frmVTabsBearbeiten::AlleAuf()
 
 void frmVTabsBearbeiten::AlleZu()
 {
-    if (modell_)
-        flxGrid_->collapseAll();
+    if (!modell_)
+        return;
+    const QModelIndex i = flxGrid_->currentIndex();
+    const int zeile = grids::VTabsModell::EintragZeile(i);
+    const int spalte = grids::VTabsModell::IstTitel(i) ? 1 : i.column();
+    HideCellEditor(true);
+    QVector<int> breiten;
+    for (int c = 0; c < modell_->columnCount(); ++c)
+        breiten << flxGrid_->columnWidth(c);
+    modell_->Zuklappen();
+    for (int c = 0; c < breiten.size(); ++c)
+        flxGrid_->setColumnWidth(c, breiten[c]);
+    if (zeile >= 0)
+        flxGrid_->setCurrentIndex(modell_->index(zeile, std::max(spalte, 0)));
 }
 
 // ---- search -----------------------------------------------------------------------------------
@@ -420,6 +432,11 @@ void frmVTabsBearbeiten::LoescheAlleOhneTitel()
         ~Ende() { b = false; }
     } ende{loescht_};
     HideCellEditor(true);
+    const QModelIndex aktuell = flxGrid_->currentIndex();
+    const qint64 bleibt = aktuell.isValid() ? modell_->index(grids::VTabsModell::EintragZeile(aktuell), 1)
+                                                  .data(grids::VTabsModell::kSchluesselRolle)
+                                                  .toLongLong()
+                                            : -1;
     clsMousePointer zeiger;
     zeiger.SetPointer(11);
     try {
@@ -434,6 +451,12 @@ void frmVTabsBearbeiten::LoescheAlleOhneTitel()
         FuelleVTabGrid();
     } catch (...) {
         ZeigeFehler();
+        return;
+    }
+    // The entry the user stood on stays current where it is still there.
+    if (const int zeile = daten_->ZeileVon(bleibt); zeile >= 0) {
+        flxGrid_->setCurrentIndex(modell_->index(zeile, 1));
+        flxGrid_->scrollTo(flxGrid_->currentIndex(), QAbstractItemView::PositionAtTop);
     }
 }
 

@@ -148,6 +148,7 @@ TEST_F(VTabsGui, TidyingTheInterpretersOfFiftyThousandTitles)
     EXPECT_EQ(Aus("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID IN (1, 500)"), "1");
     EXPECT_EQ(haupt->findChild<QLabel*>(QStringLiteral("Meldung"))->text(), "1" + f->Text(5));
     EXPECT_EQ(gitter->model()->rowCount(), 400);
+    EXPECT_EQ(gitter->currentIndex().data().toString(), ziel);   // the user's entry stays current
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("vtabs-aufgeraeumt"));
 
     // A title grid shows the merged interpreter at a title that belonged to band 123.
@@ -165,6 +166,11 @@ TEST_F(VTabsGui, TidyingTheInterpretersOfFiftyThousandTitles)
     for (int i = 0; i < w->gitter->Modell()->columnCount(); ++i)
         if (w->gitter->Modell()->Spalten()[i].dataField == QLatin1String("Interpret"))
             interpret = i;
+    ASSERT_GE(interpret, 0);
+    w->gitter->Modell()->VerschiebeSpalte(interpret, 0);
+    interpret = 0;
+    w->gitter->setColumnWidth(0, 220);
+    w->gitter->SetLeftCol(0);
     ASSERT_GE(zeile, 0);
     EXPECT_EQ(w->gitter->Modell()->Rohtext(zeile, interpret), ziel);
     w->gitter->scrollTo(w->gitter->Modell()->index(zeile, interpret), QAbstractItemView::PositionAtTop);
