@@ -85,7 +85,6 @@ frmVTabsBearbeiten::frmVTabsBearbeiten(QWidget* parent)
     cmbSuchen_->setEditable(true);
     cmbSuchen_->setInsertPolicy(QComboBox::NoInsert);
     cmbSuchen_->setFixedWidth(4695 / kTwips);
-    cmbSuchen_->lineEdit()->setPlaceholderText(QStringLiteral("Suchwort eingeben ..."));
     cmbSuchen_->lineEdit()->installEventFilter(this);
     tbr_->addWidget(cmbSuchen_);
     connect(cmbSuchen_, &QComboBox::editTextChanged, this, &frmVTabsBearbeiten::SucheNeu);
@@ -126,6 +125,7 @@ frmVTabsBearbeiten::frmVTabsBearbeiten(QWidget* parent)
     basTools::ErfasseFormTexte(this);
     texte_.resize(std::max<qsizetype>(texte_.size(), 34));
     setWindowTitle(QApplication::applicationName() + Text(14));
+    cmbSuchen_->lineEdit()->setPlaceholderText(Text(33));
     Taste(QStringLiteral("Suchen"))->setEnabled(false);
     ZeigeSuchzustand();
     basTools::LadeFormPos(this, true);
