@@ -152,6 +152,33 @@ TEST_F(VTabsEditor, EmptyTableShowsTheStopMessageAndCloses)
                 haupt->MdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(VTabsEditor, AnOpeningThatFailsIsShownAndTheWindowStays)
+{
+    struct Fall {
+        const char* tabelle;
+        const char* schluessel;
+        const char* felder;
+    } faelle[] = {
+        {"tblFremd", "ID", "Name"},                              // no lookup table
+        {"tblInterpreten", "TitelID", "Interpret"},              // another key column
+        {"tblAlben", "AlbumID", "AlbumName, VollerPfad"},        // a column the editor does not show
+        {"tblInterpreten", "InterpretID", "Interpret; DROP TABLE tblTitel"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.felder);
+        meldungen.clear();
+        frmVTabsBearbeiten f;
+        f.InitTab(QString::fromUtf8(c.tabelle), QString::fromUtf8(c.schluessel), QString::fromUtf8(c.felder));
+        ASSERT_EQ(meldungen.size(), 1);
+        EXPECT_TRUE(meldungen.at(0).startsWith("Nr: "));
+        EXPECT_EQ(f.Modell(), nullptr);
+        f.Suchen();   // the toolbar does nothing on an unopened editor
+        f.LoescheAlleOhneTitel();
+        f.ShowCellEditor();
+    }
+    EXPECT_EQ(Aus("SELECT COUNT(*) FROM tblTitel"), "8");
+}
+
 TEST_F(VTabsEditor, SearchFindsContinuesBeepsAndStartsAgain)
 {
     Sql("INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (10, 'Abbado'), (11, 'O''Brien'), (12, 'Babba')");
