@@ -58,6 +58,18 @@ std::optional<std::int64_t> LookupService::Finde(Art art, std::string_view name)
     return rs.Fields(0).GetValue().AsInt();
 }
 
+std::optional<std::int64_t> LookupService::FindeAusser(Art art, std::string_view name, std::int64_t ausser)
+{
+    const Tabelle& t = TabelleVon(art);
+    jet::Recordset rs = db_.OpenRecordset("SELECT " + Quoted(t.schluessel) + " FROM " + Quoted(t.tabelle) + " WHERE " +
+                                              Quoted(t.name) + " = ? COLLATE JETTEXT AND " + Quoted(t.schluessel) +
+                                              " <> ? ORDER BY " + Quoted(t.schluessel) + " LIMIT 1",
+                                          {jet::Value(name), jet::Value(ausser)}, jet::LockType::ReadOnly);
+    if (rs.Eof())
+        return std::nullopt;
+    return rs.Fields(0).GetValue().AsInt();
+}
+
 std::int64_t LookupService::FindeOderLege(Art art, std::string_view name, bool* neu)
 {
     if (neu)

@@ -41,6 +41,10 @@ public:
     // Key of the first entry (lowest key) whose name equals `name`; nothing when none.
     std::optional<std::int64_t> Finde(Art art, std::string_view name);
 
+    // Key of the first entry (lowest key) other than `ausser` whose name equals `name`; nothing
+    // when none. Finds the other entry a renamed entry would merge into.
+    std::optional<std::int64_t> FindeAusser(Art art, std::string_view name, std::int64_t ausser);
+
     // Key of the entry named `name`, adding one when there is none (a genre gets its key by
     // NeuerGenreSchluessel). `neu` (optional) tells whether an entry was added.
     std::int64_t FindeOderLege(Art art, std::string_view name, bool* neu = nullptr);

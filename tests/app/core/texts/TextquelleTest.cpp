@@ -31,6 +31,9 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},
+        {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\bText\((\d+)\))"},
+        {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{"tbl\w+", (\d+)\})"},
+        {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{QStringLiteral\("\w+"\), (\d+)\})"},
     };
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;

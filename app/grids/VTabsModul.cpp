@@ -1,0 +1,13 @@
+#include "grids/VTabsModul.h"
+
+#include "core/Fensterregister.h"
+#include "grids/frmVTabsBearbeiten.h"
+
+namespace VTabsModul {
+
+void Registriere()
+{
+    Fensterregister::RegistriereFenster(QStringLiteral("frmVTabsBearbeiten"), [] { return new frmVTabsBearbeiten; });
+}
+
+} // namespace VTabsModul
