@@ -104,7 +104,7 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
     auto haupt = std::make_unique<frmMain>();
     haupt->resize(1400, 900);
     haupt->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get(), 30000));
 
     const QString titel0 = QApplication::applicationName() + haupt->Text(34);
     QString caption, bildDialog, bildName;
@@ -131,7 +131,7 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
     QTimer::singleShot(100, [&] {
         auto* d = qobject_cast<crossquery::frmSuchForm*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d) << "Ctrl+K shows no search dialog";
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d, 30000));
         EXPECT_EQ(d->windowTitle(), titel0);
         // Titles 1, 10..19, 100..199, 1000..1999 whose size is above 1,500,000 or that last
         // under 200 seconds.

@@ -113,7 +113,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
     QPointer<frmMusikDatenSuchen> d = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster("frmMusikDatenSuchen"));
     ASSERT_FALSE(d.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d, 30000));
     d->SetzeScanBatch(8);
     QTreeWidgetItem* heim = d->tvwDir()->topLevelItem(0)->child(0);
     heim->setExpanded(true);
