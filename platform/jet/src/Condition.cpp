@@ -262,6 +262,18 @@ private:
 
 } // namespace
 
+namespace {
+
+std::chrono::milliseconds& TimeLimit()
+{
+    static std::chrono::milliseconds limit = std::chrono::seconds(5);
+    return limit;
+}
+
+} // namespace
+
+void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limit; }
+
 std::string TranslateCondition(std::string_view jetCondition)
 {
     const std::vector<CondToken> toks = Lex(jetCondition);
