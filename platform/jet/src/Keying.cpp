@@ -113,6 +113,8 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
         if (rc != SQLITE_OK)
             ThrowEngineError(db, rc, path);
         ExecOrThrow(db, "PRAGMA journal_mode = DELETE", path);
+        // Keys made through the catalog are kept on every connection, not only where asked for.
+        ExecOrThrow(db, "PRAGMA foreign_keys = ON", path);
         RegisterJetExtensions(db);
     } catch (...) {
         sqlite3_close_v2(db);
