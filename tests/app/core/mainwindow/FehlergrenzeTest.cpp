@@ -150,17 +150,18 @@ TEST_F(Fehlergrenze, JederBefehlMeldetSeinenFehlerUndDasProgrammLaeuftWeiter)
                 befehl = Befehlstabelle::BefehlFuerEintrag(name);
             if (befehl.isEmpty())
                 befehl = name;
-            // Every command that loads a stand-in window fails (the explorer toggle only when it
-            // shows the window); under query_only both deletions too (a full file still deletes).
+            // Every command that loads a stand-in window fails; under query_only both deletions
+            // too (a full file still deletes).
             const Befehlstabelle::Fensterbefehl* zeile = Befehlstabelle::FensterbefehlFuer(befehl);
             const bool loescht =
                 befehl == QStringLiteral("mnuDBUserdatenLöschen") || befehl == QStringLiteral("mnuDBLogListeLöschen");
             const bool schreibt = (loescht && art == Sperre::NurLesen) || befehl == QStringLiteral("mnuSucheSQL") ||
-                                  (zeile && !kern.contains(zeile->fenster) &&
-                                   (befehl != QStringLiteral("mnuListenExplorer") ||
-                                    haupt->Aktion(QStringLiteral("mnuListenExplorer"))->isChecked()));
+                                  (zeile && !kern.contains(zeile->fenster));
             if (schreibt) {
                 EXPECT_TRUE(Gemeldet(befehl)) << meldungen.join(QLatin1String(" / ")).toStdString();
+            }
+            if (befehl == QStringLiteral("mnuListenExplorer")) {
+                EXPECT_FALSE(haupt->Aktion(befehl)->isChecked()) << "an explorer that did not open is not checked";
             }
         }
         // Nothing was deleted by a refused command.
