@@ -1021,7 +1021,14 @@ void frmMain::mnuListenExplorer_Click()
     Taste(QStringLiteral("Explorer"))->setChecked(an);
     const Fensterbefehl* zeile = FensterbefehlFuer(QStringLiteral("mnuListenExplorer"));
     if (an) {
-        OeffneFenster(*zeile);
+        try {
+            OeffneFenster(*zeile);
+        } catch (...) {
+            // An explorer that did not open is not shown as shown.
+            eintrag->setChecked(false);
+            Taste(QStringLiteral("Explorer"))->setChecked(false);
+            throw;
+        }
     } else if (QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"))) {
         QWidget* rahmen = qobject_cast<QMdiSubWindow*>(explorer->parentWidget()) ? explorer->parentWidget() : explorer;
         rahmen->hide();
