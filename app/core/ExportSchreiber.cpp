@@ -54,8 +54,10 @@ QByteArray TextExport(jet::Recordset& rs)
     return text.toUtf8();
 }
 
-QStringList PlaylistPfade(const jet::Recordset& rs)
+QStringList PlaylistPfade(const jet::Recordset& rs, int* ausgelassen)
 {
+    if (ausgelassen)
+        *ausgelassen = 0;
     jet::Recordset klon = rs.Clone();
     klon.SetFilter(rs.Filter());
     klon.SetSort(rs.Sort());
@@ -64,8 +66,12 @@ QStringList PlaylistPfade(const jet::Recordset& rs)
         return pfade;
     for (klon.MoveFirst(); !klon.Eof(); klon.MoveNext()) {
         const QString pfad = QString::fromStdString(klon.GetValue("VollerPfad").AsText());
-        if (!pfad.isEmpty())
+        if (pfad.contains(u'\n') || pfad.contains(u'\r')) {
+            if (ausgelassen)
+                ++*ausgelassen;
+        } else if (!pfad.isEmpty()) {
             pfade << pfad;
+        }
     }
     return pfade;
 }

@@ -18,8 +18,10 @@ QString TextWert(const jet::Field& feld);
 QByteArray TextExport(jet::Recordset& rs);
 
 // The full paths (column VollerPfad) of the view's rows, in its filter and order, read through a
-// clone so the caller's current row stays. Rows without a path are left out.
-QStringList PlaylistPfade(const jet::Recordset& rs);
+// clone so the caller's current row stays. Rows without a path are left out; so are paths holding
+// a line feed or carriage return, which would break the file into wrong lines for every player:
+// `ausgelassen` (when given) receives their number.
+QStringList PlaylistPfade(const jet::Recordset& rs, int* ausgelassen = nullptr);
 // The lines of a playlist file: each path followed by CR LF.
 QByteArray PlaylistText(const QStringList& pfade);
 

@@ -71,8 +71,9 @@ QString SpeicherePlaylist(const jet::Recordset& rs)
 
     QStringList pfade;
     QString fehler;
+    int ausgelassen = 0;
     try {
-        pfade = ExportSchreiber::PlaylistPfade(rs);
+        pfade = ExportSchreiber::PlaylistPfade(rs, &ausgelassen);
     } catch (...) {
         fehler = Systemmeldung::AktuelleFehlerbeschreibung();
     }
@@ -85,10 +86,17 @@ QString SpeicherePlaylist(const jet::Recordset& rs)
         basTools::ZeigeMsgBox(FuelleParameter(texte.value(21), QStringList{datei, fehler}), titel, 4);
         return {};
     }
-    if (pfade.isEmpty())
+    // Titles whose path holds a line break are not in the file: the user is told how many.
+    const QString hinweis =
+        ausgelassen > 0 ? FuelleParameter(texte.value(22), QStringList{QString::number(ausgelassen)}) : QString();
+    if (pfade.isEmpty()) {
+        if (!hinweis.isEmpty())
+            basTools::ZeigeMsgBox(hinweis, titel, 3);
         return {};
+    }
 
-    if (basTools::ZeigeMsgBox(texte.value(13), texte.value(12), 2, QStringList{texte.value(11), texte.value(10)}, 0) == 0) {
+    const QString frage = hinweis.isEmpty() ? texte.value(13) : hinweis + QStringLiteral("\n\n") + texte.value(13);
+    if (basTools::ZeigeMsgBox(frage, texte.value(12), 2, QStringList{texte.value(11), texte.value(10)}, 0) == 0) {
         basGlobal::SetzeFlag(16, true);
         if (AktuellerSpieler())
             AktuellerSpieler()(datei, false);

@@ -5,6 +5,7 @@
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
+#include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
@@ -334,7 +335,8 @@ void frmMain::SetzeSpaltenEintraege(const QStringList& captions, const QList<boo
         if (i > 0) {
             a->setObjectName(QStringLiteral("mnuSpalte0"));
             a->setProperty("ControlIndex", i);
-            connect(a, &QAction::triggered, this, [this, i] { PopUpSet(QStringLiteral("Spalte"), i); });
+            connect(a, &QAction::triggered, this,
+                    [this, i] { Grenze(QStringLiteral("mnuSpalte0"), [&] { PopUpSet(QStringLiteral("Spalte"), i); }); });
             mnuSpalten_->addAction(a);
         }
         a->setText(captions.at(i));
@@ -354,7 +356,8 @@ void frmMain::LeereSpaltenEintraege()
         auto* a = new QAction(QStringLiteral("Spalte0"), this);
         a->setObjectName(QStringLiteral("mnuSpalte0"));
         a->setProperty("ControlIndex", 0);
-        connect(a, &QAction::triggered, this, [this] { PopUpSet(QStringLiteral("Spalte"), 0); });
+        connect(a, &QAction::triggered, this,
+                [this] { Grenze(QStringLiteral("mnuSpalte0"), [&] { PopUpSet(QStringLiteral("Spalte"), 0); }); });
         mnuSpalten_->addAction(a);
     }
 }
@@ -567,7 +570,10 @@ frmMain::Erinnerung frmMain::BackupErinnerung(const QString& letzteSicherung, co
     return {Text(81) + QString::number(tage) + Text(80), {Text(79), Text(78)}};
 }
 
-void frmMain::Backup() { Fensterregister::RufeRoutine(QStringLiteral("mnuDBSave")); }
+void frmMain::Backup()
+{
+    Grenze(QStringLiteral("mnuDBSave"), [] { Fensterregister::RufeRoutine(QStringLiteral("mnuDBSave")); });
+}
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
@@ -741,6 +747,33 @@ void frmMain::Toolbar1_ButtonMenuClick(const QString& key)
 }
 
 void frmMain::Befehl(const QString& name)
+{
+    Grenze(name, [&] { FuehreAus(name); });
+}
+
+void frmMain::Grenze(const QString& name, const std::function<void()>& befehl)
+{
+    // Every command ends here: no error of the routine or window it runs leaves the main window's
+    // slots. It is shown in the program's own message box, and the program goes on.
+    try {
+        befehl();
+    } catch (...) {
+        QString text;
+        try {
+            text = Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
+                                             Systemmeldung::AktuelleFehlerbeschreibung(), name + QStringLiteral("_Click"),
+                                             QStringLiteral("frmMain"), QStringLiteral("Formular"));
+        } catch (...) {
+        }
+        QApplication::restoreOverrideCursor();
+        try {
+            basTools::ZeigeMsgBox(text, QApplication::applicationDisplayName(), 4, std::nullopt, -1, this);
+        } catch (...) {
+        }
+    }
+}
+
+void frmMain::FuehreAus(const QString& name)
 {
     if (Datenbankersetzer().contains(name) && !DarfDatenbankErsetzen())
         return;
@@ -1035,7 +1068,14 @@ void frmMain::mnuListenExplorer_Click()
     Taste(QStringLiteral("Explorer"))->setChecked(an);
     const Fensterbefehl* zeile = FensterbefehlFuer(QStringLiteral("mnuListenExplorer"));
     if (an) {
-        OeffneFenster(*zeile);
+        try {
+            OeffneFenster(*zeile);
+        } catch (...) {
+            // An explorer that did not open is not shown as shown.
+            eintrag->setChecked(false);
+            Taste(QStringLiteral("Explorer"))->setChecked(false);
+            throw;
+        }
     } else if (QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"))) {
         QWidget* rahmen = qobject_cast<QMdiSubWindow*>(explorer->parentWidget()) ? explorer->parentWidget() : explorer;
         rahmen->hide();

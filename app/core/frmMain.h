@@ -63,7 +63,8 @@ public:
     void EntferneFormular(const QString& key);
 
     // ---- Commands ----------------------------------------------------------------------------
-    // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp").
+    // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp"). An
+    // error of the command is shown in the own message box; nothing is thrown.
     void Befehl(const QString& name);
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar1_ButtonMenuClick(const QString& key);
@@ -118,6 +119,10 @@ private:
     QAction* NeueAktion(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& taste = {});
     QMenu* NeuesMenue(QMenu* ueber, const QString& name, const QString& caption);
     void Trenner(QMenu* menu, const QString& name);
+
+    // The one error boundary of the commands, and what runs inside it.
+    void Grenze(const QString& name, const std::function<void()>& befehl);
+    void FuehreAus(const QString& name);
 
     // Commands the window runs itself.
     QWidget* OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);

@@ -20,9 +20,10 @@ bool clsCreateDB::Impl::Encrypt(const std::string& key, const SignIn* signIn)
     }
     try {
         jet::Connection& cn = *connection;
+        // Taken while the connection is open: a relative path resolves against its file's folder.
+        jet::Connection source = ConnectionLike(cn);
         if (cn.State() == jet::ObjectState::Open)
             cn.Close();
-        jet::Connection source = ConnectionLike(cn);
         if (signIn) {
             source.SetProperty("User ID", signIn->user);
             source.SetProperty("Password", signIn->password);
@@ -59,10 +60,14 @@ bool clsCreateDB::SecureDB(const std::string& NewAdminGrpName, const std::string
     if (!databaseRights || !NewUser(NewAdminName, adRightMaximumAllowed, NewAdminPW))
         return false;
     UserToGroup(NewAdminGrpName, NewAdminName);
+    // Only members of "Admins" manage users and groups: the new administrator must be one, or
+    // nobody could add a user once "admin" has left it.
+    UserToGroup("Admins", NewAdminName);
     const bool joined = impl_->Security("SecureDB", [&](jet::SecurityCatalog& s) {
         const auto groups = s.GroupsOfUser(NewAdminName);
-        if (std::none_of(groups.begin(), groups.end(), [&](const std::string& g) { return SameName(g, NewAdminGrpName); }))
-            throw jet::JetError(jet::errNotFound, "the new administrator is not in the group " + NewAdminGrpName);
+        for (const std::string& needed : {NewAdminGrpName, std::string("Admins")})
+            if (std::none_of(groups.begin(), groups.end(), [&](const std::string& g) { return SameName(g, needed); }))
+                throw jet::JetError(jet::errNotFound, "the new administrator is not in the group " + needed);
     });
     if (!joined || !NoRightsForUsersGroup() || !NoRightsForAdminsGroup() || !NoRightsForADMINISTRATOR())
         return false;

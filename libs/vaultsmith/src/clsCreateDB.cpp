@@ -66,11 +66,20 @@ void clsCreateDB::DBConnection(const jet::Connection& cn) { impl_->connection = 
 
 bool clsCreateDB::CreateDB(const std::string& DBName, jet::Connection& cn, bool KillOldDB)
 {
+    std::string path;
+    try {
+        // A relative name lies beside the database that cn, else this object's connection, has open.
+        const bool relative = !std::filesystem::path(DBName).is_absolute();
+        path = relative && !cn.IsOpen() && impl_->connection ? Resolved(*impl_->connection, DBName) : Resolved(cn, DBName);
+    } catch (const std::exception& e) {
+        impl_->reporter.Description(e);
+        return false;
+    }
     std::error_code ec;
-    if (!KillOldDB && std::filesystem::exists(std::filesystem::symlink_status(DBName, ec)))
+    if (!KillOldDB && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return false;
     try {
-        cn.SetProperty(kDataSource, DBName);
+        cn.SetProperty(kDataSource, path);
         // The catalog of an earlier database goes first: its connection would hold the file.
         impl_->catalog.reset();
         CreateDatabaseFile(FileOf(cn, kDataSource), PropertyOf(cn, kDatabasePassword));

@@ -106,6 +106,14 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
         break;
     }
 
+    // The autonumber counters of every table lie in one engine table: only who may read every
+    // table may read a counter. The names stay readable, since the engine's own statements that
+    // rename or drop a table look them up; its bookkeeping of an insert is not asked about.
+    if (action == SQLITE_READ && Named(a1, "sqlite_sequence") && !Named(a2, "name")) {
+        constexpr std::uint32_t kRead = Rights::Read | Rights::Full | Rights::MaximumAllowed;
+        const EffectiveRights* rights = CurrentRights(ctx);
+        return Verdict(rights->IsAdmin() || (rights->OnEveryObject() & kRead) != 0);
+    }
     // The engine's own tables (schema, sequences, statistics): it reads them for everyone and
     // writes them for its own bookkeeping of the statements allowed below; it refuses a direct
     // write to its schema table by itself, so a direct write can only move counters or statistics.

@@ -72,6 +72,13 @@ std::vector<CondToken> Lex(std::string_view s)
             while (i < s.size() && IsWordChar(s[i]))
                 ++i;
             t.text = std::string(s.substr(b, i - b));
+            // A common table expression can recurse without end; a plain condition needs none.
+            if (AsciiUpper(t.text) == "WITH")
+                Fault("WITH is not allowed in a condition");
+        } else if ((c == '/' || c == '-') && i + 1 < s.size() && s[i + 1] == (c == '/' ? '*' : '-')) {
+            // The engine skips a comment, parentheses and all, where the grouping here would not:
+            // a condition could close the parentheses put round it.
+            Fault("comments are not allowed in a condition");
         } else {
             t.kind = c == '(' ? CondToken::Open : (c == ')' ? CondToken::Close : CondToken::Punct);
             t.text = std::string(1, c);
@@ -262,6 +269,27 @@ private:
 
 } // namespace
 
+namespace {
+
+std::chrono::milliseconds& TimeLimit()
+{
+    static std::chrono::milliseconds limit = std::chrono::seconds(5);
+    return limit;
+}
+
+std::string FormatSeconds(double seconds)
+{
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limit; }
+
 std::string TranslateCondition(std::string_view jetCondition)
 {
     const std::vector<CondToken> toks = Lex(jetCondition);
@@ -285,8 +313,32 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
         if (!query || !sqlite3_stmt_readonly(st.get()))
             throw JetError(errAccessDenied, "only a statement that reads is allowed here");
     }
+    // A condition that never ends (or takes ages) would hold the one UI thread: the engine asks
+    // back every few thousand steps, and the statement is stopped once its time is up.
+    struct Clock {
+        std::chrono::steady_clock::time_point end;
+        bool stopped = false;
+    } clock{std::chrono::steady_clock::now() + TimeLimit()};
+    const auto check = [](void* p) -> int {
+        auto* c = static_cast<Clock*>(p);
+        c->stopped = c->stopped || std::chrono::steady_clock::now() >= c->end;
+        return c->stopped ? 1 : 0;
+    };
+    struct Handler {
+        sqlite3* db;
+        ~Handler() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } handler{db};
+    sqlite3_progress_handler(db, 10000, check, &clock);
     Recordset rs;
-    rs.Open(connection, sql, params, LockType::ReadOnly);
+    try {
+        rs.Open(connection, sql, params, LockType::ReadOnly);
+    } catch (...) {
+        if (!clock.stopped)
+            throw;
+        const auto seconds = std::chrono::duration<double>(TimeLimit()).count();
+        throw JetError(errTimeout, "the condition ran longer than " + FormatSeconds(seconds) +
+                                       " seconds and was stopped; a condition that repeats without end cannot run");
+    }
     return rs;
 }
 

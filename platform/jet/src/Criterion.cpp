@@ -123,7 +123,9 @@ struct Criterion::Node {
     Column column;
     Literal literal;
     bool negate = false;          // IS NOT NULL, NOT LIKE
-    std::unique_ptr<Node> left, right;
+    // And, Or: the terms of the chain, side by side, so that a long chain is not a deep tree;
+    // Not: its one term. The depth stays that of the parentheses and NOTs, which is limited.
+    std::vector<std::unique_ptr<Node>> terms;
 };
 
 namespace {
@@ -146,30 +148,32 @@ private:
 
     std::unique_ptr<Criterion::Node> Or()
     {
-        auto l = And();
+        auto first = And();
+        if (!IsWord("OR"))
+            return first;
+        auto n = std::make_unique<Criterion::Node>();
+        n->kind = Criterion::Node::Or;
+        n->terms.push_back(std::move(first));
         while (IsWord("OR")) {
             ++pos_;
-            auto n = std::make_unique<Criterion::Node>();
-            n->kind = Criterion::Node::Or;
-            n->left = std::move(l);
-            n->right = And();
-            l = std::move(n);
+            n->terms.push_back(And());
         }
-        return l;
+        return n;
     }
 
     std::unique_ptr<Criterion::Node> And()
     {
-        auto l = Not();
+        auto first = Not();
+        if (!IsWord("AND"))
+            return first;
+        auto n = std::make_unique<Criterion::Node>();
+        n->kind = Criterion::Node::And;
+        n->terms.push_back(std::move(first));
         while (IsWord("AND")) {
             ++pos_;
-            auto n = std::make_unique<Criterion::Node>();
-            n->kind = Criterion::Node::And;
-            n->left = std::move(l);
-            n->right = Not();
-            l = std::move(n);
+            n->terms.push_back(Not());
         }
-        return l;
+        return n;
     }
 
     std::unique_ptr<Criterion::Node> Not()
@@ -185,7 +189,7 @@ private:
             ++pos_;
             auto n = std::make_unique<Criterion::Node>();
             n->kind = Criterion::Node::Not;
-            n->left = Not();
+            n->terms.push_back(Not());
             return n;
         }
         if (Peek().kind == Tok::LParen) {
@@ -400,9 +404,17 @@ std::optional<int> Compare(const RowStore& s, std::size_t row, const Criterion::
 bool Eval(const Criterion::Node& n, const RowStore& s, std::size_t row)
 {
     switch (n.kind) {
-    case Criterion::Node::And: return Eval(*n.left, s, row) && Eval(*n.right, s, row);
-    case Criterion::Node::Or: return Eval(*n.left, s, row) || Eval(*n.right, s, row);
-    case Criterion::Node::Not: return !Eval(*n.left, s, row);
+    case Criterion::Node::And:
+        for (const auto& t : n.terms)
+            if (!Eval(*t, s, row))
+                return false;
+        return true;
+    case Criterion::Node::Or:
+        for (const auto& t : n.terms)
+            if (Eval(*t, s, row))
+                return true;
+        return false;
+    case Criterion::Node::Not: return !Eval(*n.terms.front(), s, row);
     case Criterion::Node::IsNull: return (s.TypeAt(row, n.column.index) == ValueType::Null) != n.negate;
     case Criterion::Node::Like: {
         if (s.TypeAt(row, n.column.index) == ValueType::Null)
@@ -431,10 +443,8 @@ bool Eval(const Criterion::Node& n, const RowStore& s, std::size_t row)
 
 void BindNode(Criterion::Node& n, const std::function<Criterion::Column(std::string_view)>& columnOf)
 {
-    if (n.left)
-        BindNode(*n.left, columnOf);
-    if (n.right)
-        BindNode(*n.right, columnOf);
+    for (const auto& t : n.terms)
+        BindNode(*t, columnOf);
     if (n.kind == Criterion::Node::Compare || n.kind == Criterion::Node::IsNull || n.kind == Criterion::Node::Like) {
         n.column = columnOf(n.field);
         if (n.column.index < 0)

@@ -179,8 +179,16 @@ void DateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
     double n = 0;
     if (IsNull(argv[0]) || !NumberArg(argv[1], n) || !DateArg(argv[2], dt))
         return sqlite3_result_null(ctx);
-    const std::int64_t k = static_cast<std::int64_t>(std::trunc(n));
+    // A count that leaves the years 100 to 9999 whatever the date is an error before any
+    // arithmetic, which would wrap round and could land on the date unchanged.
     const std::string iv = Interval(argv[0]);
+    const double unitSeconds = iv == "yyyy" ? 366.0 * 86400 : iv == "q" ? 92.0 * 86400 : iv == "m" ? 31.0 * 86400
+                             : iv == "ww" ? 7.0 * 86400 : iv == "h" ? 3600.0 : iv == "n" ? 60.0 : iv == "s" ? 1.0
+                                                                                                            : 86400.0;
+    constexpr double kRangeSeconds = 10000.0 * 366 * 86400;
+    if (!std::isfinite(n) || std::fabs(std::trunc(n)) * unitSeconds > kRangeSeconds)
+        return sqlite3_result_error(ctx, "DATEADD: date out of range", -1);
+    const std::int64_t k = static_cast<std::int64_t>(std::trunc(n));
     std::int64_t seconds = 0;
     if (iv == "yyyy")
         dt = AddMonths(dt, k * 12);

@@ -117,6 +117,8 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
         // page cache still holds it; the default cache of 2,000 pages (1 KiB each) holds a tenth
         // of a library of 50,000 titles. The cache grows only as pages are read.
         ExecOrThrow(db, ("PRAGMA cache_size = -" + std::to_string(kPageCacheKiB)).c_str(), path);
+        // Keys made through the catalog are kept on every connection, not only where asked for.
+        ExecOrThrow(db, "PRAGMA foreign_keys = ON", path);
         RegisterJetExtensions(db);
     } catch (...) {
         sqlite3_close_v2(db);

@@ -5,6 +5,7 @@
 #include "jet/Error.h"
 #include "jet/FileSwap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -245,7 +246,7 @@ TEST_F(Securing, GivesTheDatabaseANewAdministratorAndPassword)
 {
     lib.DBConnection(Closed("admin", "", "alt"));
     ASSERT_TRUE(lib.SecureDB("Chefs", "boss", "pw-boss", "neu"));
-    EXPECT_EQ(workgroup->GroupsOfUser("boss"), (std::vector<std::string>{"Users", "Chefs"}));
+    EXPECT_EQ(workgroup->GroupsOfUser("boss"), (std::vector<std::string>{"Admins", "Users", "Chefs"}));
     EXPECT_EQ(workgroup->GroupsOfUser("admin"), std::vector<std::string>{"Users"});
     EXPECT_FALSE(workgroup->Authenticate("admin", ""));
     EXPECT_EQ(Files(), kOnlyTheFiles);
@@ -254,6 +255,23 @@ TEST_F(Securing, GivesTheDatabaseANewAdministratorAndPassword)
     EXPECT_EQ(vstest::Count(boss, "tblTitel"), 300);
     EXPECT_NO_THROW(boss.OpenRecordset("SELECT * FROM tblTitel"));
     EXPECT_THROW(Opened("boss", "pw-boss", "alt"), jet::JetError);
+}
+
+TEST_F(Securing, NewAdministratorIsInAdminsAndCanAddAUser)
+{
+    lib.DBConnection(Closed("admin", "", "alt"));
+    ASSERT_TRUE(lib.SecureDB("Chefs", "boss", "pw-boss", "neu"));
+    const auto groups = workgroup->GroupsOfUser("boss");
+    EXPECT_NE(std::find(groups.begin(), groups.end(), "Admins"), groups.end());
+
+    clsCreateDB asBoss;
+    asBoss.SetErrorMessageHandler([this](const std::string& text) { messages.push_back(text); });
+    asBoss.ShowErrorMsg(true);
+    asBoss.DBConnection(Closed("boss", "pw-boss", "neu"));
+    EXPECT_TRUE(asBoss.NewUser("neuling", adRightNone, "pw-neuling"));
+    EXPECT_TRUE(asBoss.UserToGroup("Chefs", "neuling"));
+    EXPECT_TRUE(workgroup->UserExists("neuling"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(Securing, FailingEncryptionIsAFailure)

@@ -2,6 +2,7 @@
 
 #include "jet/Catalog.h"
 #include "jet/Error.h"
+#include "jet/Keying.h"
 
 #include <algorithm>
 #include <fstream>
@@ -111,7 +112,7 @@ TEST_F(Schema, TableMadeWithoutColumnsShowsOnlyTheColumnsAddedToIt)
     EXPECT_EQ(Names(jet::Catalog(cn.Handle()).Columns("tblLeer")), std::vector<std::string>{"Dateiname"});
 }
 
-TEST_F(Schema, NullableTextTakesNullAndEmptyTextAndIsCutAtItsSize)
+TEST_F(Schema, NullableTakesNullAndEmptyTextWhileTheDeclaredSizeStaysUnenforced)
 {
     ASSERT_TRUE(lib.CreateColumn("tblTitel", "SFTyp", adVarWChar, 5, false, true));
     ASSERT_TRUE(lib.CreateColumn("tblTitel", "Pflicht", adVarWChar, 10, false, false));
@@ -119,7 +120,10 @@ TEST_F(Schema, NullableTextTakesNullAndEmptyTextAndIsCutAtItsSize)
     EXPECT_TRUE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES (NULL, 'x')"));
     EXPECT_TRUE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES ('', 'x')"));
     EXPECT_FALSE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES ('mp3', NULL)")) << "Nullable False is required";
-    EXPECT_EQ(vstest::Count(cn, "tblTitel"), 2);
+    // The program relies on no declared size: a longer text is kept whole.
+    EXPECT_TRUE(Runs(cn, "INSERT INTO tblTitel(SFTyp, Pflicht) VALUES ('flac-lang', 'x')"));
+    EXPECT_EQ(vstest::Count(cn, "tblTitel WHERE SFTyp = 'flac-lang'"), 1);
+    EXPECT_EQ(vstest::Count(cn, "tblTitel"), 3);
 }
 
 TEST_F(Schema, EveryTableGetsItsOwnPrimaryKeyNamedPrimaryKey)
@@ -188,9 +192,62 @@ TEST_F(Schema, ForeignKeyCascadesUpdatesAndRestrictsDeletes)
         EXPECT_EQ(keys[0].updateRule, jet::KeyRule::Cascade);
         EXPECT_EQ(keys[0].deleteRule, jet::KeyRule::None);
     }
+    {
+        // Enforced on every connection: a referenced row stays, a changed key reaches its references.
+        jet::Connection cn = Opened();
+        cn.Execute("INSERT INTO tblTitel(TitelID) VALUES (1), (2)");
+        cn.Execute("INSERT INTO tblListenTitel(TitelID) VALUES (1), (1)");
+        EXPECT_FALSE(Runs(cn, "INSERT INTO tblListenTitel(TitelID) VALUES (3)")) << "no title 3";
+        EXPECT_FALSE(Runs(cn, "DELETE FROM tblTitel WHERE TitelID = 1"));
+        EXPECT_TRUE(Runs(cn, "DELETE FROM tblTitel WHERE TitelID = 2"));
+        EXPECT_TRUE(Runs(cn, "UPDATE tblTitel SET TitelID = 7 WHERE TitelID = 1"));
+        EXPECT_EQ(vstest::Count(cn, "tblListenTitel WHERE TitelID = 7"), 2);
+        EXPECT_EQ(vstest::Count(cn, "tblTitel"), 1);
+        cn.Execute("DELETE FROM tblListenTitel");
+        cn.Execute("DELETE FROM tblTitel");
+    }
     EXPECT_TRUE(lib.CreateConstraintKey("tblListenTitel", "fkTitel", "", "", "", true));
     jet::Connection cn = Opened();
     EXPECT_TRUE(jet::Catalog(cn.Handle()).Keys("tblListenTitel").empty());
+}
+
+TEST_F(Schema, RelativePathsResolveAgainstTheOpenDatabasesFolder)
+{
+    // The process works in another folder that holds a database of the same name.
+    const fs::path elsewhere = dir / "anderswo";
+    fs::create_directories(elsewhere);
+    sqlite3_close_v2(jet::OpenDatabaseFile((elsewhere / "ZQ.mdb").string(), "", jet::OpenMode::Create));
+    jet::Workgroup::Create((elsewhere / "velmor.mdw").string());
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere);
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{before};
+
+    jet::Connection cn;
+    cn.SetBaseFolder(dir.string());
+    cn.SetConnectionString("Data Source=ZQ.mdb;Jet OLEDB:System database=velmor.mdw;User ID=admin;Password=");
+    cn.Open();
+    clsCreateDB relative;
+    relative.SetErrorMessageHandler([this](const std::string& text) { messages.push_back(text); });
+    relative.ShowErrorMsg(true);
+    relative.DBConnection(cn);
+    EXPECT_TRUE(relative.CreateTable("tblHier"));
+    EXPECT_TRUE(relative.CreateColumn("tblHier", "Nr", adInteger));
+    EXPECT_TRUE(relative.NewGroup("Gruppe"));
+    EXPECT_TRUE(relative.CreateDB("Neu.mdb", cn));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    EXPECT_TRUE(fs::exists(dir / "Neu.mdb"));
+    EXPECT_FALSE(fs::exists(elsewhere / "Neu.mdb"));
+    jet::Connection here = Opened();
+    EXPECT_EQ(Names(jet::Catalog(here.Handle()).Columns("tblHier")), std::vector<std::string>{"Nr"});
+    jet::Connection there;
+    there.Open("Data Source=" + (elsewhere / "ZQ.mdb").string());
+    EXPECT_EQ(vstest::Count(there, "sqlite_master WHERE name = 'tblHier'"), 0);
+    EXPECT_TRUE(workgroup->GroupExists("Gruppe"));
+    EXPECT_FALSE(jet::Workgroup::Open((elsewhere / "velmor.mdw").string())->GroupExists("Gruppe"));
 }
 
 TEST_F(Schema, DeletingMissingObjectsFails)

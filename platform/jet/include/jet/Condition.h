@@ -3,6 +3,7 @@
 #include "jet/Connection.h"
 #include "jet/Recordset.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ std::string TranslateCondition(std::string_view jetCondition);
 // Runs `sql` as a single statement that only reads, and returns its rows read-only. A second
 // statement is refused (errSyntax), so is a statement that writes (errAccessDenied).
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});
+
+// How long OpenReadOnly lets a statement run before it stops it with errTimeout (default 5 s).
+void SetConditionTimeLimit(std::chrono::milliseconds limit);
 
 } // namespace jet

@@ -23,6 +23,7 @@ enum ErrorNumber : int {
     errArgument = 15,
     errBuiltIn = 16,         // a built-in user or group cannot be deleted, nor a user leave "Users"
     errRowChanged = 17,      // the row behind a recordset's current row is gone
+    errTimeout = 18,         // a user's condition ran longer than allowed and was stopped
 };
 
 class JetError : public std::runtime_error {

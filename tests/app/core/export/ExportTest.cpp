@@ -259,3 +259,31 @@ TEST_F(Export, PlaylistordnerAusZeile14SonstProgrammordner)
 }
 
 } // namespace
+
+TEST_F(Export, PfadMitZeilenumbruchWirdAusgelassenUndGezaehlt)
+{
+    // A line break in a path would split it into two lines of the playlist for every player.
+    Sql("INSERT INTO tblTitel (TitelID, VollerPfad, TagTitel) VALUES "
+        "(5, '/musik/zwei' || char(10) || 'zeilen.mp3', 'LF'), (6, '/musik/x' || char(13) || '.mp3', 'CR')");
+    datei_ = Pfad("umbruch.m3u");
+    antworten_ = {1};   // do not play
+    jet::Recordset rs = Titel();
+    EXPECT_EQ(basDateienOps::SpeicherePlaylist(rs), datei_);
+    EXPECT_EQ(Lies(datei_), QByteArray("/musik/b.mp3\r\n/musik/Ärzte – 東京.ogg\r\n/musik/d.mp3\r\n"));
+    ASSERT_EQ(fragen_.size(), 1u);
+    EXPECT_TRUE(fragen_[0].text.contains(QStringLiteral("2 Titel"))) << fragen_[0].text.toStdString();
+
+    // Only such rows: nothing to play, the count is still said.
+    fragen_.clear();
+    datei_ = Pfad("nur-umbruch.m3u");
+    jet::Recordset nur = Titel("SELECT VollerPfad FROM tblTitel WHERE TitelID >= 5");
+    EXPECT_TRUE(basDateienOps::SpeicherePlaylist(nur).isEmpty());
+    EXPECT_EQ(Lies(datei_), QByteArray());
+    ASSERT_EQ(fragen_.size(), 1u);
+    EXPECT_TRUE(fragen_[0].text.contains(QStringLiteral("2 Titel"))) << fragen_[0].text.toStdString();
+    EXPECT_TRUE(gespielt_.isEmpty());
+
+    // The text export keeps such a row, its line break written as \n.
+    const QString text = QString::fromUtf8(ExportSchreiber::TextExport(nur));
+    EXPECT_EQ(text, QStringLiteral("VollerPfad\r\n/musik/zwei\\nzeilen.mp3\r\n/musik/x\\r.mp3\r\n"));
+}

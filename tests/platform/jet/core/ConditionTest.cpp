@@ -74,3 +74,44 @@ TEST(Condition, RunsAsOneStatementThatOnlyReads)
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
     EXPECT_FALSE(fs::exists(dir.File("other.db")));
 }
+
+TEST(Condition, CommentsAndWithAreRefusedOutsideLiterals)
+{
+    // A comment hides parentheses from the translator but not from the engine: a saved condition
+    // could close the parentheses put round it and let every row past the conditions after it.
+    const std::string faults[] = {
+        "1=1 /* ( */ ) OR (1=1 /* ) */",
+        "Vorrang > 3 -- AND Vorrang < 5",
+        "Vorrang > 3 /* x */",
+        "TitelID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c)",
+        "with x AS (SELECT 1) SELECT 1",
+    };
+    for (const std::string& f : faults)
+        EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition(f); }), jet::errSyntax) << f;
+    // Inside texts and names they are characters like any other; division stays.
+    EXPECT_EQ(jet::TranslateCondition("TagTitel = '-- /* with */' AND [a--b] = 1 AND BPM / 2 > 60"),
+              "TagTitel = '-- /* with */' COLLATE JETTEXT AND [a--b] = 1 AND BPM / 2 > 60");
+    EXPECT_EQ(jet::TranslateCondition("Withdrawn = 1"), "Withdrawn = 1");
+}
+
+TEST(Condition, AConditionThatRunsTooLongIsStopped)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1),(2);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0";
+    std::string text;
+    try {
+        jet::OpenReadOnly(c, endless);
+    } catch (const jet::JetError& e) {
+        EXPECT_EQ(e.Number(), jet::errTimeout);
+        text = e.what();
+    }
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+    // The connection goes on as before, without a limit outside conditions.
+    EXPECT_EQ(jet::OpenReadOnly(c, "SELECT * FROM t").RecordCount(), 2);
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
+}

@@ -114,7 +114,11 @@ TEST(JetFunctions, TableOfCases)
         EXPECT_EQ(db.Eval(c.expr), c.result) << c.expr;
 
     const char* faults[] = {"DATEADD('x', 1, '2026-12-12')", "DATEDIFF('x', '2026-12-12', '2026-12-13')",
-                            "\"LEFT\"('abc', -1)", "MID('abc', 0)", "WEEKDAY('2026-12-12', 9)"};
+                            "\"LEFT\"('abc', -1)", "MID('abc', 0)", "WEEKDAY('2026-12-12', 9)",
+                            // counts past the date range, also where the arithmetic would wrap round
+                            "DATEADD('yyyy', 8000, '2026-12-12')", "DATEADD('yyyy', 1e300, '2026-12-12')",
+                            "DATEADD('m', -1e19, '2026-12-12')", "DATEADD('d', 4611686018427387904, '2026-12-12')",
+                            "DATEADD('s', 9.2e18, '2026-12-12')", "DATEADD('ww', 1e17, '2026-12-12')"};
     for (const char* f : faults)
         EXPECT_NE(ErrorOf([&] { db.Eval(f); }), 0) << f;
 

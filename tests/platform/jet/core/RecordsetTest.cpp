@@ -212,6 +212,24 @@ TEST(Recordset, CriterionGrammar)
     EXPECT_EQ(rs.RecordCount(), 10);
 }
 
+TEST(Recordset, LongCriterionChainsRunWithoutDeepRecursion)
+{
+    // Nesting is limited; a chain of terms is not, and a long one must neither overflow the stack
+    // when it is parsed, bound, matched or freed.
+    Titles db;
+    jet::Recordset rs = db.Open();
+    for (const char* joiner : {" OR ", " AND "}) {
+        std::string chain;
+        for (int i = 0; i < 60000; ++i)
+            chain += (i ? joiner : "") + std::string(i == 59999 ? "TitelID = 7" : "TitelID <> 9");
+        SCOPED_TRACE(joiner);
+        rs.SetFilter(chain);
+        EXPECT_EQ(Ids(rs), std::string(joiner) == " OR " ? "1,2,3,4,5,6,7,8,10" : "7");
+        EXPECT_TRUE(rs.Find(chain, 0, jet::SearchDirection::Forward, jet::FindStart::First));
+    }
+    rs.SetFilter("");
+}
+
 TEST(Recordset, SortUsesJetTextOrder)
 {
     Titles db;

@@ -128,6 +128,26 @@ TEST_F(Authorizer, AdminsMembersMayDoEverythingButEngineStatements)
     EXPECT_EQ(Exec(db, "PRAGMA table_info(tblA)"), SQLITE_AUTH);
 }
 
+TEST_F(Authorizer, AutonumberCountersNeedTheReadRightOnEveryTable)
+{
+    // sqlite_sequence holds the high-water mark of every autonumber table in one table.
+    sqlite3* anna = OpenAs("anna");
+    sqlite3* boss = OpenAs("boss");
+    const char* reads[] = {"SELECT seq FROM sqlite_sequence", "SELECT * FROM sqlite_sequence WHERE name = 'tblA'",
+                           "SELECT 1 FROM tblB WHERE (SELECT max(seq) FROM sqlite_sequence) > 0"};
+    for (const char* sql : reads)
+        EXPECT_EQ(Exec(anna, sql), SQLITE_AUTH) << sql;
+    Give(AccountKind::User, "anna", "tblA", R::Read | R::Insert);
+    Give(AccountKind::User, "anna", "tblB", R::Read);
+    EXPECT_EQ(Exec(anna, reads[1]), SQLITE_AUTH) << "rights on single tables do not cover the counters of others";
+    EXPECT_EQ(Exec(anna, "INSERT INTO tblA(x) VALUES ('n')"), SQLITE_OK) << "inserting still counts";
+    for (const char* sql : reads)
+        EXPECT_EQ(Exec(boss, sql), SQLITE_OK) << sql;
+    Give(AccountKind::Group, "Users", std::nullopt, R::Read, Inheritance::Objects);
+    for (const char* sql : reads)
+        EXPECT_EQ(Exec(anna, sql), SQLITE_OK) << sql;
+}
+
 TEST_F(Authorizer, EachStatementKindNeedsItsRight)
 {
     struct Case {

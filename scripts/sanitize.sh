@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds Quilvaren with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ (or
+# $QUILVAREN_SANITIZE_DIR) and runs the whole test suite there. Every report goes to a log file;
+# the script prints them and exits non-zero when there is one, or when a test fails.
+# Not part of scripts/test.sh: the instrumented suite takes several times as long.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILVAREN_SANITIZE_DIR:-$root/build-sanitize}
+jobs=${QUILVAREN_JOBS:-4}
+bash "$root/scripts/install-deps.sh"
+
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILVAREN_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags -O1" -DCMAKE_CXX_FLAGS="$flags -O1" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$build" --parallel "$jobs"
+
+reports=$build/sanitizer-reports
+rm -rf "$reports"
+mkdir -p "$reports"
+# Reports of every process (tests, the program they start) land in $reports as <kind>.<pid>.
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=0"
+
+status=0
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=$?
+
+mapfile -t found < <(find "$reports" -type f | sort)
+echo "== sanitizer reports: ${#found[@]}"
+for f in "${found[@]}"; do
+  echo "---- $f"
+  cat "$f"
+done
+if [ "${#found[@]}" -ne 0 ]; then
+  exit 1
+fi
+exit "$status"
