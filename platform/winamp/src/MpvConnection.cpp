@@ -30,6 +30,17 @@ std::int64_t Now()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t NowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The questions of one tick come within microseconds: the process state and the incoming
+// events are looked at once for all of them.
+constexpr std::int64_t kAliveRecheckUs = 5000;
+constexpr std::int64_t kDrainAgainUs = 1000;
+
 // Ids of the observed properties in property-change events.
 enum : long long { kObservePlaylistPos = 1, kObserveIdle = 2, kObservePause = 3, kObserveTime = 4, kObserveDuration = 5 };
 
@@ -162,6 +173,10 @@ bool MpvConnection::Alive()
 {
     if (fd_ < 0 || exited_)
         return false;
+    const std::int64_t now = NowUs();
+    if (now - aliveCheckedUs_ < kAliveRecheckUs)
+        return true;
+    aliveCheckedUs_ = now;
     pid_t r = waitpid(pid_, nullptr, WNOHANG);
     if (r == pid_ || (r < 0 && errno == ECHILD)) {
         exited_ = true;
@@ -188,14 +203,19 @@ bool MpvConnection::ReadSome(int timeoutMs)
         return false;
     }
     lastHeardMs_ = Now();
-    buffer_.append(chunk, static_cast<size_t>(got));
+    Consume(chunk, static_cast<size_t>(got));
+    return true;
+}
+
+void MpvConnection::Consume(const char* chunk, size_t size)
+{
+    buffer_.append(chunk, size);
     for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
         QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer_.data(), static_cast<qsizetype>(nl)));
         buffer_.erase(0, nl + 1);
         if (doc.isObject())
             Dispatch(doc.object());
     }
-    return true;
 }
 
 void MpvConnection::Dispatch(const QJsonObject& m)
@@ -249,7 +269,25 @@ void MpvConnection::ObserveState()
 
 void MpvConnection::Drain()
 {
-    while (ReadSome(0)) {
+    const std::int64_t now = NowUs();
+    if (now - drainedUs_ < kDrainAgainUs)
+        return;
+    drainedUs_ = now;
+    char chunk[8192];
+    while (fd_ >= 0) {
+        const ssize_t got = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return;   // nothing more has come
+        if (got == 0) {
+            Close();  // mpv went away
+            return;
+        }
+        lastHeardMs_ = Now();
+        Consume(chunk, static_cast<size_t>(got));
+        if (static_cast<size_t>(got) < sizeof chunk)
+            return;
     }
 }
 

@@ -72,6 +72,7 @@ public:
 private:
     MpvConnection(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
     bool ReadSome(int timeoutMs);  // false when nothing came or the connection ended
+    void Consume(const char* chunk, size_t size);  // splits into lines and dispatches them
     void Dispatch(const QJsonObject& message);
     void Close();
     void Reap();
@@ -80,6 +81,8 @@ private:
     pid_t pid_ = 0;
     bool exited_ = false;
     int statFd_ = -1;
+    std::int64_t aliveCheckedUs_ = -1'000'000'000;
+    std::int64_t drainedUs_ = -1'000'000'000;
     std::int64_t lastHeardMs_ = -1;
     long long nextId_ = 1;
     std::string buffer_;
