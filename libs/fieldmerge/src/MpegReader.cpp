@@ -1,6 +1,7 @@
 #include "MpegReader.h"
 
 #include "Comment.h"
+#include "Mp3Bytes.h"
 #include "CommentFrame.h"
 #include "NumberText.h"
 #include "RatingsText.h"
@@ -50,6 +51,7 @@ void guarded(F&& f)
 struct MpegReader::Impl {
     tagstone::cMP3File mp3;
     std::unique_ptr<frametide::clsID3v2> id3v23; // made at first use, kept for the scan
+    Mp3Bytes bytes;                              // the file, read once for both tag readers
 
     void readV22(const tagstone::cID3V22Tag& t, TagRecord& rec)
     {
@@ -79,8 +81,9 @@ struct MpegReader::Impl {
         if (!id3v23)
             id3v23 = std::make_unique<clsID3v2>();
         clsID3v2& t = *id3v23;
-        // A damaged tag keeps the frames read before the damage.
-        guarded([&] { t.ReadTag(path); });
+        // A damaged tag keeps the frames read before the damage. Only texts are asked for, so
+        // pictures and private data are stepped over.
+        guarded([&] { t.ReadTagBytes(path, bytes.Head(), bytes.HeadSize(), bytes.FileSize(), true); });
         if (!t.HasTag())
             return;
         guarded([&] { rec.Titel = t.GetFrameValue(eTitle); });
@@ -116,7 +119,15 @@ MpegReader::~MpegReader() = default;
 bool MpegReader::Read(const std::string& path, TagRecord& rec)
 {
     tagstone::cMP3File& mp3 = d->mp3;
-    if (!mp3.ReadFile(path))
+    if (!d->bytes.Read(path))
+        return false;
+    tagstone::cFileBytes held;
+    held.Head = d->bytes.Head();
+    held.HeadSize = d->bytes.HeadSize();
+    held.Tail = d->bytes.Tail();
+    held.TailSize = d->bytes.TailSize();
+    held.FileSize = static_cast<int64_t>(d->bytes.FileSize());
+    if (!mp3.ReadBytes(path, held))
         return false;
     if (mp3.HasMPEG()) {
         // An unknown or overlong playing time is no duration; the tags are read all the same.

@@ -19,6 +19,7 @@ class clsID3v2::Impl {
 public:
     clsFrames frames;
     bool hasTag = false;
+    bool withoutUnused = false; // the list lacks the frames ReadTagBytes stepped over
 
     // The first frame with that ID, its 1-based position, or 0.
     long Find(const std::string& id) const
@@ -84,6 +85,7 @@ void clsID3v2::ReadTag(const std::string& a_sfile)
 {
     const std::string source = "ID3v2::ReadTag";
     m_impl->frames.Clear();
+    m_impl->withoutUnused = false;
     if (!FileExists(a_sfile))
         RaiseError(errFileNotFound, source, {"%FILE%"}, {a_sfile});
     ReadFile in(a_sfile, source);
@@ -96,9 +98,40 @@ void clsID3v2::ReadTag(const std::string& a_sfile)
     ParseFrames(in.ReadAt(10, static_cast<std::size_t>(size)), header.flags, m_impl->frames, a_sfile, source);
 }
 
+void clsID3v2::ReadTagBytes(const std::string& a_sfile, const unsigned char* a_data, std::size_t a_size,
+                            std::uint64_t a_fileSize, bool a_bSkipUnused)
+{
+    const std::string source = "ID3v2::ReadTag";
+    m_impl->frames.Clear();
+    m_impl->hasTag = false;
+    m_impl->withoutUnused = false;
+    auto cutOff = [&] {
+        RaiseError(errFileRead, source, {"%FILE%", "%REASON%"}, {a_sfile, "the bytes handed over end before the tag"});
+    };
+    // As ReadTag: bytes past the end of the file read as zero.
+    Bytes head(10, 0);
+    const std::size_t have = static_cast<std::size_t>(std::min<std::uint64_t>(10, a_fileSize));
+    if (a_size < have)
+        cutOff();
+    std::copy(a_data, a_data + have, head.begin());
+    TagHeader header = TagHeader::FromBytes(head);
+    m_impl->hasTag = header.IsID3() && header.majorVersion == 3;
+    if (!m_impl->hasTag)
+        return;
+    std::uint64_t size = std::min<std::uint64_t>(ByteToLong(header.size), a_fileSize > 10 ? a_fileSize - 10 : 0);
+    if (a_size < 10 + size)
+        cutOff();
+    m_impl->withoutUnused = a_bSkipUnused;
+    ParseFrames(a_data + 10, static_cast<std::size_t>(size), header.flags, m_impl->frames, a_sfile, source, a_bSkipUnused);
+}
+
 void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
 {
     const std::string source = "clsID3v2::WriteTag";
+    // A list without the pictures would write the file without them.
+    if (m_impl->withoutUnused)
+        RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
+                   {a_sfile, "the tag was read without its pictures and private data"});
     Impl::CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
     std::string real = Impl::RealPath(a_sfile, source);
     ReadFile in(real, source);

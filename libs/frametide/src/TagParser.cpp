@@ -48,10 +48,12 @@ Bytes Resynchronise(const Bytes& in)
 
 class FrameSizeChooser {
 public:
-    explicit FrameSizeChooser(const Bytes& data) : m_data(data)
+    FrameSizeChooser(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size)
     {
-        auto it = std::find_if(data.rbegin(), data.rend(), [](std::uint8_t b) { return b != 0; });
-        m_zeroFrom = static_cast<std::size_t>(data.rend() - it);
+        std::size_t n = size;
+        while (n > 0 && data[n - 1] == 0)
+            --n;
+        m_zeroFrom = n;
     }
 
     // Plain 32-bit first, as ID3v2.3 defines; older versions of this library wrote syncsafe
@@ -69,16 +71,17 @@ private:
     bool Lands(std::size_t bodyStart, std::uint64_t size) const
     {
         std::uint64_t end = bodyStart + size;
-        if (end > m_data.size())
+        if (end > m_size)
             return false;
         if (end >= m_zeroFrom)
             return true; // the tag's end or the padding
-        if (m_data.size() - end < 10)
+        if (m_size - end < 10)
             return false;
-        return StartsFrame(std::string(reinterpret_cast<const char*>(m_data.data() + end), 4));
+        return StartsFrame(std::string(reinterpret_cast<const char*>(m_data + end), 4));
     }
 
-    const Bytes& m_data;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
     std::size_t m_zeroFrom; // every byte from here on is 0
 };
 
@@ -195,32 +198,47 @@ Bytes BuildTag(const clsFrames& frames, const std::string& file, const std::stri
 void ParseFrames(Bytes data, std::uint8_t headerFlags, clsFrames& frames,
                  const std::string& file, const std::string& source)
 {
-    if (headerFlags & kUnsynchronisation)
-        data = Resynchronise(data);
+    ParseFrames(data.data(), data.size(), headerFlags, frames, file, source, false);
+}
+
+void ParseFrames(const std::uint8_t* bytes, std::size_t size, std::uint8_t headerFlags, clsFrames& frames,
+                 const std::string& file, const std::string& source, bool skipUnused)
+{
+    Bytes resynchronised;
+    if (headerFlags & kUnsynchronisation) {
+        resynchronised = Resynchronise(Bytes(bytes, bytes + size));
+        bytes = resynchronised.data();
+        size = resynchronised.size();
+    }
     std::size_t pos = 0;
     if (headerFlags & kExtendedHeader) {
-        if (data.size() < 4)
+        if (size < 4)
             Damaged(file, source, "the extended header is cut off");
-        std::uint64_t extended = 4 + std::uint64_t{BigEndian32(data.data())};
-        if (extended > data.size())
+        std::uint64_t extended = 4 + std::uint64_t{BigEndian32(bytes)};
+        if (extended > size)
             Damaged(file, source, "the extended header runs past the end of the tag");
         pos = static_cast<std::size_t>(extended);
     }
-    FrameSizeChooser sizes(data);
-    while (data.size() - pos >= 10) {
-        FrameHeader header = ExtractFrameHeader(Bytes(data.begin() + static_cast<std::ptrdiff_t>(pos),
-                                                      data.begin() + static_cast<std::ptrdiff_t>(pos + 10)));
+    FrameSizeChooser sizes(bytes, size);
+    while (size - pos >= 10) {
+        FrameHeader header;
+        header.frameID.assign(reinterpret_cast<const char*>(bytes + pos), 4);
+        std::memcpy(header.size, bytes + pos + 4, 4);
+        std::memcpy(header.flags, bytes + pos + 8, 2);
         if (!StartsFrame(header.frameID))
             break; // padding, or filler that is no frame
         std::size_t bodyStart = pos + 10;
-        std::uint64_t size = sizes.Choose(bodyStart, header.size);
-        if (size > data.size() - bodyStart)
+        std::uint64_t frameSize = sizes.Choose(bodyStart, header.size);
+        if (frameSize > size - bodyStart)
             Damaged(file, source, "the frame " + header.frameID + " runs past the end of the tag");
-        auto begin = data.begin() + static_cast<std::ptrdiff_t>(bodyStart);
-        Bytes body(begin, begin + static_cast<std::ptrdiff_t>(size));
-        pos = bodyStart + static_cast<std::size_t>(size);
-        if (body.empty())
+        const std::uint8_t* begin = bytes + bodyStart;
+        pos = bodyStart + static_cast<std::size_t>(frameSize);
+        if (frameSize == 0)
             continue; // a frame of size 0 holds nothing: skipped
+        if (skipUnused && !(header.flags[1] & 0x80)
+            && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
+            continue; // stepped over: nothing asks for these bytes
+        Bytes body(begin, begin + frameSize);
         InflateCompressed(header, body);
 
         auto frame = NewFrameFor(header);

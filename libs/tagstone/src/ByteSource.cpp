@@ -34,6 +34,61 @@ const uint8_t* MemorySource::Peek(int64_t position, int64_t count)
     return data_ + (position - 1);
 }
 
+const uint8_t* MemorySource::View(int64_t position, int64_t count)
+{
+    if (count < 0 || position < 1 || count > size_ || position - 1 > size_ - count)
+        return nullptr;
+    return data_ + (position - 1);
+}
+
+HeldSource::HeldSource(const uint8_t* head, size_t headSize, const uint8_t* tail, size_t tailSize, int64_t length,
+                       std::string path)
+    : head_(head), headSize_(static_cast<int64_t>(std::min<size_t>(headSize, static_cast<size_t>(std::max<int64_t>(length, 0))))),
+      tail_(tail), tailSize_(static_cast<int64_t>(std::min<size_t>(tailSize, static_cast<size_t>(std::max<int64_t>(length, 0))))),
+      length_(length), path_(std::move(path))
+{
+}
+
+FileSource& HeldSource::File()
+{
+    if (!opened_) {
+        opened_ = true;
+        file_.Open(path_);
+    }
+    return file_;
+}
+
+const uint8_t* HeldSource::View(int64_t position, int64_t count)
+{
+    if (count < 0 || position < 1 || count > length_ || position - 1 > length_ - count)
+        return nullptr;
+    // The tail first: the head may hold bytes the caller stepped over.
+    const int64_t offset = position - 1;
+    const int64_t tailStart = length_ - tailSize_;
+    if (tail_ && offset >= tailStart)
+        return tail_ + (offset - tailStart);
+    if (head_ && offset + count <= headSize_)
+        return head_ + offset;
+    return nullptr;
+}
+
+const uint8_t* HeldSource::Peek(int64_t position, int64_t count)
+{
+    if (const uint8_t* p = View(position, count))
+        return p;
+    return File().Peek(position, count);
+}
+
+bool HeldSource::Read(int64_t position, int64_t count, uint8_t* out)
+{
+    if (const uint8_t* p = View(position, count)) {
+        if (count > 0)
+            std::memcpy(out, p, static_cast<size_t>(count));
+        return true;
+    }
+    return File().Read(position, count, out);
+}
+
 FileSource::~FileSource()
 {
     Close();

@@ -19,6 +19,11 @@ public:
     // when they are not all there or count exceeds kMaxPeek.
     virtual const uint8_t* Peek(int64_t position, int64_t count) = 0;
     static constexpr int64_t kMaxPeek = 32 * 1024;
+    // The count bytes at the 1-based position where the source holds them in memory, of any
+    // length, without a copy; null otherwise.
+    virtual const uint8_t* View(int64_t /*position*/, int64_t /*count*/) { return nullptr; }
+    // The payloads of pictures, objects and private data need not be kept (see cFileBytes).
+    virtual bool SkipsUnusedPayloads() const { return false; }
 };
 
 class MemorySource final : public ByteSource {
@@ -28,6 +33,7 @@ public:
     bool Read(int64_t position, int64_t count, uint8_t* out) override;
     using ByteSource::Read;
     const uint8_t* Peek(int64_t position, int64_t count) override;
+    const uint8_t* View(int64_t position, int64_t count) override;
 
 private:
     const uint8_t* data_;
@@ -59,6 +65,32 @@ private:
     int64_t length_ = 0;
     std::vector<uint8_t> block_;
     int64_t blockStart_ = -1;   // 0-based file offset of block_[0]; -1 = empty
+};
+
+// The head and tail of a file that the caller read, with the file itself behind them for any
+// other byte (opened at the first such read).
+class HeldSource final : public ByteSource {
+public:
+    HeldSource(const uint8_t* head, size_t headSize, const uint8_t* tail, size_t tailSize, int64_t length,
+               std::string path);
+    int64_t Length() const override { return length_; }
+    bool Read(int64_t position, int64_t count, uint8_t* out) override;
+    using ByteSource::Read;
+    const uint8_t* Peek(int64_t position, int64_t count) override;
+    const uint8_t* View(int64_t position, int64_t count) override;
+    bool SkipsUnusedPayloads() const override { return true; }
+
+private:
+    FileSource& File();
+
+    const uint8_t* head_;
+    int64_t headSize_;
+    const uint8_t* tail_;
+    int64_t tailSize_;
+    int64_t length_;
+    std::string path_;
+    bool opened_ = false;
+    FileSource file_;
 };
 
 } // namespace tagstone::detail

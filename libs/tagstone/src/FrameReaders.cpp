@@ -36,7 +36,8 @@ FrameResult ID3V22FrameReader::ReadFrame(const uint8_t* b, int64_t n, cID3V22Fra
     return r;
 }
 
-FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncsafeSize, cID3V23Frame& f)
+FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncsafeSize, bool skipUnused,
+                                         cID3V23Frame& f)
 {
     FrameResult r;
     if (n < kHeaderLength)
@@ -67,8 +68,14 @@ FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncs
         f.encryptionMethod_ = b[at++];
     if (f.formatFlags_ & 0x20)
         f.groupID_ = b[at++];
-    f.data_.assign(b + at, b + kHeaderLength + size);
     f.totalSize_ = size + kHeaderLength;
+    // Stepped over: nothing asks for these bytes. A compressed one is still inflated, since a
+    // body that does not inflate refuses the tag.
+    if (skipUnused && !(f.formatFlags_ & 0x80) && (f.id_ == "APIC" || f.id_ == "GEOB" || f.id_ == "PRIV")) {
+        r.accepted = true;
+        return r;
+    }
+    f.data_.assign(b + at, b + kHeaderLength + size);
     r.accepted = ProcessFlags(f, decompressedSize) || f.encrypted_;
     return r;
 }

@@ -26,7 +26,9 @@ public:
 class ID3V23FrameReader {
 public:
     static constexpr int64_t kHeaderLength = 10;
-    static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, bool syncsafeSize, cID3V23Frame& frame);
+    // skipUnused: the payload of a picture, object or private-data frame is not taken.
+    static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, bool syncsafeSize, bool skipUnused,
+                                 cID3V23Frame& frame);
     static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
 
 private:

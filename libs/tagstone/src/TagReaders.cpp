@@ -72,51 +72,59 @@ bool ID3V23TagReader::ReadTagBody(ByteSource& file, int64_t tagPosition, const I
     tag.tagPosition_ = tagPosition;
     tag.flags_ = header.Flags();
     tag.revision_ = header.Revision();
-    std::vector<uint8_t> body;
-    if (!ReadBody(file, tagPosition, header, kRefusedFlags, body))
-        return false;
+    // A body the source holds in memory is read where it lies, unless unsynchronisation must be
+    // undone first.
+    const uint8_t* view = nullptr;
+    const int64_t size = header.Size();
+    if ((header.Flags() & (kRefusedFlags | 0x80)) == 0 && size > 0
+        && tagPosition + size + ID3V2HeaderRecord::kSize - 1 <= file.Length())
+        view = file.View(tagPosition + ID3V2HeaderRecord::kSize, size);
+    std::vector<uint8_t> copy;
+    if (!view) {
+        if (!ReadBody(file, tagPosition, header, kRefusedFlags, copy))
+            return false;
+        view = copy.data();
+    }
+    const int64_t n = view == copy.data() ? static_cast<int64_t>(copy.size()) : size;
     int64_t start = 0;
     if (header.Flags() & 0x40) {
         // The extended header's size does not count its own 4 bytes; its content is not needed.
-        if (body.size() < 4)
+        if (n < 4)
             return false;
-        const int64_t size = BytesToLong(body, 0, 4);
-        const int64_t n = static_cast<int64_t>(body.size());
-        start = (size < 0 || size > n) ? n : 4 + size;
+        const int64_t extended = BytesToLong(view, n, 0, 4);
+        start = (extended < 0 || extended > n) ? n : 4 + extended;
     }
-    if (!ReadFrames(body, start, tag))
+    if (!ReadFrames(view, n, start, file.SkipsUnusedPayloads(), tag))
         return false;
     tag.endPosition_ = tagPosition + ID3V2HeaderRecord::kSize + header.Size();
     return true;
 }
 
-bool ID3V23TagReader::EndsCleanly(const std::vector<uint8_t>& body, int64_t end)
+bool ID3V23TagReader::EndsCleanly(const uint8_t* body, int64_t n, int64_t end)
 {
-    const int64_t n = static_cast<int64_t>(body.size());
     if (end == n)
         return true;
     if (end < 0 || end > n)
         return false;
-    return body[end] == 0x00 || IsFrameIDAt(body.data(), n, end, 4);
+    return body[end] == 0x00 || IsFrameIDAt(body, n, end, 4);
 }
 
-bool ID3V23TagReader::ReadFrames(const std::vector<uint8_t>& body, int64_t start, cID3V23Tag& tag)
+bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, bool skipUnused, cID3V23Tag& tag)
 {
-    const int64_t n = static_cast<int64_t>(body.size());
     const int64_t h = ID3V23FrameReader::kHeaderLength;
     int64_t i = start;
     while (i < n - 1) {
         if (body[i] == 0x00)
             break;   // the rest is padding
-        int64_t size = BytesToLong(body, i + 4, 4);
+        int64_t size = BytesToLong(body, n, i + 4, 4);
         bool syncsafe = false;
         // Older versions of this program wrote syncsafe sizes into version 2.3 tags: take that
         // reading where only it ends where the next frame, the padding or the body begins.
-        if (i + 8 <= n && !EndsCleanly(body, i + h + size)) {
-            const uint8_t* f = body.data() + i + 4;
+        if (i + 8 <= n && !EndsCleanly(body, n, i + h + size)) {
+            const uint8_t* f = body + i + 4;
             if (f[0] < 0x80 && f[1] < 0x80 && f[2] < 0x80 && f[3] < 0x80) {
                 const int64_t alt = SyncSafeToLong(f, 4);
-                if (alt != size && EndsCleanly(body, i + h + alt)) {
+                if (alt != size && EndsCleanly(body, n, i + h + alt)) {
                     size = alt;
                     syncsafe = true;
                 }
@@ -130,7 +138,7 @@ bool ID3V23TagReader::ReadFrames(const std::vector<uint8_t>& body, int64_t start
             continue;
         }
         auto frame = std::make_shared<cID3V23Frame>();
-        if (!ID3V23FrameReader::ReadFrame(body.data() + i, length, syncsafe, *frame).accepted)
+        if (!ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, *frame).accepted)
             return false;
         i += ID3V23FrameReader::TotalSize(*frame);
         tag.frames_.push_back(std::move(frame));

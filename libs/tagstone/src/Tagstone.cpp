@@ -221,4 +221,21 @@ bool cMP3File::ReadFile(const std::string& FileName)
     return true;
 }
 
+bool cMP3File::ReadBytes(const std::string& FileName, const cFileBytes& Bytes)
+{
+    Reset();
+    fileName_ = FileName;
+    if (Bytes.FileSize < 0)
+        return false;
+    detail::HeldSource file(Bytes.Head, Bytes.HeadSize, Bytes.Tail, Bytes.TailSize, Bytes.FileSize, FileName);
+    try {
+        detail::FileContents c = detail::ReadMP3(file);
+        tags_ = std::move(c.tags);
+        header_ = std::move(c.header);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace tagstone

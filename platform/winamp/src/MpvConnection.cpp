@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -27,6 +28,32 @@ std::int64_t Now()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t NowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The questions of one tick come within microseconds: the process state and the incoming
+// events are looked at once for all of them.
+constexpr std::int64_t kAliveRecheckUs = 5000;
+constexpr std::int64_t kDrainAgainUs = 1000;
+
+// Ids of the observed properties in property-change events.
+enum : long long { kObservePlaylistPos = 1, kObserveIdle = 2, kObservePause = 3, kObserveTime = 4, kObserveDuration = 5 };
+
+std::optional<double> Number(const QJsonObject& m)
+{
+    const QJsonValue v = m.value("data");
+    return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
+std::optional<bool> Flag(const QJsonObject& m)
+{
+    const QJsonValue v = m.value("data");
+    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
 }
 
 } // namespace
@@ -84,8 +111,27 @@ std::unique_ptr<MpvConnection> MpvConnection::Spawn(const std::string& program, 
 
 MpvConnection::~MpvConnection()
 {
+    if (statFd_ >= 0)
+        close(statFd_);
     Close();
     Reap();
+}
+
+bool MpvConnection::Stopped()
+{
+    // The process's state letter in /proc/PID/stat, after the name in parentheses; the file is
+    // kept open and read again, which the kernel answers afresh.
+    if (statFd_ < 0 && !exited_)
+        statFd_ = open(("/proc/" + std::to_string(pid_) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (statFd_ < 0)
+        return false;
+    char stat[512];
+    const ssize_t n = pread(statFd_, stat, sizeof stat - 1, 0);
+    if (n <= 0)
+        return false;
+    stat[n] = '\0';
+    const char* close = std::strrchr(stat, ')');
+    return close && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
 }
 
 void MpvConnection::Close()
@@ -121,10 +167,16 @@ void MpvConnection::Reap()
     exited_ = true;
 }
 
+std::int64_t MpvConnection::NowMs() { return Now(); }
+
 bool MpvConnection::Alive()
 {
     if (fd_ < 0 || exited_)
         return false;
+    const std::int64_t now = NowUs();
+    if (now - aliveCheckedUs_ < kAliveRecheckUs)
+        return true;
+    aliveCheckedUs_ = now;
     pid_t r = waitpid(pid_, nullptr, WNOHANG);
     if (r == pid_ || (r < 0 && errno == ECHILD)) {
         exited_ = true;
@@ -150,14 +202,20 @@ bool MpvConnection::ReadSome(int timeoutMs)
         Close();  // mpv went away
         return false;
     }
-    buffer_.append(chunk, static_cast<size_t>(got));
+    lastHeardMs_ = Now();
+    Consume(chunk, static_cast<size_t>(got));
+    return true;
+}
+
+void MpvConnection::Consume(const char* chunk, size_t size)
+{
+    buffer_.append(chunk, size);
     for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
         QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer_.data(), static_cast<qsizetype>(nl)));
         buffer_.erase(0, nl + 1);
         if (doc.isObject())
             Dispatch(doc.object());
     }
-    return true;
 }
 
 void MpvConnection::Dispatch(const QJsonObject& m)
@@ -183,20 +241,61 @@ void MpvConnection::Dispatch(const QJsonObject& m)
         lastEndReason = m.value("reason").toString().toStdString();
         if (m.value("reason").toString() == "error")
             failedEntries.insert(entry);
-    } else if (event == "property-change" && m.value("name").toString() == "playlist-pos") {
-        const long long pos = m.value("data").toInteger(-1);
-        if (pos >= 0)
-            lastPlayedPos = pos;
+    } else if (event == "property-change") {
+        switch (m.value("id").toInteger()) {
+        case kObservePlaylistPos: {
+            const long long pos = m.value("data").toInteger(-1);
+            if (pos >= 0)
+                lastPlayedPos = pos;
+            break;
+        }
+        case kObserveIdle: observed.idle = Flag(m); break;
+        case kObservePause: observed.pause = Flag(m); break;
+        case kObserveTime: observed.playbackTime = Number(m); break;
+        case kObserveDuration: observed.duration = Number(m); break;
+        default: break;
+        }
     }
 }
 
-std::optional<QJsonObject> MpvConnection::Request(const QJsonArray& command, int timeoutMs)
+void MpvConnection::ObserveState()
 {
-    if (!Alive())
-        return std::nullopt;
-    const long long id = nextId_++;
-    pending_.insert(id);
-    QJsonObject req{{"command", command}, {"request_id", id}};
+    Send(QJsonArray{"observe_property", kObservePlaylistPos, "playlist-pos"});
+    Send(QJsonArray{"observe_property", kObserveIdle, "idle-active"});
+    Send(QJsonArray{"observe_property", kObservePause, "pause"});
+    Send(QJsonArray{"observe_property", kObserveTime, "playback-time"});
+    Send(QJsonArray{"observe_property", kObserveDuration, "duration"});
+}
+
+void MpvConnection::Drain()
+{
+    const std::int64_t now = NowUs();
+    if (now - drainedUs_ < kDrainAgainUs)
+        return;
+    drainedUs_ = now;
+    char chunk[8192];
+    while (fd_ >= 0) {
+        const ssize_t got = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return;   // nothing more has come
+        if (got == 0) {
+            Close();  // mpv went away
+            return;
+        }
+        lastHeardMs_ = Now();
+        Consume(chunk, static_cast<size_t>(got));
+        if (static_cast<size_t>(got) < sizeof chunk)
+            return;
+    }
+}
+
+bool MpvConnection::Send(const QJsonArray& command)
+{
+    if (fd_ < 0)
+        return false;
+    QJsonObject req{{"command", command}, {"request_id", nextId_++}};
     QByteArray line = QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n';
     for (qsizetype sent = 0; sent < line.size();) {
         ssize_t n = send(fd_, line.constData() + sent, static_cast<size_t>(line.size() - sent), MSG_NOSIGNAL);
@@ -204,9 +303,22 @@ std::optional<QJsonObject> MpvConnection::Request(const QJsonArray& command, int
             continue;
         if (n <= 0) {
             Close();
-            return std::nullopt;
+            return false;
         }
         sent += n;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> MpvConnection::Request(const QJsonArray& command, int timeoutMs)
+{
+    if (!Alive())
+        return std::nullopt;
+    const long long id = nextId_;
+    pending_.insert(id);
+    if (!Send(command)) {
+        pending_.erase(id);
+        return std::nullopt;
     }
     std::optional<QJsonObject> reply;
     WaitUntil([&] {

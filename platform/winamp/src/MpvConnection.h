@@ -5,7 +5,9 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +31,24 @@ public:
     // Sends, reads the reply and tells whether mpv reported "success".
     bool Ok(const QJsonArray& command, int timeoutMs);
 
+    // Sends without waiting; the reply only counts as a sign of life.
+    bool Send(const QJsonArray& command);
+
     // Reads until `done` holds or the time is up; true when it held.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+    // Reads what has already come, without waiting.
+    void Drain();
+
+    // Asks mpv to report these properties as they change (ids kObserve...); their values land
+    // in `observed`. The first report of each comes at once.
+    void ObserveState();
+
+    // The process is stopped (SIGSTOP, a debugger): it cannot answer.
+    bool Stopped();
+    // Monotonic ms of the last message mpv sent, -1 before the first.
+    std::int64_t LastHeardMs() const { return lastHeardMs_; }
+    static std::int64_t NowMs();
 
     // What the events said so far.
     long long startedEntry = -1;   // playlist entry of the last start-file
@@ -43,9 +61,18 @@ public:
     std::string lastEndReason;     // reason of the last end-file since the last start-file
     bool windowAsked = false;      // force-window set for the first file
 
+    // The observed properties as mpv last reported them; nullopt: unavailable (idle, not loaded).
+    struct Observed {
+        std::optional<bool> idle;
+        std::optional<bool> pause;
+        std::optional<double> playbackTime;
+        std::optional<double> duration;
+    } observed;
+
 private:
     MpvConnection(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
     bool ReadSome(int timeoutMs);  // false when nothing came or the connection ended
+    void Consume(const char* chunk, size_t size);  // splits into lines and dispatches them
     void Dispatch(const QJsonObject& message);
     void Close();
     void Reap();
@@ -53,6 +80,10 @@ private:
     int fd_ = -1;
     pid_t pid_ = 0;
     bool exited_ = false;
+    int statFd_ = -1;
+    std::int64_t aliveCheckedUs_ = -1'000'000'000;
+    std::int64_t drainedUs_ = -1'000'000'000;
+    std::int64_t lastHeardMs_ = -1;
     long long nextId_ = 1;
     std::string buffer_;
     std::map<long long, QJsonObject> replies_;

@@ -46,10 +46,24 @@ Hwnd MpvPlayer::FindWindowA(const std::string& className, const std::string& win
 {
     if (className != kWindowClass || !windowName.empty() || !Running())
         return 0;
-    // The window is there once the connection answers.
-    if (!connection_->Request(Cmd({"get_property", "pid"}), options_.replyTimeoutMs))
+    // The window is there while the connection answers. A stopped player cannot; one that
+    // spoke within the last second (property reports while it plays, or the reply to a
+    // question asked in passing) still does, and only after a longer silence is it asked and
+    // waited for.
+    MpvConnection& c = *connection_;
+    if (c.Stopped())
         return 0;
-    return static_cast<Hwnd>(connection_->Pid());
+    c.Drain();
+    constexpr std::int64_t kHeardRecentlyMs = 1000, kAskAfterMs = 400;
+    const std::int64_t silent = c.LastHeardMs() < 0 ? -1 : MpvConnection::NowMs() - c.LastHeardMs();
+    if (silent >= 0 && silent <= kHeardRecentlyMs) {
+        if (silent > kAskAfterMs)
+            c.Send(Cmd({"get_property", "pid"}));
+        return static_cast<Hwnd>(c.Pid());
+    }
+    if (!c.Request(Cmd({"get_property", "pid"}), options_.replyTimeoutMs))
+        return 0;
+    return static_cast<Hwnd>(c.Pid());
 }
 
 ProcessId MpvPlayer::StartProcess(const std::string& program, const std::vector<std::string>& arguments)
@@ -58,9 +72,11 @@ ProcessId MpvPlayer::StartProcess(const std::string& program, const std::vector<
         connection_ = MpvConnection::Spawn(program, options_.extraArguments);
         if (!connection_)
             return 0;
-        // Keeps the list cursor for "play" after a stop; the reply is not needed now.
-        connection_->Request(Cmd({"observe_property", 1, "playlist-pos"}), 0);
+        // The list cursor (for "play" after a stop) and what the play loop asks every tick
+        // come as events; the replies are not needed.
+        connection_->ObserveState();
     }
+    stateStale_ = true;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == kSwitchAdd && i + 1 < arguments.size()) {
             if (!AddFile(arguments[++i]))
@@ -109,8 +125,10 @@ LResult MpvPlayer::SendMessageA(Hwnd window, std::uint32_t message, WParam wPara
 {
     if (window == 0 || !Running() || window != static_cast<Hwnd>(connection_->Pid()))
         return 0;
-    if (message == WM_COMMAND)
+    if (message == WM_COMMAND) {
+        stateStale_ = true;
         return Command(wParam);
+    }
     if (message == WM_USER)
         return UserRequest(wParam, lParam);
     return 0;
@@ -189,10 +207,43 @@ LResult MpvPlayer::Command(WParam id)
     }
 }
 
+bool MpvPlayer::Sync()
+{
+    MpvConnection& c = *connection_;
+    c.Drain();
+    if (!stateStale_)
+        return true;
+    // Events that mpv sent before these replies are read first, so the replies win.
+    const int t = options_.replyTimeoutMs;
+    auto value = [&](const char* name) -> std::optional<QJsonValue> {
+        auto r = c.Request(Cmd({"get_property", name}), t);
+        if (!r)
+            return std::nullopt;
+        return r->value("error").toString() == "success" ? r->value("data") : QJsonValue();
+    };
+    const auto idle = value("idle-active");
+    if (!idle)
+        return false;
+    const auto pause = value("pause");
+    const auto time = value("playback-time");
+    const auto duration = value("duration");
+    if (!pause || !time || !duration)
+        return false;
+    auto& o = c.observed;
+    o.idle = idle->isBool() ? std::optional<bool>(idle->toBool()) : std::nullopt;
+    o.pause = pause->isBool() ? std::optional<bool>(pause->toBool()) : std::nullopt;
+    o.playbackTime = time->isDouble() ? std::optional<double>(time->toDouble()) : std::nullopt;
+    o.duration = duration->isDouble() ? std::optional<double>(duration->toDouble()) : std::nullopt;
+    stateStale_ = false;
+    return true;
+}
+
 LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
 {
     MpvConnection& c = *connection_;
     const int t = options_.replyTimeoutMs;
+    if (lParam == kClearList || lParam == kJumpToTime)
+        stateStale_ = true;
     switch (lParam) {
     case kClearList: {
         c.Ok(Cmd({"playlist-clear"}), t);
@@ -206,30 +257,30 @@ LResult MpvPlayer::UserRequest(WParam wParam, LParam lParam)
         return 0;
     }
     case kIsPlaying: {
-        // A player that is alive but slow to answer is busy with its file: "stopped" would
-        // make the caller start the next one.
-        const auto idle = Idle();
-        if (!idle)
+        // Answered from what mpv reported. A player that is alive but does not answer is busy
+        // with its file: "stopped" would make the caller start the next one.
+        if (!Sync())
             return c.Alive() ? 1 : 0;
-        if (*idle)
+        if (c.observed.idle.value_or(true))
             return 0;
-        auto pause = c.Request(Cmd({"get_property", "pause"}), t);
-        return pause && pause->value("data").toBool() ? 3 : 1;
+        return c.observed.pause.value_or(false) ? 3 : 1;
     }
     case kOutputTime: {
-        // Stopped, there is no position, even while the player still reports its last one.
-        if (wParam == 0 && Idle().value_or(false))
+        // Stopped, there is no position, even while the player still reports its last one;
+        // playback-time is how far the title has really been played.
+        if (!Sync())
             return -1;
-        // playback-time: how far the title has really been played.
-        auto r = c.Request(Cmd({"get_property", wParam == 0 ? "playback-time" : "duration"}), t);
-        if (!r || r->value("error").toString() != "success" || !r->value("data").isDouble())
+        if (wParam == 0 && c.observed.idle.value_or(false))
             return -1;
-        const double v = std::max(0.0, r->value("data").toDouble());
-        return wParam == 0 ? static_cast<LResult>(std::floor(v * 1000.0)) : static_cast<LResult>(std::llround(v));
+        const std::optional<double> v = wParam == 0 ? c.observed.playbackTime : c.observed.duration;
+        if (!v)
+            return -1;
+        const double s = std::max(0.0, *v);
+        return wParam == 0 ? static_cast<LResult>(std::floor(s * 1000.0)) : static_cast<LResult>(std::llround(s));
     }
     case kLastEndReason: {
-        // Idle() reads the events that came meanwhile; a title that plays has not ended.
-        if (!Idle().value_or(false))
+        // A title that plays has not ended.
+        if (!Sync() || !c.observed.idle.value_or(false))
             return kEndNone;
         const std::string& r = c.lastEndReason;
         return r.empty() ? kEndNone : r == "eof" ? kEndEof : r == "error" ? kEndError : kEndStopped;

@@ -1,8 +1,11 @@
 #include "Builders.h"
 #include "FileTest.h"
 
+#include "Mp3Bytes.h"
+
 #include <fieldmerge/clsTags_RW.h>
 #include <frametide/ID3v2.h>
+#include <tagstone/Tagstone.h>
 
 #include <gtest/gtest.h>
 
@@ -196,5 +199,68 @@ TEST_F(MpegRoad, RatingsWrittenOverAnyTagAreReadBack)
         EXPECT_EQ(tags.Vorrang(), 7);
         EXPECT_EQ(tags.Titel(), "Song");
         EXPECT_EQ(tags.DauerInSeks(), 3);
+    }
+}
+
+// The scan reads each file once and steps over the payloads of pictures, objects and private
+// data where the frames around them can be told apart by their headers; wherever it cannot, it
+// reads them. Either way the record is the one the tag libraries give from the file itself.
+TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
+{
+    auto frame23 = [](const std::string& id, const Bytes& body, uint32_t declared = UINT32_MAX) {
+        const uint32_t n = declared == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declared;
+        Bytes f = id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(n >> shift & 0xFF);
+        return f + Bytes(2, '\0') + body;
+    };
+    auto tag23 = [](const Bytes& frames, size_t padding, char flags = 0) {
+        Bytes t = id3v2Tag(3, frames + Bytes(padding, '\0'));
+        t[5] = flags;
+        return t;
+    };
+    const Bytes title = frame23("TIT2", std::string(1, '\0') + "Song");
+    const Bytes artist = frame23("TPE1", std::string(1, '\0') + "Band");
+    const Bytes picture = frame23("APIC", Bytes("\0image/png\0\3\0", 14) + Bytes(60000, '\xAB'));
+    const Bytes priv = frame23("PRIV", Bytes("owner\0", 6) + Bytes(30000, '\x01'));
+    struct Case {
+        const char* what;
+        Bytes tag;
+        bool steppedOver;
+    } cases[] = {
+        {"picture between texts", tag23(title + picture + artist, 300), true},
+        {"picture and private data last, before the padding", tag23(title + artist + picture + priv, 300), true},
+        {"picture ends the tag", tag23(title + artist + picture, 0), true},
+        // Its size ends inside its own payload: no frame follows there, so it is read.
+        {"picture with a wrong size", tag23(title + frame23("APIC", Bytes(60000, 'x'), 20000) + artist, 300), false},
+        {"unsynchronised tag", tag23(title + artist + picture, 300, '\x80'), false},
+        {"no picture", tag23(title + artist, 300), false},
+    };
+    Mp3Bytes bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("p.mp3", c.tag + mpegFrames(120) + id3v1("v1", "v1 artist", "v1 album", "1999", "c", 4, 17));
+        ASSERT_TRUE(bytes.Read(path));
+        EXPECT_EQ(bytes.SkippedBytes() > 0, c.steppedOver);
+
+        frametide::clsID3v2 direct;
+        try {
+            direct.ReadTag(path);
+        } catch (const frametide::FrametideError&) {
+        }
+        tagstone::cMP3File mp3;
+        ASSERT_TRUE(mp3.ReadFile(path));
+        // What the libraries say from the file: Frametide's texts where Tagstone found the
+        // version 2.3 tag, the ID3v1 tag's for the rest.
+        const bool v23 = mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() && mp3.ID3Tags()->ID3V2Tag()->Version() == 3;
+        auto expected = [&](frametide::eID3FrameIDs id, const std::string& v1) {
+            const std::string v = v23 ? direct.GetFrameValue(id) : std::string();
+            return v.empty() ? v1 : v;
+        };
+        ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
+        EXPECT_EQ(tags.Titel(), expected(frametide::eTitle, "v1"));
+        EXPECT_EQ(tags.Interpret(), expected(frametide::eArtist, "v1 artist"));
+        EXPECT_EQ(tags.Album(), "v1 album");
+        EXPECT_EQ(tags.DauerInSeks(), mp3.MPEGHeader() ? mp3.MPEGHeader()->Duration() : 0);
     }
 }

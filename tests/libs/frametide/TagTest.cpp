@@ -640,3 +640,47 @@ TEST_F(TagFile, ASymlinkStaysALinkAndItsTargetIsRewritten)
 }
 
 } // namespace
+
+// Reading from bytes the caller holds gives the frames ReadTag gives; stepping over pictures,
+// objects and private data leaves those frames out without looking at their payload, and such a
+// list is never written back (it would drop them).
+TEST_F(TagFile, ReadTagBytesAnswersAsReadTag)
+{
+    const Bytes file = Concat({Tag(3, {Frame("TIT2", Latin1Text("Song")), Frame("APIC", Picture(3000, 5)),
+                                       Frame("TPE1", Latin1Text("Band")), Frame("PRIV", FromText("owner\0data"s)),
+                                       Frame("COMM", Concat({FromText("\0eng\0"s), FromText("Nice")}))},
+                                  300),
+                               audio});
+    Write(file);
+    clsID3v2 fromFile;
+    fromFile.ReadTag(path);
+
+    Bytes held = file;
+    const std::size_t picture = 10 + 10 + 5 + 10;   // payload of APIC
+    std::fill(held.begin() + static_cast<long>(picture), held.begin() + static_cast<long>(picture + 100), 0);
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "stepping over" : "whole");
+        clsID3v2 t;
+        t.ReadTagBytes(path, (skip ? held : file).data(), TagLength(file), file.size(), skip);
+        EXPECT_TRUE(t.HasTag());
+        for (auto id : {eTitle, eArtist, eComment})
+            EXPECT_EQ(t.GetFrameValue(id), fromFile.GetFrameValue(id));
+        t.SetFrameValue(eAlbum, "Album");
+        const Raised e = ErrorOf([&] { t.WriteTag(path); });
+        EXPECT_EQ(e.number, skip ? 115 : 0);
+        if (skip)
+            EXPECT_EQ(ReadFile(path), file) << "a refused write leaves the file";
+        t.ReadTag(path);
+        EXPECT_EQ(ErrorOf([&] { t.WriteTag(path); }).number, 0) << "a whole read may be written";
+        Write(file);
+    }
+
+    // Bytes that end before the tag does: unreadable (114), as a file cut short while read.
+    clsID3v2 t;
+    EXPECT_EQ(ErrorOf([&] { t.ReadTagBytes(path, file.data(), TagLength(file) - 1, file.size(), true); }).number, 114);
+    EXPECT_EQ(ErrorOf([&] { t.ReadTagBytes(path, file.data(), 5, file.size(), true); }).number, 114);
+    // No tag, and too short a file to hold one: no error, no tag.
+    const Bytes none = FromText("xyz");
+    t.ReadTagBytes(path, none.data(), none.size(), none.size(), true);
+    EXPECT_FALSE(t.HasTag());
+}

@@ -126,3 +126,74 @@ TEST_F(TagstoneMP3File, TagFarIntoALargeFile)
     ASSERT_TRUE(f.HasMPEG());
     EXPECT_EQ(f.MPEGHeader()->Version(), "MPEG Version 2");
 }
+
+// Bytes the caller already read answer as the file does: only the payloads of pictures, objects
+// and private data in an ID3v2.3 tag are never looked at (the caller may have left them
+// unread), and any byte outside the bytes handed over is read from the file.
+TEST_F(TagstoneMP3File, HeldBytesAnswerAsTheFile)
+{
+    const Bytes picture = Cat({B({0}), S("image/jpeg"), B({0, 3, 0}), Zeros(5000, 0xAB)});
+    const Bytes body = Cat({Frame23("TIT2", Latin1("Song")), Frame23("APIC", picture), Frame23("TPE1", Latin1("Band")),
+                            Frame23("PRIV", Zeros(700, 0x55)), Zeros(64)});
+    const Bytes file = Cat({Tag(3, 0, body), MpegStream(Mpeg1Header(), 40 * kMpeg1FrameLength),
+                            Id3v1("v1 title", "v1 artist", "album", "1999", "comment", 2, 17)});
+    const std::string path = Write("held.mp3", file);
+    const size_t tagEnd = 10 + body.size();
+
+    cMP3File fromFile;
+    ASSERT_TRUE(fromFile.ReadFile(path));
+    auto frames = [](const cMP3File& f) {
+        std::vector<std::pair<std::string, size_t>> out;
+        auto t = f.ID3Tags()->ID3V2Tag()->ID3V23Tag();
+        for (int32_t i = 1; i <= t->FrameCount(); ++i)
+            out.emplace_back(t->GetFrameByIndex(i)->ID(), t->GetFrameByIndex(i)->RawData().size());
+        return out;
+    };
+
+    // The picture's and the private frame's payloads overwritten, as a reused buffer holds them.
+    Bytes held = file;
+    std::fill(held.begin() + 10 + 10 + 5 + 10, held.begin() + 10 + 10 + 5 + 10 + picture.size(), 0x00);
+    const Bytes tail(file.end() - 128, file.end());
+    struct Case {
+        const char* what;
+        size_t headSize;
+        bool withTail;
+    } cases[] = {
+        {"tag, audio start and tail held", tagEnd + 2000, true},
+        {"the whole file held", held.size(), false},
+        {"only the tag held: the audio from the file", tagEnd, false},
+        {"nothing held", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cFileBytes bytes;
+        bytes.Head = held.data();
+        bytes.HeadSize = c.headSize;
+        bytes.Tail = c.withTail ? tail.data() : nullptr;
+        bytes.TailSize = c.withTail ? tail.size() : 0;
+        bytes.FileSize = static_cast<int64_t>(file.size());
+        cMP3File f;
+        ASSERT_TRUE(f.ReadBytes(path, bytes));
+        EXPECT_EQ(f.FileName(), path);
+        ASSERT_TRUE(f.HasID3Tag() && f.HasMPEG());
+        EXPECT_EQ(f.ID3Tags()->Title(), "Song");
+        EXPECT_EQ(f.ID3Tags()->Artist(), "Band");
+        EXPECT_EQ(f.ID3Tags()->Comments(), fromFile.ID3Tags()->Comments());
+        EXPECT_EQ(f.MPEGHeader()->Duration(), fromFile.MPEGHeader()->Duration());
+        EXPECT_EQ(f.MPEGHeader()->Bitrate(), fromFile.MPEGHeader()->Bitrate());
+        auto expected = frames(fromFile);
+        for (auto& [id, size] : expected)
+            if (id == "APIC" || id == "PRIV")
+                size = 0;
+        EXPECT_EQ(frames(f), expected);
+    }
+
+    // A compressed picture is still inflated: one that does not inflate refuses the tag, as from the file.
+    const Bytes broken = Cat({Tag(3, 0, Cat({Frame23("TIT2", Latin1("Song")), Frame23("APIC", Cat({BE32(100), Zeros(40, 0x11)}), 0x80)})),
+                              MpegStream(Mpeg1Header(), 10 * kMpeg1FrameLength)});
+    const std::string brokenPath = Write("broken.mp3", broken);
+    ASSERT_TRUE(fromFile.ReadFile(brokenPath));
+    cMP3File f;
+    ASSERT_TRUE(f.ReadBytes(brokenPath, cFileBytes{broken.data(), broken.size(), nullptr, 0, static_cast<int64_t>(broken.size())}));
+    EXPECT_EQ(f.ID3Tags() != nullptr && f.ID3Tags()->HasID3V2(), fromFile.ID3Tags() != nullptr && fromFile.ID3Tags()->HasID3V2());
+}

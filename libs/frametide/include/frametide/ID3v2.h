@@ -6,6 +6,8 @@
 // Every failure is raised as FrametideError (Error.h). A rewrite keeps the frames it does not
 // know (pictures, TXXX, other programs' private frames) byte for byte, refuses to rewrite a tag
 // it cannot read, and replaces the file atomically: on failure the file is left as it was.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,16 @@ public:
     // Errors: 109 file missing, 114 unreadable, 116 damaged tag (the frames read before the
     // damage stay in the list), 104/105/106 a frame body that its class rejects.
     void ReadTag(const std::string& a_sfile);
+
+    // The same read from bytes the caller already holds, so that one read of a file serves
+    // several readers: a_data is the start of the file a_sfile (the name serves the error
+    // texts), a_size bytes of it, and the file is a_fileSize bytes long. With a_bSkipUnused the
+    // frames that hold pictures, objects or private data ("APIC", "GEOB", "PRIV", when not
+    // compressed) are stepped over without looking at their payload, so the caller may leave
+    // those bytes unread; the list then lacks them, and WriteTag refuses it (115) until the next
+    // ReadTag. Errors as ReadTag; 114 when the bytes end before the tag does.
+    void ReadTagBytes(const std::string& a_sfile, const unsigned char* a_data, std::size_t a_size,
+                      std::uint64_t a_fileSize, bool a_bSkipUnused);
 
     // Rewrites the file: a new ID3v2.3 tag from the frame list, then the audio part unchanged.
     // The frames of an ID3v2.2 or 2.4 tag in the file are kept in their ID3v2.3 form (see

@@ -220,6 +220,17 @@ private:
     int64_t endPosition_ = -1;      // first byte after the ID3v2 tag, -1 without one
 };
 
+// Bytes of a file that the caller has already read: the first HeadSize bytes and the last
+// TailSize bytes (either may be empty) of a file FileSize bytes long. The pointers stay the
+// caller's and must live until the read returns.
+struct cFileBytes {
+    const uint8_t* Head = nullptr;
+    size_t HeadSize = 0;
+    const uint8_t* Tail = nullptr;
+    size_t TailSize = 0;
+    int64_t FileSize = 0;
+};
+
 // Reads one file at a time; reuse the object for many files.
 class cMP3File {
 public:
@@ -236,6 +247,12 @@ public:
     void Reset();
     // True when the file could be opened and read, also when it holds neither tag nor frame header.
     bool ReadFile(const std::string& FileName);
+    // The same read from bytes the caller holds, for a caller that hands one read of a file to
+    // several readers. A byte outside Head and Tail is read from the file FileName. Frames of an
+    // ID3v2.3 tag that hold pictures, objects or private data ("APIC", "GEOB", "PRIV") come with
+    // an empty RawData: their payload is never looked at, so the caller may leave those bytes of
+    // Head unread. Everything else answers as after ReadFile.
+    bool ReadBytes(const std::string& FileName, const cFileBytes& Bytes);
 
 private:
     std::string fileName_;

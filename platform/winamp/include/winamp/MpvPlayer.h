@@ -45,6 +45,13 @@ private:
     bool Seek(double seconds);
     void WaitForIdle();
     bool AddFile(const std::string& file);
+    // Brings the observed state up to date: reads the events that came, and after a command of
+    // ours asks mpv once for the values the command may have changed. False when mpv did not
+    // answer that question.
+    bool Sync();
+
+    // Set by every command; the observed state is then asked for once before it is trusted.
+    bool stateStale_ = true;
 
     MpvOptions options_;
     std::unique_ptr<MpvConnection> connection_;

@@ -1,0 +1,146 @@
+// The player's 50 ms tick with the real mpv (audio to the null output, in real time): the
+// program's own CPU time (getrusage, this process only, not mpv's) divided by the ticks, over a
+// minute while a saved search streams and over a stretch while the player sits idle.
+// Goals: under 0.2 ms a tick while playing, under 0.05 ms idle.
+#include "PlayerUmgebung.h"
+
+#include "Benchdaten.h"
+
+#include "winamp/MpvPlayer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <thread>
+#include <time.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+}
+
+std::string Mpv()
+{
+    for (const char* p : {"/usr/bin/mpv", "/usr/local/bin/mpv"})
+        if (std::filesystem::exists(p))
+            return p;
+    return {};
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+struct Ergebnis {
+    double msJeTick = 0;
+    double msInTicks = 0;   // CPU inside the tick calls alone, without waking up for them
+    long ticks = 0;
+    long long gespielt = 0;
+};
+
+// Ticks every 50 ms of real time for `sekunden` after a settling pause.
+Ergebnis Messe(bool streamen, int sekunden, const std::vector<std::string>& dateien)
+{
+    winamp::SystemClock uhr;
+    winamp::MpvPlayer player(winamp::MpvOptions{{"--ao=null"}});
+    playerbench::Umgebung u(player, uhr, streamen, dateien);
+    auto tick = [&] {
+        u.schleife->Tick();
+        u.schleife->WarteTick();
+    };
+    using clock = std::chrono::steady_clock;
+    // The first title starts and settles before the measurement.
+    auto naechster = clock::now();
+    for (int i = 0; i < 40; ++i) {
+        tick();
+        naechster += std::chrono::milliseconds(50);
+        std::this_thread::sleep_until(naechster);
+    }
+    Ergebnis e;
+    const double vorher = CpuMs();
+    const auto ende = clock::now() + std::chrono::seconds(sekunden);
+    double inTicks = 0;
+    while (clock::now() < ende) {
+        const double a = ThreadCpuMs();
+        tick();
+        inTicks += ThreadCpuMs() - a;
+        ++e.ticks;
+        naechster += std::chrono::milliseconds(50);
+        std::this_thread::sleep_until(naechster);
+    }
+    // The whole process between the ticks as well: reading mpv's reports counts.
+    e.msJeTick = e.ticks ? (CpuMs() - vorher) / e.ticks : 0;
+    e.msInTicks = e.ticks ? inTicks / e.ticks : 0;
+    std::fprintf(stderr, "player %s, pid %lld\n", player.PlayerProcess() ? "running" : "not running",
+                 static_cast<long long>(player.PlayerProcess()));
+    jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitelLog", {}, jet::LockType::ReadOnly);
+    e.gespielt = std::atoll(rs[0].GetValue().AsText().c_str());
+    return e;
+}
+
+// The floor on this machine: the same 50 ms wake-ups with nothing to do.
+double NurWecken(int sekunden)
+{
+    using clock = std::chrono::steady_clock;
+    auto naechster = clock::now();
+    long ticks = 0;
+    const double vorher = CpuMs();
+    for (const auto ende = clock::now() + std::chrono::seconds(sekunden); clock::now() < ende; ++ticks) {
+        naechster += std::chrono::milliseconds(50);
+        std::this_thread::sleep_until(naechster);
+    }
+    return ticks ? (CpuMs() - vorher) / ticks : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int sekunden = 60, leerSekunden = 20;
+    if (argc > 1)
+        sekunden = std::atoi(argv[1]);
+    if (argc > 2)
+        leerSekunden = std::atoi(argv[2]);
+    const std::string spiel = "player tick with mpv, streaming " + std::to_string(sekunden) + " s";
+    const std::string leer = "player tick with mpv, idle " + std::to_string(leerSekunden) + " s";
+    if (Mpv().empty()) {
+        std::fprintf(stderr, "mpv not found\n");
+        return 1;
+    }
+    std::vector<std::string> dateien;
+    try {
+        // 200 titles need 200 paths: hard links of 40 generated files.
+        const auto vorlagen = benchdaten::Mp3Dateien(1, 40);
+        const fs::path links = benchdaten::Ordner() / "player-titel";
+        fs::create_directories(links);
+        for (int i = 0; i < 200; ++i) {
+            const fs::path p = links / ("titel" + std::to_string(i) + ".mp3");
+            if (!fs::exists(p))
+                fs::create_hard_link(vorlagen[static_cast<size_t>(i) % vorlagen.size()], p);
+            dateien.push_back(p.string());
+        }
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz(spiel, "goal <= 0.2 ms");
+        return 0;
+    }
+    basGlobal::WinampPfad = QString::fromStdString(Mpv());
+    const Ergebnis s = Messe(true, sekunden, dateien);
+    std::fprintf(stderr, "streaming: %ld ticks, %lld plays logged, %.4f ms CPU inside a tick\n", s.ticks, s.gespielt, s.msInTicks);
+    const Ergebnis l = Messe(false, leerSekunden, dateien);
+    std::fprintf(stderr, "idle: %ld ticks, %.4f ms CPU inside a tick\n", l.ticks, l.msInTicks);
+    const double boden = NurWecken(leerSekunden);
+    const std::string wecken = "50 ms wake-up with nothing to do";
+    bool ok = benchdaten::DruckeZiel({spiel, "ms", s.msJeTick, boden, wecken, 0.2, std::nullopt});
+    ok = benchdaten::DruckeZiel({leer, "ms", l.msJeTick, boden, wecken, 0.05, std::nullopt}) && ok;
+    return ok ? 0 : 1;
+}

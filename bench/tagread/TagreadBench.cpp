@@ -1,0 +1,105 @@
+// Tag reading as whole processes: tagread against a small TagLib program (taglibread) over the
+// same 2,000 generated MP3 files (0.3 to 4 MB, a quarter with a cover picture, a third with UTF-16
+// texts), once over all of them and once over those with a cover. Each program reads the list of
+// paths on standard input; one warm-up run, then the median of five. Goal: tagread at least twice
+// as fast as the peer, that is its time at most 0.5 times the peer's.
+#include "Benchdaten.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Wall time in ms of `program` reading `liste` on standard input, output discarded; -1 on failure.
+double Lauf(const std::string& program, const fs::path& liste)
+{
+    posix_spawn_file_actions_t a;
+    posix_spawn_file_actions_init(&a);
+    posix_spawn_file_actions_addopen(&a, 0, liste.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&a, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &a, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&a);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto ende = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(ende - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Runs both programs alternately, so that a change of the machine's load hits both alike.
+std::pair<double, double> Vergleiche(const std::string& wir, const std::string& peer, const fs::path& liste)
+{
+    Lauf(wir, liste);
+    Lauf(peer, liste);
+    std::vector<double> a, b;
+    for (int i = 0; i < 5; ++i) {
+        a.push_back(Lauf(wir, liste));
+        b.push_back(Lauf(peer, liste));
+    }
+    return {Median(a), Median(b)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    const std::string tagread = (bin / "tagread").string(), peer = (bin / "taglibread").string();
+    const std::string alle = "tag reading, 2,000 MP3 files, whole process", bilder = "tag reading, 500 MP3 files with cover, whole process";
+    std::vector<fs::path> dateien;
+    try {
+        dateien = benchdaten::Mp3Dateien(1, 2000);
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz(alle, "goal <= 0.50 x TagLib");
+        benchdaten::DruckeKeinPlatz(bilder, "goal <= 0.50 x TagLib");
+        return 0;
+    }
+    // The generator gives every fourth file (index 1 modulo 4) a cover.
+    const fs::path listeAlle = benchdaten::Ordner() / "tagread-alle.txt", listeBilder = benchdaten::Ordner() / "tagread-bilder.txt";
+    {
+        FILE* fa = std::fopen(listeAlle.c_str(), "w");
+        FILE* fb = std::fopen(listeBilder.c_str(), "w");
+        for (size_t i = 0; i < dateien.size(); ++i) {
+            std::fprintf(fa, "%s\n", dateien[i].c_str());
+            if (i % 4 == 1)
+                std::fprintf(fb, "%s\n", dateien[i].c_str());
+        }
+        std::fclose(fa);
+        std::fclose(fb);
+    }
+    (void)argc;
+    (void)argv;
+    bool ok = true;
+    for (const auto& [messung, liste] : {std::pair{alle, listeAlle}, std::pair{bilder, listeBilder}}) {
+        const auto [wir, andere] = Vergleiche(tagread, peer, liste);
+        if (wir < 0 || andere < 0) {
+            std::fprintf(stderr, "tag reading: a run failed\n");
+            return 1;
+        }
+        ok = benchdaten::DruckeZiel({messung, "ms", wir, andere, "TagLib", std::nullopt, 0.5}) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,194 @@
+#include "Mp3Bytes.h"
+
+#include "ByteSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fieldmerge {
+namespace {
+
+// The first read: a tag without pictures and the first audio frames fit.
+constexpr std::uint64_t kFirstRead = 16u << 10;
+// What the MPEG header search looks at after the tag: its span of 10,000 bytes and the frame
+// that follows a header found there. Anything further the readers read themselves.
+constexpr std::uint64_t kAfterTag = 14u << 10;
+// Frames read ahead at once while the frame headers are walked.
+constexpr std::uint64_t kReadAhead = 8u << 10;
+
+bool IsFrameID(const uint8_t* p)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= '0' && p[i] <= '9')))
+            return false;
+    return true;
+}
+
+bool IsUnused(const uint8_t* id)
+{
+    return std::memcmp(id, "APIC", 4) == 0 || std::memcmp(id, "GEOB", 4) == 0 || std::memcmp(id, "PRIV", 4) == 0;
+}
+
+std::uint32_t BigEndian32(const uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+} // namespace
+
+Mp3Bytes::~Mp3Bytes()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
+{
+    to = std::min(to, fileSize_);
+    if (from >= to)
+        return true;
+    if (head_.size() < to)
+        head_.resize(static_cast<std::size_t>(to));
+    std::uint64_t done = from;
+    while (done < to) {
+        const ssize_t n = ::pread(fd_, head_.data() + done, static_cast<std::size_t>(to - done), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::uint64_t>(n);
+    }
+    headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(to));
+    return true;
+}
+
+bool Mp3Bytes::Read(const std::string& path)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    headSize_ = tailSize_ = 0;
+    fileSize_ = cursor_ = skipped_ = 0;
+    fd_ = OpenRegularFile(path);
+    if (fd_ < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    fileSize_ = static_cast<std::uint64_t>(st.st_size);
+    // A short read leaves the rest to the readers, which then read the file themselves.
+    if (ReadRange(0, kFirstRead))
+        cursor_ = headSize_;
+    const uint8_t* h = head_.data();
+    if (headSize_ >= 10 && std::memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF && h[6] < 0x80 && h[7] < 0x80
+        && h[8] < 0x80 && h[9] < 0x80) {
+        const std::uint64_t size = std::uint64_t(h[6]) << 21 | std::uint64_t(h[7]) << 14 | std::uint64_t(h[8]) << 7 | h[9];
+        const std::uint64_t tagEnd = 10 + size + ((h[3] == 4 && (h[5] & 0x10)) ? 10 : 0);
+        // Unsynchronisation and an extended header hide the frame headers: such a tag is read whole.
+        if (h[3] == 3 && (h[5] & 0xC0) == 0 && tagEnd <= fileSize_)
+            ReadTagSkipping(tagEnd);
+        if (ReadRange(cursor_, tagEnd + kAfterTag))
+            cursor_ = std::max<std::uint64_t>(cursor_, std::min(tagEnd + kAfterTag, fileSize_));
+    }
+    if (fileSize_ > headSize_ || skipped_ > 0) {
+        tailSize_ = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof tail_, fileSize_));
+        const std::uint64_t at = fileSize_ - tailSize_;
+        std::size_t done = 0;
+        while (done < tailSize_) {
+            const ssize_t n = ::pread(fd_, tail_ + done, tailSize_ - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (done < tailSize_)
+            tailSize_ = 0;   // the readers read it themselves
+    }
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+}
+
+void Mp3Bytes::ReadTagSkipping(std::uint64_t tagEnd)
+{
+    // Frame by frame with the plain 32-bit size of version 2.3. A frame's payload is stepped over
+    // only when every frame so far ended where the next header, the padding or the tag's end
+    // begins, since only then do both tag readers walk the same frames without looking at it.
+    // Anything else stops the walk, and the rest of the tag is read whole.
+    auto have = [&](std::uint64_t end) {
+        if (end <= cursor_)
+            return true;
+        if (!ReadRange(cursor_, std::max(end, std::min(cursor_ + kReadAhead, tagEnd))))
+            return false;
+        cursor_ = std::max<std::uint64_t>(cursor_, std::min<std::uint64_t>(headSize_, tagEnd));
+        return cursor_ >= end;
+    };
+    std::uint64_t pos = 10;
+    while (pos + 10 <= tagEnd) {
+        if (!have(pos + 10))
+            return;
+        const uint8_t* f = head_.data() + pos;
+        if (!IsFrameID(f))
+            return;   // padding or damage: read on whole
+        const std::uint64_t end = pos + 10 + BigEndian32(f + 4);
+        if (end > tagEnd)
+            return;
+        const bool stepOver = IsUnused(f) && !(f[9] & 0x80) && end > cursor_;
+        uint8_t next[10];
+        std::size_t nextSize = 0;
+        if (stepOver) {
+            // The next frame's header, read where it stands.
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(10, tagEnd - end));
+            if (nextSize > 0 && ::pread(fd_, next, nextSize, static_cast<off_t>(end)) != static_cast<ssize_t>(nextSize))
+                return;
+        } else {
+            if (!have(std::min(end + 10, tagEnd)))
+                return;
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(10, tagEnd - end));
+            if (nextSize > 0)
+                std::memcpy(next, head_.data() + end, nextSize);
+        }
+        // Where this frame ends: the tag's end, a frame header, or padding up to the tag's end.
+        bool lands = end == tagEnd || (nextSize == 10 && IsFrameID(next));
+        if (!lands && nextSize > 0 && next[0] == 0) {
+            // The padding, read where it stands.
+            constexpr std::uint64_t kMaxPadding = 64u << 10;
+            if (stepOver) {
+                if (tagEnd - end > kMaxPadding)
+                    return;
+                if (head_.size() < tagEnd)
+                    head_.resize(static_cast<std::size_t>(tagEnd));
+                const std::size_t n = static_cast<std::size_t>(tagEnd - end);
+                if (::pread(fd_, head_.data() + end, n, static_cast<off_t>(end)) != static_cast<ssize_t>(n))
+                    return;
+            } else if (!have(tagEnd)) {
+                return;
+            }
+            lands = std::all_of(head_.data() + end, head_.data() + tagEnd, [](uint8_t b) { return b == 0; });
+            if (lands && stepOver) {
+                skipped_ += end - cursor_;
+                cursor_ = tagEnd;
+                headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(tagEnd));
+                return;
+            }
+        }
+        if (!lands)
+            return;
+        if (stepOver) {
+            skipped_ += end - cursor_;
+            if (head_.size() < end)
+                head_.resize(static_cast<std::size_t>(end));
+            cursor_ = end;
+            headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(end));
+        }
+        pos = end;
+    }
+}
+
+} // namespace fieldmerge
