@@ -837,11 +837,27 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     mdi_->setActiveSubWindow(sub);
 }
 
-void frmMain::OeffneFenster(const Fensterbefehl& zeile)
+QWidget* frmMain::OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften)
+{
+    if (!Fensterregister::HatFenster(fenster))
+        return nullptr;
+    Fensterbefehl zeile{QStringLiteral("OeffneKind"), fenster, Instanz::Neu, Anzeige::Kind};
+    for (const Fensterbefehl& b : Fensterbefehle())
+        if (b.fenster == fenster) {
+            zeile.instanz = b.instanz;
+            break;
+        }
+    for (const auto& [name, wert] : eigenschaften)
+        zeile.vorher.push_back({name, wert});
+    zeile.nachVorn = true;
+    return OeffneFenster(zeile);
+}
+
+QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
 {
     QWidget* fenster = HoleFenster(zeile);
     if (!fenster)
-        return;
+        return nullptr;
     for (const Eigenschaft& e : zeile.vorher) {
         const QVariant wert = e.text >= 0 ? QVariant(Text(e.text)) : e.wert;
         if (e.name == QLatin1String("Fensterstatus")) {
@@ -879,8 +895,11 @@ void frmMain::OeffneFenster(const Fensterbefehl& zeile)
         QWidget* rahmen = fenster->parentWidget() ? fenster->parentWidget() : fenster;
         rahmen->raise();
     }
-    if (zeile.freigeben)
+    if (zeile.freigeben) {
         fenster->deleteLater();
+        return nullptr;
+    }
+    return fenster;
 }
 
 void frmMain::EditMenu(const QString& aktion)

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ public:
     bool HatZiel(const QString& name) const;
     // False while the player window is loaded or a planning runs.
     bool DarfDatenbankErsetzen() const;
+    // Opens a registered window as an MDI child with these properties set before it shows, and
+    // brings it to the front; a window the routing table shares is reused. Null when the window
+    // is not registered. Every module opens another module's window through this.
+    QWidget* OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften);
     // The shared instance of a window, if one was made.
     QWidget* GeteiltesFenster(const QString& name) const;
     // The active child window's command interface, or null.
@@ -115,7 +120,7 @@ private:
     void Trenner(QMenu* menu, const QString& name);
 
     // Commands the window runs itself.
-    void OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
+    QWidget* OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
     QWidget* HoleFenster(const Befehlstabelle::Fensterbefehl& zeile);
     void ZeigeAlsKind(QWidget* fenster);
     void EditMenu(const QString& aktion);
