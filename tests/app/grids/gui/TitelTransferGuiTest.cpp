@@ -124,12 +124,18 @@ TEST_F(TitelTransferGui, CopyPasteCutAndExportThroughTheKeys)
     QTest::keyClick(sammel->gitter, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Liste(), QStringLiteral("4;6;9"));
 
-    // Cut two back out: the first two rows, by their selectors, then Ctrl+X.
+    // Cut two back out: Ctrl+A, then the middle row leaves the selection by Ctrl+Space, then Ctrl+X.
     KlickSelektor(sammel, 0, Qt::NoModifier);
-    KlickSelektor(sammel, 2, Qt::ControlModifier);
-    const qint64 a = sammel->gitter->Modell()->Schluessel(0), b = sammel->gitter->Modell()->Schluessel(2);
+    QTest::keyClick(sammel->gitter, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(sammel->gitter->Auswahl().Count(), 3);
+    EXPECT_EQ(sammel->dg.SelectRows(), 1);
+    QTest::keyClick(sammel->gitter, Qt::Key_Down);
+    QTest::keyClick(sammel->gitter, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(sammel->gitter->Auswahl().Count(), 2);
+    EXPECT_EQ(sammel->dg.SelectRows(), 0);
     QTest::keyClick(sammel->gitter, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[Quilvaren]:%1;%2").arg(a).arg(b));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[Quilvaren]:4;9"));
+    EXPECT_EQ(Liste(), QStringLiteral("6"));
     EXPECT_EQ(sammel->gitter->Modell()->rowCount(), 1);
     EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) FROM tblTitel").Fields(0).GetValue().AsInt(), kTitel);
     QApplication::processEvents();
