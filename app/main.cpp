@@ -2,6 +2,7 @@
 #include "core/Einzelinstanz.h"
 #include "core/QtTexte.h"
 #include "core/Startablauf.h"
+#include "import/EinleseModul.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     PlayerModul::Registriere();
     PlanungsDialogModul::Registriere();
+    EinleseModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

@@ -1,6 +1,7 @@
 #include "core/DataEnvironment.h"
 
 #include "jet/Error.h"
+#include "planning/PlanTabellen.h"
 
 #include <memory>
 
@@ -92,10 +93,7 @@ std::vector<Text> Texte()
          "ELSE CAST(tblTitel.GenreID AS TEXT) END AS GenreName FROM tblTitel LEFT JOIN tblID3Genres ON "
          "tblID3Genres.GenreID = tblTitel.GenreID GROUP BY tblTitel.GenreID ORDER BY GenreName COLLATE JETTEXT",
          false, 0},
-        {"VorrangVorDatumCheck",
-         "SELECT tblTitelLog.Einsatz, tblTitel.Vorrang FROM tblTitelLog, tblTitel WHERE tblTitelLog.TitelID = "
-         "tblTitel.TitelID AND (tblTitelLog.Einsatz < ?) ORDER BY tblTitelLog.Einsatz DESC",
-         true, 500},
+        {"VorrangVorDatumCheck", planung::sql::VorrangVorDatumCheck, true, planung::kVorrangVorDatumCheckZeilen},
         {"HoleVorgänger",
          "SELECT tblTitel.InterpretID, tblTitel.TitelID, tblTitel.BPM, tblTitel.DauerInSeks, tblTitel.KomponistID, "
          "tblTitel.TitelGruppenID, StreamingLog.Einsatz FROM tblTitel, StreamingLog WHERE tblTitel.TitelID = "
@@ -254,23 +252,7 @@ void DataEnvironment::MaxAbspInPLTitelPool(const jet::Value& a)
     Oeffne(rsMaxAbspInPLTitelPool, "MaxAbspInPLTitelPool", {a});
 }
 
-// The make-table of the design: the layout of tblTitelLog, with the rows whose TitelID is 0.
-std::int64_t DataEnvironment::ErzeugePlaylistenLog()
-{
-    TitelDB.BeginTrans();
-    try {
-        TitelDB.Execute("CREATE TABLE PlaylistLog (TitLogID INTEGER, TitelID INTEGER, Einsatz DATETIME TEXT)");
-        TitelDB.Execute("CREATE INDEX PlaylistLog_Einsatz ON PlaylistLog (Einsatz)");
-        const auto n = TitelDB.Execute(
-            "INSERT INTO PlaylistLog (TitLogID, TitelID, Einsatz) SELECT TitLogID, TitelID, Einsatz FROM tblTitelLog "
-            "WHERE tblTitelLog.TitelID = 0");
-        TitelDB.CommitTrans();
-        return n;
-    } catch (...) {
-        TitelDB.RollbackTrans();
-        throw;
-    }
-}
+std::int64_t DataEnvironment::ErzeugePlaylistenLog() { return planung::ErzeugePlaylistLog(TitelDB); }
 std::int64_t DataEnvironment::PL_LoescheLogsVonBis(const jet::Value& a, const jet::Value& b)
 {
     return Fuehre("PL_LöscheLogsVonBis", {a, b});

@@ -12,6 +12,7 @@
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
 #include "core/Startpflege.h"
+#include "core/Startsicherheit.h"
 #include "core/Systemmeldung.h"
 #include "core/basDB_Ops.h"
 #include "core/basGlobal.h"
@@ -27,9 +28,14 @@
 #include "jet/Keying.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace Startablauf {
@@ -48,12 +54,55 @@ std::function<void()>& HilfeBindung()
     return f;
 }
 
+// Runs `arbeit` once, right after the window's first paint, so the user sees the window first.
+class NachErstemBild : public QObject {
+public:
+    NachErstemBild(QWidget* fenster, std::function<void()> arbeit) : QObject(fenster), arbeit_(std::move(arbeit))
+    {
+        fenster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && arbeit_) {
+            o->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                auto arbeit = std::move(arbeit_);
+                arbeit();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> arbeit_;
+};
+
 void ZeigeHauptfenster(bool hatTitel)
 {
     basGlobal::DBLeer = !hatTitel;
     auto* haupt = new frmMain;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
+    // The title recordset and the player's start need not hold the window back.
+    new NachErstemBild(haupt, [haupt] {
+        QLabel* meldung = haupt->Panel(0);
+        LadeNachDemFenster([meldung](const QString& text) {
+            if (meldung) {
+                meldung->setText(text);
+                meldung->repaint();
+            }
+        });
+    });
     haupt->show();
+}
+
+bool HatTitel()
+{
+    return DB().TitelDB.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
+               .GetValue("da")
+               .AsInt() != 0;
 }
 
 } // namespace
@@ -75,15 +124,30 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
-    DataEnvironment& db = DB();
-    if (!db.rstblTitel.IsOpen())
-        db.tblTitel();
     Startpflege::SetzeLeereTagTitel();
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 
+void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
+{
+    const auto zeige = [&](int n, const char* ersatz) {
+        if (meldung)
+            meldung(n ? Sprachtexte::Text(QStringLiteral("Startablauf"), n, QString::fromUtf8(ersatz)) : QString());
+    };
+    DataEnvironment& db = DB();
+    if (!db.rstblTitel.IsOpen()) {
+        zeige(1, "Loading the titles ...");
+        db.tblTitel();
+    }
+    zeige(2, "Starting the player ...");
+    planung::WinampBereit();
+    zeige(0, "");
+}
+
 std::optional<int> Main(Einzelinstanz& instanz)
 {
+    // Leftovers of a killed run are what was written before this moment.
+    const QDateTime start = QDateTime::currentDateTime();
     if (!instanz.IstErste()) {
         if (instanz.Erreicht())
             return 0;
@@ -96,9 +160,22 @@ std::optional<int> Main(Einzelinstanz& instanz)
     }
 
     basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
+    const QString datenordner = Ordner::Benutzerordner();
     try {
+        // Another program of this user on the same data folder (from another login session,
+        // whose runtime folder we cannot see) would compact the file away under us.
+        if (!instanz.SperreDatenordner(datenordner)) {
+            Systemmeldung::Zeige(FuelleParameter(Sprachtexte::Text(QStringLiteral("basStart"), 39,
+                                                                   QStringLiteral("Der Datenordner @1 wird von einem anderen Quilvaren benutzt.")),
+                                                 QStringList{datenordner}),
+                                 QMessageBox::Critical);
+            return 1;
+        }
+        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste({datenordner}, start));
         jet::EnsureCipherEngine();
         Ordner::RichteBenutzerordnerEin();
+        if (!Startsicherheit::KlaereFehlendeHauptdatenbank())
+            return 1;
     } catch (...) {
         const QString text = Sprachtexte::Text(QStringLiteral("basDB_Ops"), 25,
                                                QStringLiteral("The user folder @1 cannot be set up: @2"));
@@ -110,6 +187,12 @@ std::optional<int> Main(Einzelinstanz& instanz)
     if (!basDB_Ops::OeffneDB()) {
         DB().SchliesseVerbindungen();
         return 1;
+    }
+
+    try {
+        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste(Startsicherheit::Arbeitsordner(), start));
+    } catch (...) {
+        // The options could not be read: the upkeep below reports that.
     }
 
     Datenpflege::Registriere();
@@ -139,13 +222,15 @@ std::optional<int> Main(Einzelinstanz& instanz)
         else
             Hilfe::HilfeObjekt();
         basStart::ConfigInit();
-        planung::WinampBereit();
         basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
         FuehreStartpflegeAus();
 
-        const bool hatTitel = DB().rstblTitel.RecordCount() > 0;
+        const bool hatTitel = HatTitel();
         const Fenster erstes = ErstesFenster(hatTitel, basTools::HoleOption(23), basTools::HoleOption(29));
         bool mixer = erstes != Fenster::Hauptfenster && MixerStart();
+        // The player window plays at once: it gets the player and the titles before it shows.
+        if (mixer)
+            LadeNachDemFenster({});
         if (mixer && erstes == Fenster::MixerMitHinweis) {
             splash->hide();
             frmMixerErstStartInfo hinweis;

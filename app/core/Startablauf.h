@@ -29,6 +29,9 @@ std::optional<int> Main(Einzelinstanz& instanz);
 
 // The upkeep steps of the start in their order (also the benchmark's subject).
 void FuehreStartpflegeAus();
+// What the start leaves until the first window shows: the title recordset (rstblTitel) and the
+// player's start, each announced through `meldung` (an empty text when done).
+void LadeNachDemFenster(const std::function<void(const QString&)>& meldung);
 
 // The exits' log rows: the main window's and the player window's.
 void LogHauptfensterEnde();

@@ -4,7 +4,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 
-#include "jet/MakeTable.h"
+#include "planning/PlanTabellen.h"
 
 namespace Startpflege {
 
@@ -46,7 +46,11 @@ void LoescheTempTabellen()
             } catch (...) {
             }
         }
-        jet::MakeTable(c.Handle(), "TempLog", "SELECT * FROM tblTitelLog WHERE TitelID<0 ");
+        planung::ErzeugeTempLog(c);
+    } catch (...) {
+    }
+    try {
+        planung::ErgaenzeLogIndizes(Titel());
     } catch (...) {
     }
 }

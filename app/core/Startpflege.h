@@ -13,7 +13,8 @@ inline const QString kStandardSucheName = QStringLiteral("<all songs with soundf
 QString StandardSucheDaten();
 
 // Drops TitelPool, PLTitelPool, StreamingLog, StundenLog and TempLog (missing ones silently) and
-// makes an empty TempLog with the columns of tblTitelLog. Never fails.
+// makes an empty TempLog with the columns of tblTitelLog; gives a kept log (PlaylistLog) its time
+// index when an older database lacks it. Never fails.
 void LoescheTempTabellen();
 
 // Keeps the default saved search and option line 21 in step with whether there are titles (asked

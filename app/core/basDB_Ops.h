@@ -13,7 +13,8 @@ namespace basDB_Ops {
 
 // Brings a freshly shipped main database (previous key) to the current key, then test-opens it
 // as the database user. True when the test open succeeded; any failure is reported by a message
-// that names its cause (missing file, wrong key, database in use, no space).
+// that names its cause (missing file, wrong key, database in use, no space). A database that
+// already has the current key stays open as DB().TitelDB.
 bool SichereDB();
 
 // SichereDB, then opens TitelDB on the main database and ZQSprachen on the language database

@@ -706,7 +706,11 @@ bool frmMain::PlanungLaeuft() const
     return planung && planung->property("AuswahlAktiv").toBool();
 }
 
-bool frmMain::DarfDatenbankErsetzen() const { return !basGlobal::MixerGeladen && !PlanungLaeuft(); }
+bool frmMain::DarfDatenbankErsetzen() const
+{
+    QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
+    return !basGlobal::MixerGeladen && !PlanungLaeuft() && !(scan && scan->property("ScanAktiv").toBool());
+}
 
 bool frmMain::HatZiel(const QString& name) const
 {

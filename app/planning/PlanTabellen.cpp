@@ -1,7 +1,6 @@
 #include "planning/PlanTabellen.h"
 
 #include "jet/Catalog.h"
-#include "jet/MakeTable.h"
 #include "planning/PlanungsFehler.h"
 
 namespace planung {
@@ -29,32 +28,127 @@ bool HatTabelle(const jet::Connection& db, const std::string& tabelle)
     return jet::Catalog(db.Handle()).HasTable(tabelle);
 }
 
+namespace {
+
+// The one layout of the logs that copy tblTitelLog: its autonumber TitLogID stays the key.
+void ErzeugeTitelLogKopie(jet::Connection db, const std::string& tabelle)
+{
+    db.Execute("CREATE TABLE \"" + tabelle +
+               "\" (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME TEXT)");
+}
+
+// Every log is read by time.
+void ErzeugeEinsatzIndex(jet::Connection db, const std::string& tabelle)
+{
+    db.Execute("CREATE INDEX IF NOT EXISTS \"" + tabelle + "_Einsatz\" ON \"" + tabelle + "\" (Einsatz)");
+}
+
+// Makes `tabelle` and its index in one transaction, so that a failure leaves neither.
+template <class Bau>
+void InEinemSchritt(const jet::Connection& db, const Bau& bau)
+{
+    jet::Connection c = db;
+    c.BeginTrans();
+    try {
+        bau();
+        c.CommitTrans();
+    } catch (...) {
+        c.RollbackTrans();
+        throw;
+    }
+}
+
+} // namespace
+
+const std::vector<std::string>& LogTabellen()
+{
+    static const std::vector<std::string> namen = {"PlaylistLog", "StundenLog", "StreamingLog", "TempLog"};
+    return namen;
+}
+
+std::int64_t ErzeugePlaylistLog(const jet::Connection& db)
+{
+    std::int64_t zeilen = 0;
+    InEinemSchritt(db, [&] {
+        ErzeugeTitelLogKopie(db, "PlaylistLog");
+        ErzeugeEinsatzIndex(db, "PlaylistLog");
+        // The make-table of the design copies the plays of title 0.
+        zeilen = jet::Connection(db).Execute("INSERT INTO PlaylistLog (TitLogID, TitelID, Einsatz) "
+                            "SELECT TitLogID, TitelID, Einsatz FROM tblTitelLog WHERE tblTitelLog.TitelID = 0");
+    });
+    return zeilen;
+}
+
 bool ErzeugePlaylistLogWennNoetig(const jet::Connection& db)
 {
     if (HatTabelle(db, "PlaylistLog"))
         return false;
-    // The autonumber TitLogID of tblTitelLog becomes the new table's primary key.
-    jet::MakeTable(db.Handle(), "PlaylistLog", "SELECT tblTitelLog.* FROM tblTitelLog WHERE (((tblTitelLog.TitelID)=0))");
+    ErzeugePlaylistLog(db);
     return true;
 }
 
 void ErzeugeStundenLog(const jet::Connection& db)
 {
-    jet::MakeTable(db.Handle(), "StundenLog", "SELECT tblTitelLog.* FROM tblTitelLog WHERE TitelID<0");
+    InEinemSchritt(db, [&] {
+        ErzeugeTitelLogKopie(db, "StundenLog");
+        ErzeugeEinsatzIndex(db, "StundenLog");
+    });
 }
 
 void ErzeugeTempLog(const jet::Connection& db)
 {
-    jet::MakeTable(db.Handle(), "TempLog", "SELECT * FROM tblTitelLog WHERE TitelID<0 ");
+    InEinemSchritt(db, [&] {
+        ErzeugeTitelLogKopie(db, "TempLog");
+        ErzeugeEinsatzIndex(db, "TempLog");
+    });
 }
 
-void ErzeugeStreamingLog(const jet::Connection& db)
+namespace {
+void ErzeugeStreamingLog(const jet::Connection& db, const char* saat)
 {
     LoescheTabelle(db, "StreamingLog");
-    jet::Catalog(db.Handle())
-        .CreateTable("StreamingLog", {{"StrID", jet::DataType::Integer, 0, false, true},
-                                      {"TitelID", jet::DataType::Integer},
-                                      {"Einsatz", jet::DataType::Date}});
+    InEinemSchritt(db, [&] {
+        jet::Catalog(db.Handle())
+            .CreateTable("StreamingLog", {{"StrID", jet::DataType::Integer, 0, false, true},
+                                          {"TitelID", jet::DataType::Integer},
+                                          {"Einsatz", jet::DataType::Date}});
+        // Rows first, then the index: one sort instead of an index insert per row.
+        if (saat)
+            jet::Connection(db).Execute(saat);
+        ErzeugeEinsatzIndex(db, "StreamingLog");
+    });
+}
+} // namespace
+
+void ErzeugeStreamingLog(const jet::Connection& db) { ErzeugeStreamingLog(db, nullptr); }
+
+void ErzeugeStreamingLogAusPool(const jet::Connection& db) { ErzeugeStreamingLog(db, sql::TLogInStreamingLog); }
+
+void ErgaenzeLogIndizes(const jet::Connection& db)
+{
+    for (const std::string& t : LogTabellen())
+        if (HatTabelle(db, t))
+            ErzeugeEinsatzIndex(db, t);
+}
+
+jet::Command VorrangVorDatumCheckBefehl(const jet::Connection& db)
+{
+    jet::Command c(db, "VorrangVorDatumCheck", sql::VorrangVorDatumCheck);
+    c.SetLockType(jet::LockType::ReadOnly);
+    // Only the newest plays decide the start values; the cap keeps the set-up from reading the
+    // whole log (the engine walks the time index backwards and stops).
+    c.SetMaxRecords(kVorrangVorDatumCheckZeilen);
+    return c;
+}
+
+std::vector<int> VorrangVorDatumCheck(const jet::Connection& db, const std::string& anfangZeit)
+{
+    std::vector<int> vorrang;
+    vorrang.reserve(static_cast<std::size_t>(kVorrangVorDatumCheckZeilen));
+    jet::Recordset rs = VorrangVorDatumCheckBefehl(db).Open({anfangZeit});
+    for (; !rs.Eof(); rs.MoveNext())
+        vorrang.push_back(static_cast<int>(rs[1].GetValue().AsInt()));
+    return vorrang;
 }
 
 namespace sql {

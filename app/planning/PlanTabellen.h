@@ -6,9 +6,12 @@
 //   TempLog       the statistics window's working copy; made from tblTitelLog
 //   StreamingLog  titles the player planned ahead: StrID (autonumber key), TitelID, Einsatz
 //   TitelPool / PLTitelPool  the candidates of the player's / the dialog's run
+#include "jet/Command.h"
 #include "jet/Connection.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace planung {
 
@@ -19,13 +22,31 @@ const std::string& PoolTabelleName(const std::string& name);
 void LoescheTabelle(const jet::Connection& db, const std::string& tabelle) noexcept;
 bool HatTabelle(const jet::Connection& db, const std::string& tabelle);
 
-// PlaylistLog with its primary key on TitLogID, only when the table is missing; an existing
-// table is used unchanged. Answers whether it was made.
+// The four logs, in one layout each and each with an index "<table>_Einsatz" on Einsatz:
+// PlaylistLog, StundenLog and TempLog copy tblTitelLog (TitLogID the autonumber key, TitelID,
+// Einsatz); StreamingLog has StrID as its autonumber key.
+const std::vector<std::string>& LogTabellen();
+
+// PlaylistLog with the plays of title 0 (the make-table of the design); an existing table is an
+// error. Answers the rows copied.
+std::int64_t ErzeugePlaylistLog(const jet::Connection& db);
+// PlaylistLog only when the table is missing; an existing table is used unchanged. Answers
+// whether it was made.
 bool ErzeugePlaylistLogWennNoetig(const jet::Connection& db);
 void ErzeugeStundenLog(const jet::Connection& db);   // empty; an existing one is an error
 void ErzeugeTempLog(const jet::Connection& db);      // empty; an existing one is an error
 // Drops StreamingLog and makes it anew, empty.
 void ErzeugeStreamingLog(const jet::Connection& db);
+// The same, seeded with one row per title of TitelPool (TLogInStreamingLog), in one transaction.
+void ErzeugeStreamingLogAusPool(const jet::Connection& db);
+// Adds the time index to each existing log that lacks it (databases from before it existed).
+void ErgaenzeLogIndizes(const jet::Connection& db);
+
+// The command VorrangVorDatumCheck that both planners start from: the priorities of the real
+// plays before `anfangZeit`, newest first, at most kVorrangVorDatumCheckZeilen of them.
+inline constexpr std::int64_t kVorrangVorDatumCheckZeilen = 500;
+jet::Command VorrangVorDatumCheckBefehl(const jet::Connection& db);
+std::vector<int> VorrangVorDatumCheck(const jet::Connection& db, const std::string& anfangZeit);
 
 // The statements of the data environment on these tables, in this engine's SQL; every value is
 // a "?" parameter, in the order the names give.
@@ -38,7 +59,7 @@ extern const char* const HolePLVorgaenger;       // two times
 extern const char* const HoleVorgaenger;         // two times
 extern const char* const TLogInStreamingLog;
 extern const char* const HoleTitelAusLog;        // UntereGrenze, ObereGrenze
-extern const char* const VorrangVorDatumCheck;   // AnfangZeit
+extern const char* const VorrangVorDatumCheck;   // AnfangZeit; run it through VorrangVorDatumCheckBefehl
 extern const char* const MaxAbspInPLTitelPool;   // PLStart
 extern const char* const PLTPAbspVorStartSetzen; // MaxEinsatz, PLStart, PLStart2
 extern const char* const FreieTPoolTitelAbspieleSetzen;   // a time

@@ -1,5 +1,7 @@
 #include "planning/PlanungsUmgebung.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -25,8 +27,9 @@ PlanungsUmgebung PlanungsUmgebung::System()
         return Kalenderzeit(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
     };
     u.dateiDa = [](const std::string& pfad) {
-        std::error_code ec;
-        return !pfad.empty() && std::filesystem::is_regular_file(pfad, ec);
+        // One stat(2), nothing more: the file check runs this for every title of a pool.
+        struct stat st {};
+        return !pfad.empty() && ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     };
     return u;
 }

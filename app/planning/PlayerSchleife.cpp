@@ -14,6 +14,7 @@
 #include "common/FuelleParameter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace planung {
@@ -81,24 +82,13 @@ PlayerSchleife::PlayerSchleife(jet::Connection db, WinAMP_Control& winamp, IPlay
     : db_(std::move(db)), winamp_(winamp), film_(film), welt_(std::move(welt))
 {
     pinTP_ = std::make_unique<clsPlayerInTitelPool>(db_, PoolQuellen::Standard(), welt_.planung.dateiDa);
-    pinTP_->StatusMeldungen = [this](const std::string& info, std::int64_t wert) {
-        if (info == clsTitelPoolBuilder::kSQLFertig) {
-            if (welt_.verlaufMax)
-                welt_.verlaufMax(wert);
-        } else {
-            const QString text = info == clsTitelPoolBuilder::kDateiPruefung
-                                     ? (welt_.modulText ? welt_.modulText(QStringLiteral("clsPlayerInTitelPool"), 0) : QString())
-                                     : QString::fromStdString(info);
-            Info(text + QString::number(wert), 0, true);
-            if (welt_.verlaufText)
-                welt_.verlaufText(text + QLatin1Char(' ') + QString::number(wert));
-            if (welt_.verlaufWert)
-                welt_.verlaufWert(wert);
-        }
-        if (welt_.ereignisse)
-            welt_.ereignisse();
-    };
+    pinTP_->StatusMeldungen = [this](const std::string& info, std::int64_t wert) { PoolFortschritt(info, wert); };
     pinTP_->AbfrageFertig = [this](std::int64_t, const std::string&) {
+        // The last count of the file check shows even when it came too soon after the one before.
+        if (zurueckgehalten_)
+            ZeigeFortschritt(*pruefText_, *zurueckgehalten_);
+        zurueckgehalten_.reset();
+        gezeigtUm_.reset();
         poolLeer_ = pinTP_->TitelAnzahl() == 0;
         keinSoundFile_ = pinTP_->TitelMitSoundFile() == 0 && !poolLeer_;
         dateienFehlen_ = pinTP_->TitelAnzahl() != pinTP_->TitelMitSoundFile() && !poolLeer_;
@@ -111,6 +101,53 @@ PlayerSchleife::PlayerSchleife(jet::Connection db, WinAMP_Control& winamp, IPlay
 PlayerSchleife::~PlayerSchleife() = default;
 
 std::int64_t PlayerSchleife::TitelAnzahl() const { return pinTP_ ? pinTP_->TitelAnzahl() : 0; }
+
+std::int64_t PlayerSchleife::UhrMs() const
+{
+    if (welt_.uhrMs)
+        return welt_.uhrMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void PlayerSchleife::PoolFortschritt(const std::string& info, std::int64_t wert)
+{
+    if (info == clsTitelPoolBuilder::kSQLFertig) {
+        gezeigtUm_.reset();   // a new check: its first count shows at once
+        zurueckgehalten_.reset();
+        if (welt_.verlaufMax)
+            welt_.verlaufMax(wert);
+        if (welt_.ereignisse)
+            welt_.ereignisse();
+        return;
+    }
+    if (info != clsTitelPoolBuilder::kDateiPruefung) {
+        ZeigeFortschritt(QString::fromStdString(info), wert);
+        return;
+    }
+    // A title's check takes microseconds; showing each count would cost far more than checking.
+    if (!pruefText_)
+        pruefText_ = welt_.modulText ? welt_.modulText(QStringLiteral("clsPlayerInTitelPool"), 0) : QString();
+    const std::int64_t jetzt = UhrMs();
+    if (gezeigtUm_ && jetzt - *gezeigtUm_ < kFortschrittMs) {
+        zurueckgehalten_ = wert;
+        return;
+    }
+    gezeigtUm_ = jetzt;
+    zurueckgehalten_.reset();
+    ZeigeFortschritt(*pruefText_, wert);
+}
+
+void PlayerSchleife::ZeigeFortschritt(const QString& text, std::int64_t wert)
+{
+    Info(text + QString::number(wert), 0, true);
+    if (welt_.verlaufText)
+        welt_.verlaufText(text + QLatin1Char(' ') + QString::number(wert));
+    if (welt_.verlaufWert)
+        welt_.verlaufWert(wert);
+    if (welt_.ereignisse)
+        welt_.ereignisse();
+}
 
 int PlayerSchleife::Box(const QString& text, int symbol, const std::optional<QStringList>& knoepfe, int standard)
 {

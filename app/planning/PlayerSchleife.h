@@ -61,6 +61,8 @@ struct PlayerWelt {
     std::function<void(std::int64_t)> verlaufWert;
     std::function<void()> verlaufSchliessen;
     PlanungsUmgebung planung;           // clock, random numbers and file test of the planners
+    // Milliseconds of a steady clock that paces the file check's progress; empty: the system's.
+    std::function<std::int64_t()> uhrMs;
 };
 
 class PlayerSchleife {
@@ -108,6 +110,10 @@ private:
     QString Text(int n) const { return welt_.text ? welt_.text(n) : QString(); }
     int Box(const QString& text, int symbol, const std::optional<QStringList>& knoepfe, int standard);
     void Info(const QString& text, int nummer = 0, bool marke = false);
+    // One step of the pool build: the file check shows its count at most every kFortschrittMs.
+    void PoolFortschritt(const std::string& info, std::int64_t wert);
+    void ZeigeFortschritt(const QString& text, std::int64_t wert);
+    std::int64_t UhrMs() const;
     void SetzeStatus(const QString& s);
     bool Spiele(const std::string& pfad, const QString& titel);
     // A started title waits until it is heard; then its play is logged with its start time.
@@ -163,6 +169,11 @@ private:
     std::optional<Ausstehend> ausstehend_;
     int fehlstarts_ = 0;   // failed or skipped starts since the last title that was heard
     bool beschaeftigt_ = false;
+    // The file check's text, read from the language texts once per window, and its pace.
+    static constexpr std::int64_t kFortschrittMs = 100;
+    std::optional<QString> pruefText_;
+    std::optional<std::int64_t> gezeigtUm_;
+    std::optional<std::int64_t> zurueckgehalten_;   // a count not shown yet
     bool warte_ = false;
     bool dbLeer_ = false;
     bool poolLeer_ = false;

@@ -1,43 +1,71 @@
 #include "planning/PoolTitel.h"
 
-#include "jet/Recordset.h"
+#include "jet/Keying.h"
+#include "jet/Value.h"
 #include "planning/PlanTabellen.h"
 #include "planning/PlanungsFehler.h"
 
+#include <memory>
+
 namespace planung {
 
+namespace {
+
+// One column of the current row as the recordset would give it.
+jet::Value Spalte(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<long long>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return {};
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    }
+    }
+}
+
+} // namespace
+
+// Read forward, row by row: a pool holds every title of a library, and the planners load it at
+// each start.
 std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle)
 {
     const std::string t = PoolTabelleName(tabelle);
-    jet::Connection c = db;
-    jet::Recordset rs = c.OpenRecordset("SELECT TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, "
-                                        "KomponistID, LetztesAbspiel FROM " + t + " ORDER BY rowid",
-                                        {}, jet::LockType::ReadOnly);
+    sqlite3* h = db.Handle();
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, "
+                            "KomponistID, LetztesAbspiel FROM " + t + " ORDER BY rowid";
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        jet::ThrowEngineError(h, sqlite3_errcode(h), "LadePool");
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
     std::vector<PoolTitel> pool;
-    pool.reserve(static_cast<std::size_t>(rs.RecordCount()));
-    for (; !rs.Eof(); rs.MoveNext()) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         PoolTitel p;
-        p.titelID = rs[0].GetValue().AsInt();
-        if (!rs[1].IsNull())
-            p.tagTitel = rs[1].GetValue().AsText();
-        if (!rs[2].IsNull())
-            p.dauer = rs[2].GetValue().AsInt();
-        p.pfad = rs[3].GetValue().AsText();
-        if (!rs[4].IsNull())
-            p.bpm = static_cast<int>(rs[4].GetValue().AsInt());
-        const jet::Value v = rs[5].GetValue();
+        p.titelID = Spalte(st, 0).AsInt();
+        if (sqlite3_column_type(st, 1) != SQLITE_NULL)
+            p.tagTitel = Spalte(st, 1).AsText();
+        if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+            p.dauer = Spalte(st, 2).AsInt();
+        p.pfad = Spalte(st, 3).AsText();
+        if (sqlite3_column_type(st, 4) != SQLITE_NULL)
+            p.bpm = static_cast<int>(Spalte(st, 4).AsInt());
+        const jet::Value v = Spalte(st, 5);
         if (v.IsNull() || v.AsInt() < 0 || v.AsInt() > 10)
             throw PlanungsFehler("basPlanung", 2, "TitelID " + std::to_string(p.titelID) + ": Vorrang \"" + v.AsText() + "\"");
         p.vorrang = static_cast<int>(v.AsInt());
-        if (rs[6].IsNull())
+        if (sqlite3_column_type(st, 6) == SQLITE_NULL)
             throw PlanungsFehler("basPlanung", 3, "TitelID " + std::to_string(p.titelID));
-        p.interpretID = rs[6].GetValue().AsInt();
-        if (!rs[7].IsNull())
-            p.komponistID = rs[7].GetValue().AsInt();
-        if (!rs[8].IsNull())
-            p.letztesAbspiel = ZeitAus(rs[8].GetValue().AsText(), "LetztesAbspiel");
+        p.interpretID = Spalte(st, 6).AsInt();
+        if (sqlite3_column_type(st, 7) != SQLITE_NULL)
+            p.komponistID = Spalte(st, 7).AsInt();
+        if (sqlite3_column_type(st, 8) != SQLITE_NULL)
+            p.letztesAbspiel = ZeitAus(Spalte(st, 8).AsText(), "LetztesAbspiel");
         pool.push_back(std::move(p));
     }
+    if (rc != SQLITE_DONE)
+        jet::ThrowEngineError(h, rc, "LadePool");
     return pool;
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/DataEnvironment.h"
 #include "jet/Condition.h"
+#include "jet/Keying.h"
 #include "jet/MakeTable.h"
 #include "planning/PlanTabellen.h"
 #include "planning/SteuerString.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 namespace planung {
@@ -69,6 +71,7 @@ clsTitelPoolBuilder::clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen
 clsTitelPoolBuilder::~clsTitelPoolBuilder()
 {
     titelRS_ = jet::Recordset();
+    titelRSFaellig_ = false;
     if (!db_.IsOpen())
         return;
     LoescheTabelle(db_, tabelle_);
@@ -86,6 +89,7 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
 {
     titelRS_ = jet::Recordset();
     ausgelassen_ = 0;
+    titelRSFaellig_ = false;
     LoescheTabelle(db_, tabelle_);
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
@@ -184,7 +188,7 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
             StatusMeldungen(kSQLFertig, zeilen);
         CheckForSoundFiles();
         if (AbfrageFertig)
-            AbfrageFertig(mitSoundFile_, titelRS_.Source());
+            AbfrageFertig(mitSoundFile_, TitelRSQuelle());
         if (dialog_)
             titelAnzahl_ = mitSoundFile_;
         return true;
@@ -199,28 +203,40 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
 
 void clsTitelPoolBuilder::CheckForSoundFiles()
 {
-    DateiProbe probe(dateiDa_);
+    titelRS_ = jet::Recordset();
+    titelRSFaellig_ = false;
+    // A forward pass over the paths: the pool's paths are distinct, so each is tested once, and
+    // the check costs little beyond the file system's own answer.
     std::vector<jet::Value> fehlt;
+    std::int64_t n = 0;
     {
-        jet::Connection c = db_;
-        jet::Recordset rs = c.OpenRecordset("SELECT TitelID, VollerPfad FROM " + tabelle_ + " ORDER BY rowid", {},
-                                            jet::LockType::ReadOnly);
-        std::int64_t n = 0;
-        for (; !rs.Eof(); rs.MoveNext()) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "SELECT TitelID, VollerPfad FROM \"" + tabelle_ + "\" ORDER BY rowid";
+        if (sqlite3_prepare_v2(db_.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            jet::ThrowEngineError(db_.Handle(), sqlite3_errcode(db_.Handle()), "CheckForSoundFiles");
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
+        std::string pfad;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++n;
             if (StatusMeldungen)
-                StatusMeldungen(kDateiPruefung, ++n);
-            if (!probe(rs[1].GetValue().AsText()))
-                fehlt.push_back(rs[0].GetValue());
+                StatusMeldungen(kDateiPruefung, n);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            pfad.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+            if (!dateiDa_ || !dateiDa_(pfad))
+                fehlt.emplace_back(static_cast<long long>(sqlite3_column_int64(st, 0)));
         }
+        if (rc != SQLITE_DONE)
+            jet::ThrowEngineError(db_.Handle(), rc, "CheckForSoundFiles");
     }
     if (!fehlt.empty()) {
         db_.BeginTrans();
         try {
             for (std::size_t i = 0; i < fehlt.size(); i += kBlock) {
-                const std::size_t n = std::min(kBlock, fehlt.size() - i);
-                db_.Execute("DELETE FROM " + tabelle_ + " WHERE TitelID IN (" + Platzhalter(n) + ")",
+                const std::size_t k = std::min(kBlock, fehlt.size() - i);
+                db_.Execute("DELETE FROM " + tabelle_ + " WHERE TitelID IN (" + Platzhalter(k) + ")",
                             std::vector<jet::Value>(fehlt.begin() + static_cast<std::ptrdiff_t>(i),
-                                                    fehlt.begin() + static_cast<std::ptrdiff_t>(i + n)));
+                                                    fehlt.begin() + static_cast<std::ptrdiff_t>(i + k)));
             }
             db_.CommitTrans();
         } catch (...) {
@@ -228,8 +244,21 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
             throw;
         }
     }
-    titelRS_ = db_.OpenRecordset("SELECT * FROM " + tabelle_);
-    mitSoundFile_ = titelRS_.RecordCount();
+    mitSoundFile_ = n - static_cast<std::int64_t>(fehlt.size());
+    // The pool's recordset is read when someone asks for it (the planning dialog); the player
+    // loads its pool through the planner.
+    titelRSFaellig_ = true;
 }
+
+jet::Recordset& clsTitelPoolBuilder::TitelRS()
+{
+    if (titelRSFaellig_) {
+        titelRSFaellig_ = false;
+        titelRS_ = db_.OpenRecordset(TitelRSQuelle());
+    }
+    return titelRS_;
+}
+
+std::string clsTitelPoolBuilder::TitelRSQuelle() const { return "SELECT * FROM " + tabelle_; }
 
 } // namespace planung

@@ -49,7 +49,8 @@ public:
     bool MachFilterSQL(std::int64_t suchID, const std::string& extraWerte);
     void CheckForSoundFiles();
 
-    jet::Recordset& TitelRS() { return titelRS_; }
+    // The pool table's rows ("SELECT * FROM" the table), read at the first call after a build.
+    jet::Recordset& TitelRS();
     const std::string& PoolTabelle() const { return tabelle_; }
     std::int64_t TitelMitSoundFile() const { return mitSoundFile_; }
     std::int64_t TitelAnzahl() const { return titelAnzahl_; }
@@ -66,6 +67,7 @@ protected:
 
 private:
     void Melde(int nummer, const std::string& details);
+    std::string TitelRSQuelle() const;
 
     jet::Connection db_;
     PoolQuellen quellen_;
@@ -73,6 +75,7 @@ private:
     std::string tabelle_, begleitLog_, modul_;
     bool dialog_;
     jet::Recordset titelRS_;
+    bool titelRSFaellig_ = false;   // built, not read yet
     std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0, ausgelassen_ = 0;
     std::string sqlString_, sqlBedingungen_, datenString_;
 };

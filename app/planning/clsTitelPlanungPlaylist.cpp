@@ -44,11 +44,7 @@ void clsTitelPlanungPlaylist::init(const std::string& poolTabelle, std::shared_p
         spur_.PoolStatistik(titel, *ab_);
         kette_.spur = [this](const std::string& z) { spur_.Zeile(z); };
     }
-    std::vector<int> vorrang;
-    jet::Recordset rs = db_.OpenRecordset(sql::VorrangVorDatumCheck, {start}, jet::LockType::ReadOnly);
-    for (; !rs.Eof(); rs.MoveNext())
-        vorrang.push_back(static_cast<int>(rs["Vorrang"].GetValue().AsInt()));
-    kette_.VorrangStartwerte(vorrang);
+    kette_.VorrangStartwerte(VorrangVorDatumCheck(db_, start));
 }
 
 std::unordered_set<std::int64_t> clsTitelPlanungPlaylist::RealeAbspiele(Zeitpunkt unten, Zeitpunkt oben)

@@ -18,8 +18,7 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
     auto pool = LadePool(db_, poolTabelle_);
     if (pool.empty())
         return;
-    ErzeugeStreamingLog(db_);
-    db_.Execute(sql::TLogInStreamingLog);
+    ErzeugeStreamingLogAusPool(db_);
     log_.clear();
     letzteStrID_ = 0;
     HoleNeueLogZeilen();
@@ -37,11 +36,7 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
         kette_.spur = [this](const std::string& z) { spur_.Zeile(z); };
     }
 
-    std::vector<int> vorrang;
-    jet::Recordset rs = db_.OpenRecordset(sql::VorrangVorDatumCheck, {jetztText}, jet::LockType::ReadOnly);
-    for (; !rs.Eof(); rs.MoveNext())
-        vorrang.push_back(static_cast<int>(rs["Vorrang"].GetValue().AsInt()));
-    kette_.VorrangStartwerte(vorrang);
+    kette_.VorrangStartwerte(VorrangVorDatumCheck(db_, jetztText));
 
     jet::Recordset vor = db_.OpenRecordset(sql::HoleVorgaenger, {ZeitText(jetzt - 2 * kTag), jetztText},
                                            jet::LockType::ReadOnly);

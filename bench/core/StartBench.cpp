@@ -1,7 +1,6 @@
-// The start's own work (the splash's wait excluded, backup and compaction not due), the main
-// window's timer tick, compaction, backup and migration, on a database of 50,000 titles and
-// 1,000,000 play-log rows generated at start. Goals: start under 1 s and 150 MB resident,
-// tick under 1 ms, migration under 10 s.
+// The main window's timer tick, compaction, backup and migration, on a database of 50,000 titles
+// and 1,000,000 play-log rows generated at start. Goals: tick under 1 ms, migration under 10 s.
+// The start itself is measured as the user waits for it by bench/start (the real program).
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Datenpflege.h"
@@ -46,16 +45,6 @@ QString Benutzer(const QString& name) { return QDir(g_benutzer->path()).filePath
 QString Vorlage() { return Benutzer(QStringLiteral("vorlage.db")); }
 QString Haupt() { return Benutzer(QStringLiteral("ZQ.mdb")); }
 
-long RssKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string zeile;
-    while (std::getline(in, zeile))
-        if (zeile.rfind("VmRSS:", 0) == 0)
-            return std::stol(zeile.substr(6));
-    return 0;
-}
-
 void ErzeugeVorlage()
 {
     Datenbankdatei::Handle h(jet::OpenDatabaseFile(Vorlage().toStdString(), kSchluessel, jet::OpenMode::Create));
@@ -94,27 +83,6 @@ void NeueHauptdatenbank()
     basTools::SetzeOption(13, QStringLiteral("1;1;1"));
     basTools::SetzeOption(1, basGlobal::JetztAlsText());         // compacted today
 }
-
-void Start(benchmark::State& state)
-{
-    long rss = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        NeueHauptdatenbank();
-        GibDBFrei();
-        state.ResumeTiming();
-        DB().TitelDB.Open("Data Source=" + Haupt().toStdString() + ";Jet OLEDB:Database Password=" + kSchluessel);
-        benchmark::DoNotOptimize(Migration::PruefeUpdate());
-        basStart::ConfigInit();
-        basGlobal::logit(QStringLiteral("Start"), QStringLiteral("erfolgreich eingelogged"));
-        Startablauf::FuehreStartpflegeAus();
-        benchmark::DoNotOptimize(Startablauf::ErstesFenster(DB().rstblTitel.RecordCount() > 0, basTools::HoleOption(23),
-                                                            basTools::HoleOption(29)));
-        rss = std::max(rss, RssKb());
-    }
-    state.counters["rss_MB"] = static_cast<double>(rss) / 1024.0;
-}
-BENCHMARK(Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Timertick(benchmark::State& state)
 {

@@ -1,52 +1,75 @@
-// Speed of the planners on synthetic databases (scratch files under /dev/shm where there is one):
-//   StreamingPick/N     one pick of the streaming planner (four titles lie ahead), every lock on
-//   PlaneTitelFuenf/N   a PlaneTitel that plans five
-//   PlaylistWoche       the playlist planner over 7 days x 24 hours
-//   PoolBau             the pool build (saved search over all titles, file check)
-// Goals: a pick in a 50,000-title pool under 5 ms (median), at most 10 times the pick at 5,000,
-// the week under 10 s, the pool build of 50,000 under 2 s. The run ends with the pick ratio.
-#include "SynthDB.h"
+// The planners on the roads users wait for: the shared encrypted library on disk (50,000 titles,
+// 1,000,000 and 4,000,000 play-log rows), its sound files on disk and the real file test.
+//   pool build      the player's pool from the saved search of all titles, file check included
+//   file check      CheckForSoundFiles over the 50,000 existing files, against a bare stat() loop
+//                   over the same paths (warm cache, same run)
+//   set-up          init of the streaming and of the playlist planner (the start values read the
+//                   play log) at 1,000,000 and 4,000,000 log rows
+//   pick            one pick of the streaming planner with four titles ahead
+//   week            the playlist planner over 7 days x 24 hours
+// Every figure is the median of several runs; one goal line each.
+#include "Benchdaten.h"
 
 #include "planning/PlanTabellen.h"
+#include "planning/PlanungsUmgebung.h"
+#include "planning/clsAuswahlBerechnen.h"
 #include "planning/clsPlayerInTitelPool.h"
 #include "planning/clsTitelPlanungPlaylist.h"
 #include "planning/clsTitelPlanungStreaming.h"
 
-#include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 const char* const kAlleSperren = "1;1;1;1;1;10;10;10;10;10;0;0;0;0;0~1;1~1;1;1;1;0;1;1~30;60;0;10;5";
-const char* const kJetzt = "2024-03-10 12:00:00";
-std::map<long long, double> pickMittel;   // mean seconds per pick, by pool size
 
-std::string Datenbank(long long titel)
+double Ms(const std::function<void()>& f)
 {
-    const std::string datei = planbench::ArbeitsOrdner() + "/bench_planning_" + std::to_string(titel) + ".db";
-    if (!std::filesystem::exists(datei)) {
-        planbench::SynthOptionen o;
-        o.titel = titel;
-        o.seed = 7;
-        o.jetzt = kJetzt;
-        planbench::ErzeugeSynthDB(datei, std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql", o);
-    }
-    return datei;
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> w)
+{
+    std::sort(w.begin(), w.end());
+    return w[w.size() / 2];
+}
+
+template <class... A>
+std::string Text(const char* f, A... a)
+{
+    char b[200];
+    std::snprintf(b, sizeof b, f, a...);
+    return b;
+}
+
+jet::Connection Oeffne(const benchdaten::Bestand& b, const std::string& name)
+{
+    const fs::path datei = benchdaten::Ordner() / name;
+    benchdaten::KopiereDatenbank(b, datei);
+    jet::Connection c;
+    c.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+    return c;
 }
 
 planung::PlanungsUmgebung Welt()
 {
-    planung::PlanungsUmgebung w;
+    planung::PlanungsUmgebung w = planung::PlanungsUmgebung::System();
     w.zufall = planung::PlanungsUmgebung::Zufall(3);
-    const planung::Zeitpunkt jetzt = *planung::LiesZeit(kJetzt);
+    const planung::Zeitpunkt jetzt = *planung::LiesZeit(benchdaten::kJetzt);
     w.jetzt = [jetzt] { return jetzt; };
-    w.dateiDa = [](const std::string&) { return true; };
-    return w;
+    return w;   // the real file test
 }
 
 template <class Planer>
@@ -58,105 +81,148 @@ void AlleSperren(Planer& p)
     p.BPMAddWert = 5;
 }
 
-struct Streaming {
-    jet::Connection db;
-    std::unique_ptr<planung::clsPlayerInTitelPool> pool;
-    std::unique_ptr<planung::clsTitelPlanungStreaming> planer;
-    std::vector<planung::GeplanterTitel> geplant;
-
-    explicit Streaming(long long titel) : db(planbench::OeffneDB(Datenbank(titel)))
-    {
-        const auto welt = Welt();
-        pool = std::make_unique<planung::clsPlayerInTitelPool>(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-        pool->MachFilterSQL(1, kAlleSperren);
-        planer = std::make_unique<planung::clsTitelPlanungStreaming>(db, welt);
-        AlleSperren(*planer);
-        planer->TitelGeplant = [this](const planung::GeplanterTitel& g) { geplant.push_back(g); };
-        planer->init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
-        planer->PlaneTitel(kJetzt);
-    }
-    // The start at which four planned titles lie ahead: the second of the last five.
-    std::string VierVoraus() const { return planung::ZeitText(geplant[geplant.size() - 4].einsatz); }
-    std::string NachDemLetzten() const { return planung::ZeitText(geplant.back().einsatz + geplant.back().dauer); }
-};
-
-void StreamingPick(benchmark::State& state)
+void Einrichtung(const benchdaten::Bestand& b)
 {
-    Streaming s(state.range(0));
-    for (auto _ : state) {
-        const std::size_t vorher = s.geplant.size();
-        s.planer->PlaneTitel(s.VierVoraus());
-        if (s.geplant.size() != vorher + 1)
-            state.SkipWithError("the planner did not plan exactly one title");
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(StreamingPick)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void PlaneTitelFuenf(benchmark::State& state)
-{
-    Streaming s(state.range(0));
-    for (auto _ : state)
-        s.planer->PlaneTitel(s.NachDemLetzten());
-    state.SetItemsProcessed(state.iterations() * 5);
-}
-BENCHMARK(PlaneTitelFuenf)->Arg(50000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void PlaylistWoche(benchmark::State& state)
-{
-    jet::Connection db = planbench::OeffneDB(Datenbank(state.range(0)));
-    const auto welt = Welt();
-    planung::clsPlayerInPLTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-    planung::ErzeugePlaylistLogWennNoetig(db);
-    long long titel = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.Execute("DELETE FROM PlaylistLog");
-        pool.MachFilterSQL(1, kAlleSperren);
-        state.ResumeTiming();
-        planung::clsTitelPlanungPlaylist p(db, welt);
-        AlleSperren(p);
-        p.TitelGeplant = [&](const planung::PlaylistEreignis&) { ++titel; };
-        p.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 0, "2024-03-11 00:00:00");
-        p.PlaneTitel(0, "2024-03-11", "2024-03-17", 0, 24, "");
-    }
-    state.counters["titles"] = static_cast<double>(titel) / static_cast<double>(state.iterations());
-}
-BENCHMARK(PlaylistWoche)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-
-void PoolBau(benchmark::State& state)
-{
-    jet::Connection db = planbench::OeffneDB(Datenbank(state.range(0)));
+    jet::Connection db = Oeffne(b, "planning-setup.mdb");
     const auto welt = Welt();
     planung::clsPlayerInTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-    for (auto _ : state)
-        if (!pool.MachFilterSQL(1, kAlleSperren))
-            state.SkipWithError("the pool was not built");
-    state.counters["titles"] = static_cast<double>(pool.TitelMitSoundFile());
-}
-BENCHMARK(PoolBau)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-
-// Collects the median pick times to print their ratio.
-class Bericht : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (r.aggregate_name == "median" && r.benchmark_name().rfind("StreamingPick/", 0) == 0)
-                pickMittel[std::stoll(r.benchmark_name().substr(14))] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    planung::clsPlayerInPLTitelPool plPool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
+    pool.MachFilterSQL(1, kAlleSperren);
+    plPool.MachFilterSQL(1, kAlleSperren);
+    planung::ErzeugePlaylistLogWennNoetig(db);
+    std::vector<double> streaming, playlist;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        // As after a pool build, which drops the log of the run before.
+        planung::LoescheTabelle(db, "StreamingLog");
+        planung::clsTitelPlanungStreaming s(db, welt);
+        AlleSperren(s);
+        streaming.push_back(Ms([&] { s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>()); }));
+        planung::clsTitelPlanungPlaylist p(db, welt);
+        AlleSperren(p);
+        playlist.push_back(Ms([&] {
+            p.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 0, "2026-12-02 00:00:00");
+        }));
     }
-};
+    const std::string rows = Text("%lld log rows", b.logZeilen);
+    const bool mitZiel = b.logZeilen >= 4000000;
+    for (auto [was, werte] : {std::pair{"streaming planner set-up, ", &streaming}, std::pair{"playlist planner set-up, ", &playlist}}) {
+        benchdaten::Ziel z{std::string(was) + rows, "ms", Median(*werte)};
+        if (mitZiel)
+            z.hoechstens = 100;
+        benchdaten::DruckeZiel(z);
+    }
+}
+
+void PoolUndDateien(const benchdaten::Bestand& b)
+{
+    benchdaten::TitelDateien(b);
+    jet::Connection db = Oeffne(b, "planning-pool.mdb");
+    const auto welt = Welt();
+    planung::clsPlayerInTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
+    std::vector<double> bau;
+    for (int lauf = 0; lauf < 3; ++lauf)
+        bau.push_back(Ms([&] {
+            if (!pool.MachFilterSQL(1, kAlleSperren))
+                std::fprintf(stderr, "bench_planning: the pool was not built\n");
+        }));
+    benchdaten::Ziel z{Text("pool build with file check, %lld titles", b.titel), "ms", Median(bau)};
+    z.hoechstens = 2000;
+    benchdaten::DruckeZiel(z);
+    if (pool.TitelMitSoundFile() != b.titel)
+        std::fprintf(stderr, "bench_planning: %lld of %lld files found\n", static_cast<long long>(pool.TitelMitSoundFile()),
+                     b.titel);
+
+    std::vector<std::string> pfade;
+    for (long long id = 1; id <= b.titel; ++id)
+        pfade.push_back(benchdaten::TitelPfad(b, id).string());
+    const auto statSchleife = [&] {
+        long long da = 0;
+        struct stat st {};
+        for (const auto& p : pfade)
+            da += ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (da != b.titel)
+            std::fprintf(stderr, "bench_planning: stat found %lld files\n", da);
+    };
+    statSchleife();   // warm
+    std::vector<double> pruefung, nackt;
+    for (int lauf = 0; lauf < 7; ++lauf) {
+        nackt.push_back(Ms(statSchleife));
+        pruefung.push_back(Ms([&] { pool.CheckForSoundFiles(); }));
+    }
+    benchdaten::Ziel d{Text("file check of %lld existing files", b.titel), "ms", Median(pruefung), Median(nackt),
+                       "stat() loop"};
+    d.hoechstensMalPeer = 1.2;
+    benchdaten::DruckeZiel(d);
+}
+
+void Planen(const benchdaten::Bestand& b)
+{
+    jet::Connection db = Oeffne(b, "planning-plan.mdb");
+    const auto welt = Welt();
+    {
+        planung::clsPlayerInTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
+        pool.MachFilterSQL(1, kAlleSperren);
+        planung::clsTitelPlanungStreaming s(db, welt);
+        AlleSperren(s);
+        std::vector<planung::GeplanterTitel> geplant;
+        s.TitelGeplant = [&](const planung::GeplanterTitel& g) { geplant.push_back(g); };
+        s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
+        s.PlaneTitel(benchdaten::kJetzt);
+        std::vector<double> pick;
+        for (int i = 0; i < 60 && geplant.size() >= 4; ++i)
+            pick.push_back(Ms([&] { s.PlaneTitel(planung::ZeitText(geplant[geplant.size() - 4].einsatz)); }));
+        if (!pick.empty()) {
+            benchdaten::Ziel z{Text("streaming pick, %lld-title pool", b.titel), "ms", Median(pick)};
+            z.hoechstens = 5;
+            benchdaten::DruckeZiel(z);
+        }
+    }
+    planung::clsPlayerInPLTitelPool plPool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
+    planung::ErzeugePlaylistLogWennNoetig(db);
+    std::vector<double> woche;
+    long long titel = 0;
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        db.Execute("DELETE FROM PlaylistLog");
+        plPool.MachFilterSQL(1, kAlleSperren);
+        woche.push_back(Ms([&] {
+            planung::clsTitelPlanungPlaylist p(db, welt);
+            AlleSperren(p);
+            p.TitelGeplant = [&](const planung::PlaylistEreignis&) { ++titel; };
+            p.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 0, "2026-12-02 00:00:00");
+            p.PlaneTitel(0, "2026-12-02", "2026-12-08", 0, 24, "");
+        }));
+    }
+    benchdaten::Ziel z{Text("playlist week (7 x 24 h, %lld titles planned)", titel / 3), "s", Median(woche) / 1000};
+    z.hoechstens = 10;
+    benchdaten::DruckeZiel(z);
+}
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    Bericht bericht;
-    benchmark::RunSpecifiedBenchmarks(&bericht);
-    if (pickMittel.count(5000) && pickMittel.count(50000) && pickMittel[5000] > 0)
-        std::printf("pick median 50,000 / 5,000 titles: %.2f (goal: at most 10)\n", pickMittel[50000] / pickMittel[5000]);
-    benchmark::Shutdown();
+    const benchdaten::Bestand million{1, 50000, 1000000}, vier{1, 50000, 4000000};
+    try {
+        PoolUndDateien(million);
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz("file check of 50000 existing files", "goal <= 1.20 x stat() loop");
+    }
+    for (const auto& b : {million, vier}) {
+        try {
+            Einrichtung(b);
+        } catch (const benchdaten::KeinPlatz&) {
+            benchdaten::DruckeKeinPlatz(Text("planner set-up, %lld log rows", b.logZeilen), "goal <= 100 ms");
+        }
+    }
+    try {
+        Planen(million);
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz("streaming pick and playlist week", "goal <= 5 ms, <= 10 s");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_planning: %s\n", e.what());
+        return 1;
+    }
+    for (const char* n : {"planning-setup.mdb", "planning-pool.mdb", "planning-plan.mdb"})
+        fs::remove(benchdaten::Ordner() / n);
     return 0;
 }

@@ -1,115 +1,107 @@
-// The library's quick sort against std::sort on the same data, in the same run.
+// The library's quick sort against std::sort on the same data in the same run: random, sorted,
+// reverse-sorted and few-distinct inputs of 1,000,000 numbers and 1,000,000 texts. Each figure
+// is the median of five sorts of a fresh copy. Goal: each within 3 times std::sort.
+#include "Benchdaten.h"
+
 #include "sortwell/clsArrayOPs.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::vector<std::int64_t>& Numbers()
-{
-    static const std::vector<std::int64_t> data = [] {
-        std::mt19937_64 rng(1);
-        std::vector<std::int64_t> v(1'000'000);
-        for (auto& x : v)
-            x = static_cast<std::int64_t>(rng());
-        return v;
-    }();
-    return data;
-}
+constexpr std::size_t kAnzahl = 1'000'000;
+constexpr int kLaeufe = 5;
 
-const std::vector<std::string>& Texts()
+enum class Art { Zufall, Sortiert, Umgekehrt, WenigeWerte };
+const char* Name(Art a)
 {
-    static const std::vector<std::string> data = [] {
-        std::mt19937_64 rng(2);
-        std::uniform_int_distribution<int> length(4, 24);
-        std::uniform_int_distribution<int> letter('a', 'z');
-        std::vector<std::string> v(200'000);
-        for (auto& s : v)
-            for (int n = length(rng); n > 0; --n)
-                s += static_cast<char>(letter(rng));
-        return v;
-    }();
-    return data;
+    switch (a) {
+    case Art::Zufall: return "random";
+    case Art::Sortiert: return "sorted";
+    case Art::Umgekehrt: return "reverse-sorted";
+    case Art::WenigeWerte: return "few-distinct";
+    }
+    return "?";
 }
 
 template <class T>
-void LibraryQuickSort(benchmark::State& state, const std::vector<T>& data)
+std::vector<T> Daten(Art art, const std::function<T(std::mt19937_64&, bool)>& wert)
+{
+    std::mt19937_64 g(static_cast<unsigned>(art) + 11);
+    std::vector<T> v(kAnzahl);
+    for (auto& x : v)
+        x = wert(g, art == Art::WenigeWerte);
+    if (art == Art::Sortiert)
+        std::sort(v.begin(), v.end());
+    else if (art == Art::Umgekehrt)
+        std::sort(v.rbegin(), v.rend());
+    return v;
+}
+
+double Millisekunden(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> w)
+{
+    std::sort(w.begin(), w.end());
+    return w[w.size() / 2];
+}
+
+template <class T>
+bool Vergleiche(const char* typ, Art art, const std::vector<T>& daten)
 {
     const sortwell::clsArrayOPs ops;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sortwell::Array<T> arr(data);
-        state.ResumeTiming();
-        ops.QuickSort(arr);
-        benchmark::DoNotOptimize(arr.Items().data());
+    std::vector<double> unsere, std_;
+    for (int lauf = 0; lauf < kLaeufe; ++lauf) {
+        sortwell::Array<T> a(daten);
+        unsere.push_back(Millisekunden([&] { ops.QuickSort(a); }));
+        if (!std::is_sorted(a.Items().begin(), a.Items().end())) {
+            std::fprintf(stderr, "bench_sortwell: %s %s: not sorted\n", Name(art), typ);
+            return false;
+        }
+        std::vector<T> v(daten);
+        std_.push_back(Millisekunden([&] { std::sort(v.begin(), v.end()); }));
     }
+    benchdaten::Ziel z;
+    z.messung = std::string("QuickSort, 1,000,000 ") + Name(art) + " " + typ;
+    z.einheit = "ms";
+    z.gemessen = Median(unsere);
+    z.peer = Median(std_);
+    z.peerName = "std::sort";
+    z.hoechstensMalPeer = 3.0;
+    benchdaten::DruckeZiel(z);
+    return true;
 }
-
-template <class T>
-void StdSort(benchmark::State& state, const std::vector<T>& data)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<T> v(data);
-        state.ResumeTiming();
-        std::sort(v.begin(), v.end());
-        benchmark::DoNotOptimize(v.data());
-    }
-}
-
-void QuickSortNumbers(benchmark::State& s) { LibraryQuickSort(s, Numbers()); }
-void StdSortNumbers(benchmark::State& s) { StdSort(s, Numbers()); }
-void QuickSortTexts(benchmark::State& s) { LibraryQuickSort(s, Texts()); }
-void StdSortTexts(benchmark::State& s) { StdSort(s, Texts()); }
-
-BENCHMARK(QuickSortNumbers)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdSortNumbers)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuickSortTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdSortTexts)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                timePerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timePerIteration;
-};
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto& t = reporter.timePerIteration;
-    const struct {
-        const char* what;
-        const char* ours;
-        const char* reference;
-        double goal;
-    } ratios[] = {
-        {"1,000,000 random 64-bit numbers", "QuickSortNumbers", "StdSortNumbers", 1.3},
-        {"200,000 random texts", "QuickSortTexts", "StdSortTexts", 1.5},
+    const auto zahl = [](std::mt19937_64& g, bool wenige) {
+        return static_cast<std::int64_t>(wenige ? g() % 10 : g());
     };
-    for (const auto& r : ratios)
-        if (t.count(r.ours) && t.count(r.reference))
-            std::printf("QuickSort / std::sort, %s: %.2f (goal at most %.1f)\n", r.what,
-                        t.at(r.ours) / t.at(r.reference), r.goal);
-    return 0;
+    const auto text = [](std::mt19937_64& g, bool wenige) {
+        if (wenige)
+            return std::string("Titel ") + std::to_string(g() % 10);
+        std::string s;
+        for (int n = 4 + static_cast<int>(g() % 21); n > 0; --n)
+            s += static_cast<char>('a' + g() % 26);
+        return s;
+    };
+    bool richtig = true;   // an unmet goal is a figure, not a failure; a wrong sort is
+    for (Art art : {Art::Zufall, Art::Sortiert, Art::Umgekehrt, Art::WenigeWerte}) {
+        richtig &= Vergleiche("numbers", art, Daten<std::int64_t>(art, zahl));
+        richtig &= Vergleiche("texts", art, Daten<std::string>(art, text));
+    }
+    return richtig ? 0 : 1;
 }

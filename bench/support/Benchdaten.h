@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchdaten {
@@ -76,6 +77,10 @@ std::filesystem::path TitelDateien(const Bestand& b);
 //   goal | <measure> | <goal> | measured <value> <unit> | peer <value> <unit> (<name>) | ratio <r> | met
 // Without a peer, "peer -" and "ratio -"; the last field is "met", "not met" or "no goal".
 struct Ziel {
+    Ziel() = default;
+    Ziel(std::string m, std::string e, double g, std::optional<double> p = {}, std::string pn = {})
+        : messung(std::move(m)), einheit(std::move(e)), gemessen(g), peer(p), peerName(std::move(pn)) {}
+
     std::string messung;            // what was measured, e.g. "planner set-up, 4,000,000 log rows"
     std::string einheit;            // "ms", "s", "MB", ...
     double gemessen = 0;

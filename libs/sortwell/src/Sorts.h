@@ -59,8 +59,25 @@ void CombSort(T* a, Index n, OutOfOrder outOfOrder)
     }
 }
 
-// Iterative; the last element of a range is its pivot. The larger part is stacked and the smaller
-// one sorted next, so the stack holds at most log2(n) + 1 ranges.
+// The median of a range's first, middle and last element moves to the last place, where the
+// partition takes its pivot: sorted and reverse-sorted input then split evenly instead of
+// peeling off one element per pass.
+template <class T, class Before>
+void MedianToLast(T* a, Index left, Index right, Before before)
+{
+    const Index mid = left + (right - left) / 2;
+    if (before(a[mid], a[left]))
+        Exchange(a, mid, left);
+    if (before(a[right], a[left]))
+        Exchange(a, right, left);
+    if (before(a[right], a[mid]))
+        Exchange(a, right, mid);
+    // a[left] <= a[mid] <= a[right]: the median goes last, the largest into the middle.
+    Exchange(a, mid, right);
+}
+
+// Iterative; the last element of a range is its pivot, after MedianToLast. The larger part is
+// stacked and the smaller one sorted next, so the stack holds at most log2(n) + 1 ranges.
 template <class T, class Before>
 void QuickSort(T* a, Index n, Before before)
 {
@@ -75,6 +92,8 @@ void QuickSort(T* a, Index n, Before before)
     Index right = n - 1;
     for (;;) {
         if (right > left) {
+            if (right - left > 1)
+                MedianToLast(a, left, right, before);
             // Only pairs strictly inside the range are exchanged while scanning, so the pivot
             // stays in place until it is moved to i.
             const T& pivot = a[right];

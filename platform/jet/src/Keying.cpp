@@ -113,6 +113,10 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
         if (rc != SQLITE_OK)
             ThrowEngineError(db, rc, path);
         ExecOrThrow(db, "PRAGMA journal_mode = DELETE", path);
+        // Every page read from an encrypted file is decrypted and authenticated anew unless the
+        // page cache still holds it; the default cache of 2,000 pages (1 KiB each) holds a tenth
+        // of a library of 50,000 titles. The cache grows only as pages are read.
+        ExecOrThrow(db, ("PRAGMA cache_size = -" + std::to_string(kPageCacheKiB)).c_str(), path);
         RegisterJetExtensions(db);
     } catch (...) {
         sqlite3_close_v2(db);

@@ -274,6 +274,22 @@ TEST_F(Befehle, ErzeugePlaylistenLogCopiesTheLayoutAndTheRowsOfTitleZero)
     EXPECT_THROW(DB().ErzeugePlaylistenLog(), jet::JetError);
     jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT TitLogID, TitelID, Einsatz FROM PlaylistLog");
     EXPECT_EQ(Zeilen(rs, {"TitelID", "Einsatz"}, false), "0|2024-01-01 00:00:00\n");
+    rs.Close();
+
+    // The planned-playlist log addresses its rows by TitLogID: an insert gets a fresh one, a
+    // second row with a taken one is refused, and the planners' reads by time have their index.
+    Sql("INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (5, '2024-01-02 00:00:00')");
+    jet::Recordset neu = DB().TitelDB.OpenRecordset("SELECT TitLogID FROM PlaylistLog WHERE TitelID = 5");
+    EXPECT_FALSE(neu[0].IsNull());
+    neu.Close();
+    const long long erste = DB().TitelDB.OpenRecordset("SELECT MIN(TitLogID) AS t FROM PlaylistLog").GetValue("t").AsInt();
+    EXPECT_THROW(DB().TitelDB.Execute("INSERT INTO PlaylistLog (TitLogID, TitelID) VALUES (?, 6)", {erste}),
+                 jet::JetError);
+    EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND "
+                                         "tbl_name = 'PlaylistLog' AND sql LIKE '%(Einsatz)%'")
+                  .GetValue("n")
+                  .AsInt(),
+              1);
 }
 
 } // namespace

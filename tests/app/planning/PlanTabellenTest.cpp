@@ -81,3 +81,18 @@ TEST_F(PlanTabellen, EveryStatementRunsOnThisEngine)
     EXPECT_EQ(Wert("SELECT COUNT(*) FROM PlaylistLog"), "0");
     EXPECT_EQ(Wert("SELECT COUNT(*) FROM StreamingLog"), "2");
 }
+
+// Every log table is read by time (Einsatz): each carries an index on it.
+TEST_F(PlanTabellen, EveryLogTableHasAnIndexOnEinsatz)
+{
+    planung::ErzeugePlaylistLogWennNoetig(db);
+    planung::ErzeugeStundenLog(db);
+    planung::ErzeugeTempLog(db);
+    planung::ErzeugeStreamingLog(db);
+    for (const char* t : {"PlaylistLog", "StundenLog", "TempLog", "StreamingLog"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(Wert(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = '") + t +
+                       "' AND sql LIKE '%(Einsatz)%'"),
+                  "1");
+    }
+}

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -164,6 +165,38 @@ TEST(QuickSort, SortsAMillionRandomNumbers)
     Array<std::int64_t> arr(std::move(input));
     clsArrayOPs().QuickSort(arr);
     EXPECT_TRUE(arr.Items() == expected);
+}
+
+// The pivot is the median of first, middle and last: every input shape and size around the
+// three-element cases sorts in both directions.
+TEST(QuickSort, SortsEveryInputShapeInBothDirections)
+{
+    std::mt19937 rng(5);
+    const std::pair<const char*, std::function<std::int32_t(std::int32_t, std::int32_t)>> shapes[] = {
+        {"random", [&](std::int32_t, std::int32_t) { return static_cast<std::int32_t>(rng() % 1000); }},
+        {"sorted", [](std::int32_t i, std::int32_t) { return i; }},
+        {"reverse", [](std::int32_t i, std::int32_t n) { return n - i; }},
+        {"few distinct", [&](std::int32_t, std::int32_t) { return static_cast<std::int32_t>(rng() % 3); }},
+        {"all equal", [](std::int32_t, std::int32_t) { return 7; }},
+        {"organ pipe", [](std::int32_t i, std::int32_t n) { return std::min(i, n - i); }},
+    };
+    for (const auto& [name, make] : shapes) {
+        for (std::int32_t n : {2, 3, 4, 5, 17, 1000, 100000}) {
+            for (bool descending : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " n=" + std::to_string(n) + (descending ? " descending" : ""));
+                std::vector<std::int32_t> input(static_cast<std::size_t>(n));
+                for (std::int32_t i = 0; i < n; ++i)
+                    input[static_cast<std::size_t>(i)] = make(i, n);
+                auto expected = input;
+                std::sort(expected.begin(), expected.end());
+                if (descending)
+                    std::reverse(expected.begin(), expected.end());
+                Array<std::int32_t> arr(std::move(input));
+                clsArrayOPs().QuickSort(arr, std::nullopt, descending);
+                EXPECT_TRUE(arr.Items() == expected);
+            }
+        }
+    }
 }
 
 TEST(CombSort, GapShrinksByTenThirteenthsAndSkipsNineAndTen)

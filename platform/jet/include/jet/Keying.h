@@ -12,6 +12,8 @@ enum class OpenMode { ReadWrite, ReadOnly, Create };
 constexpr int kCipherPageSize = 1024;
 constexpr int kKdfIterations = 64000;
 constexpr int kBusyTimeoutMs = 3000;
+// The most each connection's page cache may hold, in KiB.
+constexpr int kPageCacheKiB = 65536;
 
 // Opens `path`. An empty key means an unencrypted file. Never creates a missing file unless
 // mode is Create. Throws JetError: errFileNotFound, errNotADatabase ("wrong password or not a

@@ -4,9 +4,12 @@
 #include "core/Einzelinstanz.h"
 #include "core/Startablauf.h"
 #include "core/basGlobal.h"
+#include "core/basStart.h"
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/frmMain.h"
+
+#include <QLabel>
 
 #include "QuilvarenCredentials.h"
 
@@ -104,7 +107,33 @@ TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblAlben WHERE AlbumName = ''"), 1);
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), 0);   // no titles, no default search
     EXPECT_EQ(Option(21), QStringLiteral("0"));
+
+    // The title recordset waits for the window's first picture, then loads with a word in the
+    // status bar, which is clear again when the player has started too.
+    EXPECT_FALSE(DB().rstblTitel.IsOpen());
+    QElapsedTimer warte;
+    warte.start();
+    while (!DB().rstblTitel.IsOpen() && warte.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(DB().rstblTitel.IsOpen());
+    EXPECT_EQ(static_cast<frmMain*>(haupt)->Panel(0)->text(), QString());
     delete haupt;
+}
+
+TEST_F(PflegeTest, WorkAfterTheWindowLoadsTheTitlesAndStartsThePlayerSayingSo)
+{
+    basStart::ConfigInit();   // the player's program as the start sets it
+    std::vector<QString> meldungen;
+    Startablauf::LadeNachDemFenster([&](const QString& t) { meldungen.push_back(t); });
+    EXPECT_TRUE(DB().rstblTitel.IsOpen());
+    ASSERT_EQ(meldungen.size(), 3u);
+    EXPECT_FALSE(meldungen[0].isEmpty());
+    EXPECT_FALSE(meldungen[1].isEmpty());
+    EXPECT_TRUE(meldungen[2].isEmpty());
+    // Opened already: only the player's start is announced.
+    meldungen.clear();
+    Startablauf::LadeNachDemFenster([&](const QString& t) { meldungen.push_back(t); });
+    EXPECT_EQ(meldungen.size(), 2u);
 }
 
 } // namespace

@@ -76,6 +76,23 @@ TEST_F(PflegeTest, StartupUpkeepDropsScratchTablesAndRecreatesTempLog)
     EXPECT_EQ(Zahl("SELECT count(*) FROM TempLog"), 0);
 }
 
+// A database from before the log tables had their time index: the start adds what is missing
+// and leaves the rows alone.
+TEST_F(PflegeTest, StartupGivesAnOldPlaylistLogAndTempLogTheirTimeIndex)
+{
+    Sql("CREATE TABLE PlaylistLog (TitLogID INTEGER, TitelID INTEGER, Einsatz DATETIME TEXT);"
+        "INSERT INTO PlaylistLog VALUES (1, 7, '2024-03-10 08:00:00');");
+    Startpflege::LoescheTempTabellen();
+    for (const char* t : {"PlaylistLog", "TempLog"})
+        EXPECT_EQ(Zahl(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = '") + t +
+                       "' AND sql LIKE '%(Einsatz)%'"),
+                  1)
+            << t;
+    EXPECT_EQ(Zahl("SELECT count(*) FROM PlaylistLog"), 1);
+    Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
+    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PlaylistLog'"), 1);
+}
+
 TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
 {
     Sql("INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (4, NULL), (5, ''), (6, '');"

@@ -25,6 +25,7 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/frmMain.cpp", "frmMain", R"(ueberschriften\[\] = \{([\d, ]+)\})"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
         {"core/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
+        {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},
     };

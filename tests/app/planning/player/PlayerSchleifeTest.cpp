@@ -2,6 +2,7 @@
 #include "PlayerFixture.h"
 
 #include "core/basGlobal.h"
+#include "core/DataEnvironment.h"
 #include "core/basTools.h"
 #include "planning/WinampDienst.h"
 
@@ -289,4 +290,45 @@ TEST_F(PlayerTest, TitlesWithoutAValidPriorityOrInterpreterAreLeftOutAndNamed)
     EXPECT_FALSE(log.empty());
     for (long long id : log)
         EXPECT_GT(id, 3);
+}
+
+// Checking a file takes microseconds: the file check reads its text once per window and shows
+// its count at most every 100 ms (the first at once, the last always), never once per title.
+TEST_F(PlayerTest, FileCheckReadsItsTextOnceAndShowsItsCountAtMostEveryTenthOfASecond)
+{
+    for (long long id = 1; id <= 40; ++id)
+        Titel(id);
+    Suche(1);
+    std::vector<std::int64_t> jedeVierte;
+    for (std::int64_t n = 1; n <= 37; n += 4)
+        jedeVierte.push_back(n);
+    jedeVierte.push_back(40);
+    std::vector<std::int64_t> alle;
+    for (std::int64_t n = 1; n <= 40; ++n)
+        alle.push_back(n);
+    const struct {
+        std::int64_t msProAbfrage;   // how far the clock moves between two titles
+        std::vector<std::int64_t> gezeigt;
+    } faelle[] = {{0, {1, 40}}, {30, jedeVierte}, {150, alle}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.msProAbfrage);
+        Sql("DELETE FROM tblTitelLog");
+        int texte = 0;
+        std::int64_t ms = 0;
+        std::vector<std::int64_t> gezeigt;
+        planung::PlayerWelt w = Welt();
+        w.modulText = [&](const QString& m, int n) {
+            texte += m == QLatin1String("clsPlayerInTitelPool");
+            return m + QString::number(n);
+        };
+        w.uhrMs = [&] { return ms += f.msProAbfrage; };
+        w.verlaufWert = [&](std::int64_t wert) { gezeigt.push_back(wert); };
+        planung::PlayerSchleife s(DB().TitelDB, planung::Winamp(), film, w);
+        s.Initialisiere();
+        s.ErsteAktivierung();
+        ASSERT_EQ(s.TitelAnzahl(), 40);
+        EXPECT_EQ(texte, 1);
+        EXPECT_EQ(gezeigt, f.gezeigt);
+        EXPECT_TRUE(film.HatInfo(QStringLiteral("clsPlayerInTitelPool040")));
+    }
 }

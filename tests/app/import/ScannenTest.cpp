@@ -1,0 +1,429 @@
+#include "import/clsScannen.h"
+
+#include "libs/fieldmerge/Builders.h"
+#include "planning/PlanungsUmgebung.h"
+#include "planning/clsAuswahlBerechnen.h"
+#include "planning/clsTitelPlanungPlaylist.h"
+#include "support/TempDir.h"
+#include "jet/Keying.h"
+#include "jet/MakeTable.h"
+#include "jet/Recordset.h"
+
+#include <frametide/ID3v2.h>
+
+#include <QDateTime>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using einlesen::clsScannen;
+using namespace frametide;
+
+namespace {
+
+const std::string kRatings = "3.1~Vorrang;A;7\tDef2;B;3\tDef3;C;4.5\tDef4;D;0\tDef5;E;10";
+
+class Scannen : public ::testing::Test {
+protected:
+    Scannen() : dir("scan")
+    {
+        std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
+        std::stringstream schema;
+        schema << in.rdbuf();
+        const std::string pfad = dir / "zq.mdb";
+        sqlite3* h = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::Create);
+        EXPECT_EQ(sqlite3_exec(h, schema.str().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(h);
+        db.Open("Data Source=" + pfad);
+        db.Execute("PRAGMA synchronous=OFF");
+        // The shipped standard genres 0 to 147.
+        std::ifstream genres(std::string(QUILVAREN_SOURCE_DIR) + "/data/ZQ/tblID3Genres.tsv");
+        std::string zeile;
+        db.BeginTrans();
+        while (std::getline(genres, zeile)) {
+            const auto tab = zeile.find('\t');
+            if (zeile.empty() || zeile[0] == '#' || tab == std::string::npos || !std::isdigit(zeile[0]))
+                continue;
+            db.Execute("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)",
+                       {std::stoll(zeile.substr(0, tab)), zeile.substr(tab + 1)});
+        }
+        db.CommitTrans();
+        musik = dir.path / "musik";
+        fs::create_directories(musik);
+    }
+
+    // An MP3 file of silence with an ID3v2.3 tag written the way the program writes tags.
+    std::string Mp3(const std::string& name, const std::vector<std::pair<eID3FrameIDs, std::string>>& felder = {},
+                    int frames = 100)
+    {
+        const std::string pfad = (musik / name).string();
+        std::ofstream(pfad, std::ios::binary) << fmtest::mpegFrames(frames);
+        if (!felder.empty()) {
+            clsID3v2 tag;
+            for (const auto& [id, wert] : felder)
+                tag.SetFrameValue(id, wert);
+            tag.WriteTag(pfad);
+        }
+        return pfad;
+    }
+
+    struct Ereignis {
+        QString datei;
+        clsScannen::Zaehler zaehler;
+        int status;
+    };
+    std::unique_ptr<clsScannen> Scan(const std::vector<std::string>& dateien, bool mitZQ = false, int batch = 250,
+                                     std::function<void(clsScannen&, const Ereignis&)> beiEreignis = {})
+    {
+        auto s = std::make_unique<clsScannen>(db);
+        s->SetzeBatchGroesse(batch);
+        s->SetzeJetzt([this] { return jetzt; });
+        ereignisse.clear();
+        clsScannen* roh = s.get();
+        QObject::connect(roh, &clsScannen::Gelesen, [this, roh, beiEreignis](const QString& d, const clsScannen::Zaehler& z, int st) {
+            ereignisse.push_back({d, z, st});
+            if (beiEreignis)
+                beiEreignis(*roh, ereignisse.back());
+        });
+        QStringList liste;
+        for (const std::string& d : dateien)
+            liste.append(QString::fromStdString(d));
+        s->SongsInDatenbankEintragen(liste, mitZQ);
+        return s;
+    }
+
+    std::map<std::string, jet::Value> Titel(const std::string& pfad)
+    {
+        jet::Recordset rs = db.OpenRecordset("SELECT * FROM tblTitel WHERE VollerPfad = ?", {pfad});
+        std::map<std::string, jet::Value> zeile;
+        if (rs.Eof())
+            return zeile;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            zeile[rs.Fields(i).Name()] = rs.Fields(i).GetValue();
+        return zeile;
+    }
+    std::int64_t Zahl(const std::string& sql, const std::vector<jet::Value>& p = {})
+    {
+        return db.OpenRecordset(sql, p).Fields(0).GetValue().AsInt();
+    }
+    std::int64_t Schluessel(const char* tabelle, const char* id, const char* name, const std::string& wert)
+    {
+        jet::Recordset rs = db.OpenRecordset(std::string("SELECT ") + id + " FROM " + tabelle + " WHERE " + name +
+                                             " = ? COLLATE JETTEXT", {wert});
+        return rs.Eof() ? -1 : rs.Fields(0).GetValue().AsInt();
+    }
+    // Every row of tblTitel as text, by TitelID.
+    std::vector<std::string> Auszug()
+    {
+        std::vector<std::string> zeilen;
+        for (jet::Recordset rs = db.OpenRecordset("SELECT * FROM tblTitel ORDER BY TitelID"); !rs.Eof(); rs.MoveNext()) {
+            std::string z;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                z += rs.Fields(i).Name() + "=" + (rs.Fields(i).IsNull() ? "NULL" : rs.Fields(i).GetValue().AsText()) + "|";
+            zeilen.push_back(z);
+        }
+        return zeilen;
+    }
+    static std::string Iso(fs::file_time_type t)
+    {
+        const auto sek = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::file_clock::to_sys(t).time_since_epoch()).count();
+        return QDateTime::fromSecsSinceEpoch(sek).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    }
+
+    testsupport::TempDir dir;
+    fs::path musik;
+    jet::Connection db;
+    QString jetzt = QStringLiteral("2026-12-11 07:12:33");
+    std::vector<Ereignis> ereignisse;
+};
+
+TEST_F(Scannen, NewTitlesTakeFileDataTagsLookupsAndExplicitDefaults)
+{
+    const std::string mit = Mp3("mit.mp3", {{eTitle, "Intro"}, {eArtist, "ABBA"}, {eAlbum, "Gold"}, {eComposer, "Benny"},
+                                            {eYear, "1992"}, {eGenre, "(17)Rock"}, {eComment, "Nice"},
+                                            {eQuilvaren, kRatings}});
+    const std::string ohne = Mp3("ohne.mp3");
+    const std::string leer = (musik / "leer.AIFF").string();
+    std::ofstream(leer) << "kein Ton";
+    const std::string abba = Mp3("abba.mp3", {{eArtist, "abba"}, {eYear, "2001"}});
+    const std::string quote =
+        Mp3("Quote.x.mp3", {{eTitle, "It's 100%"}, {eArtist, "Rock'n'Roll \"50%\""}, {eAlbum, "100% 'Hits'"}});
+    const std::string klein = Mp3("a.mp3"), gross = Mp3("A.mp3");
+    const std::vector<std::string> dateien = {mit, ohne, leer, abba, quote, klein, gross};
+    const auto s = Scan(dateien);
+
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
+    EXPECT_TRUE(s->Fehlschlaege().isEmpty());
+    EXPECT_EQ(s->ScanZaehler(), (clsScannen::Zaehler{7, 6, 7, 0, 2, 1, 2, 0, 0, 0, 0}));
+    ASSERT_EQ(ereignisse.size(), 8u);
+    EXPECT_EQ(ereignisse[2].datei, "leer.AIFF");
+    EXPECT_EQ(ereignisse[2].status, 0);
+    EXPECT_EQ(ereignisse.back().datei, "");
+    EXPECT_EQ(ereignisse.back().status, clsScannen::Alle);
+
+    const std::int64_t leerI = Schluessel("tblInterpreten", "InterpretID", "Interpret", "");
+    const std::int64_t leerK = Schluessel("tblKomponisten", "KomponistID", "Komponist", "");
+    const std::int64_t leerA = Schluessel("tblAlben", "AlbumID", "AlbumName", "");
+    struct Fall {
+        std::string pfad;
+        const char* tagTitel;
+        const char* dateiname;
+        const char* typ;
+        jet::Value interpretText;
+        std::int64_t interpret, komponist, album, genre;
+        bool dauer;
+    };
+    const Fall faelle[] = {
+        {mit, "Intro", "mit", "mp3", "ABBA", Schluessel("tblInterpreten", "InterpretID", "Interpret", "ABBA"),
+         Schluessel("tblKomponisten", "KomponistID", "Komponist", "Benny"),
+         Schluessel("tblAlben", "AlbumID", "AlbumName", "Gold"), 17, true},
+        {ohne, "ohne", "ohne", "mp3", {}, leerI, leerK, leerA, 12, true},
+        {leer, "leer", "leer", "AIFF", {}, leerI, leerK, leerA, 12, false},
+        {abba, "abba", "abba", "mp3", "abba", Schluessel("tblInterpreten", "InterpretID", "Interpret", "ABBA"), leerK,
+         leerA, 12, true},
+        {quote, "It's 100%", "Quote.x", "mp3", "Rock'n'Roll \"50%\"",
+         Schluessel("tblInterpreten", "InterpretID", "Interpret", "Rock'n'Roll \"50%\""), leerK,
+         Schluessel("tblAlben", "AlbumID", "AlbumName", "100% 'Hits'"), 12, true},
+        {klein, "a", "a", "mp3", {}, leerI, leerK, leerA, 12, true},
+        {gross, "A", "A", "mp3", {}, leerI, leerK, leerA, 12, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.pfad);
+        auto t = Titel(f.pfad);
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(t["TagTitel"].AsText(), f.tagTitel);
+        EXPECT_EQ(t["Dateiname"].AsText(), f.dateiname);
+        EXPECT_EQ(t["SFTyp"].AsText(), f.typ);
+        EXPECT_EQ(t["TagInterpret"], f.interpretText);
+        EXPECT_GT(f.interpret, 0);
+        EXPECT_EQ(t["InterpretID"].AsInt(), f.interpret);
+        EXPECT_EQ(t["KomponistID"].AsInt(), f.komponist);
+        EXPECT_EQ(t["AlbumID"].AsInt(), f.album);
+        EXPECT_EQ(t["GenreID"].AsInt(), f.genre);
+        EXPECT_EQ(t["DauerInSeks"].AsInt() > 0, f.dauer);
+        EXPECT_EQ(t["Größe"].AsInt(), static_cast<std::int64_t>(fs::file_size(f.pfad)));
+        EXPECT_EQ(t["LetzteAenderung"].AsText(), Iso(fs::last_write_time(f.pfad)));
+        EXPECT_FALSE(t["ErzeugtDatum"].IsNull());
+        EXPECT_EQ(t["EingelesenAm"].AsText(), jetzt.toStdString());
+        EXPECT_TRUE(t["GeändertAm"].IsNull());
+        const auto vor = QDateTime::fromString(QString::fromStdString(t["LetztesAbspiel"].AsText()), "yyyy-MM-dd HH:mm:ss")
+                             .secsTo(QDateTime::fromString(jetzt, "yyyy-MM-dd HH:mm:ss"));
+        EXPECT_GE(vor, 2400 * 60);
+        EXPECT_LE(vor, 2699 * 60);
+        EXPECT_EQ(vor % 60, 0);
+        for (const char* r : {"Vorrang", "Def2", "Def3", "Def4", "Def5"})
+            EXPECT_EQ(t[r].AsInt(), 5) << r;
+        EXPECT_EQ(t["BPM"].AsInt(), 0);
+    }
+    EXPECT_EQ(Titel(mit)["TagJahr"].AsText(), "1992");
+    EXPECT_EQ(Titel(mit)["TagKomponist"].AsText(), "Benny");
+    EXPECT_EQ(Titel(mit)["TagKommentar"].AsText(), "Nice");
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel WHERE Vorrang IS NULL OR Def2 IS NULL OR Def3 IS NULL OR Def4 IS NULL "
+                   "OR Def5 IS NULL OR BPM IS NULL OR DauerInSeks IS NULL OR GenreID IS NULL OR InterpretID IS NULL OR "
+                   "KomponistID IS NULL OR AlbumID IS NULL"),
+              0);
+
+    // A planning run takes every scanned title.
+    jet::MakeTable(db.Handle(), "PLTitelPool",
+                   "SELECT tblTitel.TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, tblTitel.InterpretID, "
+                   "tblTitel.KomponistID, tblTitel.LetztesAbspiel FROM tblTitel",
+                   {}, jet::MakeTableMode::Replace);
+    planung::clsTitelPlanungPlaylist planer(db, planung::PlanungsUmgebung::System());
+    std::vector<std::string> fehler;
+    int geplant = 0;
+    planer.TitelGeplant = [&](const planung::PlaylistEreignis&) { ++geplant; };
+    planer.Abgebrochen = [&](const PlanungsMeldung& m) { fehler.push_back(m.modul + std::to_string(m.nummer)); };
+    ASSERT_NO_THROW(planer.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 1, ""));
+    ASSERT_NO_THROW(planer.PlaneTitel(2, "", "", 0, 5, ""));
+    EXPECT_TRUE(fehler.empty());
+    EXPECT_EQ(geplant, 5);
+}
+
+TEST_F(Scannen, GenreTextsThroughTheScan)
+{
+    struct Fall {
+        const char* genre;   // nullptr: no genre frame
+        std::int64_t key;
+    };
+    const Fall faelle[] = {{"(17)", 17},    {"(17)Rock", 17}, {"(200)", 256}, {"(999)", 257},
+                           {"(-1)", 258},   {"(RX)", 0},      {nullptr, 12},  {"Polka", 75},
+                           {"Neuer Stil", 259}, {"neuer stil", 259}};
+    std::vector<std::string> dateien;
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        std::vector<std::pair<eID3FrameIDs, std::string>> felder = {{eTitle, "T"}};
+        if (faelle[i].genre)
+            felder.push_back({eGenre, faelle[i].genre});
+        dateien.push_back(Mp3("g" + std::to_string(i) + ".mp3", felder));
+    }
+    const auto s = Scan(dateien);
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        SCOPED_TRACE(faelle[i].genre ? faelle[i].genre : "none");
+        EXPECT_EQ(Titel(dateien[i])["GenreID"].AsInt(), faelle[i].key);
+    }
+    EXPECT_EQ(s->ScanZaehler()[7], 4);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 256 AND Genre = '(200)'"), 1);
+}
+
+TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)
+{
+    struct Fall {
+        bool rahmen, mitZQ;
+        std::vector<std::int64_t> werte;
+    };
+    const Fall faelle[] = {{true, true, {7, 3, 4, 0, 10}}, {true, false, {5, 5, 5, 5, 5}}, {false, true, {5, 5, 5, 5, 5}}};
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<eID3FrameIDs, std::string>> felder = {{eTitle, "T"}};
+        if (f.rahmen)
+            felder.push_back({eQuilvaren, kRatings});
+        const std::string pfad = Mp3("r" + std::to_string(n++) + ".mp3", felder);
+        Scan({pfad}, f.mitZQ);
+        auto t = Titel(pfad);
+        EXPECT_EQ((std::vector<std::int64_t>{t["Vorrang"].AsInt(), t["Def2"].AsInt(), t["Def3"].AsInt(),
+                                             t["Def4"].AsInt(), t["Def5"].AsInt()}),
+                  f.werte);
+    }
+}
+
+TEST_F(Scannen, KnownFilesAreStampedOnlyWhenTheirTimeDiffers)
+{
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 5; ++i)
+        dateien.push_back(Mp3("k" + std::to_string(i) + ".mp3", {{eArtist, "X" + std::to_string(i)}}));
+    Scan(dateien, false, 2);
+    const auto vorher = Auszug();
+
+    // The same file twice in one list and an unchanged folder: nothing is written.
+    auto s = Scan({dateien[0], dateien[0], dateien[1], dateien[2], dateien[3], dateien[4]}, false, 2);
+    EXPECT_EQ(s->ScanZaehler(), (clsScannen::Zaehler{6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Auszug(), vorher);
+
+    // One second later and one second earlier both count as changed; the new size is not taken.
+    const auto zeit1 = fs::last_write_time(dateien[1]);
+    std::ofstream(dateien[1], std::ios::app) << "mehr";
+    fs::last_write_time(dateien[1], zeit1 + std::chrono::seconds(1));
+    fs::last_write_time(dateien[3], fs::last_write_time(dateien[3]) - std::chrono::seconds(1));
+    jetzt = QStringLiteral("2026-12-12 08:00:00");
+    s = Scan(dateien, false, 2);
+    EXPECT_EQ(s->ScanZaehler(), (clsScannen::Zaehler{5, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+    const auto nachher = Auszug();
+    ASSERT_EQ(nachher.size(), vorher.size());
+    for (int i : {1, 3}) {
+        auto t = Titel(dateien[i]);
+        EXPECT_EQ(t["LetzteAenderung"].AsText(), Iso(fs::last_write_time(dateien[i])));
+        EXPECT_EQ(t["GeändertAm"].AsText(), "2026-12-12 08:00:00");
+        EXPECT_TRUE(t["GeändertVon"].IsNull());
+    }
+    // Nothing else changed: the rows differ only in those two columns.
+    for (std::size_t i = 0; i < vorher.size(); ++i) {
+        auto ohneStempel = [](std::string z) {
+            for (const std::string spalte : {"LetzteAenderung=", "GeändertAm="}) {
+                const auto a = z.find(spalte);
+                z.erase(a, z.find('|', a) - a);
+            }
+            return z;
+        };
+        EXPECT_EQ(ohneStempel(nachher[i]), ohneStempel(vorher[i]));
+        EXPECT_EQ(nachher[i] != vorher[i], i == 1 || i == 3) << i;
+    }
+}
+
+TEST_F(Scannen, AFileThatFailsLeavesNoTraceAndIsReported)
+{
+    // The title row of "boom" is refused after its new interpreter went in.
+    db.Execute("CREATE TRIGGER boom BEFORE INSERT ON tblTitel WHEN NEW.TagTitel = 'boom' "
+               "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
+    const std::string a = Mp3("a.mp3", {{eArtist, "Anna"}});
+    const std::string boom = Mp3("b.mp3", {{eTitle, "boom"}, {eArtist, "Nur Boom"}, {eGenre, "Boomgenre"}});
+    const std::string c = Mp3("c.mp3", {{eArtist, "Carl"}});
+    const std::string weg = Mp3("d.mp3");
+    fs::remove(weg);
+    const auto s = Scan({a, boom, c, weg}, false, 2);
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
+    EXPECT_EQ(s->ScanZaehler(), (clsScannen::Zaehler{4, 2, 2, 0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Titel(a).empty());
+    EXPECT_FALSE(Titel(c).empty());
+    EXPECT_TRUE(Titel(boom).empty());
+    EXPECT_EQ(Schluessel("tblInterpreten", "InterpretID", "Interpret", "Nur Boom"), -1);
+    EXPECT_EQ(Schluessel("tblID3Genres", "GenreID", "Genre", "Boomgenre"), -1);
+    ASSERT_EQ(s->Fehlschlaege().size(), 2);
+    EXPECT_EQ(s->Fehlschlaege()[0].pfad.toStdString(), boom);
+    EXPECT_TRUE(s->Fehlschlaege()[0].grund.contains("boom refused"));
+    EXPECT_EQ(s->Fehlschlaege()[1].pfad.toStdString(), weg);
+    EXPECT_EQ(ereignisse.size(), 5u);
+}
+
+TEST_F(Scannen, StopEndsAfterTheFileAtHand)
+{
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 5; ++i)
+        dateien.push_back(Mp3("s" + std::to_string(i) + ".mp3"));
+    const auto s = Scan(dateien, false, 250, [](clsScannen& scan, const Ereignis& e) {
+        if (e.zaehler[0] == 2)
+            scan.SetzeAbbruch(true);
+    });
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Gestoppt);
+    ASSERT_EQ(ereignisse.size(), 3u);
+    EXPECT_EQ(ereignisse.back().status, clsScannen::Gestoppt);
+    EXPECT_EQ(ereignisse.back().zaehler[0], 2);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 2);
+}
+
+TEST_F(Scannen, ADatabaseThatRefusesWritesOrIsFullEndsTheRunWithItsReason)
+{
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 30; ++i)
+        dateien.push_back(Mp3("f" + std::to_string(i) + ".mp3", {{eArtist, "Band " + std::to_string(i)},
+                                                                 {eAlbum, std::string(200, 'a' + i % 26)}}));
+    db.Execute("PRAGMA query_only = 1");
+    auto s = Scan(dateien);
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
+    EXPECT_FALSE(s->Grund().isEmpty());
+    EXPECT_EQ(ereignisse.back().status, clsScannen::Fehlgeschlagen);
+    db.Execute("PRAGMA query_only = 0");
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
+
+    // Full after a few titles: what was committed stays, the batch in work goes, the reason shows.
+    Scan({dateien[0], dateien[1]});
+    const std::int64_t seiten = Zahl("PRAGMA page_count");
+    db.Execute("PRAGMA max_page_count = " + std::to_string(seiten + 2));
+    s = Scan(dateien, false, 3);
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
+    EXPECT_FALSE(s->Grund().isEmpty());
+    const std::int64_t titel = Zahl("SELECT COUNT(*) FROM tblTitel");
+    EXPECT_LT(titel, 30);
+    EXPECT_EQ(titel, 2 + s->ScanZaehler()[2]);   // the counters hold only what stayed
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
+    EXPECT_EQ(db.OpenRecordset("PRAGMA integrity_check").Fields(0).GetValue().AsText(), "ok");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Scannen, AConnectionClosedMidRunEndsTheRunAndCountsNothingUncommitted)
+{
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 4; ++i)
+        dateien.push_back(Mp3("z" + std::to_string(i) + ".mp3"));
+    const std::string pfad = db.DataSource();
+    const auto s = Scan(dateien, false, 2, [this](clsScannen&, const Ereignis& e) {
+        if (e.zaehler[0] == 2)
+            db.Close();   // as when the program releases its data environment
+    });
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Fehlgeschlagen);
+    EXPECT_FALSE(s->Grund().isEmpty());
+    EXPECT_EQ(ereignisse.back().status, clsScannen::Fehlgeschlagen);
+    db.Open("Data Source=" + pfad);
+    // The close came before the batch's commit: neither of its titles stayed, and none is counted.
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
+    EXPECT_EQ(s->ScanZaehler()[2], 0);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The scan as a user runs it: the main window's command opens the dialog, a folder of real sound
+// files is ticked and scanned, and the database holds what the tag reader reports for every
+// visible file. While the scan runs, the commands that close or replace the database are refused.
+#include "Attrappe.h"
+
+#include "core/Befehlstabelle.h"
+#include "core/DataEnvironment.h"
+#include "core/Fensterregister.h"
+#include "core/LoeschPasswort.h"
+#include "core/Ordner.h"
+#include "core/Systemmeldung.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
+#include "import/EinleseModul.h"
+#include "import/frmMusikDatenSuchen.h"
+#include "jet/Recordset.h"
+#include "support/AppTestDatabase.h"
+#include "support/Bildschirm.h"
+#include "support/OhneDac.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kBereich = QStringLiteral("import");
+
+// One line of tagread: the fields by name.
+std::map<QString, QStringList> Tagread(const QStringList& dateien)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUILVAREN_BINARY_DIR "/bin/tagread"), dateien);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    std::map<QString, QStringList> zeilen;
+    for (const QString& z : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = z.split('\t');
+        zeilen[f.value(0)] = f;
+    }
+    return zeilen;
+}
+
+class ScanFenster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        attrappe::RegistriereAlle();
+        EinleseModul::Registriere();
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    }
+    void TearDown() override
+    {
+        basTools::SetzeMsgBoxZiel({});
+        Systemmeldung::SetzeZiel({});
+        Fensterregister::LeereRegister();
+        GibDBFrei();
+    }
+};
+
+TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    testsupport::TempDir dir("scanfenster");
+    const fs::path klaenge = dir.path / "Klaenge";
+    ASSERT_EQ(std::system(("bash '" QUILVAREN_TEST_DATA_DIR "/klaenge.sh' '" + klaenge.string() + "'").c_str()), 0);
+    fs::permissions(klaenge / "Gesperrt", fs::perms::none);
+    const QByteArray altesHeim = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(klaenge.string()));
+
+    ASSERT_TRUE(testsupport::OeffneLeereHauptdatenbank(dir / "zq.mdb"));
+    DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
+                         ";Mode=Read");
+    {
+        std::ifstream genres(QUILVAREN_SOURCE_DIR "/data/ZQ/tblID3Genres.tsv");
+        for (std::string z; std::getline(genres, z);)
+            if (!z.empty() && std::isdigit(static_cast<unsigned char>(z[0])))
+                DB().TitelDB.Execute("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)",
+                                     {std::stoll(z.substr(0, z.find('\t'))), z.substr(z.find('\t') + 1)});
+    }
+    basTools::SetzeOption(26, QStringLiteral("1;1;1;1;1;1;1"));
+    LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
+    QStringList meldungen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        meldungen << text;
+        return 1;   // the ratings stay as they are
+    });
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
+
+    auto haupt = attrappe::NeuesHauptfenster();
+    haupt->resize(1000, 720);
+    haupt->show();
+    haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
+    QPointer<frmMusikDatenSuchen> d = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster("frmMusikDatenSuchen"));
+    ASSERT_FALSE(d.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    d->SetzeScanBatch(8);
+    QTreeWidgetItem* heim = d->tvwDir()->topLevelItem(0)->child(0);
+    heim->setExpanded(true);
+    heim->setCheckState(0, Qt::Checked);
+    QTest::qWait(250);   // the timer enables "Scannen"
+    ASSERT_TRUE(d->cmdScan()->isEnabled());
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("scan-1-vorher"));
+
+    // During the scan: a screenshot and every command that closes or replaces the database.
+    bool gesehen = false;
+    QTimer beobachter;
+    QObject::connect(&beobachter, &QTimer::timeout, [&] {
+        if (gesehen || d.isNull() || d->AktuellerZustand() != frmMusikDatenSuchen::Zustand::Scannen ||
+            d->pbScan()->value() == 0)
+            return;
+        gesehen = true;
+        testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("scan-2-waehrend"));
+        haupt->Timer1_Timer();
+        EXPECT_FALSE(haupt->DarfDatenbankErsetzen());
+        attrappe::Protokoll().clear();
+        for (const QString& befehl : Befehlstabelle::Datenbankersetzer()) {
+            SCOPED_TRACE(befehl.toStdString());
+            EXPECT_FALSE(haupt->Aktion(befehl)->isEnabled());
+            haupt->Befehl(befehl);
+        }
+        EXPECT_TRUE(attrappe::Protokoll().isEmpty()) << attrappe::Protokoll().join(", ").toStdString();
+    });
+    beobachter.start(0);
+    QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+    beobachter.stop();
+    ASSERT_TRUE(gesehen);
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("scan-3-nachher"));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+    EXPECT_EQ(meldungen.size(), 1);   // the ratings question
+    haupt->Timer1_Timer();
+    EXPECT_TRUE(haupt->DarfDatenbankErsetzen());
+
+    // Every visible sound file once: no hidden file, nothing through a link, nothing unreadable.
+    QStringList erwartet;
+    for (const char* ordner : {"V1", "V23", "V24", "V24/Tiefer", "Ogg", "Andere"})
+        for (const auto& e : fs::directory_iterator(klaenge / ordner))
+            if (e.is_regular_file() && !e.is_symlink())
+                erwartet << QString::fromStdString(e.path().string());
+    erwartet.sort();
+    ASSERT_EQ(erwartet.size(), 36);
+    QStringList eingetragen;
+    for (jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT VollerPfad FROM tblTitel ORDER BY VollerPfad");
+         !rs.Eof(); rs.MoveNext())
+        eingetragen << QString::fromStdString(rs.Fields(0).GetValue().AsText());
+    eingetragen.sort();
+    EXPECT_EQ(eingetragen, erwartet);
+    EXPECT_TRUE(d->lblNichtGelesen()->isVisible());
+    EXPECT_TRUE(d->lblNichtGelesen()->text().endsWith(QStringLiteral(": 1 folders, 0 files"))) << d->lblNichtGelesen()->text().toStdString();
+    EXPECT_TRUE(d->NichtEingelesen().join("|").contains("Gesperrt"));
+
+    // What the tag reader reports is what the titles hold.
+    const auto gelesen = Tagread(erwartet);
+    ASSERT_EQ(gelesen.size(), 36u);
+    for (const QString& pfad : erwartet) {
+        SCOPED_TRACE(pfad.toStdString());
+        const QStringList f = gelesen.at(pfad);
+        jet::Recordset rs = DB().TitelDB.OpenRecordset(
+            "SELECT t.TagTitel, t.TagInterpret, t.TagKomponist, t.TagAlbum, t.TagJahr, t.TagKommentar, t.DauerInSeks, "
+            "t.Dateiname, i.Interpret, g.Genre, t.GenreID FROM tblTitel t LEFT JOIN tblInterpreten i ON "
+            "i.InterpretID = t.InterpretID LEFT JOIN tblID3Genres g ON g.GenreID = t.GenreID WHERE t.VollerPfad = ?",
+            {pfad.toStdString()});
+        ASSERT_FALSE(rs.Eof());
+        auto feld = [&](int i) { return QString::fromStdString(rs.Fields(i).GetValue().AsText()); };
+        const bool tag = f.value(1) == "1";
+        EXPECT_EQ(feld(0), tag && !f.value(2).isEmpty() ? f.value(2) : feld(7));
+        if (tag) {
+            EXPECT_EQ(feld(1), f.value(3));
+            EXPECT_EQ(feld(2), f.value(4));
+            EXPECT_EQ(feld(3), f.value(5));
+            EXPECT_EQ(feld(4), f.value(6));
+            EXPECT_EQ(feld(5), f.value(9));
+            EXPECT_EQ(feld(8).toCaseFolded(), f.value(3).toCaseFolded());
+            const QString genre = f.value(8);
+            if (genre.isEmpty())
+                EXPECT_EQ(feld(10), "12");
+            else if (genre.startsWith('('))
+                EXPECT_EQ(feld(10), genre.mid(1, genre.indexOf(')') - 1));
+            else
+                EXPECT_EQ(feld(9).toCaseFolded(), genre.toCaseFolded());
+        }
+        EXPECT_EQ(feld(6), f.value(15));
+    }
+
+    // Scanned again unchanged: nothing entered, nothing stamped.
+    auto auszug = [] {
+        QStringList z;
+        for (jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT * FROM tblTitel ORDER BY TitelID"); !rs.Eof();
+             rs.MoveNext())
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                z << QString::fromStdString(rs.Fields(i).GetValue().AsText());
+        return z;
+    };
+    const QStringList vorher = auszug();
+    auto nochmal = [&] {
+        QTest::mouseClick(d->cmdNeuerScan(), Qt::LeftButton);
+        heim->setCheckState(0, Qt::Checked);
+        QTest::qWait(250);
+        QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+        return d->ScanIt()->ScanZaehler();
+    };
+    auto z = nochmal();
+    EXPECT_EQ(z[0], 36);
+    EXPECT_EQ(z[2], 0);
+    EXPECT_EQ(z[3], 0);
+    EXPECT_EQ(auszug(), vorher);
+    EXPECT_FALSE(d->cmdListeAnzeigen()->isVisible());
+
+    // A touched file is stamped.
+    const fs::path beruehrt = klaenge / "Ogg" / "ogg 3.ogg";
+    fs::last_write_time(beruehrt, fs::last_write_time(beruehrt) + std::chrono::seconds(5));
+    z = nochmal();
+    EXPECT_EQ(z[2], 0);
+    EXPECT_EQ(z[3], 1);
+
+    // A new file: its title opens in the title list through the main window, and the dialog closes.
+    fs::copy_file(klaenge / "V1" / "eins 1.mp3", klaenge / "V1" / "neu.mp3");
+    z = nochmal();
+    EXPECT_EQ(z[2], 1);
+    ASSERT_TRUE(d->cmdListeAnzeigen()->isVisible());
+    QTest::qWait(250);
+    ASSERT_TRUE(d->cmdListeAnzeigen()->isEnabled());
+    attrappe::Protokoll().clear();
+    QTest::mouseClick(d->cmdListeAnzeigen(), Qt::LeftButton);
+    const QStringList protokoll = attrappe::Protokoll();
+    ASSERT_EQ(protokoll.size(), 2) << protokoll.join(", ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^frmTitelliste Filter=EingelesenAm >= #\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d#$")
+                    .match(protokoll[0])
+                    .hasMatch())
+        << protokoll[0].toStdString();
+    EXPECT_TRUE(protokoll[1].startsWith("frmTitelliste Ueberschrift=Quilvaren")) << protokoll[1].toStdString();
+    QWidget* liste = haupt->MdiArea()->activeSubWindow() ? haupt->MdiArea()->activeSubWindow()->widget() : nullptr;
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->objectName(), "frmTitelliste");
+    QTest::qWait(50);
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
+
+    fs::permissions(klaenge / "Gesperrt", fs::perms::owner_all);
+    qputenv("HOME", altesHeim);
+}
+
+} // namespace
