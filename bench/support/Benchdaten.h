@@ -78,8 +78,10 @@ std::filesystem::path TitelDateien(const Bestand& b);
 // Without a peer, "peer -" and "ratio -"; the last field is "met", "not met" or "no goal".
 struct Ziel {
     Ziel() = default;
-    Ziel(std::string m, std::string e, double g, std::optional<double> p = {}, std::string pn = {})
-        : messung(std::move(m)), einheit(std::move(e)), gemessen(g), peer(p), peerName(std::move(pn)) {}
+    Ziel(std::string m, std::string e, double g, std::optional<double> p = {}, std::string pn = {},
+         std::optional<double> h = {}, std::optional<double> hp = {})
+        : messung(std::move(m)), einheit(std::move(e)), gemessen(g), peer(p), peerName(std::move(pn)),
+          hoechstens(h), hoechstensMalPeer(hp) {}
 
     std::string messung;            // what was measured, e.g. "planner set-up, 4,000,000 log rows"
     std::string einheit;            // "ms", "s", "MB", ...
