@@ -3,6 +3,7 @@
 #include "core/QtTexte.h"
 #include "core/Startablauf.h"
 #include "import/EinleseModul.h"
+#include "lists/ListenModul.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     PlayerModul::Registriere();
     PlanungsDialogModul::Registriere();
     EinleseModul::Registriere();
+    ListenModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();
