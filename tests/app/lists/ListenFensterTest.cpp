@@ -42,12 +42,12 @@ protected:
         grids::SetzeZwischenablage(nullptr);
         MitListen::TearDown();
     }
-    frmTitelliste* Titelliste(const QString& filter)
+    // The window as it opened (it may close itself once events run).
+    QPointer<frmTitelliste> Titelliste(const QString& filter)
     {
-        QWidget* w = haupt->OeffneKind(QStringLiteral("frmTitelliste"),
-                                       {{QStringLiteral("Filter"), filter}, {QStringLiteral("Ueberschrift"), QStringLiteral("Suche")}});
-        Warte();
-        return qobject_cast<frmTitelliste*>(w);
+        QPointer<frmTitelliste> w = qobject_cast<frmTitelliste*>(haupt->OeffneKind(
+            QStringLiteral("frmTitelliste"), {{QStringLiteral("Filter"), filter}, {QStringLiteral("Ueberschrift"), QStringLiteral("Suche")}}));
+        return w;
     }
     QVector<qint64> Zeilen(listen::ListenFenster* f)
     {
@@ -68,7 +68,7 @@ TEST_F(ListenFensterTest, ConditionsOpenTheirTitlesOrAreRefused)
     };
     const Fall faelle[] = {
         {"", {1, 2, 3, 4, 5}},
-        {"Dateiname LIKE 'ab*'", {1, 2}},
+        {"Dateiname LIKE 'ab*'", {1, 2, 4}},   // "Abend" too: LIKE ignores letter case
         {"WHERE Vorrang >= 5", {1, 2, 4}},
         {"where Vorrang >= 5", {1, 2, 4}},
         {"TagTitel = 'Why?'", {1}},
@@ -86,6 +86,7 @@ TEST_F(ListenFensterTest, ConditionsOpenTheirTitlesOrAreRefused)
         if (f.titel.isEmpty()) {
             ASSERT_EQ(meldungen.size(), 1);
             EXPECT_TRUE(meldungen.at(0).endsWith(QLatin1Char('\r') + w->Text(5)));
+            EXPECT_FALSE(w->Text(5).isEmpty());
             Warte();
             EXPECT_TRUE(w.isNull());   // the window closed
         } else {

@@ -2,6 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Fensterregister.h"
+#include "core/Ordner.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/frmMsgBox.h"
@@ -19,6 +20,7 @@ void MitListen::SetUp()
 {
     MitHauptdatenbank::SetUp();
     basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
     basGlobal::LeereStammdatenIDs = {1, 1, 1};
     Sql("INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (1, ''), (2, 'ABBA'), (3, 'Zappa');"
         "INSERT INTO tblKomponisten (KomponistID, Komponist) VALUES (1, '');"

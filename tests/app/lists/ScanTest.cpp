@@ -5,6 +5,7 @@
 #include "lists/frmSammelListe.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,11 +17,13 @@ protected:
         Sql("DELETE FROM tblTitel");
         Sql("INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (4, 'O''Neil')");
     }
-    void Titel(int id, const char* text, int interpret, const QString& pfad = QStringLiteral("/nirgends/x.mp3"))
+    void Titel(int id, const char* text, int interpret, QString pfad = {})
     {
+        if (pfad.isNull())
+            pfad = QStringLiteral("/nirgends/%1.mp3").arg(id);
         TitelDB().Execute("INSERT INTO tblTitel (TitelID, TagTitel, InterpretID, VollerPfad, Dateiname) VALUES (?, ?, ?, ?, 'd')",
                           {jet::Value(id), text ? jet::Value(text) : jet::Value(), jet::Value(interpret),
-                           pfad.isNull() ? jet::Value() : jet::Value(pfad.toStdString())});
+                           pfad == QLatin1String("NULL") ? jet::Value() : jet::Value(pfad.toStdString())});
     }
     template <typename D>
     std::unique_ptr<D> Scan()
@@ -74,7 +77,7 @@ TEST_F(ScanTest, MissingFilesNullPathIsNeverMissingEmptyIs)
     f.close();
     Titel(1, "Da", 2, da);
     Titel(2, "Weg", 2, Pfad(QStringLiteral("weg.mp3")));
-    Titel(3, "Null", 2, QString());
+    Titel(3, "Null", 2, QStringLiteral("NULL"));
     Titel(4, "Leer", 2, QStringLiteral(""));
     Titel(5, "Ordner", 2, Pfad(QString()));
     auto d = Scan<frmLeichenSuchen>();
