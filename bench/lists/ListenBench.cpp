@@ -31,7 +31,7 @@ double ZeigeTitelliste(const QString& filter, qint64& zeilen)
 {
     QElapsedTimer t;
     t.start();
-    auto w = std::make_unique<frmTitelliste>();
+    auto* w = new frmTitelliste;   // deletes itself when closed
     w->SetFilter(filter);
     w->SetUeberschrift(QStringLiteral("Bench"));
     w->resize(1400, 800);
@@ -40,7 +40,7 @@ double ZeigeTitelliste(const QString& filter, qint64& zeilen)
     const double ms = t.nsecsElapsed() / 1e6;
     zeilen = w->Gitter()->Modell()->rowCount();
     w->close();
-    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
 }
 
@@ -86,10 +86,11 @@ int main(int argc, char* argv[])
 
     // Duplicate scan: 10,000 titles made into 5,000 pairs, each pair with its own interpreter.
     {
+        DB().TitelDB.Execute("CREATE TEMP TABLE Nr AS SELECT InterpretID FROM tblInterpreten WHERE Interpret <> '' "
+                             "ORDER BY InterpretID LIMIT 1000");
         DB().TitelDB.Execute(
             "UPDATE tblTitel SET TagTitel = 'Doppelt ' || ((TitelID + 1) / 2), InterpretID = "
-            "(SELECT InterpretID FROM tblInterpreten WHERE Interpret <> '' ORDER BY InterpretID LIMIT 1 OFFSET ((tblTitel.TitelID + 1) / 2) % 1000) "
-            "WHERE TitelID <= 10000");
+            "(SELECT InterpretID FROM temp.Nr WHERE rowid = 1 + ((tblTitel.TitelID + 1) / 2) % 1000) WHERE TitelID <= 10000");
         std::vector<double> zeiten;
         int gruppen = 0;
         for (int lauf = 0; lauf < 3; ++lauf) {
