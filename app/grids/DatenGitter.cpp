@@ -236,11 +236,13 @@ QString DatenGitter::SelText() const
     return e ? e->selectedText() : QString();
 }
 
-bool DatenGitter::SetzeSelText(const QString& text)
+bool DatenGitter::SetzeSelText(const QString& text, bool ganz)
 {
     auto* e = qobject_cast<QLineEdit*>(editor_);
     if (!e)
         return false;
+    if (ganz)
+        e->selectAll();
     e->insert(text);
     return true;
 }

@@ -92,9 +92,10 @@ public:
     // The current cell's text: the editor's text while editing, else the stored value as text.
     QString Text() const;
     // The text selected in the open editor (empty without an editor or a selection); replaces it
-    // (inserts at the cursor when nothing is selected). False without an open editor.
+    // (inserts at the cursor when nothing is selected; `ganz`: replaces the whole text). False
+    // without an open editor.
     QString SelText() const;
-    bool SetzeSelText(const QString& text);
+    bool SetzeSelText(const QString& text, bool ganz = false);
     // The current row follows the recordset's current row (after the controller moved it).
     void FolgeRecordset();
     // The recordset's current row becomes the grid's current row.

@@ -105,7 +105,6 @@ void clsDataGrids::DatenMenueAktion(const QString& was, bool TBClick)
         halten = false;
         const int nummer = Systemmeldung::AktuelleFehlernummer();
         const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
-        QApplication::restoreOverrideCursor();
         aktionLaeuft_ = false;
         Systemmeldung::Zeige(Systemmeldung::Fehlertext(nummer, beschreibung, QStringLiteral("DatenMenüAktion"),
                                                        QStringLiteral("clsDataGrids"), QStringLiteral("Klassenmodul")));
@@ -478,12 +477,10 @@ void clsDataGrids::ZelleKopieren(bool ausschneiden, bool ganzeZelle)
     if (!ausschneiden)
         return;
     if (m_DG_->EditorOffen()) {
-        if (!teil) {
-            auto* e = m_DG_->findChild<QLineEdit*>();
-            if (e)
-                e->selectAll();
-        }
-        m_DG_->SetzeSelText(QString());
+        if (!teil)
+            m_DG_->SetzeSelText(QString(), true);
+        else
+            m_DG_->SetzeSelText(QString());
         return;
     }
     // The whole cell empties, through the same checks as a typed change.

@@ -4,6 +4,7 @@
 #include "GitterFixture.h"
 
 #include "core/Dateiwahl.h"
+#include "core/basGlobal.h"
 #include "core/DataEnvironment.h"
 #include "core/Fensterregister.h"
 #include "core/LoeschPasswort.h"
@@ -514,6 +515,12 @@ TEST_F(GitterAktionen, EditKeysWorkOnTitlesWhenRowsAreSelectedElseOnTheCell)
     w->dg.EditMenu(QStringLiteral("Kopieren"));   // nothing selected in the cell: clipboard unchanged
     EXPECT_EQ(ablage.text, QStringLiteral("hes"));
     QTest::keyClick(editor, Qt::Key_Escape);
+    // Ctrl+X outside the editor takes the whole cell and empties it as a typed change would.
+    g->setCurrentIndex(g->Modell()->index(2, titelSpalte));   // "Help"
+    QTest::keyClick(g, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ablage.text, QStringLiteral("Help"));
+    EXPECT_EQ(Wert(3, "TagTitel"), QString());
+    EXPECT_EQ(Wert(3, "GeändertVon"), basGlobal::DBBenutzer);
 
     // Rows selected: the keys and the menu copy titles.
     Waehle({3, 1});
