@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,19 @@ QString WherePart(const QString& suchDaten)
 }
 
 qint64 IdAus(const QString& key) { return key.section(QLatin1Char('~'), 1).toLongLong(); }
+
+// The picture of a node kind from the main window's image list, else the style's own.
+QIcon Bild(const QWidget* w, const QString& key)
+{
+    const QIcon bild = frmMain::Instanz() ? frmMain::Instanz()->ImageList1().value(key) : QIcon();
+    if (!bild.isNull())
+        return bild;
+    if (key == QLatin1String("Sammellisten"))
+        return w->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    if (key == QLatin1String("Suchlisten"))
+        return w->style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    return w->style()->standardIcon(QStyle::SP_DirOpenIcon);
+}
 
 } // namespace
 
@@ -106,16 +120,15 @@ QTreeWidgetItem* frmExplorer::Knoten(const QString& key) const
 void frmExplorer::BaueBaum()
 {
     tvTreeView_->clear();
-    const QMap<QString, QIcon> bilder = frmMain::Instanz() ? frmMain::Instanz()->ImageList1() : QMap<QString, QIcon>();
     auto* oben = new QTreeWidgetItem(tvTreeView_, {Text(13)});
     oben->setData(0, kKey, QStringLiteral("Listen"));
-    oben->setIcon(0, bilder.value(QStringLiteral("Listen")));
+    oben->setIcon(0, Bild(this, QStringLiteral("Listen")));
     auto* sammel = new QTreeWidgetItem(oben, {Text(12)});
     sammel->setData(0, kKey, QStringLiteral("Sammellisten"));
-    sammel->setIcon(0, bilder.value(QStringLiteral("Sammellisten")));
+    sammel->setIcon(0, Bild(this, QStringLiteral("Sammellisten")));
     auto* suchen = new QTreeWidgetItem(oben, {Text(11)});
     suchen->setData(0, kKey, QStringLiteral("Suchlisten"));
-    suchen->setIcon(0, bilder.value(QStringLiteral("Suchlisten")));
+    suchen->setIcon(0, Bild(this, QStringLiteral("Suchlisten")));
     oben->setExpanded(true);
     listenStand_ = {QStringLiteral("-")};
     suchenStand_ = {QStringLiteral("-")};
@@ -148,7 +161,7 @@ void frmExplorer::AktualisiereListen(bool immer)
     const QString gewaehlt = Schluessel(tvTreeView_->currentItem());
     const QSignalBlocker still(tvTreeView_);
     qDeleteAll(wurzel->takeChildren());
-    const QIcon bild = frmMain::Instanz() ? frmMain::Instanz()->ImageList1().value(QStringLiteral("Sammellisten")) : QIcon();
+    const QIcon bild = Bild(this, QStringLiteral("Sammellisten"));
     for (const auto& [id, name] : zeilen) {
         auto* k = new QTreeWidgetItem(wurzel, {name});
         k->setData(0, kKey, QStringLiteral("Sammel~") + QString::number(id));
@@ -188,7 +201,7 @@ void frmExplorer::AktualisiereSuchen(bool immer)
     const QString gewaehlt = Schluessel(tvTreeView_->currentItem());
     const QSignalBlocker still(tvTreeView_);
     qDeleteAll(wurzel->takeChildren());
-    const QIcon bild = frmMain::Instanz() ? frmMain::Instanz()->ImageList1().value(QStringLiteral("Suchlisten")) : QIcon();
+    const QIcon bild = Bild(this, QStringLiteral("Suchlisten"));
     for (const Zeile& z : zeilen) {
         auto* k = new QTreeWidgetItem(wurzel, {z.name});
         k->setData(0, kKey, QStringLiteral("Suche~") + QString::number(z.id));
