@@ -4,6 +4,7 @@
 #include "core/Startablauf.h"
 #include "import/EinleseModul.h"
 #include "grids/VTabsModul.h"
+#include "lists/ListenModul.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     PlanungsDialogModul::Registriere();
     EinleseModul::Registriere();
     VTabsModul::Registriere();
+    ListenModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

@@ -693,10 +693,23 @@ QAction* frmMain::Taste(const QString& key) const
 
 QWidget* frmMain::GeteiltesFenster(const QString& name) const { return geteilte_.value(name).data(); }
 
-bool frmMain::FormExists(const QString& key) { return formulare_.contains(key.toCaseFolded()) && formulare_.value(key.toCaseFolded()); }
-QWidget* frmMain::Formular(const QString& key) const { return formulare_.value(key.toCaseFolded()).data(); }
-void frmMain::FuegeFormularHinzu(const QString& key, QWidget* fenster) { formulare_.insert(key.toCaseFolded(), fenster); }
-void frmMain::EntferneFormular(const QString& key) { formulare_.remove(key.toCaseFolded()); }
+bool frmMain::FormExists(qint64 listenID) { return formulare_.value(listenID) != nullptr; }
+QWidget* frmMain::Formular(qint64 listenID) const { return formulare_.value(listenID).data(); }
+
+bool frmMain::FuegeFormularHinzu(qint64 listenID, QWidget* fenster)
+{
+    const QWidget* da = formulare_.value(listenID).data();
+    if (da && da != fenster)
+        return false;
+    formulare_.insert(listenID, fenster);
+    return true;
+}
+
+void frmMain::EntferneFormular(qint64 listenID, const QWidget* fenster)
+{
+    if (formulare_.value(listenID).data() == fenster || !formulare_.value(listenID))
+        formulare_.remove(listenID);
+}
 
 QWidget* frmMain::AktivesKindfenster() const
 {

@@ -56,11 +56,14 @@ public:
     void SetzeSpaltenEintraege(const QStringList& captions, const QList<bool>& sichtbar);
     void LeereSpaltenEintraege();
 
-    // ---- Open collection-list windows by list title (case-insensitive) ---------------------
-    bool FormExists(const QString& key);
-    QWidget* Formular(const QString& key) const;
-    void FuegeFormularHinzu(const QString& key, QWidget* fenster);
-    void EntferneFormular(const QString& key);
+    // ---- Open collection-list windows by their list's key ------------------------------------
+    bool FormExists(qint64 listenID);
+    QWidget* Formular(qint64 listenID) const;
+    // False (nothing changes) while another open window holds the key.
+    bool FuegeFormularHinzu(qint64 listenID, QWidget* fenster);
+    // Removes the entry only when it is this window's: a window that never registered leaves
+    // another window's entry alone.
+    void EntferneFormular(qint64 listenID, const QWidget* fenster);
 
     // ---- Commands ----------------------------------------------------------------------------
     // Runs the command of a menu entry or routine by name ("mnuSucheAll", "ZeigeTagesTipp"). An
@@ -158,7 +161,7 @@ private:
     QMenu* mnuWindow_ = nullptr;
     QMenu* mnuSpalten_ = nullptr;
     QMap<QString, QPointer<QWidget>> geteilte_;
-    QMap<QString, QPointer<QWidget>> formulare_;
+    QMap<qint64, QPointer<QWidget>> formulare_;
     std::unique_ptr<shell::HilfeViewer> tutorial_;
     std::function<void(QWidget*)> modalAnzeige_;
     bool ersteAktivierung_ = true;

@@ -298,7 +298,7 @@ std::string TranslateCondition(std::string_view jetCondition)
     return Translator().Run(nodes);
 }
 
-Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params)
+void PruefeNurLesen(const Connection& connection, std::string_view sql)
 {
     sqlite3* db = connection.Handle();
     if (!db)
@@ -306,13 +306,18 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
     // The authorizer refuses anything but reading while the statement is prepared; the checks
     // below say so clearly before the engine is asked.
     ReadOnlyScope scope(db);
-    {
-        Statement st(db, sql);   // refuses a second statement
-        const std::vector<SqlToken> toks = TokenizeSql(sql);
-        const bool query = !toks.empty() && (IsWord(toks[0], "SELECT") || IsWord(toks[0], "WITH") || IsWord(toks[0], "VALUES"));
-        if (!query || !sqlite3_stmt_readonly(st.get()))
-            throw JetError(errAccessDenied, "only a statement that reads is allowed here");
-    }
+    Statement st(db, sql);   // refuses a second statement
+    const std::vector<SqlToken> toks = TokenizeSql(sql);
+    const bool query = !toks.empty() && (IsWord(toks[0], "SELECT") || IsWord(toks[0], "WITH") || IsWord(toks[0], "VALUES"));
+    if (!query || !sqlite3_stmt_readonly(st.get()))
+        throw JetError(errAccessDenied, "only a statement that reads is allowed here");
+}
+
+Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params)
+{
+    PruefeNurLesen(connection, sql);
+    sqlite3* db = connection.Handle();
+    ReadOnlyScope scope(db);
     // A condition that never ends (or takes ages) would hold the one UI thread: the engine asks
     // back every few thousand steps, and the statement is stopped once its time is up.
     struct Clock {

@@ -8,13 +8,18 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
+#include "core/frmMain.h"
 #include "import/clsExplorerBaum.h"
+#include "lists/ListenModul.h"
+#include "lists/frmTitelliste.h"
 #include "libs/fieldmerge/Builders.h"
 #include "support/AppTestDatabase.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -277,3 +282,32 @@ TEST_F(ScanDialog, ATickedFolderThatWentAwayIsReportedAndTheWindowStaysUsable)
 }
 
 } // namespace
+
+TEST_F(ScanDialog, NewTitlesOpenInATitleListOfThatScan)
+{
+    LoeschPasswort::Setze("geheim1", "Frage", "Antwort");
+    DB().TitelDB.Execute("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel, EingelesenAm) VALUES "
+                         "(900, 'alt', '/alt.mp3', 'Alt', '2001-01-01 00:00:00')");
+    Dateien(20);
+    frmMusikDatenSuchen& d = Neu();
+    TickeHeim();
+    d.cmdScan_Click();
+    ASSERT_EQ(d.AktuellerZustand(), Zustand::Fertig);
+    ASSERT_EQ(Titel(), 21);
+
+    frmMain haupt;
+    haupt.show();
+    ListenModul::Registriere();
+    d.Timer1_Timer();
+    ASSERT_TRUE(d.cmdListeAnzeigen()->isEnabled());
+    d.cmdListeAnzeigen()->click();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = haupt.MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* liste = qobject_cast<frmTitelliste*>(sub->widget());
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), 20);   // the old title is not among them
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('|').toStdString();
+    sub->close();
+    QApplication::processEvents();
+}

@@ -18,6 +18,11 @@ namespace jet {
 // empty & operand or a date it cannot read.
 std::string TranslateCondition(std::string_view jetCondition);
 
+// Checks, without running it, that `sql` is exactly one statement that only reads: prepared under
+// the read-only authorizer and never stepped, so the check costs no read of its own. Throws
+// errSyntax for a second statement or bad SQL, errAccessDenied for a statement that writes.
+void PruefeNurLesen(const Connection& connection, std::string_view sql);
+
 // Runs `sql` as a single statement that only reads, and returns its rows read-only. A second
 // statement is refused (errSyntax), so is a statement that writes (errAccessDenied).
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});

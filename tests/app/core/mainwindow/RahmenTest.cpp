@@ -168,15 +168,21 @@ TEST_F(RahmenTest, FrameShowsEveryItemTheDesignNames)
         EXPECT_EQ(haupt_->findChildren<QLabel*>(QStringLiteral("lblTB")).at(i)->text(), haupt_->Text(88 - i));
 }
 
-TEST_F(RahmenTest, CollectionListsByTitleAndClosingAllChildren)
+TEST_F(RahmenTest, CollectionListsByKeyAndClosingAllChildren)
 {
-    EXPECT_FALSE(haupt_->FormExists(QStringLiteral("Rock")));
+    EXPECT_FALSE(haupt_->FormExists(3));
     auto* liste = new attrappe::Attrappe(QStringLiteral("frmSammelListe"), 0);
-    haupt_->FuegeFormularHinzu(QStringLiteral("Rock"), liste);
-    EXPECT_TRUE(haupt_->FormExists(QStringLiteral("rOCK")));
-    EXPECT_EQ(haupt_->Formular(QStringLiteral("ROCK")), liste);
-    haupt_->EntferneFormular(QStringLiteral("rock"));
-    EXPECT_FALSE(haupt_->FormExists(QStringLiteral("Rock")));
+    auto* zweite = new attrappe::Attrappe(QStringLiteral("frmSammelListe"), 0);
+    EXPECT_TRUE(haupt_->FuegeFormularHinzu(3, liste));
+    EXPECT_TRUE(haupt_->FormExists(3));
+    EXPECT_EQ(haupt_->Formular(3), liste);
+    // A second window of the same list is refused and, closing, leaves the first one's entry.
+    EXPECT_FALSE(haupt_->FuegeFormularHinzu(3, zweite));
+    haupt_->EntferneFormular(3, zweite);
+    EXPECT_EQ(haupt_->Formular(3), liste);
+    haupt_->EntferneFormular(3, liste);
+    EXPECT_FALSE(haupt_->FormExists(3));
+    delete zweite;
     delete liste;
 
     haupt_->Aktion(QStringLiteral("mnuWindowCloseAll"))->trigger();   // nothing open: nothing happens

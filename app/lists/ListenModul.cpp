@@ -1,0 +1,56 @@
+#include "lists/ListenModul.h"
+
+#include "lists/frmExplorer.h"
+#include "lists/frmSammelListe.h"
+#include "lists/frmTitelliste.h"
+#include "lists/Scandialoge.h"
+
+#include "core/Fensterregister.h"
+#include "core/Systemmeldung.h"
+#include "core/frmMain.h"
+#include "grids/Titeltransfer.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ListenModul {
+
+void Registriere()
+{
+    using Fensterregister::RegistriereFenster;
+    RegistriereFenster(QStringLiteral("frmTitelliste"), [] { return new frmTitelliste; });
+    RegistriereFenster(QStringLiteral("frmSammelListe"), [] { return new frmSammelListe; });
+    RegistriereFenster(QStringLiteral("frmExplorer"), [] { return new frmExplorer; });
+    RegistriereFenster(QStringLiteral("frmGleicheTitelUndInterpreten"), [] { return new frmGleicheTitelUndInterpreten; });
+    RegistriereFenster(QStringLiteral("frmLeichenSuchen"), [] { return new frmLeichenSuchen; });
+    grids::SetzeZeigeSammelListe([](qint64 id) { ZeigeSammelListe(id); });
+}
+
+void ZeigeSammelListe(qint64 ListenID)
+{
+    frmMain* haupt = frmMain::Instanz();
+    if (!haupt)
+        return;
+    if (auto* offen = qobject_cast<frmSammelListe*>(haupt->Formular(ListenID))) {
+        try {
+            offen->Aktualisieren();
+        } catch (...) {
+            Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung());
+        }
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(offen->parentWidget());
+        if (rahmen) {
+            rahmen->setWindowState(rahmen->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            rahmen->show();
+            if (rahmen->mdiArea())
+                rahmen->mdiArea()->setActiveSubWindow(rahmen);
+            rahmen->raise();
+        } else {
+            offen->showNormal();
+            offen->raise();
+        }
+        return;
+    }
+    haupt->OeffneKind(QStringLiteral("frmSammelListe"), {{QStringLiteral("liste"), QVariant::fromValue<qint64>(ListenID)}});
+}
+
+} // namespace ListenModul

@@ -1,0 +1,56 @@
+#include "lists/frmTitelliste.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Systemmeldung.h"
+#include "core/frmMsgBox.h"
+
+#include "jet/Condition.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+frmTitelliste::frmTitelliste(QWidget* parent) : ListenFenster(QStringLiteral("frmTitelliste"), parent) {}
+
+std::string frmTitelliste::Abfrage(const QString& bedingung)
+{
+    std::string sql = DB().Befehl("AlleTitelDaten").CommandText();
+    QString b = bedingung.trimmed();
+    static const QRegularExpression where(QStringLiteral("^WHERE(\\s|\\(|$)"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = where.match(b); m.hasMatch())
+        b = b.mid(5).trimmed();
+    if (!b.isEmpty())
+        sql += " WHERE " + jet::TranslateCondition(b.toStdString());
+    return sql;
+}
+
+bool frmTitelliste::OeffneDaten()
+{
+    try {
+        const jet::Command& cmd = DB().Befehl("AlleTitelDaten");
+        const std::string sql = Abfrage(filter_);
+        // A typed or saved condition must be one statement that only reads before rows are opened.
+        jet::PruefeNurLesen(cmd.ActiveConnection(), sql);
+        jet::Recordset rs;
+        rs.Open(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, 0, "tblTitel");
+        BindeGitter(std::move(rs));
+        gezeigt_ = Anzahl();
+        SetzeCaption(gezeigt_, true);
+        return true;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        const QString titel = ueberschrift_.isEmpty() ? QApplication::applicationDisplayName() : ueberschrift_;
+        basTools::ZeigeMsgBox(Systemmeldung::AktuelleFehlerbeschreibung() + QLatin1Char('\r') + Text(5), titel, 4);
+        return false;
+    }
+}
+
+void frmTitelliste::SetzeCaption(qint64 anzahl, bool ersteMal)
+{
+    setWindowTitle(ueberschrift_ + QStringLiteral(" [") + QString::number(anzahl) + Text(ersteMal ? 6 : 0));
+}
+
+void frmTitelliste::Entlade()
+{
+    if (Geladen())
+        Controller().saveGridFormat();
+}

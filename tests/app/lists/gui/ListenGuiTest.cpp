@@ -1,0 +1,197 @@
+// The list windows as a user meets them under a real X server with a window manager, over 2,000
+// titles: "Alle Songs", the explorer with lists and saved searches, a collection list opened from
+// the explorer, and titles copied from the title list into that list and cut back out.
+#include "TestUmgebung.h"
+#include "Titelbestand.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Fensterregister.h"
+#include "core/Ordner.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
+#include "grids/Titeltransfer.h"
+#include "lists/ListenModul.h"
+#include "lists/frmExplorer.h"
+#include "lists/frmSammelListe.h"
+#include "lists/frmTitelliste.h"
+#include "support/Bildschirm.h"
+
+#include "jet/Keying.h"
+#include "jet/QtValue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kTitel = 2000;
+
+class ListenGui : public testumgebung::MitBenutzerordner {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
+        testumgebung::MacheDatenbank(pfad);
+        sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
+        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
+        sqlite3_close_v2(db);
+        DB().TitelDB.Open("Data Source=" + pfad);
+        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
+        DB().TitelDB.Execute(
+            "INSERT INTO tblListen (ListenID, ListenTitel) VALUES (7, 'Sommerfest'), (8, 'Leere Liste'), (9, 'Leere Liste'),"
+            " (10, 'Rock'), (11, 'rock')");
+        DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) SELECT 10, TitelID FROM tblTitel WHERE TitelID <= 40");
+        DB().TitelDB.Execute(
+            "INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES"
+            " ('<all songs with soundfile>', char(13,10) || 'WHERE  Dateiname LIKE ''%''', 1),"
+            " ('Gute Laune', 'x' || char(13,10) || 'WHERE Vorrang >= 8', 2),"
+            " ('Sechziger', 'x' || char(13,10) || 'WHERE TagJahr LIKE ''196*''', 1)");
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        basGlobal::LeereStammdatenIDs = {1, 1, 1};
+        Fensterregister::LeereRegister();
+        ListenModul::Registriere();
+        haupt = new frmMain;
+        haupt->resize(1500, 950);
+        haupt->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete haupt;
+        grids::SetzeZeigeSammelListe({});
+        Fensterregister::LeereRegister();
+        QLocale::setDefault(QLocale::c());
+        MitBenutzerordner::TearDown();
+    }
+    void Warte()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(20);
+        }
+    }
+    template <typename T>
+    T* Offen(const QString& name)
+    {
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == name && s->isVisible())
+                return qobject_cast<T*>(s->widget());
+        return nullptr;
+    }
+    void KlickSelektor(listen::ListenFenster* w, int zeile, Qt::KeyboardModifiers mods)
+    {
+        QTest::mouseClick(w->Gitter()->verticalHeader()->viewport(), Qt::LeftButton, mods,
+                          QPoint(8, w->Gitter()->rowViewportPosition(zeile) + 4));
+    }
+    void KlickKnoten(frmExplorer* e, const QString& key)
+    {
+        QTreeWidgetItem* k = e->Knoten(key);
+        ASSERT_NE(k, nullptr) << key.toStdString();
+        QTest::mouseClick(e->Baum()->viewport(), Qt::LeftButton, {}, e->Baum()->visualItemRect(k).center());
+        Warte();
+    }
+    QString Liste(int id)
+    {
+        jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT group_concat(TitelID, ';') FROM (SELECT TitelID FROM tblListenTitel WHERE ListenID = " +
+                                                       std::to_string(id) + " ORDER BY TitelID)");
+        return rs.Eof() ? QString() : jet::ToQString(rs.Fields(0).GetValue());
+    }
+
+    frmMain* haupt = nullptr;
+};
+
+TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
+{
+    // "Alle Songs" from the search menu.
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    Warte();
+    auto* alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
+    EXPECT_TRUE(alle->windowTitle().startsWith(QStringLiteral("Alle Songs [2000")));
+
+    // The explorer with its lists and saved searches.
+    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+    Warte();
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_TRUE(explorer->isVisible());
+    EXPECT_EQ(explorer->Knoten(QStringLiteral("Sammellisten"))->childCount(), 5);
+    EXPECT_EQ(explorer->Knoten(QStringLiteral("Suchlisten"))->childCount(), 3);
+    alle->parentWidget()->setGeometry(240, 0, 1200, 420);
+
+    // Both "Leere Liste" and "Rock" beside "rock" open, each in its own window.
+    for (const char* key : {"Sammel~8", "Sammel~9", "Sammel~11", "Sammel~10"})
+        KlickKnoten(explorer, QString::fromUtf8(key));
+    int sammel = 0;
+    for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+        sammel += s->widget()->objectName() == QLatin1String("frmSammelListe");
+    EXPECT_EQ(sammel, 4);
+    auto* rock = qobject_cast<frmSammelListe*>(haupt->Formular(10));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->windowTitle(), QStringLiteral("Rock [40]"));
+    EXPECT_EQ(haupt->MdiArea()->activeSubWindow(), rock->parentWidget());
+    for (qint64 id : {8, 9, 11})
+        haupt->Formular(id)->parentWidget()->close();
+    Warte();
+    rock->parentWidget()->setGeometry(240, 430, 1200, 330);
+    KlickKnoten(explorer, QStringLiteral("Suche~3"));   // "Sechziger": a new title list
+    auto* sechziger = [&]() -> frmTitelliste* {
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (s->widget()->objectName() == QLatin1String("frmTitelliste") && s->widget() != alle)
+                return qobject_cast<frmTitelliste*>(s->widget());
+        return nullptr;
+    }();
+    ASSERT_NE(sechziger, nullptr);
+    EXPECT_GT(sechziger->Gitter()->Modell()->rowCount(), 0);
+    EXPECT_LT(sechziger->Gitter()->Modell()->rowCount(), kTitel);
+    sechziger->parentWidget()->close();
+    Warte();
+
+    // Select titles 3, 5 and 1001 in "Alle Songs", copy them, paste them into "Rock", cut two out.
+    haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(alle->parentWidget()));
+    Warte();
+    KlickSelektor(alle, 2, Qt::NoModifier);
+    KlickSelektor(alle, 4, Qt::ControlModifier);
+    alle->Gitter()->Auswahl().Add(1001);   // far down the grid, as a user scrolls to it
+    Warte();
+    EXPECT_TRUE(alle->Knopf(QStringLiteral("Copy"))->isEnabled());
+    EXPECT_TRUE(alle->Combo()->isVisible());
+    QTest::keyClick(alle->Gitter(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[Quilvaren]:3;5;1001"));
+
+    haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rock->parentWidget()));
+    rock->Gitter()->setFocus();
+    Warte();
+    EXPECT_TRUE(haupt->Aktion(QStringLiteral("mnuSammelPopsSongsInsert"))->isVisible());
+    EXPECT_TRUE(rock->Knopf(QStringLiteral("Paste"))->isEnabled());
+    QTest::keyClick(rock->Gitter(), Qt::Key_V, Qt::ControlModifier);
+    Warte();
+    EXPECT_EQ(rock->Gitter()->Modell()->rowCount(), 41);   // 3 and 5 were in the list already
+    EXPECT_EQ(rock->windowTitle(), QStringLiteral("Rock [41]"));
+
+    rock->Gitter()->Auswahl().SetzeListe({5, 1001});
+    rock->SLTimer_Timer();
+    EXPECT_TRUE(rock->Knopf(QStringLiteral("Cut"))->isEnabled());
+    QTest::keyClick(rock->Gitter(), Qt::Key_X, Qt::ControlModifier);
+    Warte();
+    EXPECT_EQ(rock->Gitter()->Modell()->rowCount(), 39);
+    EXPECT_FALSE(Liste(10).split(';').contains(QStringLiteral("5")));
+    EXPECT_FALSE(Liste(10).split(';').contains(QStringLiteral("1001")));
+    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
+    explorer->Timer1_Timer();
+    Warte();
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("listen-1-alle-explorer-sammelliste"));
+}
+
+} // namespace
