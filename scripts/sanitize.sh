@@ -2,7 +2,8 @@
 # Builds Quilvaren with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ (or
 # $QUILVAREN_SANITIZE_DIR) and runs the whole test suite there. Every report goes to a log file;
 # the script prints them and exits non-zero when there is one, or when a test fails.
-# Not part of scripts/test.sh: the instrumented suite takes several times as long.
+# Not part of scripts/test.sh: the instrumented suite takes several times as long. The benchmarks
+# are built too, since tests run some of their programs (tagread).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILVAREN_SANITIZE_DIR:-$root/build-sanitize}
@@ -10,7 +11,7 @@ jobs=${QUILVAREN_JOBS:-4}
 bash "$root/scripts/install-deps.sh"
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILVAREN_BUILD_BENCH=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS="$flags -O1" -DCMAKE_CXX_FLAGS="$flags -O1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
