@@ -1,6 +1,7 @@
 #include "import/DateinameSplit.h"
 
 #include "grids/LookupService.h"
+#include "jet/Recordset.h"
 
 #include <QRegularExpression>
 

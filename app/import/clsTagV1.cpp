@@ -119,13 +119,13 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
             fehler = errno;
         if (fehler)
             Wirf(Datei, "open", fehler);
-        char kopf[3] = {};
+        char alt[128] = {};
         fehler = Gestoert(Schritt::Lesen);
-        if (!fehler && ::pread(f.fd, kopf, 3, laenge - 128) != 3)
+        if (!fehler && ::pread(f.fd, alt, 128, laenge - 128) != 128)
             fehler = errno ? errno : EIO;
         if (fehler)
             Wirf(Datei, "read", fehler);
-        const bool ersetzen = std::memcmp(kopf, "TAG", 3) == 0;
+        const bool ersetzen = std::memcmp(alt, "TAG", 3) == 0;
         const off_t ab = ersetzen ? laenge - 128 : laenge;
         fehler = Gestoert(Schritt::Schreiben);
         if (!fehler)
@@ -133,10 +133,9 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
         if (!fehler && (fehler = Gestoert(Schritt::Sync)) == 0 && ::fsync(f.fd) != 0)
             fehler = errno;
         if (fehler) {
-            if (!ersetzen) {   // the audio stays whole: cut a half append away
-                if (::ftruncate(f.fd, laenge) == 0)
-                    ::fsync(f.fd);
-            }
+            // The file as it was: a half append cut away, an overwritten block put back.
+            if (!ersetzen ? ::ftruncate(f.fd, laenge) == 0 : SchreibeAlles(f.fd, alt, 128, ab) == 0)
+                ::fsync(f.fd);
             Wirf(Datei, "write", fehler);
         }
         tag_ = tag;

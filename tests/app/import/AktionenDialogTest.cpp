@@ -95,7 +95,11 @@ TEST_F(AktionenDialog, StopDuringARunAndTheCloseBox)
             QObject::connect(d->Kopierer(), &einlesen::clsSoundFileCopy::Meldung, [&](int was) { if (was == 0) druecke(); });
         d->cmdAktion()->click();
         EXPECT_NE(d->AktuellerZustand(), Zustand::Laeuft) << aktion;
-        EXPECT_LT(d->ProgressBar1()->value(), 3) << aktion;
+        if (d->TagSchreiber())
+            EXPECT_EQ(d->TagSchreiber()->Ergebnis().geschrieben, 1);
+        else
+            EXPECT_EQ(d->ProgressBar1()->value(), 1);
+        EXPECT_EQ(d->AktuellerZustand(), aktion == 0 ? Zustand::Fertig : Zustand::StopGefragt);
         d->cmdAktion()->click();
         Verarbeite();
         EXPECT_TRUE(dlg.isNull()) << aktion;
@@ -115,7 +119,7 @@ TEST_F(AktionenDialog, StopDuringARunAndTheCloseBox)
 TEST_F(AktionenDialog, ACopyErrorShowsItsReason)
 {
     basTools::SetzeOption(19, QString::fromStdString((dir.path / "ziel").string()));
-    auswahl.titel << Titel(dir / "musik" / "fehlt.mp3", "F");
+    auswahl.titel << Titel((dir.path / "musik" / "fehlt.mp3").string(), "F");
     frmAktionenAnzeigen* d = Neu(1);
     d->cmdAktion()->click();
     EXPECT_EQ(d->AktuellerZustand(), Zustand::FehlerGestoppt);

@@ -76,11 +76,14 @@ TEST_F(DateiAktionen, SplitModesWriteSkipOrStopAndKeepTheEditStamp)
         // Mode 1 gives the whole name to the first target and leaves the title alone.
         EXPECT_EQ(Wert(b, "TagTitel").AsText(), "x") << f.modus;
         EXPECT_EQ(Wert(b, "InterpretID").IsNull(), f.modus != 1) << f.modus;
+        if (f.modus == 1) {
+            const jet::Recordset rs = db.OpenRecordset("SELECT Interpret FROM tblInterpreten i JOIN tblTitel t ON "
+                                                       "t.InterpretID = i.InterpretID WHERE t.TitelID = ?",
+                                                       {static_cast<long long>(b)});
+            ASSERT_FALSE(rs.Eof());
+            EXPECT_EQ(rs.GetValue("Interpret").AsText(), "ohne Trenner");
+        }
     }
-    const jet::Recordset rs = db.OpenRecordset(
-        "SELECT Interpret FROM tblInterpreten i JOIN tblTitel t ON t.InterpretID = i.InterpretID WHERE t.TitelID = ?",
-        {static_cast<long long>(b)});
-    EXPECT_EQ(rs.GetValue("Interpret").AsText(), "ohne Trenner");
     EXPECT_EQ(Wert(a, "GeändertAm").AsText(), "2020-01-01 00:00:00");
     EXPECT_EQ(Wert(a, "GeändertVon").AsText(), "alt");
 }

@@ -59,7 +59,7 @@ TEST_F(Kopie, SelectionOrderNamesAndTheManifest)
     DB().TitelDB.Execute("INSERT INTO tblInterpreten (Interpret) VALUES ('Who: Live')");
     const qint64 a = Titel(Mp3("a.mp3"), "AC/DC?");
     DB().TitelDB.Execute("UPDATE tblTitel SET InterpretID = (SELECT MAX(InterpretID) FROM tblInterpreten)");
-    const std::string ogg = dir / "musik" / "b.ogg";
+    const std::string ogg = (dir.path / "musik" / "b.ogg").string();
     std::ofstream(ogg) << "OggS-Daten";
     const qint64 b = Titel(ogg, "Zwei @2 @3");
     auto m = Lauf({b, a}, false);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
@@ -261,12 +262,12 @@ TEST_F(TagSchreiben, MissingForeignAndReadOnlyFiles)
     const std::string nurLesen = Mp3("nurlesen.mp3");
     ::chmod(nurLesen.c_str(), 0444);
     const std::string gross = Mp3("GROSS.Mp3");
-    const std::string ogg = dir / "musik" / "x.ogg";
+    const std::string ogg = (dir.path / "musik" / "x.ogg").string();
     std::ofstream(ogg) << "OggS";
     const qint64 r = Voll(nurLesen);
     const qint64 g = Voll(gross);
     const qint64 o = Voll(ogg);
-    const qint64 m = Voll(dir / "musik" / "fehlt.mp3");
+    const qint64 m = Voll((dir.path / "musik" / "fehlt.mp3").string());
     clsTagAktionen schreiber;
     schreiber.TagDGSels({r, g, o, m, 999999});
     EXPECT_EQ(schreiber.Ergebnis().geschrieben, 2);
