@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,10 +74,22 @@ frmAktionenAnzeigen::frmAktionenAnzeigen(QWidget* parent) : QDialog(parent)
     ProgressBar1_->setFixedHeight(17);
     ProgressBar1_->setRange(0, 0);
     ProgressBar1_->setValue(0);
+    // The bar picture down the left edge, beside the info line and the button.
+    auto* balken = new QWidget(this);
+    balken->setFixedWidth(14);
+    frmBilder::Instanz().MachBalkenKachel(balken);
+    auto* oben = new QHBoxLayout;
+    oben->setContentsMargins(0, 0, 0, 0);
+    oben->addWidget(balken);
+    auto* mitte = new QVBoxLayout;
+    mitte->setContentsMargins(10, 8, 10, 4);
+    mitte->addWidget(lblInfo_, 1);
+    mitte->addWidget(cmdAktion_, 0, Qt::AlignHCenter);
+    oben->addLayout(mitte, 1);
     auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(16, 8, 0, 0);
-    l->addWidget(lblInfo_);
-    l->addWidget(cmdAktion_, 0, Qt::AlignHCenter);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addLayout(oben, 1);
     l->addWidget(ProgressBar1_);
     setFixedSize(439, 112);
     connect(cmdAktion_, &QPushButton::clicked, this, [this] { cmdAktion_Click(); });
@@ -100,11 +113,6 @@ void frmAktionenAnzeigen::showEvent(QShowEvent* e)
     }
 }
 
-void frmAktionenAnzeigen::paintEvent(QPaintEvent* e)
-{
-    QDialog::paintEvent(e);
-    frmBilder::Instanz().MachBalkenKachel(this);
-}
 
 void frmAktionenAnzeigen::SetzeZustand(Zustand z, const QString& beschriftung)
 {

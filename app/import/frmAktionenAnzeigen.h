@@ -58,7 +58,6 @@ protected:
     void reject() override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     void Form_Load();

@@ -137,8 +137,16 @@ frmDateinameSplit::frmDateinameSplit(QWidget* parent) : QDialog(parent)
     unten->addLayout(optionen);
     unten->addWidget(lblInfo_, 1);
 
-    auto* haupt = new QVBoxLayout(this);
-    haupt->setContentsMargins(24, 10, 10, 4);   // the bar picture runs down the left edge
+    // The bar picture runs down the left edge.
+    auto* balken = new QWidget(this);
+    balken->setFixedWidth(14);
+    frmBilder::Instanz().MachBalkenKachel(balken);
+    auto* aussen = new QHBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    aussen->addWidget(balken);
+    auto* haupt = new QVBoxLayout;
+    aussen->addLayout(haupt, 1);
+    haupt->setContentsMargins(10, 10, 10, 4);
     haupt->addWidget(Label1_);
     haupt->addLayout(oben);
     haupt->addLayout(teile);
@@ -188,13 +196,7 @@ void frmDateinameSplit::showEvent(QShowEvent* e)
     Timer1_->start();
 }
 
-void frmDateinameSplit::resizeEvent(QResizeEvent* e) { QDialog::resizeEvent(e); update(); }
 
-void frmDateinameSplit::paintEvent(QPaintEvent* e)
-{
-    QDialog::paintEvent(e);
-    frmBilder::Instanz().MachBalkenKachel(this);
-}
 
 void frmDateinameSplit::FuelleErsteCombo()
 {
