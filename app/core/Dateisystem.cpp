@@ -1,5 +1,7 @@
 #include "core/Dateisystem.h"
 
+#include "jet/FileSwap.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,9 +41,9 @@ int SchreibeAlles(int fd, const char* daten, std::size_t laenge)
 void ErsetzeAtomar(const QString& ziel, const std::function<int(int fd)>& fuelle)
 {
     const QByteArray name = QFile::encodeName(ziel);
-    const QByteArray temp = name + ".new";
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The marker lets a later start remove what a killed run left.
+    QByteArray temp = name + jet::kTempMarker + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw Fehler(ziel, errno);
     int fehler = fuelle(fd);

@@ -102,7 +102,7 @@ void Pruefe(const std::string& pfad, const std::string& schluessel)
     {
         Anweisung a(db.get(), "PRAGMA integrity_check");
         if (!a.Schritt() || a.Text(0) != "ok")
-            throw jet::JetError(jet::errIo, "the database failed its integrity check: " + pfad);
+            throw jet::JetError(jet::errNotADatabase, "the database file is damaged (integrity check): " + pfad);
     }
     const std::vector<std::string> da = Tabellen(db.get(), "main");
     for (const std::string& t : Programmtabellen()) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -9,6 +10,12 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +44,33 @@ Einzelinstanz::~Einzelinstanz()
 {
     if (server_)
         server_->close();
+    if (ordnerSperre_ >= 0)
+        ::close(ordnerSperre_);
+}
+
+bool Einzelinstanz::SperreDatenordner(const QString& ordner)
+{
+    auto fehler = [&](const QString& pfad) {
+        return std::runtime_error((pfad + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    };
+    if (!QDir().mkpath(ordner))
+        throw std::runtime_error((ordner + QStringLiteral(": the folder cannot be made")).toStdString());
+    ::chmod(QFile::encodeName(ordner).constData(), 0700);
+    const QString datei = QDir(ordner).filePath(QStringLiteral(".quilvaren.lock"));
+    // Close-on-exec: a player started by the program must not keep the folder locked after it.
+    const int fd = ::open(QFile::encodeName(datei).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw fehler(datei);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            return false;
+        errno = err;
+        throw fehler(datei);
+    }
+    ordnerSperre_ = fd;
+    return true;
 }
 
 void Einzelinstanz::SetzeMixerAnzeige(std::function<bool()> anzeige) { MixerAnzeige() = std::move(anzeige); }

@@ -1,7 +1,8 @@
 #pragma once
 // One running program per user: the first start holds a lock file and listens on a local socket
 // in the user's runtime folder; a later start asks it to show itself and ends without touching
-// the database.
+// the database. One program per data folder as well: a program of another login session (another
+// runtime folder) finds the data folder's lock (flock, held for the program's life) taken.
 #include <QObject>
 #include <QString>
 
@@ -22,6 +23,10 @@ public:
     // to show itself (or could not be reached, reported by `Erreicht`).
     bool IstErste();
     bool Erreicht() const { return erreicht_; }
+
+    // Makes the data folder (0700) where it is missing and takes its lock without waiting; false
+    // when another process holds it. Throws std::runtime_error naming the path and the cause.
+    bool SperreDatenordner(const QString& ordner);
 
     // What the first instance does when asked (default: bring the main window to the front, or
     // the player window from the notification area through its hook).
@@ -44,4 +49,5 @@ private:
     QLocalServer* server_ = nullptr;
     std::function<void()> anzeige_;
     bool erreicht_ = false;
+    int ordnerSperre_ = -1;
 };

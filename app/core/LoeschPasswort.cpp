@@ -1,7 +1,9 @@
 #include "core/LoeschPasswort.h"
 
+#include "core/Sprachtexte.h"
 #include "core/basTools.h"
 #include "core/frmLoeschPW.h"
+#include "core/frmMsgBox.h"
 #include "core/frmPWEingabe.h"
 
 #include <QCryptographicHash>
@@ -138,7 +140,16 @@ bool Waechter(QWidget* owner)
     if (!IstGesetzt())
         return d.setzen ? d.setzen(owner) : EchtSetzen(owner);
     const std::optional<QString> eingabe = d.fragen ? d.fragen(owner) : EchtFragen(owner);
-    return eingabe && PasswortStimmt(*eingabe);
+    if (!eingabe)
+        return false;
+    if (PasswortStimmt(*eingabe))
+        return true;
+    // A typed password that does not match is said to be wrong, so the user does not take the
+    // command for done.
+    basTools::ZeigeMsgBox(Sprachtexte::Text(QStringLiteral("frmPWEingabe"), 5,
+                                            QStringLiteral("Das Lösch-Passwort stimmt nicht. Es wurde nichts gelöscht.")),
+                          QString(), 3);
+    return false;
 }
 
 } // namespace LoeschPasswort

@@ -76,6 +76,21 @@ void SyncOrdner(const std::string& datei)
     }
 }
 
+// The work copy and its journal go together: a journal left beside a new copy by a killed run
+// would be rolled back into it and damage it.
+void EntferneArbeitsdatei()
+{
+    std::error_code ec;
+    for (const char* endung : {"", "-journal"})
+        std::filesystem::remove(Arbeitsdatei() + endung, ec);
+    // The super-journal of a transaction that spanned the copy and the attached database.
+    const std::filesystem::path arbeit(Arbeitsdatei());
+    const std::string vorsilbe = arbeit.filename().string() + "-mj";
+    for (const auto& e : std::filesystem::directory_iterator(arbeit.parent_path(), ec))
+        if (e.path().filename().string().rfind(vorsilbe, 0) == 0)
+            std::filesystem::remove(e.path(), ec);
+}
+
 // The previous database stays as "_ZQ_old.mdb": a second name for the same file (no connection
 // holds it now), so the rename that follows leaves it whole; a copy where links are not possible.
 void BehalteAlte()
@@ -168,7 +183,9 @@ Tabellenbericht KopiereTabDaten(sqlite3* neu, const std::string& tabelleNeu, con
     Fortschrittsdaten daten{&rueck};
     sqlite3_progress_handler(neu, 20000, &Fortschritt, &daten);
     try {
-        Datenbankdatei::Fuehre(neu, "BEGIN IMMEDIATE");
+        // Deferred: only the copy is written, so the old database attached beside it takes no
+        // write lock and the commit needs no super-journal.
+        Datenbankdatei::Fuehre(neu, "BEGIN");
         try {
             Datenbankdatei::Fuehre(neu, "DELETE FROM " + neuName);
             long long uebernommen = 0;
@@ -212,7 +229,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         // Another connection on the file would go on writing into the previous database.
         if (jet::FileRegistry::Holders(Hauptdatei()) > 0)
             throw jet::JetError(jet::errDatabaseInUse, "database in use");
-        std::filesystem::remove(Arbeitsdatei());   // a copy left by a failed run is only work
+        EntferneArbeitsdatei();   // a copy left by a failed or killed run is only work
         Schritt("Kopie");
         jet::CompactDatabase(Lieferdatei(), lieferSchluessel, Arbeitsdatei(), schluessel);
         {
@@ -246,6 +263,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         std::filesystem::rename(Arbeitsdatei(), Hauptdatei());
         getauscht = true;
         SyncOrdner(Hauptdatei());
+        EntferneArbeitsdatei();   // a journal of the copy's last transaction, should one be left
     } catch (...) {
         try {
             throw;
@@ -257,10 +275,8 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         } catch (...) {
             e.fehler = QStringLiteral("unknown error");
         }
-        if (!getauscht) {
-            std::error_code ec;
-            std::filesystem::remove(Arbeitsdatei(), ec);
-        }
+        if (!getauscht)
+            EntferneArbeitsdatei();
         try {
             if (!titel.IsOpen())
                 titel.Open();

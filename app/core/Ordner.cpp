@@ -56,12 +56,16 @@ void RichteBenutzerordnerEin()
     if (!QDir().mkpath(ordner))
         throw Fehler(ordner, QStringLiteral("the folder cannot be made"));
     ::chmod(QFile::encodeName(ordner).constData(), 0700);
+    // The first start is told by the folder itself: no credentials yet. A main database missing
+    // at a later start is the user's question (Startsicherheit), never silently an empty one.
+    const QString zugang = ImBenutzerordner(QStringLiteral("credentials.ini"));
+    const bool ersterStart = !QFileInfo::exists(zugang);
     for (const char* name : {"ZQ.mdb", "velmor.mdw"}) {
         const QString ziel = ImBenutzerordner(QString::fromLatin1(name));
-        if (!QFileInfo::exists(ziel))
+        if (!QFileInfo::exists(ziel) && (ersterStart || qstrcmp(name, "ZQ.mdb") != 0))
             KopiereGeliefert(ImLieferordner(QString::fromLatin1(name)), ziel);
     }
-    Zugangsdaten::LadeOderErzeuge(ImBenutzerordner(QStringLiteral("credentials.ini")));
+    Zugangsdaten::LadeOderErzeuge(zugang);
     QDir::setCurrent(ordner);
 }
 

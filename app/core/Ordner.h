@@ -13,9 +13,10 @@ QString Lieferordner();
 QString ImBenutzerordner(const QString& name);
 QString ImLieferordner(const QString& name);
 
-// First start: makes the user folder (0700) and copies the empty main database and the workgroup
-// file into it where they are missing; writes credentials.ini when it is missing. Makes the user
-// folder the current folder. Throws std::runtime_error naming the file and the cause.
+// Makes the user folder (0700); at the first start (no credentials.ini yet) copies the empty main
+// database into it, at every start the workgroup file where it is missing; writes credentials.ini
+// when it is missing. Makes the user folder the current folder. Throws std::runtime_error naming
+// the file and the cause.
 void RichteBenutzerordnerEin();
 
 } // namespace Ordner

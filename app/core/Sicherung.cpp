@@ -33,7 +33,8 @@ std::string Schluessel() { return basGlobal::DBPasswort.toStdString(); }
 // check reads with a large cache (see Datenbankdatei), which keeps a daily start backup short.
 void KopiereGeprueft(const std::string& quelle, const std::string& ziel)
 {
-    jet::FileSwap tausch(ziel);
+    // A new backup holds the user's data: only the user reads it; a replaced one keeps its mode.
+    jet::FileSwap tausch(ziel, jet::SwapMode::Replace, 0, 0600);
     tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle, Schluessel(), temp); });
     tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, Schluessel()); });
     tausch.Commit();

@@ -12,6 +12,7 @@
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
 #include "core/Startpflege.h"
+#include "core/Startsicherheit.h"
 #include "core/Systemmeldung.h"
 #include "core/basDB_Ops.h"
 #include "core/basGlobal.h"
@@ -27,6 +28,7 @@
 #include "jet/Keying.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
@@ -144,6 +146,8 @@ void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
 
 std::optional<int> Main(Einzelinstanz& instanz)
 {
+    // Leftovers of a killed run are what was written before this moment.
+    const QDateTime start = QDateTime::currentDateTime();
     if (!instanz.IstErste()) {
         if (instanz.Erreicht())
             return 0;
@@ -156,9 +160,22 @@ std::optional<int> Main(Einzelinstanz& instanz)
     }
 
     basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
+    const QString datenordner = Ordner::Benutzerordner();
     try {
+        // Another program of this user on the same data folder (from another login session,
+        // whose runtime folder we cannot see) would compact the file away under us.
+        if (!instanz.SperreDatenordner(datenordner)) {
+            Systemmeldung::Zeige(FuelleParameter(Sprachtexte::Text(QStringLiteral("basStart"), 39,
+                                                                   QStringLiteral("Der Datenordner @1 wird von einem anderen Quilvaren benutzt.")),
+                                                 QStringList{datenordner}),
+                                 QMessageBox::Critical);
+            return 1;
+        }
+        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste({datenordner}, start));
         jet::EnsureCipherEngine();
         Ordner::RichteBenutzerordnerEin();
+        if (!Startsicherheit::KlaereFehlendeHauptdatenbank())
+            return 1;
     } catch (...) {
         const QString text = Sprachtexte::Text(QStringLiteral("basDB_Ops"), 25,
                                                QStringLiteral("The user folder @1 cannot be set up: @2"));
@@ -170,6 +187,12 @@ std::optional<int> Main(Einzelinstanz& instanz)
     if (!basDB_Ops::OeffneDB()) {
         DB().SchliesseVerbindungen();
         return 1;
+    }
+
+    try {
+        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste(Startsicherheit::Arbeitsordner(), start));
+    } catch (...) {
+        // The options could not be read: the upkeep below reports that.
     }
 
     Datenpflege::Registriere();

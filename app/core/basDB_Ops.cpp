@@ -76,8 +76,25 @@ bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neu
     if (verbindung.IsOpen())
         verbindung.Close();
     vaultsmith::clsCreateDB schema;
+    // The library tells why it failed only through its message; the start names the cause.
+    std::string meldung;
+    schema.SetErrorMessageHandler([&](const std::string& text) { meldung = text; });
+    schema.ShowErrorMsg(true);
     schema.DBConnection(verbindung);
-    return schema.EncryptDB(neuerSchluessel);
+    if (schema.EncryptDB(neuerSchluessel))
+        return true;
+    // "Error <number> (<description>) in procedure ...": the number and description go on.
+    const std::size_t auf = meldung.find(" (");
+    const std::size_t zu = meldung.rfind(") in procedure");
+    if (meldung.rfind("Error ", 0) == 0 && auf != std::string::npos && zu != std::string::npos && zu > auf) {
+        int nummer = jet::errGeneric;
+        try {
+            nummer = std::stoi(meldung.substr(6, auf - 6));
+        } catch (...) {
+        }
+        throw jet::JetError(nummer, meldung.substr(auf + 2, zu - auf - 2));
+    }
+    return false;
 }
 
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
@@ -89,14 +106,25 @@ QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
     switch (nummer) {
     case jet::errFileNotFound: text = 20; ersatz = QStringLiteral("The database @1 is missing."); break;
     case jet::errNotADatabase:
-        text = 21;
-        ersatz = QStringLiteral("The database @1 cannot be opened with the stored key: wrong password or not a database.");
+        // The engine tells a damaged file apart where it can (a page that fails its check).
+        if (beschreibung.contains(QLatin1String("damaged"))) {
+            text = 26;
+            ersatz = QStringLiteral("The database @1 is damaged.");
+        } else {
+            text = 21;
+            ersatz = QStringLiteral("The database @1 cannot be opened with the stored key: wrong password or not a database.");
+        }
+        break;
+    case jet::errReadOnly:
+        text = 27;
+        ersatz = QStringLiteral("The folder @3 is read-only: the database @1 cannot be changed.");
         break;
     case jet::errDatabaseInUse: text = 22; ersatz = QStringLiteral("The database @1 is in use by another program."); break;
     case jet::errDiskFull: text = 23; ersatz = QStringLiteral("There is no space left on the disk for the database @1."); break;
     default: break;
     }
-    const QString ursache = FuelleParameter(Sprachtexte::Text(kModul, text, ersatz), QStringList{datei, beschreibung});
+    const QString ursache = FuelleParameter(Sprachtexte::Text(kModul, text, ersatz),
+                                            QStringList{datei, beschreibung, QFileInfo(datei).absolutePath()});
     return ursache + QStringLiteral("\n\n") + Systemmeldung::Fehlertext(nummer, beschreibung, prozedur, kModul);
 }
 

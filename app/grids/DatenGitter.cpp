@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -80,6 +81,42 @@ void SelBookmarks::Clear()
         geaendert_();
 }
 
+void SelBookmarks::AddListe(const QVector<qint64>& bookmarks)
+{
+    QSet<qint64> da(liste_.cbegin(), liste_.cend());
+    const qsizetype vorher = liste_.size();
+    liste_.reserve(liste_.size() + bookmarks.size());
+    for (qint64 k : bookmarks)
+        if (k >= 0 && !da.contains(k)) {
+            da.insert(k);
+            liste_.push_back(k);
+        }
+    if (liste_.size() != vorher && geaendert_)
+        geaendert_();
+}
+
+void SelBookmarks::SetzeListe(const QVector<qint64>& bookmarks)
+{
+    liste_.clear();
+    QSet<qint64> da;
+    for (qint64 k : bookmarks)
+        if (k >= 0 && !da.contains(k)) {
+            da.insert(k);
+            liste_.push_back(k);
+        }
+    if (geaendert_)
+        geaendert_();
+}
+
+void SelBookmarks::RemoveKeys(const QVector<qint64>& bookmarks)
+{
+    const QSet<qint64> weg(bookmarks.cbegin(), bookmarks.cend());
+    const qsizetype vorher = liste_.size();
+    liste_.removeIf([&](qint64 k) { return weg.contains(k); });
+    if (liste_.size() != vorher && geaendert_)
+        geaendert_();
+}
+
 // ---- DatenGitter ----
 
 DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new RecordsetModell(this))
@@ -104,7 +141,10 @@ DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new Reco
         w->installEventFilter(this);
         w->setMouseTracking(true);
     }
-    auswahl_.geaendert_ = [this] { ZeigeAuswahl(); };
+    auswahl_.geaendert_ = [this] {
+        ZeigeAuswahl();
+        emit AuswahlGeaendert();
+    };
     connect(modell_, &QAbstractItemModel::modelReset, this, [this] {
         WendeSpaltenAn();
         ZeigeAuswahl();
@@ -133,6 +173,7 @@ DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new Reco
                     if (k >= 0 && !auswahl_.liste_.contains(k))
                         auswahl_.liste_.push_back(k);
                 }
+                emit AuswahlGeaendert();
             });
 }
 
@@ -187,6 +228,30 @@ QString DatenGitter::Text() const
         return e->text();
     const QModelIndex i = currentIndex();
     return i.isValid() ? modell_->Rohtext(i.row(), i.column()) : QString();
+}
+
+QString DatenGitter::SelText() const
+{
+    auto* e = qobject_cast<QLineEdit*>(editor_);
+    return e ? e->selectedText() : QString();
+}
+
+bool DatenGitter::SetzeSelText(const QString& text, bool ganz)
+{
+    auto* e = qobject_cast<QLineEdit*>(editor_);
+    if (!e)
+        return false;
+    if (ganz)
+        e->selectAll();
+    e->insert(text);
+    return true;
+}
+
+void DatenGitter::SchalteAktuelleZeile()
+{
+    const QModelIndex i = currentIndex();
+    if (i.isValid())
+        SelektorKlick(i.row(), Qt::ControlModifier);
 }
 
 void DatenGitter::FolgeRecordset()
@@ -423,6 +488,21 @@ void DatenGitter::NachDemSchliessen(std::function<void()> schritt)
         nachher_ = std::move(schritt);
     else if (schritt)
         schritt();
+}
+
+void DatenGitter::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (event->key() == Qt::Key_Space && mods.testFlag(Qt::ControlModifier)) {
+        SchalteAktuelleZeile();
+        event->accept();
+        return;
+    }
+    if (beobachter_ && state() != EditingState && beobachter_->KeyDown(event->key(), mods)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DatenGitter::wheelEvent(QWheelEvent* event)

@@ -29,6 +29,11 @@ public:
     qint64 Item(int index) const { return liste_.at(index); }
     bool Contains(qint64 bookmark) const { return liste_.contains(bookmark); }
     void Clear();
+    // Many keys at once (a whole grid): appended in order, each once, with one notice.
+    void AddListe(const QVector<qint64>& bookmarks);
+    // The selection becomes exactly these keys, in this order.
+    void SetzeListe(const QVector<qint64>& bookmarks);
+    void RemoveKeys(const QVector<qint64>& bookmarks);
     const QVector<qint64>& Liste() const { return liste_; }
 
 private:
@@ -53,6 +58,13 @@ public:
     virtual bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) = 0;
     // A wheel turn (angle delta, 120 a notch) with the keys and buttons held.
     virtual void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) = 0;
+    // A key pressed in the grid (not in an open editor); true when the watcher handled it.
+    virtual bool KeyDown(int taste, Qt::KeyboardModifiers mods)
+    {
+        (void)taste;
+        (void)mods;
+        return false;
+    }
 };
 
 class DatenGitter : public QTableView {
@@ -79,6 +91,11 @@ public:
     qint64 RowBookmark(int zeile) const;
     // The current cell's text: the editor's text while editing, else the stored value as text.
     QString Text() const;
+    // The text selected in the open editor (empty without an editor or a selection); replaces it
+    // (inserts at the cursor when nothing is selected; `ganz`: replaces the whole text). False
+    // without an open editor.
+    QString SelText() const;
+    bool SetzeSelText(const QString& text, bool ganz = false);
     // The current row follows the recordset's current row (after the controller moved it).
     void FolgeRecordset();
     // The recordset's current row becomes the grid's current row.
@@ -90,6 +107,14 @@ public:
     // Rows re-read (sort, requery): the selection is shown again at the rows' new places.
     void ZeigeAuswahl();
     bool EditorOffen() const { return editor_ != nullptr; }
+    // Ctrl+Space toggles the current row's selection, as Ctrl+click on its selector does.
+    void SchalteAktuelleZeile();
+
+signals:
+    // The ordered selection changed (by the user, a command or the controller).
+    void AuswahlGeaendert();
+
+public:
     // Runs `schritt` once the open editor has closed (at once when none is open): for work that
     // re-reads the rows, which must not happen under an open editor.
     void NachDemSchliessen(std::function<void()> schritt);
@@ -99,6 +124,7 @@ protected:
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

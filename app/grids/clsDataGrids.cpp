@@ -95,9 +95,16 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
 {
     if (m_DG_)
         m_DG_->SetzeBeobachter(nullptr);
+    disconnect(auswahlVerbindung_);
     m_DG_ = dg;
-    if (m_DG_)
+    if (m_DG_) {
         m_DG_->SetzeBeobachter(this);
+        // "SelectAll" holds while every row stays selected: any other change of the selection ends it.
+        auswahlVerbindung_ = connect(m_DG_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
+            if (!waehltAlle_ && selectRows_ == 1)
+                selectRows_ = 0;
+        });
+    }
 }
 
 bool clsDataGrids::init(QWidget* InForm, grids::DatenGitter* DG, int ListNr)

@@ -10,17 +10,21 @@
 // column cannot move a write, a play or a lookup onto another field.
 #include "grids/DatenGitter.h"
 #include "grids/Gitterregeln.h"
+#include "grids/ITitelAuswahl.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
+class QComboBox;
 class QWidget;
 
-class clsDataGrids : public QObject, public grids::GitterBeobachter {
+class clsDataGrids : public QObject, public grids::GitterBeobachter, public ITitelAuswahl {
     Q_OBJECT
+    Q_INTERFACES(ITitelAuswahl)
 public:
     explicit clsDataGrids(QObject* parent = nullptr);
     ~clsDataGrids() override;
@@ -73,6 +77,38 @@ public:
     static void SetzeAbspieler(Abspieler spieler);
     void SetzeAufloeser(Aufloeser aufloeser) { aufloeser_ = std::move(aufloeser); }
 
+    // ---- Commands on the selected titles ----
+    // Runs command `was` ("Suchen", "Ersetzen", "TitelBearbeiten", "Aktualisieren",
+    // "KeineSortierung", "NextSelected", "Export", "Kopieren", "Ausschneiden", "Einfügen",
+    // "Taggen", "Splitten", "SongsLöschen", "BewertungÄndern", "DatenÄndern"; any other key does
+    // nothing). `TBClick`: "Suchen" from the toolbar searches the grid's current column instead of
+    // the one under the mouse. Nothing while another command runs; errors are reported here.
+    Q_INVOKABLE void DatenMenueAktion(const QString& was, bool TBClick = false);
+    // 1 selects every row, 2 inverts the selection, 3 empties it.
+    void SelectSichtbareZeilen(int wie);
+    // The Edit menu: "SelectAll", "SelectInvert", "Kopieren", "Ausschneiden", "Einfügen".
+    Q_INVOKABLE void EditMenu(const QString& was);
+    // Copies (cpy) or cuts the selected titles as the title clipboard text.
+    void KopiereTitelAusListe(bool cpy = true);
+    // Pastes the titles of a title clipboard text into the collection list the grid shows.
+    void TitelInListeEinfuegen();
+    // Adds the selected titles to the list chosen in `cmbListen` (item data: its ListenID).
+    void TitelInListe(QComboBox* cmbListen);
+    // Whether command `was` can run now: the window it opens is registered.
+    bool KannAktion(const QString& was) const;
+    bool AktionLaeuft() const { return aktionLaeuft_; }
+
+    // ITitelAuswahl
+    QVector<qint64> AusgewaehlteTitel() const override;
+    jet::Recordset& TitelRecordset() override { return m_RS(); }
+    void AktualisiereGitter() override;
+
+    // The platform's message box for the list transfer (tests answer it): icon, title, text,
+    // buttons, default button; returns the pressed button.
+    using Systemfrage = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& titel, const QString& text,
+                                                                  QMessageBox::StandardButtons, QMessageBox::StandardButton)>;
+    static void SetzeSystemfrage(Systemfrage frage);
+
     // GitterBeobachter
     void MouseMove(Qt::MouseButtons buttons, QPoint pos) override;
     void Click(Qt::KeyboardModifiers mods) override;
@@ -81,6 +117,7 @@ public:
     bool BeforeColEdit(int spalte, int taste) override;
     bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) override;
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
+    bool KeyDown(int taste, Qt::KeyboardModifiers mods) override;
 
 private:
     void SetzeBeschriftungen();
@@ -92,6 +129,17 @@ private:
     jet::Recordset& m_RS() const { return m_DG_->Modell()->Recordset(); }
     void Piep() const;
     bool IstTitelAnzeige() const;
+    void FuehreAus(const QString& was, bool TBClick, bool& halten);
+    bool OeffneFenster(const QString& fenster, QList<QPair<QString, QVariant>> eigenschaften, bool haeltWache);
+    void Suchen(bool ersetzen, bool TBClick);
+    void NaechsteAusgewaehlte();
+    void Exportiere();
+    void LoescheAusgewaehlte();
+    QVector<qint64> TitelInRecordsetFolge() const;
+    void NeuGelesen();
+    bool TitelEintraegeAktiv(const char* eintrag, bool sichtbarStattAktiv) const;
+    void ZelleKopieren(bool ausschneiden, bool ganzeZelle);
+    void Meldung(int text, const char* ersatz, int typ, const QString& wert = {});
 
     QStringList texte_;
     QPointer<QWidget> MutterForm_;
@@ -107,4 +155,9 @@ private:
     grids::Sortierfolge sortierung_;
     grids::Radsumme radsumme_;
     Aufloeser aufloeser_;
+    bool aktionLaeuft_ = false;
+    bool transferLaeuft_ = false;
+    bool waehltAlle_ = false;
+    int naechsteAuswahl_ = 0;
+    QMetaObject::Connection auswahlVerbindung_;
 };

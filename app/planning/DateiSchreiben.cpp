@@ -2,6 +2,8 @@
 
 #include "planning/PlanungsFehler.h"
 
+#include "jet/FileSwap.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,7 +22,7 @@ void SchreibeDateiAtomar(const std::string& pfad, const std::string& inhalt)
     std::filesystem::path ordner = ziel.parent_path();
     if (ordner.empty())
         ordner = ".";
-    std::string vorlage = (ordner / ("." + ziel.filename().string() + ".XXXXXX")).string();
+    std::string vorlage = (ordner / ("." + ziel.filename().string() + jet::kTempMarker + "XXXXXX")).string();
     const int fd = mkstemp(vorlage.data());
     if (fd < 0)
         throw fehler("open");

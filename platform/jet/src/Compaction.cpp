@@ -24,6 +24,9 @@ using Handle = std::unique_ptr<sqlite3, Closer>;
 
 using RowCounts = std::map<std::string, long long>;
 
+// A database and every copy of it hold the user's data: only the user may read a new one.
+constexpr unsigned kPrivateMode = 0600;
+
 RowCounts CountRows(sqlite3* db, const std::string& schema)
 {
     RowCounts counts;
@@ -113,7 +116,7 @@ void CompactDatabase(const std::string& source, const std::string& sourceKey, co
 {
     if (!std::filesystem::exists(source))
         throw JetError(errFileNotFound, "database file not found: " + source);
-    FileSwap swap(target, SwapMode::CreateNew);
+    FileSwap swap(target, SwapMode::CreateNew, 0, kPrivateMode);
     Export(source, sourceKey, swap, targetKey);
     swap.Commit();
 }
@@ -135,7 +138,7 @@ void BackupDatabase(const std::string& source, const std::string& key, const std
     if (SameFile(source, target))
         throw JetError(errArgument, "a backup cannot replace its own source: " + target);
     Handle src(OpenDatabaseFile(source, key, OpenMode::ReadOnly));
-    FileSwap swap(target, SwapMode::Replace);
+    FileSwap swap(target, SwapMode::Replace, 0, kPrivateMode);
     swap.Write([&](const std::string& temp) {
         Handle dst(OpenDatabaseFile(temp, key, OpenMode::ReadWrite));
         sqlite3_backup* backup = sqlite3_backup_init(dst.get(), "main", src.get(), "main");

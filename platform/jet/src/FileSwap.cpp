@@ -117,7 +117,7 @@ ScopedSwapFault::ScopedSwapFault(SwapStep step, int error)
 
 ScopedSwapFault::~ScopedSwapFault() { SetSwapFaultHook({}); }
 
-FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds)
+FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds, unsigned newFileMode)
     : mode_(mode), ownHolds_(ownHolds)
 {
     namespace fs = std::filesystem;
@@ -133,12 +133,15 @@ FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds)
         throw JetError(errDatabaseInUse, target + ": database in use");
 
     struct stat st {};
-    mode_bits_ = (exists && ::stat(target_.c_str(), &st) == 0) ? (st.st_mode & 07777) : DefaultFileMode();
+    if (exists && ::stat(target_.c_str(), &st) == 0)
+        mode_bits_ = st.st_mode & 07777;
+    else
+        mode_bits_ = newFileMode ? newFileMode : DefaultFileMode();
 
     const fs::path t(target_);
     const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
     Step(SwapStep::CreateTemp, "cannot create a file in " + folder.string());
-    std::string pattern = (folder / (t.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (folder / (t.filename().string() + kTempMarker + "XXXXXX")).string();
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         ThrowErrno(errno, "cannot create a file in " + folder.string());

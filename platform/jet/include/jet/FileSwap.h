@@ -8,6 +8,10 @@
 
 namespace jet {
 
+// Every temporary file the program makes carries this in its name, so that a start can tell the
+// leftovers of a killed run from the user's own files.
+inline constexpr const char* kTempMarker = ".quilvaren-tmp-";
+
 enum class SwapStep { CreateTemp, Write, Verify, SyncFile, Rename, SyncFolder };
 
 enum class SwapMode {
@@ -18,8 +22,10 @@ enum class SwapMode {
 class FileSwap {
 public:
     // Refuses (errDatabaseInUse, "database in use") while connections of this process hold the
-    // target beyond the caller's own `ownHolds`, then creates the temporary file. Throws JetError.
-    explicit FileSwap(const std::string& target, SwapMode mode = SwapMode::Replace, int ownHolds = 0);
+    // target beyond the caller's own `ownHolds`, then creates the temporary file. A replaced target
+    // keeps its mode; a new one gets `newFileMode` (0: what the umask allows). Throws JetError.
+    explicit FileSwap(const std::string& target, SwapMode mode = SwapMode::Replace, int ownHolds = 0,
+                      unsigned newFileMode = 0);
     ~FileSwap();  // removes the temporary file unless committed
     FileSwap(const FileSwap&) = delete;
     FileSwap& operator=(const FileSwap&) = delete;

@@ -3,6 +3,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Komprimierung.h"
 #include "core/LoeschPasswort.h"
+#include "core/Sprachtexte.h"
 #include "core/basTools.h"
 
 #include "jet/FileSwap.h"
@@ -145,7 +146,14 @@ TEST_F(PflegeTest, EmptyingNeedsThePasswordAndItsBackup)
             LoeschPasswort::Setze(QStringLiteral("Geheim-1"), QStringLiteral("F?"), QStringLiteral("A"));
         LoeschPasswort::SetzeDialoge({[&](QWidget*) { return f.setzDialogOk; }, [&](QWidget*) { return f.eingabe; }});
         int gesichert = 0;
+        meldungen.clear();
         Komprimierung::mnuDBLeeren({[&] { return f.knopf; }, [&] { ++gesichert; return f.sicherungOk; }});
+        // The guard says when the typed password was wrong; emptying asks nothing further then.
+        const bool falsch = f.passwortDa && f.eingabe && *f.eingabe != QStringLiteral("Geheim-1");
+        EXPECT_EQ(!meldungen.empty() && meldungen.front().art == 103 &&
+                      meldungen.front().text == Sprachtexte::Text(QStringLiteral("frmPWEingabe"), 5),
+                  falsch)
+            << f.name;
         EXPECT_EQ(gesichert, f.knopf == 0 && f.eingabe == QStringLiteral("Geheim-1") ? 1 : 0) << f.name;
         if (!f.geleert) {
             EXPECT_EQ(Bestand(), vorher) << f.name;

@@ -118,9 +118,17 @@ TEST_F(PflegeTest, GuardFollowsTheProtocol)
         int gesetztGefragt = 0, gefragt = 0;
         LoeschPasswort::SetzeDialoge({[&](QWidget*) { ++gesetztGefragt; return f.setzDialogOk; },
                                       [&](QWidget*) { ++gefragt; return f.eingabe; }});
+        meldungen.clear();
         EXPECT_EQ(LoeschPasswort::Waechter(), f.weiter) << f.gesetzt << " " << f.eingabe.value_or("<cancel>").toStdString();
         EXPECT_EQ(gesetztGefragt, f.gesetzt ? 0 : 1);
         EXPECT_EQ(gefragt, f.gesetzt ? 1 : 0);
+        // A typed password that is wrong is said to be wrong; a cancelled prompt says nothing.
+        const bool falsch = f.gesetzt && f.eingabe && !f.weiter;
+        ASSERT_EQ(meldungen.size(), falsch ? 1u : 0u) << f.eingabe.value_or("<cancel>").toStdString();
+        if (falsch) {
+            EXPECT_EQ(meldungen.front().art, 103);
+            EXPECT_FALSE(meldungen.front().text.isEmpty());
+        }
     }
 }
 

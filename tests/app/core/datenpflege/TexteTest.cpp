@@ -22,6 +22,8 @@ TEST(DatenpflegeTexte, EveryNumberTheCodeUsesHasBothTexts)
         {"Sicherung.cpp", "frmMain", R"(Haupttext\((\d+),)"},
         {"Sicherung.cpp", "basStart", R"("basStart"\), (\d+),)"},
         {"Startablauf.cpp", "basStart", R"("basStart"\), (\d+),)"},
+        {"Startsicherheit.cpp", "basStart", R"(\bText\((\d+),)"},
+        {"basDB_Ops.cpp", "basDB_Ops", R"(\btext = (\d+);)"},
         {"frmUpdate.cpp", "frmUpdate", R"(\bText\((\d+)\))"},
         {"LoeschPWDialoge.cpp", "frmLöschPW", R"(T\(kSetzen, (\d+),)"},
         {"LoeschPWDialoge.cpp", "frmÄndereLöschPW", R"(T\(kAendern, (\d+),)"},

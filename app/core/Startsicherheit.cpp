@@ -1,0 +1,190 @@
+#include "core/Startsicherheit.h"
+
+#include "core/Dateisystem.h"
+#include "core/Datenbankdatei.h"
+#include "core/Ordner.h"
+#include "core/Sicherung.h"
+#include "core/Sprachtexte.h"
+#include "core/Systemmeldung.h"
+#include "core/Zugangsdaten.h"
+#include "core/basTools.h"
+#include "core/frmMsgBox.h"
+
+#include "common/FuelleParameter.h"
+#include "jet/FileSwap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Startsicherheit {
+
+namespace {
+
+QString Text(int n, const char* ersatz) { return Sprachtexte::Text(QStringLiteral("basStart"), n, QString::fromUtf8(ersatz)); }
+
+QString Datum(const QFileInfo& datei) { return QLocale::system().toString(datei.lastModified(), QLocale::ShortFormat); }
+
+// The start backups lie in the user folder or in one of its subfolders (one a weekday); the
+// options that could name another folder live in the database that is missing.
+std::optional<QFileInfo> NeuesteSicherung()
+{
+    std::optional<QFileInfo> neueste;
+    QStringList ordner{Ordner::Benutzerordner()};
+    for (const QString& unter : QDir(Ordner::Benutzerordner()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ordner << QDir(Ordner::Benutzerordner()).filePath(unter);
+    for (const QString& o : ordner) {
+        const QFileInfo f(QDir(o).filePath(Sicherung::kDateiname));
+        if (f.isFile() && (!neueste || f.lastModified() > neueste->lastModified()))
+            neueste = f;
+    }
+    return neueste;
+}
+
+// Puts a checked copy of `quelle` in place of the missing main database: it must open with the
+// key and pass the check before it gets the name.
+void Uebernimm(const QString& quelle, const std::string& schluessel)
+{
+    jet::FileSwap tausch(Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb")).toStdString(), jet::SwapMode::CreateNew, 0,
+                         0600);
+    tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle.toStdString(), schluessel, temp); });
+    tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, schluessel); });
+    tausch.Commit();
+}
+
+int Frage(const QString& text, const QStringList& knoepfe, int vorgabe)
+{
+    return basTools::ZeigeMsgBox(text, QApplication::applicationName(), 2, knoepfe, vorgabe);
+}
+
+} // namespace
+
+QStringList EntferneReste(const QStringList& ordner, const QDateTime& start)
+{
+    QStringList fehler;
+    const qint64 grenze = start.toMSecsSinceEpoch();
+    QStringList gesehen;
+    for (const QString& o : ordner) {
+        const QString pfad = QDir::cleanPath(o);
+        if (o.isEmpty() || gesehen.contains(pfad))
+            continue;
+        gesehen << pfad;
+        DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
+        if (!verzeichnis)
+            continue;
+        while (const dirent* eintrag = ::readdir(verzeichnis)) {
+            if (!std::strstr(eintrag->d_name, jet::kTempMarker))
+                continue;
+            const QByteArray datei = QFile::encodeName(pfad) + '/' + eintrag->d_name;
+            struct stat st {};
+            if (::lstat(datei.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            const qint64 geaendert = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            if (geaendert >= grenze)
+                continue;
+            if (::unlink(datei.constData()) != 0 && errno != ENOENT)
+                fehler << QFile::decodeName(datei) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+        ::closedir(verzeichnis);
+    }
+    return fehler;
+}
+
+QStringList Arbeitsordner()
+{
+    QStringList ordner;
+    QString sicherung = basTools::HoleOption(3);
+    if (sicherung.isEmpty())
+        sicherung = Ordner::Benutzerordner();
+    ordner << sicherung;
+    for (const QString& unter : QDir(sicherung).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ordner << QDir(sicherung).filePath(unter);
+    const QString letzte = basTools::HoleOption(11);
+    if (!letzte.isEmpty())
+        ordner << QFileInfo(letzte).absolutePath();
+    const QString listen = basTools::HoleOption(14);
+    ordner << (listen.isEmpty() ? Ordner::Benutzerordner() : listen);
+    return ordner;
+}
+
+void MeldeReste(const QStringList& fehler)
+{
+    if (fehler.isEmpty())
+        return;
+    Systemmeldung::Zeige(Text(40, "Diese Reste eines abgebrochenen Laufs ließen sich nicht entfernen:") + QLatin1Char('\r') +
+                             fehler.join(QLatin1Char('\r')),
+                         QMessageBox::Warning);
+}
+
+bool KlaereFehlendeHauptdatenbank()
+{
+    const QString haupt = Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb"));
+    if (QFileInfo::exists(haupt))
+        return true;
+    const std::string schluessel =
+        Zugangsdaten::Lade(Ordner::ImBenutzerordner(QStringLiteral("credentials.ini"))).DBPasswort.toStdString();
+
+    enum Wahl { Sicherung, Alte, Leer, Beenden };
+    for (;;) {
+        const std::optional<QFileInfo> sicherung = NeuesteSicherung();
+        const QFileInfo alte(Ordner::ImBenutzerordner(QStringLiteral("ZQ_old.mdb")));
+        // The text names each choice in full (file and date); the buttons stay short enough to fit
+        // side by side on a screen.
+        QStringList zeilen, knoepfe;
+        std::vector<Wahl> wahlen;
+        if (sicherung) {
+            zeilen << FuelleParameter(Text(32, "Neueste Sicherung wiederherstellen (@1, @2)"),
+                                      QStringList{sicherung->absoluteFilePath(), Datum(*sicherung)});
+            knoepfe << Text(42, "Sicherung wiederherstellen");
+            wahlen.push_back(Sicherung);
+        }
+        if (alte.isFile()) {
+            zeilen << FuelleParameter(Text(33, "ZQ_old.mdb verwenden (@1)"), QStringList{Datum(alte)});
+            knoepfe << Text(43, "ZQ_old.mdb verwenden");
+            wahlen.push_back(Alte);
+        }
+        zeilen << Text(34, "Mit leerer Datenbank starten") << Text(35, "Beenden");
+        knoepfe << Text(34, "Mit leerer Datenbank starten") << Text(35, "Beenden");
+        wahlen.push_back(Leer);
+        wahlen.push_back(Beenden);
+        const QString text = FuelleParameter(Text(31, "Die Hauptdatenbank @1 fehlt. Wie soll Quilvaren starten?"),
+                                             QStringList{haupt}) +
+                             QStringLiteral("\r\r") + zeilen.join(QLatin1Char('\r'));
+        const int antwort = Frage(text, knoepfe, knoepfe.size() - 1);
+        const Wahl wahl = antwort >= 0 && antwort < static_cast<int>(wahlen.size()) ? wahlen[antwort] : Beenden;
+        if (wahl == Beenden)
+            return false;
+        if (wahl == Leer) {
+            const int sicher = Frage(Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
+                                              "Log-Daten der fehlenden Datenbank sind darin nicht enthalten."),
+                                     QStringList{Text(37, "Ja"), Text(38, "Nein")}, 1);
+            if (sicher != 0)
+                continue;
+        }
+        try {
+            if (wahl == Leer)
+                Dateisystem::KopiereAtomar(Ordner::ImLieferordner(QStringLiteral("ZQ.mdb")), haupt);
+            else
+                Uebernimm(wahl == Sicherung ? sicherung->absoluteFilePath() : alte.absoluteFilePath(), schluessel);
+            return true;
+        } catch (...) {
+            const QString quelle = wahl == Sicherung ? sicherung->absoluteFilePath()
+                                   : wahl == Alte    ? alte.absoluteFilePath()
+                                                     : Ordner::ImLieferordner(QStringLiteral("ZQ.mdb"));
+            Systemmeldung::Zeige(FuelleParameter(Text(41, "@1 ließ sich nicht übernehmen: @2"),
+                                                 QStringList{quelle, Systemmeldung::AktuelleFehlerbeschreibung()}),
+                                 QMessageBox::Critical);
+        }
+    }
+}
+
+} // namespace Startsicherheit

@@ -1,0 +1,384 @@
+// A real kill (SIGKILL of a child process) at every fault point of the operations that replace
+// database files, and at random moments from a printed seed; then the program's own start runs
+// on what the kill left. It must start, the database must be exactly the one before or the one
+// after the operation, no temporary file may stay, and every database file is the user's alone.
+//
+// Size and random kills by environment (the defaults are the test command's):
+//   QUILVAREN_ABSTURZ_TITEL (2000), QUILVAREN_ABSTURZ_LOGS (20000), QUILVAREN_ABSTURZ_ZUFALL (5),
+//   QUILVAREN_ABSTURZ_SEED (the time), QUILVAREN_ABSTURZ_ORDNER (a temporary folder).
+#include "Kind.h"
+#include "TestUmgebung.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Datenbankdatei.h"
+#include "core/Komprimierung.h"
+#include "core/Migration.h"
+#include "core/Ordner.h"
+#include "core/Sicherung.h"
+#include "core/Zugangsdaten.h"
+#include "core/basDB_Ops.h"
+
+#include "QuilvarenCredentials.h"
+#include "jet/FileSwap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long long Zahl(const char* name, long long vorgabe)
+{
+    const QByteArray wert = qgetenv(name);
+    return wert.isEmpty() ? vorgabe : wert.toLongLong();
+}
+
+void Melde(const char* text)
+{
+    ::write(1, text, std::strlen(text));
+}
+
+// --- the child: one operation, killed at its k-th fault point ---------------------------------
+
+int punkte = 0;
+int punktZiel = 0;
+
+void Punkt()
+{
+    if (++punkte == punktZiel)
+        kind::Stirb();
+}
+
+const bool rolleOperation = kind::Registriere("operation", [] {
+    kind::MeldungenNachAusgabe();
+    const QByteArray op = qgetenv("QUILVAREN_ABSTURZ_OP");
+    punktZiel = static_cast<int>(Zahl("QUILVAREN_ABSTURZ_PUNKT", 0));
+    const QString ziel = qEnvironmentVariable("QUILVAREN_ABSTURZ_ZIEL");
+    Ordner::RichteBenutzerordnerEin();
+    auto haken = [] {
+        jet::SetSwapFaultHook([](jet::SwapStep) {
+            Punkt();
+            return 0;
+        });
+        Migration::SetzeSchrittFehler([](const std::string&) { Punkt(); });
+    };
+    if (op == "rekey") {
+        haken();
+        Melde("LOS\n");
+        if (!basDB_Ops::OeffneDB())
+            return 3;
+    } else {
+        if (!basDB_Ops::OeffneDB())
+            return 3;
+        haken();
+        Melde("LOS\n");
+        if (op == "compaction") {
+            if (!Komprimierung::KomprimiereDB(false))
+                return 4;
+        } else if (op == "backup") {
+            Sicherung::SichereNach(ziel);
+        } else if (op == "restore") {
+            Sicherung::StelleWiederHer(ziel);
+        } else if (op == "migration") {
+            if (!Migration::Updaten().erfolg)
+                return 4;
+        }
+    }
+    const std::string ende = "PUNKTE " + std::to_string(punkte) + "\n";
+    Melde(ende.c_str());
+    GibDBFrei();
+    return 0;
+});
+
+// --- the parent ---------------------------------------------------------------------------------
+
+// Row count and a checksum of each table the user's work lives in (the columns every schema
+// version has, in a stable order).
+using Stand = std::map<std::string, std::pair<long long, std::uint64_t>>;
+
+Stand LeseStand(const fs::path& datei, const std::string& schluessel)
+{
+    static const std::pair<const char*, const char*> tabellen[] = {
+        {"tblTitel", "TitelID, Dateiname, VollerPfad, TagTitel"},
+        {"tblListenTitel", "ListenID, TitelID"},
+        {"tblCrossquery", "CrossqueryID, SuchName, SuchDaten"},
+        {"tblTitelLog", "TitLogID, TitelID, Einsatz"},
+    };
+    Stand stand;
+    Datenbankdatei::Handle db = Datenbankdatei::Oeffne(datei.string(), schluessel, true);
+    for (const auto& [t, spalten] : tabellen) {
+        const std::string sql = std::string("SELECT ") + spalten + " FROM " + t + " ORDER BY " + spalten;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db.get()));
+        long long zeilen = 0;
+        std::uint64_t h = 1469598103934665603ull;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++zeilen;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* p = sqlite3_column_text(st, i);
+                for (const unsigned char* c = p; c && *c; ++c)
+                    h = (h ^ *c) * 1099511628211ull;
+                h = (h ^ 0x1f) * 1099511628211ull;
+            }
+        }
+        sqlite3_finalize(st);
+        stand[t] = {zeilen, h};
+    }
+    return stand;
+}
+
+void Sql(const fs::path& datei, const std::string& schluessel, const std::string& sql)
+{
+    Datenbankdatei::Fuehre(Datenbankdatei::Oeffne(datei.string(), schluessel, false).get(), sql);
+}
+
+// An empty file with the mode of a database, for the engine's copy to fill.
+void LegePrivat(const fs::path& datei)
+{
+    const int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::close(fd);
+}
+
+class Absturz : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testumgebung::SichereApp();
+        titel_ = Zahl("QUILVAREN_ABSTURZ_TITEL", 2000);
+        logs_ = Zahl("QUILVAREN_ABSTURZ_LOGS", 20000);
+        zufall_ = static_cast<int>(Zahl("QUILVAREN_ABSTURZ_ZUFALL", 5));
+        seed_ = static_cast<unsigned>(Zahl("QUILVAREN_ABSTURZ_SEED", static_cast<long long>(::time(nullptr))));
+        const QString basis = qEnvironmentVariable("QUILVAREN_ABSTURZ_ORDNER");
+        basis_ = basis.isEmpty() ? fs::path(tmp_.path().toStdString()) : fs::path(basis.toStdString()) /
+                                                                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(basis_);
+        fs::create_directories(basis_);
+        vorlage_ = basis_ / "vorlage";
+        fs::create_directories(basis_ / "lauf");
+        fs::permissions(basis_ / "lauf", fs::perms::owner_all);
+        heim_ = basis_ / "heim";
+        schluessel_ = quilvaren::credentials::kDBPasswort;
+        std::printf("seed %u, %lld titles, %lld log rows, %d random kills\n", seed_, titel_, logs_, zufall_);
+        std::fflush(stdout);
+    }
+    void TearDown() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUILVAREN_ABSTURZ_ORDNER"))
+            fs::remove_all(basis_);
+    }
+
+    std::vector<std::string> Umgebung(const fs::path& heim) const
+    {
+        // A runtime folder of its own: the program's single-instance socket lives there.
+        std::vector<std::string> u{"QUILVAREN_HOME=" + heim.string(), "XDG_RUNTIME_DIR=" + (basis_ / "lauf").string()};
+        if (!liefer_.empty())
+            u.push_back("QUILVAREN_SHARE_DIR=" + liefer_.string());
+        return u;
+    }
+
+    // A user folder as a user leaves it: a first start, the library, a second start. It is made
+    // where the runs take place, since the options name its folders, and kept as the template.
+    void MacheVorlage()
+    {
+        ASSERT_EQ(kind::Laufe("start", Umgebung(heim_)), 0);
+        const fs::path db = heim_ / "ZQ.mdb";
+        Sql(db, schluessel_,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(titel_) + ") "
+            "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel, Vorrang) "
+            "SELECT i, 't' || i || '.mp3', '/musik/a' || (i % 97) || '/t' || i || '.mp3', 'Titel ' || i, i % 6 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+            "INSERT INTO tblListen (ListenID, ListenTitel) SELECT i, 'Liste ' || i FROM n;"
+            "INSERT INTO tblListenTitel (ListenID, TitelID) SELECT 1 + TitelID % 20, TitelID FROM tblTitel WHERE TitelID % 2 = 0;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+            "INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) SELECT 'Suche ' || i, 'x' || char(13, 10) || 'WHERE Vorrang > ' || (i % 5), 2 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(logs_) + ") "
+            "INSERT INTO tblTitelLog (TitelID, Einsatz) SELECT 1 + i % " + std::to_string(titel_) +
+            ", datetime('now', 'localtime', '-' || (i % 40) || ' days', '-' || (i % 86400) || ' seconds') FROM n;");
+        ASSERT_EQ(kind::Laufe("start", Umgebung(heim_)), 0);
+        fs::rename(heim_, vorlage_);
+    }
+
+    void Kopiere()
+    {
+        fs::remove_all(heim_);
+        fs::copy(vorlage_, heim_, fs::copy_options::recursive);
+    }
+
+    // Everything a start must leave: it runs, the database is `alt` or `neu`, no leftover, 0600.
+    void PruefeNachStart(const std::string& wo, const Stand& alt, const Stand& neu)
+    {
+        QByteArray ausgabe;
+        const int rc = kind::Laufe("start", Umgebung(heim_), &ausgabe);
+        ASSERT_EQ(rc, 0) << wo << ": the program did not start: " << ausgabe.toStdString();
+        ASSERT_TRUE(ausgabe.contains("GESTARTET")) << wo << ": " << ausgabe.toStdString();
+        const fs::path db = heim_ / "ZQ.mdb";
+        ASSERT_TRUE(fs::exists(db)) << wo << ": ZQ.mdb is missing";
+        const Stand jetzt = LeseStand(db, schluessel_);
+        EXPECT_TRUE(jetzt == alt || jetzt == neu) << wo << ": the database is neither the old nor the new one";
+        for (const auto& e : fs::recursive_directory_iterator(heim_)) {
+            const std::string name = e.path().filename().string();
+            if (!e.is_regular_file())
+                continue;
+            EXPECT_TRUE(name.find(jet::kTempMarker) == std::string::npos && !name.ends_with("-journal") &&
+                        !name.starts_with("_ZQUpdt.mdb") && !name.ends_with(".crp"))
+                << wo << ": left over: " << e.path();
+            if (name.ends_with(".mdb") || name.ends_with(".mdw")) {
+                struct stat st {};
+                ::stat(e.path().c_str(), &st);
+                EXPECT_EQ(st.st_mode & 0777, 0600u) << wo << ": " << e.path();
+            }
+        }
+        if (zusatz_)
+            zusatz_(wo);
+    }
+
+    // Runs `op` once through (counting its fault points and timing it), killed at each point,
+    // then killed at random moments.
+    void JederPunkt(const std::string& op, const fs::path& ziel, const Stand& alt, const Stand& neu,
+                    const std::function<void()>& vorbereiten = {})
+    {
+        auto umgebung = [&](int punkt) {
+            std::vector<std::string> u = Umgebung(heim_);
+            u.push_back("QUILVAREN_ABSTURZ_OP=" + op);
+            u.push_back("QUILVAREN_ABSTURZ_PUNKT=" + std::to_string(punkt));
+            u.push_back("QUILVAREN_ABSTURZ_ZIEL=" + ziel.string());
+            return u;
+        };
+        auto bereit = [&] {
+            Kopiere();
+            if (vorbereiten)
+                vorbereiten();
+        };
+        bereit();
+        kind::Prozess p = kind::Starte("operation", umgebung(0));
+        ASSERT_TRUE(kind::Lies(p, "LOS").endsWith("LOS\n"));
+        const auto beginn = std::chrono::steady_clock::now();
+        const QByteArray rest = kind::Lies(p);
+        const auto dauer = std::chrono::steady_clock::now() - beginn;
+        ASSERT_EQ(kind::Warte(p), 0) << op << " does not run through: " << rest.toStdString();
+        const int anzahl = rest.mid(rest.indexOf("PUNKTE ") + 7).trimmed().toInt();
+        ASSERT_GT(anzahl, 0) << op << ": no fault point reached";
+        ASSERT_NO_FATAL_FAILURE(PruefeNachStart(op + " run through", neu, neu));
+
+        for (int k = 1; k <= anzahl; ++k) {
+            bereit();
+            const int rc = kind::Laufe("operation", umgebung(k));
+            EXPECT_EQ(rc, -SIGKILL) << op << " point " << k;
+            ASSERT_NO_FATAL_FAILURE(PruefeNachStart(op + " killed at point " + std::to_string(k), alt, neu));
+        }
+        std::mt19937 zufall(seed_);
+        const auto mikros = std::chrono::duration_cast<std::chrono::microseconds>(dauer).count();
+        for (int r = 0; r < zufall_; ++r) {
+            bereit();
+            const auto warte = std::chrono::microseconds(zufall() % std::max<long long>(mikros, 1));
+            kind::Prozess q = kind::Starte("operation", umgebung(0));
+            ASSERT_TRUE(kind::Lies(q, "LOS").endsWith("LOS\n"));
+            std::this_thread::sleep_for(warte);
+            ::kill(q.pid, SIGKILL);
+            kind::Warte(q);
+            ASSERT_NO_FATAL_FAILURE(PruefeNachStart(op + " killed after " + std::to_string(warte.count()) + " us", alt, neu));
+        }
+        std::printf("%s: %d fault points and %d random kills of %lld ms each survived\n", op.c_str(), anzahl, zufall_,
+                    static_cast<long long>(mikros / 1000));
+        std::fflush(stdout);
+    }
+
+    std::function<void(const std::string& wo)> zusatz_;
+    QTemporaryDir tmp_;
+    fs::path basis_, vorlage_, heim_, liefer_;
+    std::string schluessel_;
+    long long titel_ = 0, logs_ = 0;
+    int zufall_ = 0;
+    unsigned seed_ = 0;
+};
+
+TEST_F(Absturz, Compaction)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
+    JederPunkt("compaction", {}, stand, stand);
+}
+
+TEST_F(Absturz, Backup)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    // The backup that the kill may leave or replace holds fewer titles than the database.
+    const fs::path sicherung = vorlage_ / "Sicherung" / "_ZQBkup.mdb";
+    fs::create_directories(sicherung.parent_path());
+    LegePrivat(sicherung);
+    Datenbankdatei::KopiereOnline((vorlage_ / "ZQ.mdb").string(), schluessel_, sicherung.string());
+    Sql(vorlage_ / "ZQ.mdb", schluessel_, "DELETE FROM tblTitel WHERE TitelID > 10");
+    const Stand alt = LeseStand(sicherung, schluessel_);
+    const Stand neu = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
+    ASSERT_NE(alt, neu);
+    // The backup itself is the old or the new one after every kill.
+    zusatz_ = [&](const std::string& wo) {
+        const Stand danach = LeseStand(heim_ / "Sicherung" / "_ZQBkup.mdb", schluessel_);
+        EXPECT_TRUE(danach == alt || danach == neu) << wo << ": the backup is neither the old nor the new one";
+    };
+    JederPunkt("backup", heim_ / "Sicherung" / "_ZQBkup.mdb", neu, neu);
+}
+
+TEST_F(Absturz, Restore)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    const fs::path sicherung = vorlage_ / "_ZQBkup.mdb";
+    LegePrivat(sicherung);
+    Datenbankdatei::KopiereOnline((vorlage_ / "ZQ.mdb").string(), schluessel_, sicherung.string());
+    Sql(vorlage_ / "ZQ.mdb", schluessel_,
+        "INSERT INTO tblTitel (Dateiname, VollerPfad, TagTitel) VALUES ('neu.mp3', '/musik/neu.mp3', 'Neu');"
+        "DELETE FROM tblTitelLog WHERE TitLogID % 7 = 0");
+    const Stand alt = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
+    const Stand neu = LeseStand(sicherung, schluessel_);
+    ASSERT_NE(alt, neu);
+    JederPunkt("restore", heim_ / "_ZQBkup.mdb", alt, neu);
+}
+
+TEST_F(Absturz, FirstStartKeying)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    // The database as a first start finds it: with the key of a shipped database.
+    Sql(vorlage_ / "ZQ.mdb", schluessel_,
+        std::string("PRAGMA rekey = '") + quilvaren::credentials::kDBPasswortAlt + "'");
+    const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", quilvaren::credentials::kDBPasswortAlt);
+    JederPunkt("rekey", {}, stand, stand);
+}
+
+TEST_F(Absturz, Migration)
+{
+    // A release that ships an update database of a newer schema.
+    liefer_ = basis_ / "liefer";
+    fs::create_directories(liefer_);
+    for (const auto& e : fs::directory_iterator(Ordner::Lieferordner().toStdString()))
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), liefer_ / e.path().filename());
+    const fs::path update = liefer_ / "_ZQUpdt.mdb";
+    fs::copy_file(liefer_ / "ZQ.mdb", update);
+    Sql(update, quilvaren::credentials::kDBPasswortAlt,
+        "ALTER TABLE tblTitel ADD COLUMN Neu INTEGER DEFAULT 7; PRAGMA user_version = 1000;");
+    const fs::path echtesUpdate = basis_ / "_ZQUpdt.mdb";
+    fs::rename(update, echtesUpdate);
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    fs::rename(echtesUpdate, update);
+    const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
+    JederPunkt("migration", {}, stand, stand);
+}
+
+} // namespace
