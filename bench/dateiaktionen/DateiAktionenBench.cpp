@@ -62,6 +62,7 @@ void SyncOrdner(const fs::path& ordner)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     basTools::SetzeMsgBoxZiel([](const QString&, const QString&, int, const std::optional<QStringList>&, int) { return 0; });
@@ -99,8 +100,8 @@ int main(int argc, char** argv)
             Kopiere(quellen[i], ziel);
             Kopiere(quellen[i], arbeit / "peer" / quellen[i].filename());
             DB().TitelDB.Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, SFTyp, TagTitel, TagJahr, Vorrang, Def2, "
-                                 "Def3, Def4, Def5, InterpretID, AlbumID, GenreID) SELECT ?, ?, 'mp3', ?, '2001', 7, 3, 5, "
-                                 "9, 1, MIN(InterpretID), MIN(AlbumID), 17 FROM tblInterpreten, tblAlben",
+                                 "Def3, Def4, Def5, InterpretID, AlbumID, GenreID) VALUES (?, ?, 'mp3', ?, '2001', 7, 3, 5, "
+                                 "9, 1, (SELECT MIN(InterpretID) FROM tblInterpreten), (SELECT MIN(AlbumID) FROM tblAlben), 17)",
                                  {quellen[i].stem().string(), ziel.string(), "Titel " + std::to_string(i)});
             titel << DB().TitelDB.LastInsertId();
         }
