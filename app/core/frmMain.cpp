@@ -728,7 +728,13 @@ bool frmMain::PlanungLaeuft() const
 bool frmMain::DarfDatenbankErsetzen() const
 {
     QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
-    return !basGlobal::MixerGeladen && !PlanungLaeuft() && !(scan && scan->property("ScanAktiv").toBool());
+    if (basGlobal::MixerGeladen || PlanungLaeuft() || (scan && scan->property("ScanAktiv").toBool()))
+        return false;
+    // Tag writing or a copy running in an actions dialog.
+    for (const QWidget* aktionen : findChildren<QWidget*>(QStringLiteral("frmAktionenAnzeigen")))
+        if (aktionen->property("AktionAktiv").toBool())
+            return false;
+    return true;
 }
 
 bool frmMain::HatZiel(const QString& name) const

@@ -73,7 +73,8 @@ public:
     void Toolbar1_ButtonMenuClick(const QString& key);
     // Whether a command has a target now (its entry is enabled for it).
     bool HatZiel(const QString& name) const;
-    // False while the player window is loaded, a planning runs or the scan dialog works.
+    // False while the player window is loaded, a planning runs, the scan dialog works or an actions
+    // dialog writes tags or copies titles.
     bool DarfDatenbankErsetzen() const;
     // Opens a registered window as an MDI child with these properties set before it shows, and
     // brings it to the front; a window the routing table shares is reused. Null when the window

@@ -1,6 +1,8 @@
 #include "import/EinleseModul.h"
 
 #include "core/Fensterregister.h"
+#include "import/frmAktionenAnzeigen.h"
+#include "import/frmDateinameSplit.h"
 #include "import/frmMusikDatenSuchen.h"
 
 namespace EinleseModul {
@@ -8,6 +10,8 @@ namespace EinleseModul {
 void Registriere()
 {
     Fensterregister::RegistriereFenster(QStringLiteral("frmMusikDatenSuchen"), [] { return new frmMusikDatenSuchen; });
+    Fensterregister::RegistriereFenster(QStringLiteral("frmDateinameSplit"), [] { return new frmDateinameSplit; });
+    Fensterregister::RegistriereFenster(QStringLiteral("frmAktionenAnzeigen"), [] { return new frmAktionenAnzeigen; });
 }
 
 } // namespace EinleseModul

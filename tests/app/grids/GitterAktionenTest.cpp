@@ -11,12 +11,18 @@
 #include "core/Systemmeldung.h"
 #include "core/frmMain.h"
 #include "grids/TitelDaten.h"
+#include "import/EinleseModul.h"
+#include "import/clsTagAktionen.h"
+#include "import/frmAktionenAnzeigen.h"
+#include "import/frmDateinameSplit.h"
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
 
 #include "jet/QtValue.h"
 
 #include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -533,3 +539,33 @@ TEST_F(GitterAktionen, EditKeysWorkOnTitlesWhenRowsAreSelectedElseOnTheCell)
 }
 
 } // namespace
+
+// The grid's "Taggen" and "Splitten" reach the import module's real windows with the selection.
+TEST_F(GitterAktionen, TagAndSplitKeysReachTheImportWindows)
+{
+    haupt = std::make_unique<frmMain>();
+    haupt->show();
+    TestWirt* w = OeffneWirt();
+    Waehle({4, 1});
+    EinleseModul::Registriere();
+    w->dg.DatenMenueAktion(QStringLiteral("Taggen"));
+    auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+    ASSERT_NE(akt, nullptr);
+    EXPECT_EQ(akt->Aktion(), 0);
+    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+    EXPECT_EQ(akt->ProgressBar1()->maximum(), 2);
+    EXPECT_TRUE(w->dg.AktionLaeuft());
+    akt->cmdAktion()->click();   // the files do not exist: both titles are skipped
+    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().uebersprungen, 2);
+    akt->cmdAktion()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w->dg.AktionLaeuft());
+
+    w->dg.DatenMenueAktion(QStringLiteral("Splitten"));
+    auto* split = haupt->findChild<frmDateinameSplit*>(QStringLiteral("frmDateinameSplit"));
+    ASSERT_NE(split, nullptr);
+    const jet::Recordset rs = TitelDB().OpenRecordset("SELECT Dateiname FROM tblTitel WHERE TitelID = 4");
+    EXPECT_EQ(split->Probe().toStdString(), rs.GetValue("Dateiname").AsText());
+    delete split->parentWidget();
+    EXPECT_FALSE(w->dg.AktionLaeuft());
+}

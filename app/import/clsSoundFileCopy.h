@@ -1,0 +1,55 @@
+#pragma once
+// Copies the sound files of titles into the copy folder: SongsCopy under "@1 - (@2) [@3].@4",
+// FuerCDKopieren under "@1@2 [@3].mp3" up to the contents of one CD (690,000,000 bytes).
+//
+// The folder is the user's: before a run only the files that earlier runs wrote there are deleted
+// (they are listed in its manifest ".quilvaren-kopien", one name a line), and a run is refused
+// when the folder holds a file that is a title of the database, since it may be the music library.
+// Each file is copied atomically after the target's file system was found to hold it.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace einlesen {
+
+class clsSoundFileCopy : public QObject {
+    Q_OBJECT
+public:
+    explicit clsSoundFileCopy(QObject* parent = nullptr);
+
+    bool Abbrechen = false;   // stops the run after the file being copied
+
+    // The titles in this order (a title may come more than once).
+    void SongsCopy(const QVector<qint64>& titel);
+    void FuerCDKopieren(const QVector<qint64>& titel);
+
+    // The copy folder: option line 19, else "CD-Playliste" in the user folder.
+    static QString KopierOrdner();
+    static constexpr const char* kManifest = ".quilvaren-kopien";
+    static constexpr qint64 kCDGrenze = 690000000;
+
+    // A target name made safe for any file system: no \ / : * ? " < > |, no NUL or control
+    // characters, never "", "." or "..", at most 255 bytes in UTF-8 (the extension kept).
+    static QString SichererName(const QString& name, bool beep);
+
+    // Free bytes of the file system holding the folder (tests inject a full disk).
+    using Platzprobe = std::function<qint64(const QString& ordner)>;
+    static void SetzePlatzprobe(Platzprobe probe);
+
+signals:
+    // 0 a file copied, 1 the run ended with a failure or for want of room, 2 the run's end,
+    // 3 a file of the copy folder is looked at while the folder is cleared.
+    void Meldung(int WasDenn, const QString& Meldung);
+
+private:
+    bool BereiteOrdnerVor(const QString& ordner, int text);
+    void Lauf(const QVector<qint64>& titel, bool fuerCD);
+    QString Text(int n) const;
+    QStringList texte_;
+    QStringList manifest_;
+};
+
+} // namespace einlesen

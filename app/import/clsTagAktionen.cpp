@@ -1,0 +1,240 @@
+#include "import/clsTagAktionen.h"
+
+#include "import/clsTagV1.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Systemmeldung.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+#include "core/basToolsTexte.h"
+#include "jet/QtValue.h"
+
+#include "frametide/Frametide.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace einlesen {
+
+namespace {
+
+const char* const kAbfrage =
+    "SELECT tblTitel.TagTitel, tblTitel.VollerPfad, tblTitel.Vorrang, tblTitel.Def2, tblTitel.Def3, tblTitel.Def4, "
+    "tblTitel.Def5, tblTitel.\"Größe\", tblTitel.LetzteAenderung, tblTitel.\"GeändertAm\", tblTitel.\"GeändertVon\", "
+    "tblInterpreten.Interpret, tblAlben.AlbumName, tblKomponisten.Komponist, tblTitel.GenreID, tblID3Genres.Genre, "
+    "tblTitel.TagJahr, tblTitel.TagKommentar, tblTitel.TitelID FROM tblTitel "
+    "LEFT JOIN tblInterpreten ON tblInterpreten.InterpretID = tblTitel.InterpretID "
+    "LEFT JOIN tblAlben ON tblAlben.AlbumID = tblTitel.AlbumID "
+    "LEFT JOIN tblID3Genres ON tblID3Genres.GenreID = tblTitel.GenreID "
+    "LEFT JOIN tblKomponisten ON tblKomponisten.KomponistID = tblTitel.KomponistID "
+    "WHERE tblTitel.TitelID = ?";
+
+const char* const kFelder[5] = {"Vorrang", "Def2", "Def3", "Def4", "Def5"};
+
+QString Txt(const jet::Recordset& rs, const char* feld)
+{
+    const jet::Value v = rs.GetValue(feld);
+    return v.IsNull() ? QString() : QString::fromStdString(v.AsText());
+}
+
+QString Iso(const QDateTime& zeit) { return zeit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+} // namespace
+
+clsTagAktionen::clsTagAktionen(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("clsTagAktionen"));
+    try {
+        basTools::LadeStrings(QStringLiteral("clsTagAktionen"), texte_);
+    } catch (...) {
+    }
+}
+
+clsTagAktionen::~clsTagAktionen() = default;
+
+QString clsTagAktionen::Text(int n) const
+{
+    static const char* const ersatz[] = {"the file is missing", "not an MP3 or MPG file",
+                                         "the folder cannot be written"};
+    if (n >= 0 && n < texte_.size() && !texte_[n].isEmpty())
+        return texte_[n];
+    return n >= 0 && n < 3 ? QString::fromLatin1(ersatz[n]) : QString();
+}
+
+QString clsTagAktionen::ZQTagText(const QStringList& namen, const QVector<QVariant>& werte)
+{
+    QStringList eintraege;
+    for (int k = 0; k < 5; ++k) {
+        const QString feld = QString::fromLatin1(kFelder[k]);
+        QString name = k < namen.size() ? namen[k] : feld;
+        for (QChar& c : name)
+            if (c == u';' || c == u'\t' || c == u'~' || c == u'\r' || c == u'\n')
+                c = u' ';
+        const QVariant w = k < werte.size() ? werte[k] : QVariant();
+        eintraege << feld + u';' + name + u';' + (w.isNull() ? QString() : QString::number(w.toLongLong()));
+    }
+    return QStringLiteral("%1.%2~").arg(QUILVAREN_VERSION_MAJOR).arg(QUILVAREN_VERSION_MINOR) +
+           eintraege.join(u'\t');
+}
+
+QString clsTagAktionen::HoleZQTag(const QString& Soundfile)
+{
+    if (!QFileInfo(Soundfile).isFile())
+        return {};
+    if (!v2_)
+        v2_ = std::make_unique<frametide::clsID3v2>();
+    v2_->ReadTag(QFile::encodeName(Soundfile).toStdString());
+    return v2_->HasTag() ? QString::fromStdString(v2_->GetFrameValue(frametide::eQuilvaren)) : QString();
+}
+
+void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
+{
+    QStringList flags = basTools::HoleOption(8).split(u';');
+    if (flags.size() < 8)
+        flags = QStringLiteral("1;1;1;1;1;1;1;1").split(u';');
+    if (flags[0] == QLatin1String("0") || titel.isEmpty())
+        return;
+    namen_ = basTools::HoleOption(6).isEmpty() ? QStringList() : basTools::HoleKatNamen();
+    jet::Connection& db = DB().TitelDB;
+    // Row updates are committed in batches: a title's row changes only after its file did, and a
+    // crash between the two leaves a row the next scan sees as changed.
+    int offen = 0;
+    try {
+        for (qint64 id : titel) {
+            ++zaehler_;
+            if (Abbruch)
+                break;
+            if (offen == 0)
+                db.BeginTrans();
+            switch (SchreibeTitel(id, flags)) {
+            case Ausgang::Geschrieben: ++bilanz_.geschrieben; break;
+            case Ausgang::Uebersprungen: ++bilanz_.uebersprungen; break;
+            case Ausgang::Fehler: ++bilanz_.fehlgeschlagen; break;
+            }
+            if (++offen >= 50) {
+                db.CommitTrans();
+                offen = 0;
+            }
+        }
+        if (offen)
+            db.CommitTrans();
+    } catch (...) {
+        const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
+        const int nummer = Systemmeldung::AktuelleFehlernummer();
+        if (offen && db.TransactionLevel() > 0) {
+            try {
+                db.RollbackTrans();
+            } catch (...) {
+            }
+        }
+        Systemmeldung::Zeige(Systemmeldung::Fehlertext(nummer, beschreibung, QStringLiteral("TagDGSels"),
+                                                       QStringLiteral("clsTagAktionen"), QStringLiteral("Klassenmodul")));
+    }
+    emit aktTag(QString(), QString(), zaehler_, true);
+}
+
+clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStringList& flags)
+{
+    jet::Connection& db = DB().TitelDB;
+    jet::Recordset rs = db.OpenRecordset(kAbfrage, {jet::Value(static_cast<long long>(titelID))});
+    if (rs.Eof())
+        return Ausgang::Uebersprungen;
+    const QString pfad = Txt(rs, "VollerPfad");
+    const auto ueberspringe = [&](int grund) {
+        bilanz_.gruende << pfad + QStringLiteral(": ") + Text(grund);
+        return Ausgang::Uebersprungen;
+    };
+    const QFileInfo info(pfad);
+    if (pfad.isEmpty() || !info.isFile())
+        return ueberspringe(0);
+    const QString endung = pfad.mid(pfad.lastIndexOf(u'.') + 1).toUpper();
+    if (pfad.lastIndexOf(u'.') < 0 || (endung != QLatin1String("MP3") && endung != QLatin1String("MPG")))
+        return ueberspringe(1);
+    // Both writers may need to replace the file, which takes a writable folder.
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return ueberspringe(2);
+
+    const bool mitV1 = flags[2] == QLatin1String("1") && flags[3] == QLatin1String("1");
+    const bool mitV2 = flags[4] == QLatin1String("1") && flags[5] == QLatin1String("1");
+    const bool mitZQ = flags[6] == QLatin1String("1") && flags[7] == QLatin1String("1");
+    bool fehler = false;
+    bool geschrieben = false;
+
+    const auto meldeFehler = [&](const QString& beschreibung) {
+        fehler = true;
+        bilanz_.gruende << pfad + QStringLiteral(": ") + beschreibung;
+        Systemmeldung::Zeige(pfad + u'\r' + beschreibung);
+    };
+
+    if (mitV1) {
+        try {
+            if (!v1_)
+                v1_ = std::make_unique<clsTagV1>();
+            const jet::Value g = rs.GetValue("GenreID");
+            const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
+            const QByteArray tag = v1_->SchreibTAG(pfad, Txt(rs, "TagTitel"), Txt(rs, "Interpret"), Txt(rs, "AlbumName"),
+                                                   Txt(rs, "TagJahr"), Txt(rs, "TagKommentar"), genre);
+            if (tag.isEmpty())
+                return ueberspringe(0);
+            geschrieben = true;
+            emit aktTag(pfad, QStringLiteral("IDTagV1"), zaehler_, false);
+        } catch (const std::exception& e) {
+            meldeFehler(QString::fromStdString(e.what()));
+        }
+    }
+    if (mitV2) {
+        try {
+            if (!v2_)
+                v2_ = std::make_unique<frametide::clsID3v2>();
+            const std::string datei = QFile::encodeName(pfad).toStdString();
+            v2_->ReadTag(datei);
+            const auto setze = [this](frametide::eID3FrameIDs id, const QString& text) {
+                v2_->SetFrameValue(id, text.toStdString());
+            };
+            setze(frametide::eTitle, Txt(rs, "TagTitel"));
+            setze(frametide::eArtist, Txt(rs, "Interpret"));
+            setze(frametide::eComposer, Txt(rs, "Komponist"));
+            setze(frametide::eAlbum, Txt(rs, "AlbumName"));
+            setze(frametide::eYear, Txt(rs, "TagJahr"));
+            setze(frametide::eGenre, Txt(rs, "Genre"));
+            setze(frametide::eComment, Txt(rs, "TagKommentar") + QStringLiteral(" [") + basGlobal::DBBenutzer +
+                                           QStringLiteral(", ") +
+                                           QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
+                                           QStringLiteral("]"));
+            setze(frametide::eEncodedBy, QStringLiteral("\u00A9 Quilvaren"));
+            if (mitZQ) {
+                QVector<QVariant> werte;
+                for (const char* f : kFelder) {
+                    const jet::Value v = rs.GetValue(f);
+                    werte << (v.IsNull() ? QVariant() : QVariant(static_cast<qlonglong>(v.AsInt())));
+                }
+                setze(frametide::eQuilvaren, ZQTagText(namen_, werte));
+            }
+            emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
+            v2_->WriteTag(datei, true);
+            geschrieben = true;
+        } catch (const std::exception& e) {
+            meldeFehler(QString::fromStdString(e.what()));
+        }
+    }
+    if (!geschrieben)
+        return fehler ? Ausgang::Fehler : Ausgang::Geschrieben;
+    // The file changed: its size and modification time into the row, with the edit stamp.
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) == 0) {
+        const QString zeit = Iso(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec));
+        db.Execute("UPDATE tblTitel SET \"Größe\" = ?, LetzteAenderung = ?, \"GeändertAm\" = ?, \"GeändertVon\" = ? "
+                   "WHERE TitelID = ?",
+                   {jet::Value(static_cast<long long>(st.st_size)), jet::Value(zeit.toStdString()),
+                    jet::Value(zeit.toStdString()), jet::Value(basGlobal::DBBenutzer.toStdString()),
+                    jet::Value(static_cast<long long>(titelID))});
+    }
+    return fehler ? Ausgang::Fehler : Ausgang::Geschrieben;
+}
+
+} // namespace einlesen

@@ -1,0 +1,157 @@
+// The file actions as a user runs them on a selection, through the main window: the file names of
+// 20 real MP3 files are split into artist and title, the tags are written into the files and read
+// back by a new scan, and a part of the selection is copied into a folder. While the tags are
+// written, the commands that close or replace the database are refused.
+#include "Attrappe.h"
+
+#include "DateiAktionenFixture.h"
+
+#include "core/Fensterregister.h"
+#include "core/frmMain.h"
+#include "import/EinleseModul.h"
+#include "import/clsScannen.h"
+#include "import/clsTagAktionen.h"
+#include "import/frmAktionenAnzeigen.h"
+#include "import/frmDateinameSplit.h"
+#include "support/Bildschirm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kBereich = QStringLiteral("import");
+
+class DateiAktionenFenster : public testsupport::DateiAktionen {
+protected:
+    void SetUp() override
+    {
+        attrappe::RegistriereAlle();
+        EinleseModul::Registriere();
+    }
+    void TearDown() override { Fensterregister::LeereRegister(); }
+};
+
+TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
+{
+    // 20 real MP3 files, encoded by lame, entered by the scan.
+    const fs::path musik = dir.path / "musik";
+    const std::string wav = dir / "stille.wav";
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 1 sine 440 2>/dev/null").c_str()), 0);
+    QStringList dateien;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = "Band " + std::to_string(i) + " - Lied " + std::to_string(i) + ".mp3";
+        const std::string pfad = musik / name;
+        ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav + "' '" + pfad + "'").c_str()), 0);
+        dateien << QString::fromStdString(pfad);
+    }
+    {
+        einlesen::clsScannen scan(DB().TitelDB);
+        scan.SongsInDatenbankEintragen(dateien, false);
+    }
+    for (jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT TitelID FROM tblTitel ORDER BY VollerPfad"); !rs.Eof();
+         rs.MoveNext())
+        auswahl.titel << rs.GetValue("TitelID").AsInt();
+    ASSERT_EQ(auswahl.titel.size(), 20);
+
+    auto haupt = attrappe::NeuesHauptfenster();
+    haupt->resize(1000, 720);
+    haupt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt.get()));
+    const QVariant sel = QVariant::fromValue<QObject*>(&auswahl);
+
+    // The split: " - " between artist and title.
+    QPointer<frmDateinameSplit> split =
+        qobject_cast<frmDateinameSplit*>(haupt->OeffneKind(QStringLiteral("frmDateinameSplit"), {{"Auswahl", sel}}));
+    ASSERT_FALSE(split.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(split));
+    EXPECT_TRUE(split->Probe().startsWith(QStringLiteral("Band ")));
+    ASSERT_TRUE(split->MarkiereInText(QStringLiteral(" - ")));
+    QTest::qWait(250);
+    ASSERT_TRUE(split->Command1()->isEnabled());
+    QTest::mouseClick(split->Command1(), Qt::LeftButton);
+    split->cmbZielFeld(0)->setCurrentIndex(einlesen::kZielInterpret);
+    split->cmbZielFeld(1)->setCurrentIndex(einlesen::kZielTitel);
+    QTest::qWait(250);
+    EXPECT_TRUE(split->OKButton()->isEnabled());
+    EXPECT_EQ(split->lblTeiltxt(1)->text(), QStringLiteral("Lied 1"));
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("split-1-zerlegt"));
+    QTest::mouseClick(split->OKButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(split.isNull());
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("20 "))) << meldungen[0].toStdString();
+    EXPECT_EQ(Wert(auswahl.titel[0], "TagTitel").AsText(), "Lied 1");
+
+    // Tag writing: refused database commands while it runs, 20 files written.
+    QPointer<frmAktionenAnzeigen> akt = qobject_cast<frmAktionenAnzeigen*>(
+        haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 0}}));
+    ASSERT_FALSE(akt.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
+    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-1-bereit"));
+    bool verweigert = true;
+    int bild = 0;
+    QObject::connect(akt->TagSchreiber(), &einlesen::clsTagAktionen::aktTag, [&](const QString&, const QString&, int nr) {
+        verweigert &= !haupt->DarfDatenbankErsetzen();
+        if (nr == 10 && bild++ == 0)
+            testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-2-laeuft"));
+    });
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    EXPECT_TRUE(verweigert);
+    EXPECT_TRUE(haupt->DarfDatenbankErsetzen());
+    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
+    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 20);
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-3-fertig"));
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(akt.isNull());
+
+    // A new scan takes the texts from the tags.
+    DB().TitelDB.Execute("DELETE FROM tblTitel");
+    {
+        einlesen::clsScannen scan(DB().TitelDB);
+        scan.SongsInDatenbankEintragen(dateien, false);
+    }
+    jet::Recordset rs = DB().TitelDB.OpenRecordset(
+        "SELECT t.TagTitel, i.Interpret, t.VollerPfad FROM tblTitel t LEFT JOIN tblInterpreten i ON "
+        "i.InterpretID = t.InterpretID ORDER BY t.VollerPfad");
+    int n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+        const QString name = QFileInfo(QString::fromStdString(rs.GetValue("VollerPfad").AsText())).completeBaseName();
+        EXPECT_EQ(QString::fromStdString(rs.GetValue("Interpret").AsText()) + " - " +
+                      QString::fromStdString(rs.GetValue("TagTitel").AsText()),
+                  name);
+    }
+    EXPECT_EQ(n, 20);
+
+    // Copy five of them.
+    auswahl.titel.clear();
+    for (rs.MoveFirst(); !rs.Eof() && auswahl.titel.size() < 5; rs.MoveNext()) {
+        const jet::Recordset k = DB().TitelDB.OpenRecordset("SELECT TitelID FROM tblTitel WHERE VollerPfad = ?",
+                                                            {rs.GetValue("VollerPfad")});
+        auswahl.titel << k.GetValue("TitelID").AsInt();
+    }
+    const fs::path ziel = dir.path / "Kopien";
+    basTools::SetzeOption(19, QString::fromStdString(ziel.string()));
+    akt = qobject_cast<frmAktionenAnzeigen*>(
+        haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 1}}));
+    ASSERT_FALSE(akt.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
+    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-4-kopiert"));
+    const QStringList kopien = QDir(QString::fromStdString(ziel.string())).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(kopien.size(), 5);
+    EXPECT_EQ(kopien.value(0), QStringLiteral("Lied 1 - (Band 1) [1].mp3"));
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+}
+
+} // namespace
