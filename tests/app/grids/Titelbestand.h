@@ -66,3 +66,20 @@ inline bool FuelleTitelbestand(sqlite3* db, int titel)
     return gut;
 }
 
+// A database file at `pfad` from the shipped schema with `titel` titles, opened as the program's
+// title database. False when it could not be filled.
+#include "TestUmgebung.h"
+#include "core/DataEnvironment.h"
+#include "jet/Keying.h"
+
+inline bool OeffneTitelbestand(const std::string& pfad, int titel)
+{
+    testumgebung::MacheDatenbank(pfad);
+    sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
+    const bool gut = FuelleTitelbestand(db, titel);
+    sqlite3_close_v2(db);
+    if (gut)
+        DB().TitelDB.Open("Data Source=" + pfad);
+    return gut;
+}
+

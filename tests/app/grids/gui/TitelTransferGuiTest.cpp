@@ -35,11 +35,7 @@ protected:
         MitBenutzerordner::SetUp();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        testumgebung::MacheDatenbank(pfad);
-        sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
-        sqlite3_close_v2(db);
-        DB().TitelDB.Open("Data Source=" + pfad);
+        ASSERT_TRUE(OeffneTitelbestand(pfad, kTitel));
         DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (7, 'Sommerfest')");
         basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
         basGlobal::LeereStammdatenIDs = {1, 1, 1};

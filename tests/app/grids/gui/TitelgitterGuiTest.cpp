@@ -39,11 +39,7 @@ protected:
         MitBenutzerordner::SetUp();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        testumgebung::MacheDatenbank(pfad);
-        sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
-        sqlite3_close_v2(db);
-        DB().TitelDB.Open("Data Source=" + pfad);
+        ASSERT_TRUE(OeffneTitelbestand(pfad, kTitel));
         basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
         basGlobal::LeereStammdatenIDs = {1, 1, 1};
         basTools::SetzeOption(6, QStringLiteral("Vorrang\rStimmung\rTanzbar\rGesang\rAlter"));

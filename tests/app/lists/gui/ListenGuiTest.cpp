@@ -41,11 +41,7 @@ protected:
         MitBenutzerordner::SetUp();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        testumgebung::MacheDatenbank(pfad);
-        sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
-        sqlite3_close_v2(db);
-        DB().TitelDB.Open("Data Source=" + pfad);
+        ASSERT_TRUE(OeffneTitelbestand(pfad, kTitel));
         DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
         DB().TitelDB.Execute(
             "INSERT INTO tblListen (ListenID, ListenTitel) VALUES (7, 'Sommerfest'), (8, 'Leere Liste'), (9, 'Leere Liste'),"
