@@ -7,6 +7,7 @@
 #include "lists/ListenModul.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/PlayerModul.h"
+#include "statistics/StatistikModul.h"
 
 #include <QApplication>
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     EinleseModul::Registriere();
     VTabsModul::Registriere();
     ListenModul::Registriere();
+    StatistikModul::Registriere();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

@@ -9,6 +9,8 @@
 #include "lists/ListenModul.h"
 #include "lists/frmSammelListe.h"
 #include "lists/frmTitelliste.h"
+#include "statistics/StatistikModul.h"
+#include "statistics/frmListenAnalyse.h"
 
 #include "jet/Condition.h"
 
@@ -246,4 +248,28 @@ TEST_F(ListenFensterTest, CutRemovesFromThisListOnlyAndPasteFollowsTheClipboard)
     fa->Toolbar_ButtonClick(QStringLiteral("Paste"));
     Warte();
     EXPECT_EQ(TitelVon(a), QStringLiteral("1;2;3"));
+}
+
+TEST_F(ListenFensterTest, InfoShowsTheRatingDistributionOfTheListedTitles)
+{
+    StatistikModul::Registriere();
+    Sql("UPDATE tblTitel SET Def2 = 0, Def3 = 1, Def4 = 2, Def5 = 10");
+    QPointer<frmTitelliste> w = Titelliste(QStringLiteral("Vorrang >= 5"));
+    ASSERT_TRUE(w);
+    QAction* info = w->Knopf(QStringLiteral("Info"));
+    ASSERT_TRUE(info && info->isEnabled());
+    info->trigger();
+    Warte();
+    const QList<QWidget*> offen = Fenster(QStringLiteral("frmListenAnalyse"));
+    ASSERT_EQ(offen.size(), 1);
+    auto* analyse = qobject_cast<frmListenAnalyse*>(offen.at(0));
+    ASSERT_TRUE(analyse);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(analyse->windowTitle(), QStringLiteral("3 Songs"));
+    const auto& werte = analyse->WerteArr();
+    EXPECT_EQ(werte[0][5], 1);
+    EXPECT_EQ(werte[0][7], 1);
+    EXPECT_EQ(werte[0][9], 1);
+    EXPECT_EQ(werte[4][10], 3);
+    EXPECT_EQ(Zeilen(w), (QVector<qint64>{1, 2, 4})) << "the list keeps its rows";
 }

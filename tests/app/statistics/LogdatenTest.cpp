@@ -1,0 +1,68 @@
+// A play-log window's own read of a range: days, hours, counts per title, and the log choice.
+#include "TestUmgebung.h"
+
+#include "statistics/Logdaten.h"
+
+class LogdatenTest : public testumgebung::MitHauptdatenbank {
+protected:
+    void SetUp() override
+    {
+        MitHauptdatenbank::SetUp();
+        Sql("INSERT INTO tblTitel (TitelID, Dateiname, TagTitel, Vorrang, DauerInSeks) VALUES"
+            " (1, 'a', 'Alpha', 10, 215), (2, 'b', 'Beta', NULL, 60);"
+            "INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES"
+            " (1, '2026-03-01 07:59:59'), (1, '2026-03-01 08:00:00'), (2, '2026-03-01 11:59:00'),"
+            " (1, '2026-03-01 12:00:00'), (9, '2026-03-02 09:00:00'), (2, '2026-03-03 23:30:00'),"
+            " (1, '2026-03-04 00:00:00')");
+    }
+    QStringList Zeiten(const Logdaten::Bereich& b)
+    {
+        QStringList z;
+        for (const Abspielung& a : b.abspielungen)
+            z << a.einsatz.toString(QStringLiteral("d HH:mm"));
+        return z;
+    }
+};
+
+TEST_F(LogdatenTest, RangeOfDaysAndHours)
+{
+    struct Fall {
+        int tag1, tag2, von, bis;
+        const char* zeiten;
+    } faelle[] = {
+        {1, 3, 8, 12, "1 08:00|1 11:59|2 09:00"},
+        {3, 3, 0, 24, "3 23:30"},   // "Heute" shows a play at 23:30
+        {1, 1, 0, 24, "1 07:59|1 08:00|1 11:59|1 12:00"},
+        {4, 4, 0, 1, "4 00:00"},
+    };
+    for (const Fall& f : faelle) {
+        const auto b = Logdaten::Lies(TitelDB(), 0, QDate(2026, 3, f.tag1), QDate(2026, 3, f.tag2), f.von, f.bis);
+        EXPECT_EQ(Zeiten(b).join(QLatin1Char('|')), QLatin1String(f.zeiten)) << f.tag1 << " " << f.von;
+    }
+}
+
+TEST_F(LogdatenTest, CountsPerTitleAndTitleData)
+{
+    const auto b = Logdaten::Lies(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 4), 0, 24);
+    ASSERT_EQ(b.abspielungen.size(), 7);
+    EXPECT_EQ(b.anzahlen.value(1), 4);
+    EXPECT_EQ(b.anzahlen.value(2), 2);
+    EXPECT_FALSE(b.anzahlen.contains(9)) << "a play whose title is gone has no count";
+    ASSERT_EQ(b.titel.size(), 2);
+    EXPECT_EQ(b.titel[0].titelMitDaten, QStringLiteral("Alpha (4/10)"));
+    EXPECT_EQ(b.titel[1].titelMitDaten, QStringLiteral("Beta (2/)"));
+    EXPECT_EQ(b.abspielungen[1].vorrang, 10);
+    EXPECT_EQ(b.abspielungen[1].dauer, 215);
+    EXPECT_FALSE(b.abspielungen[2].vorrang.has_value());
+    EXPECT_EQ(b.abspielungen[4].titelID, 9);
+}
+
+TEST_F(LogdatenTest, LogChoice)
+{
+    Sql("CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME TEXT);"
+        "INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (2, '2026-03-01 09:00:00')");
+    const auto b = Logdaten::Lies(TitelDB(), 1, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24);
+    EXPECT_EQ(Zeiten(b).join(QLatin1Char('|')), QStringLiteral("1 09:00"));
+    EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 2, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24)) << "no StundenLog";
+    EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 7, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24));
+}
