@@ -4,6 +4,10 @@
 #include "lists/frmSammelListe.h"
 #include "lists/frmTitelliste.h"
 #include "lists/Scandialoge.h"
+#include "lists/Bereichssuchen.h"
+#include "lists/frmBewertungenSuchen.h"
+#include "lists/frmSQLEingabe.h"
+#include "lists/frmSchnellSuche.h"
 
 #include "core/Fensterregister.h"
 #include "core/Systemmeldung.h"
@@ -23,6 +27,11 @@ void Registriere()
     RegistriereFenster(QStringLiteral("frmExplorer"), [] { return new frmExplorer; });
     RegistriereFenster(QStringLiteral("frmGleicheTitelUndInterpreten"), [] { return new frmGleicheTitelUndInterpreten; });
     RegistriereFenster(QStringLiteral("frmLeichenSuchen"), [] { return new frmLeichenSuchen; });
+    RegistriereFenster(QStringLiteral("frmSchnellSuche"), [] { return new frmSchnellSuche; });
+    RegistriereFenster(QStringLiteral("frmBewertungenSuchen"), [] { return new frmBewertungenSuchen; });
+    RegistriereFenster(QStringLiteral("frmSQLEingabe"), [] { return new frmSQLEingabe; });
+    RegistriereFenster(QStringLiteral("frmZeitfelderSuchen"), [] { return new frmZeitfelderSuchen; });
+    RegistriereFenster(QStringLiteral("frmZahlenFelderSuchen"), [] { return new frmZahlenFelderSuchen; });
     grids::SetzeZeigeSammelListe([](qint64 id) { ZeigeSammelListe(id); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Hands the core the list windows: the title list, the collection list windows, the list
-// explorer and the two scans; sets the grids' road to a collection list's window.
+// explorer, the two scans and the searches; sets the grids' road to a collection list's window.
 #include <QtGlobal>
 
 namespace ListenModul {

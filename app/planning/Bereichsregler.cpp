@@ -53,7 +53,7 @@ int Bereichsregler::XVon(int wert) const
 void Bereichsregler::Ziehe(int wert)
 {
     pos_ = std::clamp(wert, min_, max_);
-    planung::Bereich b = planung::Spanne(anker_, pos_);
+    planung::Bereich b = planung::Spanne(Anker(), pos_);
     if (korrektur)
         b = korrektur(b);
     auswahl_ = b;
@@ -67,7 +67,7 @@ void Bereichsregler::mousePressEvent(QMouseEvent* e)
         return;
     const int wert = WertBei(static_cast<int>(e->position().x()));
     zieht_ = true;
-    anker_ = wert;
+    Anker() = wert;
     Ziehe(wert);
 }
 
@@ -96,7 +96,7 @@ void Bereichsregler::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
         return;
     }
-    if (!e->isAutoRepeat() && !zieht_)
+    if (!geteilterAnker_ && !e->isAutoRepeat() && !zieht_)
         anker_ = pos_;
     zieht_ = true;
     Ziehe(pos_ + schritt);

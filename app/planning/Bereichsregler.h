@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Bereichsregler : public QWidget {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     void SetzePosition(int p);
     // Applied to every range a drag makes (the hour slider's limits).
     std::function<planung::Bereich(planung::Bereich)> korrektur;
+    // Several sliders may share one anchor: a press on any of them sets it, and the keys then
+    // span from it instead of from where they started.
+    void SetzeGeteiltenAnker(std::shared_ptr<int> anker) { geteilterAnker_ = std::move(anker); }
 
     // The value under a point of the widget.
     int WertBei(int x) const;
@@ -47,6 +51,8 @@ private:
     int min_, max_;
     int pos_;
     int anker_;
+    std::shared_ptr<int> geteilterAnker_;
+    int& Anker() { return geteilterAnker_ ? *geteilterAnker_ : anker_; }
     planung::Bereich auswahl_;
     bool zieht_ = false;
 };

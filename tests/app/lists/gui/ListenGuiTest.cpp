@@ -12,9 +12,11 @@
 #include "core/frmMsgBox.h"
 #include "grids/Titeltransfer.h"
 #include "lists/ListenModul.h"
+#include "lists/frmBewertungenSuchen.h"
 #include "lists/frmExplorer.h"
 #include "lists/frmSammelListe.h"
 #include "lists/frmTitelliste.h"
+#include "planning/Bereichsregler.h"
 #include "support/Bildschirm.h"
 
 #include "jet/Keying.h"
@@ -25,6 +27,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -191,3 +197,46 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 }
 
 } // namespace
+
+TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
+    Warte();
+    auto* w = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"));
+    ASSERT_NE(w, nullptr);
+    // Vorrang dragged from 3 to 7; Def3 a single value 5.
+    QTest::mouseClick(w->Bewertung(0), Qt::LeftButton);
+    Bereichsregler* r0 = w->Regler(0);
+    const int mitte = r0->height() / 2;
+    QTest::mousePress(r0, Qt::LeftButton, {}, QPoint(r0->XVon(3), mitte));
+    QMouseEvent zug(QEvent::MouseMove, QPointF(r0->XVon(7), mitte), r0->mapToGlobal(QPointF(r0->XVon(7), mitte)),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r0, &zug);
+    QTest::mouseRelease(r0, Qt::LeftButton, {}, QPoint(r0->XVon(7), mitte));
+    QTest::mouseClick(w->Bewertung(2), Qt::LeftButton);
+    Bereichsregler* r2 = w->Regler(2);
+    QTest::mouseClick(r2, Qt::LeftButton, {}, QPoint(r2->XVon(5), r2->height() / 2));
+    QTest::mouseClick(w->Genre(), Qt::LeftButton);
+    for (int i = 0; i < w->GenreListe()->count(); ++i) {
+        const qint64 id = w->GenreListe()->item(i)->data(Qt::UserRole).toLongLong();
+        w->GenreListe()->item(i)->setSelected(id == 17 || id == 13);
+    }
+    QTest::qWait(400);   // the live count's ticks
+    const QString where = w->MachWhereString();
+    EXPECT_EQ(where.toStdString(),
+              "WHERE (Vorrang>=3 AND Vorrang<=7) AND Def3=5 AND ( tblTitel.GenreID=13 OR  tblTitel.GenreID=17)");
+    jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel " + where.toStdString());
+    const qint64 anzahl = rs.Fields(0).GetValue().AsInt();
+    ASSERT_GT(anzahl, 0);
+    EXPECT_TRUE(w->windowTitle().endsWith(w->Text(1) + QString::number(anzahl) + QLatin1Char(']')));
+    EXPECT_TRUE(w->OKButton()->isEnabled());
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche"));
+
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    Warte();
+    auto* liste = qobject_cast<frmTitelliste*>(w->Ergebnis());
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), anzahl);
+    EXPECT_FALSE(w->isVisible());
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis"));
+}

@@ -1,0 +1,78 @@
+#include "lists/frmSQLEingabe.h"
+
+#include "core/basTools.h"
+#include "core/basToolsTexte.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSQLEingabe"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* l = new QVBoxLayout(this);
+    txtSQLFilterString_ = new QPlainTextEdit(this);
+    txtSQLFilterString_->setObjectName(QStringLiteral("txtSQLFilterString"));
+    l->addWidget(txtSQLFilterString_);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    const char* knopfTexte[] = {"Abbrechen", "OK"};
+    for (int i = 0; i < 2; ++i) {
+        cndAktion_[i] = new QPushButton(QString::fromUtf8(knopfTexte[i]), this);
+        cndAktion_[i]->setObjectName(QStringLiteral("cndAktion"));
+        cndAktion_[i]->setProperty("ControlIndex", i);
+        cndAktion_[i]->setAutoDefault(false);
+        knoepfe->addWidget(cndAktion_[i]);
+    }
+    l->addLayout(knoepfe);
+    connect(cndAktion_[0], &QPushButton::clicked, this, &frmSQLEingabe::Abbrechen);
+    connect(cndAktion_[1], &QPushButton::clicked, this, &frmSQLEingabe::OK);
+    basTools::SetzeFormTexte(this, texte_);
+    basTools::ErfasseFormTexte(this);
+    setWindowTitle(QApplication::applicationDisplayName() + Text(0));
+    txtSQLFilterString_->setPlainText(basTools::HoleFormWert(this, -1, QString()));
+    setFixedSize(480, 240);
+}
+
+void frmSQLEingabe::SetzeSQLString(const QString& text) { txtSQLFilterString_->setPlainText(text); }
+
+QString frmSQLEingabe::HoleSQLString() const { return txtSQLFilterString_->toPlainText(); }
+
+void frmSQLEingabe::OK()
+{
+    basTools::SetzeFormWert(this, HoleSQLString());
+    hide();
+    setResult(QDialog::Accepted);
+    done(QDialog::Accepted);
+}
+
+void frmSQLEingabe::Abbrechen()
+{
+    txtSQLFilterString_->clear();
+    done(QDialog::Rejected);
+}
+
+// Escape cancels.
+void frmSQLEingabe::reject()
+{
+    if (schliesst_) {
+        QDialog::reject();
+        return;
+    }
+    Abbrechen();
+}
+
+void frmSQLEingabe::closeEvent(QCloseEvent* e)
+{
+    // The close box keeps the text for the next editor and hands the caller nothing.
+    basTools::SetzeFormWert(this, HoleSQLString());
+    txtSQLFilterString_->clear();
+    schliesst_ = true;
+    QDialog::closeEvent(e);
+    if (e->isAccepted())
+        deleteLater();
+}

@@ -1,0 +1,348 @@
+// The quick search, the SQL condition editor and the two range searches: the conditions they
+// build, what those conditions find, the remembered values, and the windows they open.
+#include "ListenFixture.h"
+
+#include "lists/Bereichssuchen.h"
+#include "lists/frmSQLEingabe.h"
+#include "lists/frmSchnellSuche.h"
+#include "lists/frmTitelliste.h"
+
+#include "core/basTools.h"
+
+#include "jet/QtValue.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+class SuchenTest : public MitListen {
+protected:
+    // The keys of the titles a condition finds in the title list window's query, ascending.
+    QVector<qint64> Treffer(const QString& bedingung)
+    {
+        QVector<qint64> z;
+        jet::Recordset rs = TitelDB().OpenRecordset(frmTitelliste::Abfrage(bedingung));
+        for (; !rs.Eof(); rs.MoveNext())
+            z << rs.Fields("TitelID").GetValue().AsInt();
+        std::sort(z.begin(), z.end());
+        return z;
+    }
+    frmTitelliste* LetzteTitelliste() const
+    {
+        const QList<QWidget*> f = Fenster(QStringLiteral("frmTitelliste"));
+        return f.isEmpty() ? nullptr : qobject_cast<frmTitelliste*>(f.last());
+    }
+};
+
+// ---- Quick search ------------------------------------------------------------------------
+
+TEST_F(SuchenTest, QuickSearchConditions)
+{
+    struct Fall {
+        const char* feld;
+        const char* text;
+        int modus;
+        bool ganz;
+        bool exklusiv;
+        const char* bedingung;
+        const char* danach;   // the box after the search
+    };
+    const Fall faelle[] = {
+        {"TagTitel", "", 0, false, false, "TagTitel LIKE ''", ""},
+        {"TagTitel", "", 0, false, true, " NOT (TagTitel LIKE '') OR TagTitel IS NULL", ""},
+        {"TagTitel", "  rock  roll ", 1, false, false, "TagTitel LIKE '%rock%' AND TagTitel LIKE '%roll%'", "rock roll"},
+        {"TagTitel", "rock   roll", 0, false, false, "TagTitel LIKE '%rock%' OR TagTitel LIKE '%roll%'", "rock roll"},
+        {"TagTitel", "   ", 0, false, false, "", ""},
+        {"TagTitel", "   ", 1, false, true, " NOT () OR TagTitel IS NULL", ""},
+        {"Interpret", "it's", 2, false, false, "Interpret='it''s'", "it's"},
+        {"Interpret", " a  b ", 2, false, false, "Interpret=' a  b '", " a  b "},   // mode 2 is not tidied
+        {"Genre", "o'k", 0, true, false,
+         "(Genre LIKE 'o''k %' OR Genre LIKE '% o''k %' OR Genre LIKE '% o''k' OR Genre LIKE 'o''k')", "o'k"},
+    };
+    auto s = std::make_unique<frmSchnellSuche>();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        s->SetFeld(QString::fromUtf8(f.feld));
+        s->SetzeWortModus(f.modus);
+        s->SetzeGanzeWoerter(f.ganz);
+        s->SetzeExklusiv(f.exklusiv);
+        s->SuchText()->setEditText(QString::fromUtf8(f.text));
+        EXPECT_EQ(s->machSQLString(), QString::fromUtf8(f.bedingung));
+        EXPECT_EQ(s->SuchText()->currentText(), QString::fromUtf8(f.danach));
+    }
+}
+
+TEST_F(SuchenTest, QuickSearchFindsWhatTheUserMeant)
+{
+    Sql("INSERT INTO tblKomponisten (KomponistID, Komponist) VALUES (2, 'Bach');"
+        "UPDATE tblTitel SET KomponistID = 2 WHERE TitelID = 2;"
+        "UPDATE tblTitel SET KomponistID = 99 WHERE TitelID = 4;");   // points at no row
+    struct Fall {
+        const char* feld;
+        const char* text;
+        int modus;
+        bool ganz;
+        bool exklusiv;
+        QVector<qint64> titel;
+    };
+    const Fall faelle[] = {
+        {"TagTitel", "Why?", 2, false, false, {1}},          // ? is no wildcard in an exact search
+        {"TagTitel", "Why?", 0, false, false, {1, 2}},       // but is one in a word search
+        {"TagTitel", "sos", 0, true, false, {3}},            // a column holding the word alone
+        {"TagTitel", "so", 0, true, false, {}},
+        {"Komponist", "Bach", 0, false, true, {1, 3, 4, 5}}, // title 4 has no composer row
+        {"Interpret", "abba zappa", 0, false, false, {1, 2, 3, 4}},
+        {"Interpret", "abba zappa", 1, false, false, {}},
+    };
+    auto s = std::make_unique<frmSchnellSuche>();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        s->SetFeld(QString::fromUtf8(f.feld));
+        s->SetzeWortModus(f.modus);
+        s->SetzeGanzeWoerter(f.ganz);
+        s->SetzeExklusiv(f.exklusiv);
+        s->SuchText()->setEditText(QString::fromUtf8(f.text));
+        EXPECT_EQ(Treffer(s->machSQLString()), f.titel);
+    }
+}
+
+TEST_F(SuchenTest, QuickSearchHistory)
+{
+    auto gespeichert = [] { return basTools::HoleFormWert(QStringLiteral("frmSchnellSuche"), -1, QString()); };
+    auto s = std::make_unique<frmSchnellSuche>();
+    s->SetFeld(QStringLiteral("TagTitel"));
+    auto suche = [&](const QString& t) {
+        s->SuchText()->setEditText(t);
+        s->machSQLString();
+    };
+    suche(QStringLiteral("a"));
+    suche(QStringLiteral("b"));
+    suche(QStringLiteral("a"));   // a repeat does not move
+    suche(QStringLiteral("A"));   // another letter case is another entry
+    EXPECT_EQ(gespeichert(), QStringLiteral("A\tb\ta"));
+    for (int i = 1; i <= 8; ++i)
+        suche(QString::number(i));
+    // The eleventh entry pushed the oldest out.
+    EXPECT_EQ(gespeichert(), QStringLiteral("8\t7\t6\t5\t4\t3\t2\t1\tA\tb"));
+    suche(QString());
+    EXPECT_EQ(gespeichert(), QStringLiteral("\t8\t7\t6\t5\t4\t3\t2\t1\tA"));
+    s.reset();
+
+    // A new window reads the history; opening and closing it without a search keeps it.
+    auto neu = std::make_unique<frmSchnellSuche>();
+    ASSERT_EQ(neu->SuchText()->count(), 10);
+    EXPECT_EQ(neu->SuchText()->itemText(0), QString());
+    EXPECT_EQ(neu->SuchText()->itemText(9), QStringLiteral("A"));
+    neu->close();
+    EXPECT_EQ(gespeichert(), QStringLiteral("\t8\t7\t6\t5\t4\t3\t2\t1\tA"));
+}
+
+TEST_F(SuchenTest, QuickSearchOpensOneResultWindowPerSearchAndStaysInFront)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheQuickInterpret"));
+    Warte();
+    const QList<QWidget*> f = Fenster(QStringLiteral("frmSchnellSuche"));
+    ASSERT_EQ(f.size(), 1);
+    auto* s = qobject_cast<frmSchnellSuche*>(f.at(0));
+    EXPECT_EQ(s->Feld(), QStringLiteral("Interpret"));
+    EXPECT_EQ(s->windowTitle(), haupt->Text(11));
+    s->SuchText()->setEditText(QStringLiteral(" zappa "));
+    s->SetzeWortModus(1);
+    s->Suchen();
+    s->Suchen();
+    Warte();
+    EXPECT_EQ(Fenster(QStringLiteral("frmTitelliste")).size(), 2);
+    frmTitelliste* liste = LetzteTitelliste();
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->Filter(), QStringLiteral("Interpret LIKE '%zappa%'"));
+    EXPECT_EQ(liste->Ueberschrift(), haupt->Text(11) + QStringLiteral(": 'zappa'") + s->Text(1) + s->Text(3));
+    EXPECT_EQ(haupt->MdiArea()->activeSubWindow()->widget(), s);
+
+    // Another menu entry reuses the window with its text.
+    haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    Warte();
+    EXPECT_EQ(Fenster(QStringLiteral("frmSchnellSuche")).size(), 1);
+    EXPECT_EQ(s->Feld(), QStringLiteral("TagTitel"));
+    EXPECT_EQ(s->SuchText()->currentText(), QStringLiteral("zappa"));
+    EXPECT_TRUE(systemmeldungen.isEmpty());
+}
+
+// ---- SQL condition editor ----------------------------------------------------------------
+
+TEST_F(SuchenTest, SqlEditorHandsOverTheConfirmedTextOnly)
+{
+    auto gemerkt = [] { return basTools::HoleFormWert(QStringLiteral("frmSQLEingabe"), -1, QString()); };
+    std::function<void(frmSQLEingabe*)> benutzer;
+    haupt->SetzeModalAnzeige([&](QWidget* w) {
+        auto* e = qobject_cast<frmSQLEingabe*>(w);
+        ASSERT_TRUE(e);
+        benutzer(e);
+    });
+    auto zeigeUnd = [&](std::function<void(frmSQLEingabe*)> b) {
+        benutzer = std::move(b);
+        haupt->Befehl(QStringLiteral("mnuSucheSQL"));
+        Warte();
+    };
+
+    QString gesehen;
+    zeigeUnd([&](frmSQLEingabe* e) {
+        gesehen = e->HoleSQLString();
+        e->TextBox()->setPlainText(QStringLiteral("Vorrang >= 7"));
+        e->OK();
+    });
+    EXPECT_EQ(gesehen, QString());
+    frmTitelliste* liste = LetzteTitelliste();
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->Filter(), QStringLiteral("Vorrang >= 7"));
+    EXPECT_EQ(liste->Ueberschrift(), haupt->Text(8) + QStringLiteral("Vorrang >= 7"));
+    EXPECT_EQ(gemerkt(), QStringLiteral("Vorrang >= 7"));
+
+    // The text stays in the box; cancel hands over nothing, whatever was typed.
+    zeigeUnd([&](frmSQLEingabe* e) {
+        gesehen = e->HoleSQLString();
+        e->TextBox()->setPlainText(QStringLiteral("Vorrang = 1"));
+        e->Abbrechen();
+    });
+    EXPECT_EQ(gesehen, QStringLiteral("Vorrang >= 7"));
+    EXPECT_EQ(Fenster(QStringLiteral("frmTitelliste")).size(), 1);
+    // After cancel the box starts empty; OK with an empty box opens nothing and keeps the text.
+    zeigeUnd([&](frmSQLEingabe* e) {
+        gesehen = e->HoleSQLString();
+        e->OK();
+    });
+    EXPECT_EQ(gesehen, QString());
+    EXPECT_EQ(Fenster(QStringLiteral("frmTitelliste")).size(), 1);
+    EXPECT_EQ(gemerkt(), QStringLiteral("Vorrang >= 7"));
+
+    // The close box stores what was typed, hands over nothing, and the next editor shows it.
+    QPointer<frmSQLEingabe> erstes;
+    zeigeUnd([&](frmSQLEingabe* e) {
+        erstes = e;
+        e->TextBox()->setPlainText(QStringLiteral("BPM > 100"));
+        e->close();
+    });
+    EXPECT_EQ(Fenster(QStringLiteral("frmTitelliste")).size(), 1);
+    EXPECT_TRUE(erstes.isNull());
+    EXPECT_EQ(gemerkt(), QStringLiteral("BPM > 100"));
+    zeigeUnd([&](frmSQLEingabe* e) {
+        gesehen = e->HoleSQLString();
+        e->Abbrechen();
+    });
+    EXPECT_EQ(gesehen, QStringLiteral("BPM > 100"));
+}
+
+TEST_F(SuchenTest, SqlEditorPresetByTheLogWindowIsRememberedForTheSearch)
+{
+    {
+        frmSQLEingabe e;
+        e.SetzeSQLString(QStringLiteral("Einsatz > #2026-01-01#"));
+        e.OK();
+    }
+    frmSQLEingabe neu;
+    EXPECT_EQ(neu.HoleSQLString(), QStringLiteral("Einsatz > #2026-01-01#"));
+}
+
+// ---- Range searches ----------------------------------------------------------------------
+
+TEST_F(SuchenTest, DateRangeSwapsAndEndsBeforeTheNextMidnight)
+{
+    Sql("UPDATE tblTitel SET GeändertAm = '2026-03-02 23:59:59' WHERE TitelID = 1;"
+        "UPDATE tblTitel SET GeändertAm = '2026-03-03 00:00:00' WHERE TitelID = 2;"
+        "UPDATE tblTitel SET GeändertAm = '2026-03-10 23:59:59' WHERE TitelID = 3;"
+        "UPDATE tblTitel SET GeändertAm = '2026-03-11 00:00:00' WHERE TitelID = 4;");
+    haupt->SetzeModalAnzeige([](QWidget*) {});
+    auto d = std::make_unique<frmZeitfelderSuchen>();
+    // Nothing remembered: the preset column and today.
+    EXPECT_EQ(d->Schluessel(), QStringLiteral("GeändertAm"));
+    EXPECT_EQ(d->Datum(0)->date(), QDate::currentDate());
+    EXPECT_EQ(d->Datum(1)->date(), QDate::currentDate());
+
+    d->Datum(0)->setDate(QDate(2026, 3, 10));
+    d->Datum(1)->setDate(QDate(2026, 3, 3));
+    d->Suchen();
+    Warte();
+    EXPECT_EQ(d->Datum(0)->date(), QDate(2026, 3, 3));
+    EXPECT_EQ(d->Datum(1)->date(), QDate(2026, 3, 10));
+    frmTitelliste* liste = LetzteTitelliste();
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->Filter(), QStringLiteral("GeändertAm >= #2026-03-03 00:00:00# AND GeändertAm < #2026-03-11 00:00:00#"));
+    EXPECT_EQ(Treffer(liste->Filter()), (QVector<qint64>{2, 3}));
+    EXPECT_TRUE(liste->Ueberschrift().startsWith(d->Text(0) + QLatin1Char(' ') +
+                                                 QLocale().toString(QDate(2026, 3, 3), QLocale::ShortFormat)));
+
+    // The close box remembers column and days as ISO dates; an unreadable day gives today.
+    d->SuchFeld()->setCurrentIndex(d->SuchFeld()->findData(QStringLiteral("EingelesenAm")));
+    d->show();
+    d->close();
+    d.reset();
+    Warte();
+    EXPECT_EQ(basTools::HoleFormWert(QStringLiteral("frmZeitfelderSuchen"), -1, QString()),
+              QStringLiteral("EingelesenAm~2026-03-03~2026-03-10"));
+    basTools::SetzeFormWert(QStringLiteral("frmZeitfelderSuchen"), QStringLiteral("EingelesenAm~3.4.2026~kaputt"));
+    frmZeitfelderSuchen wieder;
+    EXPECT_EQ(wieder.Schluessel(), QStringLiteral("EingelesenAm"));
+    EXPECT_EQ(wieder.Datum(1)->date(), QDate::currentDate());
+}
+
+TEST_F(SuchenTest, NumberRangeBoundsAndLeaveRules)
+{
+    Sql("UPDATE tblTitel SET Größe = 1000 WHERE TitelID = 1;"
+        "UPDATE tblTitel SET Größe = 9000000 WHERE TitelID = 2;"
+        "UPDATE tblTitel SET Größe = 3221225472 WHERE TitelID = 3;"   // 3 GiB
+        "UPDATE tblTitel SET Größe = 5000 WHERE TitelID IN (4, 5);");
+    frmZahlenFelderSuchen d;
+    EXPECT_EQ(d.Schluessel(), QStringLiteral("BPM"));
+    EXPECT_EQ(d.Wert(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("0"));
+
+    d.SuchFeld()->setCurrentIndex(d.SuchFeld()->findData(QStringLiteral("Größe")));
+    d.FeldGewaehlt();
+    EXPECT_EQ(d.Wert(0)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("3221225472"));
+    d.Wert(0)->setText(QStringLiteral("50"));
+    d.Verlasse(0);
+    EXPECT_EQ(d.Wert(0)->text(), QStringLiteral("1000"));
+    d.Wert(1)->setText(QStringLiteral("10"));
+    d.Verlasse(1);
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("10"));
+    EXPECT_EQ(d.Wert(0)->text(), QStringLiteral("10"));
+    d.Wert(1)->setText(QStringLiteral("9000000.5"));   // halves to the even number
+    d.Verlasse(1);
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("9000000"));
+
+    // Enter with from above to runs both leave rules before the search.
+    d.Wert(0)->setText(QStringLiteral("6000"));
+    d.Wert(1)->setText(QStringLiteral("2000"));
+    d.Suchen();
+    Warte();
+    frmTitelliste* liste = LetzteTitelliste();
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->Filter(), QStringLiteral("Größe >= 6000 AND Größe <= 6000"));
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("6000"));   // the from rule raised to
+
+    d.Wert(0)->setText(QStringLiteral("3000000000"));
+    d.Wert(1)->setText(QStringLiteral("4000000000"));
+    EXPECT_EQ(Treffer(d.Bedingung()), (QVector<qint64>{3}));
+}
+
+TEST_F(SuchenTest, NumberRangeOnAnEmptyTitleTable)
+{
+    Sql("DELETE FROM tblTitel");
+    frmZahlenFelderSuchen d;
+    d.SuchFeld()->setCurrentIndex(d.SuchFeld()->findData(QStringLiteral("DauerInSeks")));
+    d.FeldGewaehlt();
+    EXPECT_FALSE(d.Minimum());
+    EXPECT_EQ(d.Wert(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("0"));
+    d.Wert(1)->setText(QStringLiteral("77"));
+    d.Verlasse(1);   // no maximum to hold it to
+    EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("77"));
+    EXPECT_EQ(d.Bedingung(), QStringLiteral("DauerInSeks >= 0 AND DauerInSeks <= 77"));
+    EXPECT_TRUE(systemmeldungen.isEmpty());
+}
