@@ -2,6 +2,7 @@
 
 #include "core/Fensterregister.h"
 #include "grids/frmBewertungenAendern.h"
+#include "grids/frmSuchenErsetzen.h"
 #include "grids/frmTitelBearbeiten.h"
 
 namespace EditorModul {
@@ -10,6 +11,8 @@ void Registriere()
 {
     Fensterregister::RegistriereFenster(QStringLiteral("frmBewertungenÄndern"), [] { return new frmBewertungenAendern; });
     Fensterregister::RegistriereFenster(QStringLiteral("frmTitelBearbeiten"), [] { return new frmTitelBearbeiten; });
+    // One window serves every grid.
+    Fensterregister::RegistriereFenster(QStringLiteral("frmSuchenErsetzen"), [] { return frmSuchenErsetzen::Instanz(); });
 }
 
 } // namespace EditorModul
