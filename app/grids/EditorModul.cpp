@@ -2,6 +2,7 @@
 
 #include "core/Fensterregister.h"
 #include "grids/frmBewertungenAendern.h"
+#include "grids/frmSongDatenAendern.h"
 #include "grids/frmSuchenErsetzen.h"
 #include "grids/frmTitelBearbeiten.h"
 
@@ -13,6 +14,7 @@ void Registriere()
     Fensterregister::RegistriereFenster(QStringLiteral("frmTitelBearbeiten"), [] { return new frmTitelBearbeiten; });
     // One window serves every grid.
     Fensterregister::RegistriereFenster(QStringLiteral("frmSuchenErsetzen"), [] { return frmSuchenErsetzen::Instanz(); });
+    Fensterregister::RegistriereFenster(QStringLiteral("frmSongDatenÄndern"), [] { return new frmSongDatenAendern; });
 }
 
 } // namespace EditorModul
