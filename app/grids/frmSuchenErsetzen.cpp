@@ -298,7 +298,7 @@ bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
                 const int a = basTools::ZeigeMsgBox(
                     windowTitle() + QStringLiteral(" \r") + QString::fromStdString(t).toUpper() + QLatin1Char('\r') +
                         T(1, "gibt es noch nicht.") + QLatin1Char('\r') + T(0, "Neu anlegen?"),
-                    QApplication::applicationName(), 2, QStringList{T(7, "Ja"), T(8, "Nein")}, 0);
+                    QApplication::applicationName(), 2, QStringList{T(7, "Ja"), T(8, "Nein")}, 1);   // "No" is the default
                 return a == 0 ? grids::LookupService::Antwort::Anlegen : grids::LookupService::Antwort::Abbruch;
             };
             for (const auto& [titel, text] : neu)
