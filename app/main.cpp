@@ -3,6 +3,7 @@
 #include "core/QtTexte.h"
 #include "core/Startablauf.h"
 #include "import/EinleseModul.h"
+#include "grids/EditorModul.h"
 #include "grids/VTabsModul.h"
 #include "lists/ListenModul.h"
 #include "planning/PlanungsDialogModul.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     PlanungsDialogModul::Registriere();
     EinleseModul::Registriere();
     VTabsModul::Registriere();
+    EditorModul::Registriere();
     ListenModul::Registriere();
     StatistikModul::Registriere();
     Einzelinstanz instanz;

@@ -119,6 +119,9 @@ public:
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
     bool KeyDown(int taste, Qt::KeyboardModifiers mods) override;
 
+    // Every title of the grid in the recordset's order (the editors walk these without a selection).
+    QVector<qint64> TitelInRecordsetFolge() const;
+
 private:
     void SetzeBeschriftungen();
     void SetzeBewertungsNamen();
@@ -135,7 +138,6 @@ private:
     void NaechsteAusgewaehlte();
     void Exportiere();
     void LoescheAusgewaehlte();
-    QVector<qint64> TitelInRecordsetFolge() const;
     void NeuGelesen();
     bool TitelEintraegeAktiv(const char* eintrag, bool sichtbarStattAktiv) const;
     void ZelleKopieren(bool ausschneiden, bool ganzeZelle);

@@ -1,0 +1,349 @@
+#include "grids/frmSuchenErsetzen.h"
+
+#include "grids/DatenGitter.h"
+#include "grids/Gitterregeln.h"
+#include "grids/ITitelAuswahl.h"
+#include "grids/LookupService.h"
+#include "grids/RecordsetModell.h"
+#include "grids/clsDataGrids.h"
+
+#include "core/DataEnvironment.h"
+#include "core/basGlobal.h"
+#include "core/basToolsTexte.h"
+#include "core/frmMsgBox.h"
+
+#include "jet/QtValue.h"
+
+#include <QApplication>
+#include <QDynamicPropertyChangeEvent>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+std::function<void()>& PiepZiel()
+{
+    static std::function<void()> ziel;
+    return ziel;
+}
+
+// Lookup columns by their data field: the kind of entry and the title's key column.
+std::optional<std::pair<grids::LookupService::Art, const char*>> Nachschlag(const QString& f)
+{
+    using A = grids::LookupService::Art;
+    if (f == QLatin1String("Interpret"))
+        return std::make_pair(A::Interpret, "InterpretID");
+    if (f == QLatin1String("Komponist"))
+        return std::make_pair(A::Komponist, "KomponistID");
+    if (f == QLatin1String("AlbumName"))
+        return std::make_pair(A::Album, "AlbumID");
+    if (f == QLatin1String("Genre"))
+        return std::make_pair(A::Genre, "GenreID");
+    return std::nullopt;
+}
+
+} // namespace
+
+void frmSuchenErsetzen::SetzePiep(std::function<void()> piep) { PiepZiel() = std::move(piep); }
+
+void frmSuchenErsetzen::Piep()
+{
+    if (PiepZiel())
+        PiepZiel()();
+    else
+        QApplication::beep();
+}
+
+frmSuchenErsetzen* frmSuchenErsetzen::Instanz()
+{
+    static QPointer<frmSuchenErsetzen> einzige;
+    if (!einzige)
+        einzige = new frmSuchenErsetzen;
+    return einzige;
+}
+
+frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSuchenErsetzen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* raster = new QGridLayout(this);
+    static const char* const kLabel[] = {"Suchen:", "Ersetzen durch:"};
+    for (int i = 0; i < 2; ++i) {
+        lblSE_[i] = new QLabel(QString::fromUtf8(kLabel[i]), this);
+        lblSE_[i]->setObjectName(QStringLiteral("lblSE"));
+        lblSE_[i]->setProperty("ControlIndex", i);
+        lblSE_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        txtSE_[i] = new QLineEdit(this);
+        txtSE_[i]->setObjectName(QStringLiteral("txtSE"));
+        txtSE_[i]->setProperty("ControlIndex", i);
+        txtSE_[i]->setMinimumWidth(3255 / 15);
+        raster->addWidget(lblSE_[i], i, 0);
+        raster->addWidget(txtSE_[i], i, 1);
+    }
+    lblSE_[1]->hide();
+    txtSE_[1]->hide();
+    static const char* const kKnopf[] = {"Suchen", "alle suchen (mark.)", "Ersetzen", "Alle Ersetzen", "Abbruch"};
+    for (int i = 0; i < 5; ++i) {
+        cmdSE_[i] = new QPushButton(QString::fromUtf8(kKnopf[i]), this);
+        cmdSE_[i]->setObjectName(QStringLiteral("cmdSE"));
+        cmdSE_[i]->setProperty("ControlIndex", i);
+        raster->addWidget(cmdSE_[i], i, 2);
+    }
+    cmdSE_[0]->setDefault(true);
+    lblInfo_ = new QLabel(this);
+    lblInfo_->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo_->setWordWrap(true);
+    raster->addWidget(lblInfo_, 2, 0, 3, 2);
+    connect(cmdSE_[0], &QPushButton::clicked, this, [this] { Suche(); });
+    connect(cmdSE_[1], &QPushButton::clicked, this, &frmSuchenErsetzen::SucheAlle);
+    connect(cmdSE_[2], &QPushButton::clicked, this, &frmSuchenErsetzen::Ersetze);
+    connect(cmdSE_[3], &QPushButton::clicked, this, &frmSuchenErsetzen::ErsetzeAlle);
+    connect(cmdSE_[4], &QPushButton::clicked, this, &QWidget::close);
+    connect(txtSE_[0], &QLineEdit::textChanged, this, [this] {
+        vonVorn_ = true;
+        trefferAktuell_ = false;
+        cmdSE_[0]->setText(T(6, "Suchen"));
+    });
+    basTools::SetzeFormTexte(this, texte_);
+    lblInfo_->clear();
+}
+
+QString frmSuchenErsetzen::T(int n, const char* ersatz) const
+{
+    const QString t = texte_.value(n);
+    return t.isEmpty() ? QString::fromUtf8(ersatz) : t;
+}
+
+bool frmSuchenErsetzen::event(QEvent* e)
+{
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Spalte")
+        Einrichten();
+    return QWidget::event(e);
+}
+
+clsDataGrids* frmSuchenErsetzen::Grid() const { return dynamic_cast<clsDataGrids*>(AuswahlVon(this)); }
+
+void frmSuchenErsetzen::Einrichten()
+{
+    dataField_ = property("Spalte").toString();
+    spalte_ = -1;
+    clsDataGrids* grid = Grid();
+    QString caption = dataField_;
+    if (grid && grid->DG()) {
+        const auto& spalten = grid->DG()->Modell()->Spalten();
+        for (int i = 0; i < spalten.size(); ++i)
+            if (spalten[i].dataField == dataField_) {
+                spalte_ = i;
+                caption = spalten[i].caption;
+                gesperrt_ = spalten[i].locked;
+            }
+    }
+    gesperrt_ = gesperrt_ || grids::ArtDerSpalte(dataField_) == grids::Spaltenart::NurLesen;
+    setWindowTitle(T(4, "Suchen in Spalte '") + caption + T(3, "'"));
+    cmdSE_[2]->setEnabled(!gesperrt_);
+    cmdSE_[3]->setEnabled(!gesperrt_);
+    if (gesperrt_) {
+        ersatzSichtbar_ = false;
+        lblSE_[1]->hide();
+        txtSE_[1]->hide();
+    } else if (property("Ersetzen").toBool()) {
+        ZeigeErsatzfeld();
+    }
+    txtSE_[0]->setText(property("Suchtext").toString());
+    vonVorn_ = true;
+    trefferAktuell_ = false;
+}
+
+void frmSuchenErsetzen::ZeigeErsatzfeld()
+{
+    ersatzSichtbar_ = true;
+    lblSE_[1]->setText(T(2, "Ersetzen durch:"));
+    lblSE_[1]->show();
+    txtSE_[1]->show();
+}
+
+int frmSuchenErsetzen::NaechsterTreffer(int ab) const
+{
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG() || spalte_ < 0)
+        return -1;
+    const std::optional<grids::Suchkriterium> k = grids::Suchkriterium::Aus(dataField_, txtSE_[0]->text());
+    if (!k)
+        return -2;
+    grids::RecordsetModell* m = grid->DG()->Modell();
+    for (int z = std::max(0, ab); z < m->rowCount(); ++z)
+        if (k->Trifft(m->Rohtext(z, spalte_)))
+            return z;
+    return -1;
+}
+
+bool frmSuchenErsetzen::Suche()
+{
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG())
+        return false;
+    const QModelIndex aktuell = grid->DG()->currentIndex();
+    int ab = vonVorn_ || !aktuell.isValid() ? 0 : aktuell.row();
+    if (trefferAktuell_ && !vonVorn_)
+        ++ab;
+    vonVorn_ = false;
+    const int z = NaechsterTreffer(ab);
+    if (z < 0) {
+        trefferAktuell_ = false;
+        Piep();
+        return false;
+    }
+    grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
+    trefferAktuell_ = true;
+    cmdSE_[0]->setText(T(5, "Weitersuchen"));
+    return true;
+}
+
+void frmSuchenErsetzen::SucheAlle()
+{
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG())
+        return;
+    QVector<qint64> treffer;
+    int erster = -1;
+    for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1)) {
+        if (erster < 0)
+            erster = z;
+        treffer << grid->DG()->Modell()->Schluessel(z);
+    }
+    grid->DG()->Auswahl().SetzeListe(treffer);
+    trefferAktuell_ = false;
+    vonVorn_ = false;
+    Piep();   // the run ends at a search that meets no further row
+    if (erster >= 0)
+        grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(erster, spalte_));
+}
+
+void frmSuchenErsetzen::Ersetze()
+{
+    if (!ersatzSichtbar_) {
+        ZeigeErsatzfeld();
+        Suche();
+        return;
+    }
+    clsDataGrids* grid = Grid();
+    if (trefferAktuell_ && grid && grid->DG() && !gesperrt_) {
+        const int z = grid->DG()->currentIndex().row();
+        const qint64 titel = grid->TitelIDVonZeile(z);
+        const QString neu = grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
+        if (!Schreibe({qMakePair(titel, neu)}))
+            return;
+        GeheZuTitel(titel);
+    }
+    Suche();
+}
+
+void frmSuchenErsetzen::ErsetzeAlle()
+{
+    if (!ersatzSichtbar_) {
+        ZeigeErsatzfeld();
+        Suche();
+        return;
+    }
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG() || gesperrt_)
+        return;
+    QVector<QPair<qint64, QString>> neu;
+    for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1))
+        neu << qMakePair(grid->TitelIDVonZeile(z), grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_),
+                                                                 txtSE_[0]->text(), txtSE_[1]->text()));
+    trefferAktuell_ = false;
+    if (neu.isEmpty()) {
+        Piep();
+        return;
+    }
+    if (Schreibe(neu))
+        GeheZuTitel(neu.first().first);
+}
+
+void frmSuchenErsetzen::GeheZuTitel(qint64 titel)
+{
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG())
+        return;
+    for (int z = 0; z < grid->DG()->Modell()->rowCount(); ++z)
+        if (grid->TitelIDVonZeile(z) == titel) {
+            grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
+            return;
+        }
+}
+
+bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
+{
+    jet::Connection& db = DB().TitelDB;
+    const auto nachschlag = Nachschlag(dataField_);
+    const std::string jetzt = basGlobal::JetztAlsText().toStdString();
+    const std::string benutzer = basGlobal::DBBenutzer.toStdString();
+    try {
+        // Lookup texts: one decision per distinct text, asked before anything is written.
+        grids::LookupService dienst(db);
+        QHash<QString, grids::LookupService::Entscheidung> entscheidungen;
+        QStringList reihe;
+        if (nachschlag) {
+            grids::LookupService::Regeln regeln;
+            regeln.leererTextOhneFrage = true;
+            const auto frage = [&](grids::LookupService::Art, const std::string& t, bool) {
+                const int a = basTools::ZeigeMsgBox(
+                    windowTitle() + QStringLiteral(" \r") + QString::fromStdString(t).toUpper() + QLatin1Char('\r') +
+                        T(1, "gibt es noch nicht.") + QLatin1Char('\r') + T(0, "Neu anlegen?"),
+                    QApplication::applicationName(), 2, QStringList{T(7, "Ja"), T(8, "Nein")}, 1);   // "No" is the default
+                return a == 0 ? grids::LookupService::Antwort::Anlegen : grids::LookupService::Antwort::Abbruch;
+            };
+            for (const auto& [titel, text] : neu)
+                if (!entscheidungen.contains(text)) {
+                    entscheidungen.insert(text, dienst.Entscheide(nachschlag->first, text.toStdString(), regeln, frage,
+                                                                  std::nullopt));
+                    reihe << text;
+                }
+        } else if (grids::ArtDerSpalte(dataField_) == grids::Spaltenart::Zahl) {
+            for (const auto& [titel, text] : neu)
+                if (!grids::DarfUebernehmen(dataField_, text, QDate::currentDate().year())) {
+                    basTools::ZeigeMsgBox(T(9, "Der Wert passt nicht in die Spalte: ") + text, windowTitle(), 4);
+                    return false;
+                }
+        }
+        db.BeginTrans();
+        try {
+            QHash<QString, qint64> schluessel;
+            for (const QString& text : reihe)
+                schluessel.insert(text, dienst.Fuehre(nachschlag->first, text.toStdString(), entscheidungen[text]));
+            const std::string sql = "UPDATE tblTitel SET " +
+                                    (nachschlag ? std::string(nachschlag->second) : dataField_.toStdString()) +
+                                    " = ?, GeändertAm = ?, GeändertVon = ? WHERE TitelID = ?";
+            for (const auto& [titel, text] : neu) {
+                jet::Value wert;
+                if (nachschlag) {
+                    const qint64 k = schluessel.value(text, -1);
+                    if (k < 0)
+                        continue;   // declined
+                    wert = static_cast<long long>(k);
+                } else {
+                    wert = jet::FromVariant(grids::GespeicherterWert(dataField_, text));
+                }
+                db.Execute(sql, {wert, jetzt, benutzer, static_cast<long long>(titel)});
+            }
+            db.CommitTrans();
+        } catch (...) {
+            db.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), windowTitle(), 4);
+        return false;
+    }
+    if (ITitelAuswahl* auswahl = AuswahlVon(this))
+        auswahl->AktualisiereGitter();
+    return true;
+}

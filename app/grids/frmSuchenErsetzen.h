@@ -1,0 +1,69 @@
+#pragma once
+// Search and replace in one column of a title grid. The grid command hands over the grid
+// controller ("Auswahl"), whether to replace ("Ersetzen"), the current cell's text ("Suchtext")
+// and the column's data field ("Spalte"); every hand-over sets the window up for that column.
+// One window serves the whole program and stays open beside the list window.
+#include "grids/SpaltenSuche.h"
+
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class clsDataGrids;
+
+class frmSuchenErsetzen : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSuchenErsetzen(QWidget* parent = nullptr);
+    // The program's one window (made on first use).
+    static frmSuchenErsetzen* Instanz();
+
+    void SetzeStrings() {}
+    void Einrichten();
+    // Find next; false when there is no (further) hit (beeps).
+    bool Suche();
+    // Selects every hit in the grid; the first becomes current.
+    void SucheAlle();
+    void Ersetze();
+    void ErsetzeAlle();
+
+    QLineEdit* Suchfeld() const { return txtSE_[0]; }
+    QLineEdit* Ersatzfeld() const { return txtSE_[1]; }
+    QPushButton* Knopf(int i) const { return cmdSE_[i]; }
+    bool ErsatzSichtbar() const { return ersatzSichtbar_; }
+
+    static void SetzePiep(std::function<void()> piep);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    // Rows of the grid that are hits, from row `ab` on.
+    int NaechsterTreffer(int ab) const;
+    void ZeigeErsatzfeld();
+    // Writes the new texts of the titles, with the stamp, in one transaction; lookup texts are
+    // resolved once per distinct text. False when refused or failed (shown; nothing written).
+    bool Schreibe(const QVector<QPair<qint64, QString>>& neu);
+    void GeheZuTitel(qint64 titel);
+    clsDataGrids* Grid() const;
+    QString T(int n, const char* ersatz) const;
+    static void Piep();
+
+    QStringList texte_;
+    QString dataField_;
+    int spalte_ = -1;
+    bool gesperrt_ = false;
+    bool trefferAktuell_ = false;
+    bool vonVorn_ = true;
+    bool ersatzSichtbar_ = false;
+    QLineEdit* txtSE_[2];
+    QLabel* lblSE_[2];
+    QPushButton* cmdSE_[5];
+    QLabel* lblInfo_;
+};

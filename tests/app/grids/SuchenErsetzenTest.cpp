@@ -1,0 +1,173 @@
+// Search and replace in a grid column: what matches, find next and all, replace and replace all.
+#include "GitterFixture.h"
+
+#include "core/basGlobal.h"
+#include "grids/SpaltenSuche.h"
+#include "grids/frmSuchenErsetzen.h"
+
+#include "jet/QtValue.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+TEST(SpaltenSuche, CriteriaFollowTheColumnsType)
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Fall {
+        const char* feld;
+        const char* text;
+        const QLocale* locale;
+        const char* wert;
+        bool trifft;
+    };
+    const Fall faelle[] = {
+        {"TagTitel", "ä", &de, "ÄRGER", true},
+        {"TagTitel", "rock", &de, "Hard Rock", true},
+        {"TagTitel", "don't", &de, "Don't Stop", true},
+        {"TagTitel", "", &de, "", true},
+        {"TagTitel", "", &de, "x", false},
+        {"BPM", "12abc", &de, "12", true},
+        {"BPM", "abc", &de, "0", true},
+        {"BPM", "120", &de, "12", false},
+        {"EingelesenAm", "01.12.2026", &de, "2026-12-01 10:00:00", true},
+        {"EingelesenAm", "01.12.26", &de, "2026-12-01 23:59:59", true},
+        {"EingelesenAm", "12/1/26", &en, "2026-12-01 00:00:00", true},
+        {"EingelesenAm", "12/1/2026", &en, "2026-12-02 00:00:00", false},
+        {"EingelesenAm", "2026-12-01", &en, "2026-12-01 08:00:00", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.feld) + " " + f.text);
+        const auto k = grids::Suchkriterium::Aus(QString::fromUtf8(f.feld), QString::fromUtf8(f.text), *f.locale);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_EQ(k->Trifft(QString::fromUtf8(f.wert)), f.trifft);
+    }
+    EXPECT_FALSE(grids::Suchkriterium::Aus(QStringLiteral("EingelesenAm"), QStringLiteral("gestern"), de).has_value());
+    EXPECT_EQ(grids::Ersetzt(QStringLiteral("Rock the rOCK"), QStringLiteral("rock"), QStringLiteral("Pop")),
+              QStringLiteral("Pop the Pop"));
+}
+
+class SuchenErsetzen : public MitTitelgitter {
+protected:
+    void SetUp() override
+    {
+        MitTitelgitter::SetUp();
+        frmSuchenErsetzen::SetzePiep([this] { ++pieps; });
+        basGlobal::DBBenutzer = QStringLiteral("Anna");
+        OeffneWirt();
+    }
+    void TearDown() override
+    {
+        delete fenster.data();
+        frmSuchenErsetzen::SetzePiep({});
+        MitTitelgitter::TearDown();
+    }
+    frmSuchenErsetzen* Oeffne(const QString& spalte, const QString& text, bool ersetzen)
+    {
+        if (!fenster)
+            fenster = new frmSuchenErsetzen;
+        fenster->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
+        fenster->setProperty("Ersetzen", ersetzen);
+        fenster->setProperty("Suchtext", text);
+        fenster->setProperty("Spalte", spalte);
+        return fenster;
+    }
+    qint64 Aktuell() const { return wirt->dg.TitelIDVonZeile(wirt->gitter->currentIndex().row()); }
+    QPointer<frmSuchenErsetzen> fenster;
+};
+
+TEST_F(SuchenErsetzen, FindNextAndFindAllWalkTheGridsRows)
+{
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("e"), false);
+    EXPECT_FALSE(fenster->ErsatzSichtbar());
+    QVector<qint64> gesehen;
+    while (fenster->Suche())
+        gesehen << Aktuell();
+    EXPECT_EQ(pieps, 1);
+    ASSERT_FALSE(gesehen.isEmpty());
+    // Every hit once, in the grid's order; find all selects the same rows.
+    fenster->SucheAlle();
+    EXPECT_EQ(wirt->gitter->Auswahl().Liste(), gesehen);
+    EXPECT_EQ(Aktuell(), gesehen.first());
+    // A changed search text starts again at the first row.
+    fenster->Suchfeld()->setText(QStringLiteral("Dancing"));
+    EXPECT_TRUE(fenster->Suche());
+    EXPECT_EQ(Aktuell(), 1);
+    EXPECT_FALSE(fenster->Suche());
+}
+
+TEST_F(SuchenErsetzen, ReplaceChangesTheHitWithTheStampAndMovesOn)
+{
+    Sql("UPDATE tblTitel SET TagTitel = 'Hard Rock' WHERE TitelID = 2; UPDATE tblTitel SET TagTitel = 'Rock rock' WHERE TitelID = 6");
+    wirt->dg.AktualisiereGitter();
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("rock"), false);
+    // The first click only shows the replacement box and finds.
+    fenster->Ersetze();
+    EXPECT_TRUE(fenster->ErsatzSichtbar());
+    const qint64 erster = Aktuell();
+    fenster->Ersatzfeld()->setText(QStringLiteral("Pop"));
+    fenster->Ersetze();
+    EXPECT_EQ(Wert(erster, "TagTitel"), erster == 2 ? QStringLiteral("Hard Pop") : QStringLiteral("Pop Pop"));
+    EXPECT_EQ(Wert(erster, "GeändertVon"), QStringLiteral("Anna"));
+    EXPECT_NE(Aktuell(), erster);
+    fenster->ErsetzeAlle();
+    EXPECT_EQ(Wert(2, "TagTitel"), QStringLiteral("Hard Pop"));
+    EXPECT_EQ(Wert(6, "TagTitel"), QStringLiteral("Pop Pop"));
+}
+
+TEST_F(SuchenErsetzen, ReplaceAllInALookupColumnAsksOncePerNewText)
+{
+    Sql("INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (5, 'Alphaville'), (6, 'Alpha Band');"
+        "UPDATE tblTitel SET InterpretID = 5 WHERE TitelID IN (1, 4); UPDATE tblTitel SET InterpretID = 6 WHERE TitelID = 2");
+    wirt->dg.AktualisiereGitter();
+    for (int antwortIndex : {1, 0}) {
+        SCOPED_TRACE(antwortIndex);
+        meldungen.clear();
+        antwort = antwortIndex;   // 0 yes, 1 no
+        Oeffne(QStringLiteral("Interpret"), QStringLiteral("Alpha"), true);
+        fenster->Ersatzfeld()->setText(QStringLiteral("Beta"));
+        fenster->ErsetzeAlle();
+        ASSERT_EQ(meldungen.size(), 2);
+        EXPECT_TRUE(meldungen.join(QLatin1Char('|')).contains(QStringLiteral("BETAVILLE")));
+        EXPECT_TRUE(meldungen.join(QLatin1Char('|')).contains(QStringLiteral("BETA BAND")));
+    }
+    jet::Recordset rs = TitelDB().OpenRecordset(
+        "SELECT t.TitelID AS id, i.Interpret AS n FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID"
+        " WHERE t.TitelID IN (1, 2, 4) ORDER BY t.TitelID");
+    QStringList namen;
+    for (; !rs.Eof(); rs.MoveNext())
+        namen << jet::ToQString(rs.GetValue("n"));
+    EXPECT_EQ(namen, (QStringList{"Betaville", "Beta Band", "Betaville"}));
+    EXPECT_EQ(Wert(4, "GeändertVon"), QStringLiteral("Anna"));
+}
+
+TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
+{
+    Sql("CREATE TRIGGER nein BEFORE UPDATE ON tblTitel WHEN NEW.TitelID = 6 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("e"), true);
+    fenster->Ersatzfeld()->setText(QStringLiteral("E"));
+    fenster->ErsetzeAlle();
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen[0].contains(QStringLiteral("gesperrt")));
+    EXPECT_EQ(Wert(1, "TagTitel"), QStringLiteral("Dancing Queen"));
+    EXPECT_TRUE(Wert(1, "GeändertAm").isEmpty());
+}
+
+TEST_F(SuchenErsetzen, AReadOnlyColumnCanBeSearchedButNotReplaced)
+{
+    Oeffne(QStringLiteral("Dateiname"), QStringLiteral("c"), true);
+    EXPECT_FALSE(fenster->ErsatzSichtbar());
+    EXPECT_FALSE(fenster->Knopf(2)->isEnabled());
+    EXPECT_TRUE(fenster->Suche());
+    EXPECT_EQ(Aktuell(), 3);
+    // A hand-over of another column sets the window up for it.
+    Oeffne(QStringLiteral("BPM"), QStringLiteral("140"), true);
+    EXPECT_TRUE(fenster->ErsatzSichtbar());
+    EXPECT_TRUE(fenster->Suche());
+    EXPECT_EQ(Aktuell(), 4);
+}
+
+} // namespace
