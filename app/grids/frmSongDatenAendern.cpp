@@ -1,4 +1,5 @@
 #include "grids/frmSongDatenAendern.h"
+#include "grids/clsVTabs.h"
 
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
@@ -43,16 +44,10 @@ const FeldEintrag kFelder[] = {{"Interpret", 10, "Interpret"}, {"Komponist", 9, 
 
 std::optional<std::pair<grids::LookupService::Art, const char*>> Nachschlag(const QString& f)
 {
-    using A = grids::LookupService::Art;
-    if (f == QLatin1String("Interpret"))
-        return std::make_pair(A::Interpret, "InterpretID");
-    if (f == QLatin1String("Komponist"))
-        return std::make_pair(A::Komponist, "KomponistID");
-    if (f == QLatin1String("AlbumName"))
-        return std::make_pair(A::Album, "AlbumID");
-    if (f == QLatin1String("Genre"))
-        return std::make_pair(A::Genre, "GenreID");
-    return std::nullopt;
+    const auto art = clsVTabs::ArtVonFeld(f);
+    if (!art)
+        return std::nullopt;
+    return std::make_pair(*art, grids::LookupService::TabelleVon(*art).schluessel);
 }
 
 } // namespace

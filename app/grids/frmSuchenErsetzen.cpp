@@ -1,4 +1,5 @@
 #include "grids/frmSuchenErsetzen.h"
+#include "grids/clsVTabs.h"
 
 #include "grids/DatenGitter.h"
 #include "grids/Gitterregeln.h"
@@ -36,16 +37,10 @@ std::function<void()>& PiepZiel()
 // Lookup columns by their data field: the kind of entry and the title's key column.
 std::optional<std::pair<grids::LookupService::Art, const char*>> Nachschlag(const QString& f)
 {
-    using A = grids::LookupService::Art;
-    if (f == QLatin1String("Interpret"))
-        return std::make_pair(A::Interpret, "InterpretID");
-    if (f == QLatin1String("Komponist"))
-        return std::make_pair(A::Komponist, "KomponistID");
-    if (f == QLatin1String("AlbumName"))
-        return std::make_pair(A::Album, "AlbumID");
-    if (f == QLatin1String("Genre"))
-        return std::make_pair(A::Genre, "GenreID");
-    return std::nullopt;
+    const auto art = clsVTabs::ArtVonFeld(f);
+    if (!art)
+        return std::nullopt;
+    return std::make_pair(*art, grids::LookupService::TabelleVon(*art).schluessel);
 }
 
 } // namespace
