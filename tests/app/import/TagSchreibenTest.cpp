@@ -80,7 +80,8 @@ TEST_F(DateiAktionen, Id3v1FailuresAreReportedAndLeaveTheFileWhole)
                 if (!nurLesen && schritt == S::Umbenennen)
                     continue;
                 const std::string pfad = dir / "f.mp3";
-                fs::permissions(pfad, fs::perms::owner_all, fs::perm_options::add, *new std::error_code);
+                std::error_code fehler;
+                fs::permissions(pfad, fs::perms::owner_all, fs::perm_options::add, fehler);
                 fs::remove(pfad);
                 std::ofstream(pfad, std::ios::binary) << Bytes(4000, 'a') << (mitTag ? "TAG" + Bytes(125, 't') : "");
                 const std::string vorher = Lies(pfad);
