@@ -20,12 +20,13 @@ function(quilvaren_add_leaf_dirs dir)
   endforeach()
 endfunction()
 
-# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [GUI])
+# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [GUI [TRAY]] [LABELS label ...])
 # One GoogleTest executable; every test in it is registered with CTest.
 # Tests get a private XDG_RUNTIME_DIR and the offscreen Qt platform; GUI tests instead run each
-# under their own Xvfb with openbox (tests/support/gui-run.sh) and carry the label "gui".
+# under their own Xvfb with openbox (tests/support/gui-run.sh) and carry the label "gui"; TRAY adds
+# a notification area (trayer). LABELS adds labels of its own.
 function(quilvaren_add_gtest)
-  cmake_parse_arguments(T "QT;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;GUI;TRAY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -39,9 +40,17 @@ function(quilvaren_add_gtest)
   # not survive test discovery whole.
   set(umgebung "env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
   set(props TIMEOUT 300)
+  set(labels ${T_LABELS})
   if(T_GUI)
     list(APPEND umgebung "${CMAKE_SOURCE_DIR}/tests/support/gui-run.sh")
-    list(APPEND props LABELS gui)
+    if(T_TRAY)
+      list(APPEND umgebung "--tray")
+    endif()
+    list(APPEND labels gui)
+  endif()
+  list(LENGTH labels anzahl)
+  if(anzahl EQUAL 1)
+    list(APPEND props LABELS ${labels})
   endif()
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${umgebung}")
   gtest_discover_tests(${T_NAME}
@@ -49,6 +58,13 @@ function(quilvaren_add_gtest)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
+  # Several labels do not survive test discovery as a property: they are set on the discovered
+  # tests afterwards.
+  if(anzahl GREATER 1)
+    set(nachher "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake")
+    file(WRITE ${nachher} "set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${nachher})
+  endif()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
   file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

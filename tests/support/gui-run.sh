@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Runs one test command under its own Xvfb server with openbox as the window manager, as a
 # user's desktop would, and ends both afterwards. Test listing runs without a server.
+# --tray (first argument): a notification area (trayer) as well, for programs that go into it.
 set -u
+tray=0
+if [ "${1:-}" = "--tray" ]; then
+  tray=1
+  shift
+fi
 for a in "$@"; do
   case "$a" in --gtest_list_tests) exec "$@" ;; esac
 done
 
 tmp=$(mktemp -d)
 cleanup() {
+  [ -n "${tr:-}" ] && kill "$tr" 2>/dev/null
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   [ -n "${xs:-}" ] && kill "$xs" 2>/dev/null
   wait 2>/dev/null
@@ -33,6 +40,16 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+
+if [ "$tray" = 1 ]; then
+  trayer --edge bottom --align right --widthtype request --height 24 >"$tmp/trayer.log" 2>&1 &
+  tr=$!
+  # The tray is there once its window is mapped.
+  for _ in $(seq 1 100); do
+    xwininfo -root -children 2>/dev/null | grep -q '"panel"' && break
+    sleep 0.05
+  done
+fi
 
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -1,0 +1,1050 @@
+// A new user's road through the whole program in one process, as app/main.cpp starts it: the
+// real modules and windows, an empty user folder, 30 real sound files in the home folder and
+// the real mpv (without sound output). Every step checks what the user sees: rows, captions,
+// counts, messages and files.
+#include "Bediener.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/QtTexte.h"
+#include "core/Startablauf.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "grids/DatenGitter.h"
+#include "grids/RecordsetModell.h"
+#include "grids/frmBewertungenAendern.h"
+#include "import/EinleseModul.h"
+#include "import/clsScannen.h"
+#include "import/clsTagAktionen.h"
+#include "import/frmAktionenAnzeigen.h"
+#include "import/frmMusikDatenSuchen.h"
+#include "grids/EditorModul.h"
+#include "grids/VTabsModul.h"
+#include "lists/ListenModul.h"
+#include "lists/frmBewertungenSuchen.h"
+#include "lists/frmExplorer.h"
+#include "lists/frmSammelListe.h"
+#include "lists/frmTitelliste.h"
+#include "planning/Bereichsregler.h"
+#include "planning/PlanungsDialogModul.h"
+#include "planning/PlayerModul.h"
+#include "planning/WinampDienst.h"
+#include "planning/frmAuswahlAuto.h"
+#include "planning/frmZQFlashPlayer.h"
+#include "statistics/StatistikModul.h"
+
+#include "FeldWahlSpalte.h"
+#include "SQLAbfrageTB.h"
+#include "SQLAbfrageZeile.h"
+#include "frmSuchForm.h"
+
+#include "movie/PlayerMovie.h"
+#include "winamp/Clock.h"
+#include "winamp/MpvPlayer.h"
+
+#include "support/Bildschirm.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kBilder = QStringLiteral("e2e");
+
+template <class Bedingung>
+bool WarteBis(Bedingung fertig, int ms = 10000)
+{
+    const QDeadlineTimer ende(ms);
+    while (!fertig() && !ende.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return fertig();
+}
+
+void Warte(int ms) { WarteBis([] { return false; }, ms); }
+
+QString Bild(const QString& name) { return testhilfe::SpeichereBildschirm(kBilder, name); }
+
+// The processes whose parent is this process, by name (zombies included: they were left behind).
+QStringList Kindprozesse(const QString& name)
+{
+    QStringList gefunden;
+    const QString ich = QString::number(::getpid());
+    for (const QFileInfo& p : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool zahl = false;
+        p.fileName().toInt(&zahl);
+        if (!zahl)
+            continue;
+        QFile stat(p.filePath() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(stat.readAll());
+        // "pid (comm) state ppid ..."
+        const int zu = text.lastIndexOf(QLatin1Char(')'));
+        const QString komm = text.mid(text.indexOf(QLatin1Char('(')) + 1, zu - text.indexOf(QLatin1Char('(')) - 1);
+        const QStringList rest = text.mid(zu + 2).split(QLatin1Char(' '));
+        if (rest.value(1) == ich && komm == name)
+            gefunden << p.fileName() + QLatin1Char(' ') + rest.value(0);
+    }
+    return gefunden;
+}
+
+class Benutzerweg : public ::testing::Test {
+protected:
+    // ---- Finding and working the windows ----------------------------------------------------
+
+    // The visible child window with this object name that was active last, else a visible window
+    // of that name.
+    template <class T = QWidget>
+    T* Kind(const QString& name) const
+    {
+        const QList<QMdiSubWindow*> fenster = haupt->MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = fenster.rbegin(); it != fenster.rend(); ++it)
+            if ((*it)->widget() && (*it)->widget()->objectName() == name && (*it)->isVisible())
+                return qobject_cast<T*>((*it)->widget());
+        // A window of its own.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return qobject_cast<T*>(w);
+        return nullptr;
+    }
+    void Aktiviere(QWidget* kind)
+    {
+        // As a click on its frame does.
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(kind->parentWidget());
+        ASSERT_NE(rahmen, nullptr);
+        haupt->MdiArea()->setActiveSubWindow(rahmen);
+        Warte(150);
+    }
+    static void Klick(QToolBar* leiste, QAction* a)
+    {
+        ASSERT_NE(a, nullptr);
+        QWidget* knopf = leiste->widgetForAction(a);
+        ASSERT_NE(knopf, nullptr) << a->objectName().toStdString();
+        ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        QTest::mouseClick(knopf, Qt::LeftButton);
+    }
+    void Menue(const QString& name)
+    {
+        QAction* a = haupt->Aktion(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        haupt->Timer1_Timer();
+        ASSERT_TRUE(a->isEnabled()) << name.toStdString();
+        a->trigger();
+        Warte(200);
+    }
+    static int Spalte(grids::DatenGitter* g, const char* feld)
+    {
+        const auto& s = g->Modell()->Spalten();
+        for (int i = 0; i < s.size(); ++i)
+            if (s[i].dataField == QString::fromUtf8(feld))
+                return i;
+        return -1;
+    }
+    // What the grid shows in a column, row by row.
+    static QStringList Zeilen(grids::DatenGitter* g, const char* feld)
+    {
+        QStringList z;
+        const int s = Spalte(g, feld);
+        for (int r = 0; r < g->Modell()->rowCount(); ++r)
+            z << g->Modell()->data(g->Modell()->index(r, s), Qt::DisplayRole).toString();
+        return z;
+    }
+    static void KlickSelektor(grids::DatenGitter* g, int zeile, Qt::KeyboardModifiers mods)
+    {
+        g->scrollTo(g->Modell()->index(zeile, 0));
+        QTest::mouseClick(g->verticalHeader()->viewport(), Qt::LeftButton, mods,
+                          QPoint(8, g->rowViewportPosition(zeile) + 4));
+    }
+    static void KlickKopf(grids::DatenGitter* g, int spalte)
+    {
+        g->scrollTo(g->Modell()->index(0, spalte));
+        QWidget* kopf = g->horizontalHeader()->viewport();
+        const QPoint mitte(g->horizontalHeader()->sectionViewportPosition(spalte) + g->columnWidth(spalte) / 2, 8);
+        QTest::mouseMove(kopf, mitte);
+        QTest::mouseClick(kopf, Qt::LeftButton, Qt::NoModifier, mitte);
+    }
+    // A file dialog answered as a user does: the name typed into its name box, then Enter.
+    static void TippeDateiname(QFileDialog* f, const QString& datei)
+    {
+        auto* feld = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(feld, nullptr);
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, datei);
+        QTest::keyClick(feld, Qt::Key_Return);
+    }
+    static void WaehleMitTasten(QComboBox* box, const QString& text)
+    {
+        int ziel = -1;
+        for (int i = 0; i < box->count() && ziel < 0; ++i)
+            if (box->itemText(i).trimmed() == text)
+                ziel = i;
+        ASSERT_GE(ziel, 0) << text.toStdString() << " is not offered";
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = box->currentIndex(); i < ziel; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentIndex(), ziel);
+    }
+    // Runs `schritt` on the next popup menu that opens (its exec blocks until it closes).
+    static void BeimPopup(std::function<void(QMenu*)> schritt)
+    {
+        QTimer::singleShot(300, [schritt] {
+            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                schritt(m);
+        });
+    }
+    QString Musik(const QString& rel) const { return QString::fromStdString((musik / rel.toStdString()).string()); }
+
+public:
+    // ---- The steps ----------------------------------------------------------------------------
+    void ErsterStart();
+    void Einlesen();
+    void TitellisteSortierenUndBewerten();
+    void SammellisteAnlegenUndFuellen();
+    void BewertungssucheSpeichern();
+    void KombisucheSpeichern();
+    void ZweiTagePlanen();
+    void DreiTitelStreamen();
+    void TitellisteExportieren();
+    void SichernKomprimierenWiederherstellen();
+    void TagsSchreibenUndNeuEinlesen();
+    void Beenden();
+
+protected:
+    std::unique_ptr<testsupport::TempDir> dir;
+    fs::path heim, musik, daten;
+    std::unique_ptr<e2e::Bediener> bediener;
+    std::unique_ptr<winamp::MpvPlayer> mpv;
+    winamp::SystemClock uhr;
+    std::unique_ptr<Einzelinstanz> instanz;
+    frmMain* haupt = nullptr;
+    QStringList bewertet;           // the five titles rated 9, as the grid showed them
+    QStringList inListe;            // the titles pasted into the collection list
+    QString sammelName = QStringLiteral("Party");
+    QString bewertungsSuche = QStringLiteral("Neuner");
+    QString kombiSuche = QStringLiteral("Oldies oder Ogg");
+};
+
+// ---- First start ---------------------------------------------------------------------------------
+
+void Benutzerweg::ErsterStart()
+{
+    // A fresh user: home, data and config folders of their own, nothing in them but music.
+    heim = dir->path / "heim";
+    musik = heim / "Musik";
+    daten = heim / ".local" / "share" / "Quilvaren";
+    fs::create_directories(heim);
+    ASSERT_EQ(std::system(("bash '" QUILVAREN_TEST_DATA_DIR "/klaenge.sh' '" + musik.string() + "'").c_str()), 0);
+    qputenv("HOME", QByteArray::fromStdString(heim.string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((heim / ".local" / "share").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((heim / ".config").string()));
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((heim / ".cache").string()));
+    qunsetenv("QUILVAREN_HOME");
+    qputenv("LANG", "de_DE.UTF-8");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("LANGUAGE", "de");
+
+    static int argc = 1;
+    static char name[] = "quilvaren";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    QtTexte::Lade(QLocale::system());
+    ASSERT_TRUE(WarteBis([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) << "no notification area";
+
+    bediener = std::make_unique<e2e::Bediener>();
+
+    // As app/main.cpp does.
+    PlayerModul::Registriere();
+    PlanungsDialogModul::Registriere();
+    EinleseModul::Registriere();
+    VTabsModul::Registriere();
+    EditorModul::Registriere();
+    ListenModul::Registriere();
+    StatistikModul::Registriere();
+    instanz = std::make_unique<Einzelinstanz>(QStringLiteral("quilvaren-e2e-%1").arg(::getpid()));
+    ASSERT_EQ(Startablauf::Main(*instanz), std::nullopt) << bediener->Gesehen().join("\n").toStdString();
+    // The real player without a sound device, in place before the first window asks for it
+    // (right after its first paint); the program drives it as ever.
+    mpv = std::make_unique<winamp::MpvPlayer>(winamp::MpvOptions{{"--ao=null", "--ao-null-untimed"}});
+    planung::SetzeWinampSpieler(mpv.get(), &uhr);
+
+    ASSERT_TRUE(WarteBis([this] {
+        haupt = frmMain::Instanz();
+        return haupt && haupt->isVisible() && haupt->Panel(0)->text().isEmpty();
+    }));
+    haupt->showMaximized();
+    Warte(500);
+    // The empty program greets a new user with the tutorial.
+    QWidget* tutorial = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (tutorial = Kind(QStringLiteral("HilfeFenster"))) != nullptr; }, 5000));
+    Warte(300);
+    Bild(QStringLiteral("01-erster-start"));
+    EXPECT_TRUE(tutorial->windowTitle().contains(QStringLiteral("Hilfe"))) << tutorial->windowTitle().toStdString();
+    tutorial->close();
+    EXPECT_EQ(haupt->windowTitle().left(9), QStringLiteral("Quilvaren"));
+    // The user folder was made with the database, the workgroup and the keys (only for the user).
+    for (const char* datei : {"ZQ.mdb", "velmor.mdw", "credentials.ini"})
+        EXPECT_TRUE(fs::exists(daten / datei)) << datei;
+    struct stat st{};
+    ASSERT_EQ(::stat((daten / "credentials.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The player was started with the program.
+    EXPECT_EQ(Kindprozesse(QStringLiteral("mpv")).size(), 1) << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+}
+
+// ---- Scan ------------------------------------------------------------------------------------------
+
+void Benutzerweg::Einlesen()
+{
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("DatenEinlesen")));
+    auto* d = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d, 30000));
+    // The first node below the computer is the home folder: tick it.
+    QTreeWidgetItem* heimKnoten = d->tvwDir()->topLevelItem(0)->child(0);
+    ASSERT_NE(heimKnoten, nullptr);
+    heimKnoten->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(WarteBis([d] { return d->cmdScan()->isEnabled(); }, 3000));
+    Bild(QStringLiteral("02-einlesen-vorher"));
+    // A scan needs a delete password first: the user sets one with its security question.
+    bool passwortGesetzt = false;
+    bediener->BeiModal([&](QWidget* modal) {
+        if (modal->objectName() != QStringLiteral("frmLöschPW"))
+            return false;
+        auto tippe = [](QWidget* feld, const QString& text) {
+            feld->setFocus();
+            QTest::keyClicks(feld, text);
+        };
+        tippe(modal->findChild<QLineEdit*>(QStringLiteral("txtPW(0)")), QStringLiteral("geheim1"));
+        tippe(modal->findChild<QLineEdit*>(QStringLiteral("txtPW(1)")), QStringLiteral("geheim1"));
+        tippe(modal->findChild<QPlainTextEdit*>(QStringLiteral("txtErsatzFrage")), QStringLiteral("Erstes Haustier?"));
+        tippe(modal->findChild<QLineEdit*>(QStringLiteral("txtPW(2)")), QStringLiteral("Minka"));
+        Bild(QStringLiteral("02a-loeschpasswort"));
+        QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        passwortGesetzt = true;
+        return true;
+    });
+    bediener->Antworte(QString(), 1);   // the ratings question: keep the ratings as they are
+    QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([d] { return !d->ScanAktiv(); }, 60000));
+    Bild(QStringLiteral("03-einlesen-nachher"));
+    EXPECT_TRUE(passwortGesetzt);
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_EQ(gesehen.size(), 1) << gesehen.join("\n").toStdString();
+    ASSERT_NE(d->ScanIt(), nullptr) << gesehen.join("\n").toStdString() << " state " << int(d->AktuellerZustand())
+                                    << " visible " << d->isVisible();
+    const auto z = d->ScanIt()->ScanZaehler();
+    EXPECT_EQ(z.value(0), 30);
+    EXPECT_EQ(z.value(2), 30);   // all new
+    EXPECT_TRUE(d->lblScanInfos()->text().contains(QStringLiteral("30"))) << d->lblScanInfos()->text().toStdString();
+
+    // "Neue Titel anzeigen": the new titles in a title list, every format there.
+    ASSERT_TRUE(WarteBis([d] { return d->cmdListeAnzeigen()->isVisible() && d->cmdListeAnzeigen()->isEnabled(); }, 3000));
+    QTest::mouseClick(d->cmdListeAnzeigen(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Kind<frmTitelliste>(QStringLiteral("frmTitelliste")) != nullptr; }));
+    auto* neu = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_TRUE(WarteBis([neu] { return neu->Geladen(); }));
+    EXPECT_EQ(neu->Gitter()->Modell()->rowCount(), 30);
+    std::map<QString, int> formate;
+    for (const QString& pfad : Zeilen(neu->Gitter(), "VollerPfad"))
+        ++formate[QFileInfo(pfad).suffix()];
+    EXPECT_EQ(formate, (std::map<QString, int>{{"mp3", 16}, {"ogg", 6}, {"wav", 4}, {"wma", 4}}));
+    // Tags of every kind were read: the titles are the tags' titles, not the file names.
+    QStringList titel = Zeilen(neu->Gitter(), "TagTitel");
+    titel.sort();
+    EXPECT_EQ(titel.mid(0, 5), (QStringList{"Alt 1", "Alt 2", "Alt 3", "Alt 4", "Lied 1"}));
+    EXPECT_TRUE(titel.contains(QStringLiteral("Neu 4")));
+    EXPECT_TRUE(titel.contains(QStringLiteral("Ogg 6")));
+    EXPECT_TRUE(titel.contains(QStringLiteral("Welle 1")));
+    EXPECT_TRUE(titel.contains(QStringLiteral("Wma 2")));
+    Bild(QStringLiteral("04-neue-titel"));
+    neu->parentWidget()->close();
+    Warte(200);
+}
+
+// ---- Title list, sorting, bulk rating ---------------------------------------------------------
+
+void Benutzerweg::TitellisteSortierenUndBewerten()
+{
+    Menue(QStringLiteral("mnuSucheAll"));
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    alle->parentWidget()->showMaximized();
+    grids::DatenGitter* g = alle->Gitter();
+    EXPECT_EQ(g->Modell()->rowCount(), 30);
+    EXPECT_TRUE(alle->windowTitle().startsWith(QStringLiteral("Alle Songs [30"))) << alle->windowTitle().toStdString();
+
+    // Sorted by title with a click on its heading.
+    const int titelSpalte = Spalte(g, "TagTitel");
+    ASSERT_GE(titelSpalte, 0);
+    KlickKopf(g, titelSpalte);
+    Warte(200);
+    const QStringList titel = Zeilen(g, "TagTitel");
+    QStringList sortiert = titel;
+    std::sort(sortiert.begin(), sortiert.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(titel, sortiert);
+    ASSERT_EQ(titel.mid(4, 5), (QStringList{"Lied 1", "Lied 2", "Lied 3", "Lied 4", "Lied 5"}));
+
+    // Five titles picked by their row selectors, rated 9 with the bulk rating.
+    KlickSelektor(g, 4, Qt::NoModifier);
+    KlickSelektor(g, 8, Qt::ShiftModifier);
+    Warte(200);
+    ASSERT_EQ(g->Auswahl().Count(), 5);
+    Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("BewertungenÄndern")));
+    ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmBewertungenÄndern")) != nullptr; }));
+    auto* dlg = Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"));
+    ASSERT_NE(dlg, nullptr);
+    QTest::mouseClick(dlg->Haken(0), Qt::LeftButton);
+    dlg->Wert(0)->clear();
+    QTest::keyClicks(dlg->Wert(0), QStringLiteral("9"));
+    Bild(QStringLiteral("05-bewertung"));
+    QList<QPushButton*> knoepfe = dlg->findChildren<QPushButton*>(QStringLiteral("cmdAktion"));
+    ASSERT_EQ(knoepfe.size(), 2);
+    QTest::mouseClick(knoepfe.last(), Qt::LeftButton);   // OK
+    ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmBewertungenÄndern")) == nullptr; }, 3000));
+    Warte(300);
+
+    // The grid shows 9 for the five titles and for no other.
+    const QStringList vorrang = Zeilen(g, "Vorrang");
+    const QStringList nachher = Zeilen(g, "TagTitel");
+    for (int r = 0; r < nachher.size(); ++r) {
+        SCOPED_TRACE(nachher[r].toStdString());
+        const bool gewaehlt = r >= 4 && r <= 8;
+        EXPECT_EQ(vorrang[r] == QLatin1String("9"), gewaehlt) << vorrang[r].toStdString();
+        if (gewaehlt)
+            bewertet << nachher[r];
+    }
+    EXPECT_EQ(bewertet.size(), 5);
+    Bild(QStringLiteral("06-bewertet"));
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+}
+
+// ---- Collection list ------------------------------------------------------------------------------
+
+void Benutzerweg::SammellisteAnlegenUndFuellen()
+{
+    Menue(QStringLiteral("mnuListenExplorer"));
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(WarteBis([explorer] { return explorer->isVisible() && explorer->Knoten(QStringLiteral("Sammellisten")); }));
+    QTreeWidgetItem* listen = explorer->Knoten(QStringLiteral("Sammellisten"));
+    const int vorher = listen->childCount();
+
+    // A new list from the popup of the lists' node, named by typing over the proposed name.
+    BeimPopup([this](QMenu* m) {
+        Bild(QStringLiteral("07-explorer-popup"));
+        QAction* neu = haupt->Aktion(QStringLiteral("mnuExplorerPopRename"));
+        m->close();
+        neu->trigger();
+    });
+    const QPoint stelle = explorer->Baum()->visualItemRect(listen).center();
+    QTest::mouseClick(explorer->Baum()->viewport(), Qt::RightButton, {}, stelle);
+    ASSERT_TRUE(WarteBis([&] { return explorer->Knoten(QStringLiteral("Sammellisten"))->childCount() == vorher + 1; }, 3000));
+    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, sammelName);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTreeWidgetItem* knoten = nullptr;
+    ASSERT_TRUE(WarteBis([&] {
+        listen = explorer->Knoten(QStringLiteral("Sammellisten"));
+        for (int i = 0; i < listen->childCount() && !knoten; ++i)
+            if (listen->child(i)->text(0) == sammelName)
+                knoten = listen->child(i);
+        return knoten != nullptr;
+    }, 3000));
+
+    // Opened by a click: an empty collection list.
+    QTest::mouseClick(explorer->Baum()->viewport(), Qt::LeftButton, {}, explorer->Baum()->visualItemRect(knoten).center());
+    ASSERT_TRUE(WarteBis([this] { return Kind<frmSammelListe>(QStringLiteral("frmSammelListe")) != nullptr; }));
+    auto* sammel = Kind<frmSammelListe>(QStringLiteral("frmSammelListe"));
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Geladen(); }));
+    EXPECT_EQ(sammel->windowTitle(), sammelName + QStringLiteral(" [0]"));
+
+    // Eight titles copied from "Alle Songs" (rows 5 to 12: the five rated ones and three more)
+    // and pasted into the list.
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    Aktiviere(alle);
+    grids::DatenGitter* g = alle->Gitter();
+    KlickSelektor(g, 4, Qt::NoModifier);
+    KlickSelektor(g, 11, Qt::ShiftModifier);
+    inListe = Zeilen(g, "TagTitel").mid(4, 8);
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("[Quilvaren]:")));
+    Aktiviere(sammel);
+    sammel->Gitter()->setFocus();
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Paste"))->isEnabled(); }, 3000));
+    QTest::keyClick(sammel->Gitter(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Gitter()->Modell()->rowCount() == 8; }, 3000));
+    QStringList drin = Zeilen(sammel->Gitter(), "TagTitel");
+    drin.sort();
+    QStringList erwartet = inListe;
+    erwartet.sort();
+    EXPECT_EQ(drin, erwartet);
+    ASSERT_TRUE(WarteBis([&] { return sammel->windowTitle() == sammelName + QStringLiteral(" [8]"); }, 3000))
+        << sammel->windowTitle().toStdString();
+    Bild(QStringLiteral("08-sammelliste"));
+    sammel->parentWidget()->close();
+    Warte(200);
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+}
+
+// ---- Rating search ----------------------------------------------------------------------------------
+
+void Benutzerweg::BewertungssucheSpeichern()
+{
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("BewertungSuche")));
+    ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmBewertungenSuchen")) != nullptr; }));
+    auto* w = Kind<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"));
+    // The first rating at exactly 9.
+    QTest::mouseClick(w->Bewertung(0), Qt::LeftButton);
+    Bereichsregler* r = w->Regler(0);
+    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->XVon(9), r->height() / 2));
+    // The live count in the caption.
+    ASSERT_TRUE(WarteBis([w] { return w->windowTitle().endsWith(w->Text(1) + QStringLiteral("5]")); }, 5000))
+        << w->windowTitle().toStdString();
+    // Saved under a name typed into the name box.
+    QLineEdit* name = w->Suchen()->lineEdit();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, bewertungsSuche);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_GE(w->EintragInSuchCombo(bewertungsSuche), 0);
+    Bild(QStringLiteral("09-bewertungssuche"));
+    QTest::mouseClick(w->OKButton(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([w] { return w->Ergebnis() != nullptr; }, 5000));
+    auto* liste = qobject_cast<frmTitelliste*>(w->Ergebnis());
+    ASSERT_NE(liste, nullptr);
+    ASSERT_TRUE(WarteBis([liste] { return liste->Geladen(); }));
+    QStringList gefunden = Zeilen(liste->Gitter(), "TagTitel");
+    gefunden.sort();
+    QStringList erwartet = bewertet;
+    erwartet.sort();
+    EXPECT_EQ(gefunden, erwartet);
+    Bild(QStringLiteral("10-bewertungssuche-ergebnis"));
+    liste->parentWidget()->close();
+    if (Kind(QStringLiteral("frmBewertungenSuchen")))
+        Kind(QStringLiteral("frmBewertungenSuchen"))->parentWidget()->close();
+    Warte(200);
+
+    // The explorer lists the saved search.
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(WarteBis([&] {
+        QTreeWidgetItem* suchen = explorer->Knoten(QStringLiteral("Suchlisten"));
+        for (int i = 0; suchen && i < suchen->childCount(); ++i)
+            if (suchen->child(i)->text(0) == bewertungsSuche)
+                return true;
+        return false;
+    }, 3000));
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+}
+
+// ---- Combined search --------------------------------------------------------------------------------
+
+void Benutzerweg::KombisucheSpeichern()
+{
+    // Interpreter "Oldies" OR title "Ogg*": 4 + 6 titles.
+    QString caption;
+    QStringList fragen;
+    bediener->BeiModal([&](QWidget* modal) {
+        auto* d = qobject_cast<crossquery::frmSuchForm*>(modal);
+        if (!d)
+            return false;
+        auto zeile = [&](int i, const QString& feld, const QString& wert, const QString& link) {
+            auto* z = d->Zeile(i);
+            WaehleMitTasten(z->FWSp()->cmbFeldWahl(), feld);
+            WaehleMitTasten(z->SQLTB(0)->cmbOp(), QStringLiteral("="));
+            z->SQLTB(0)->txtWert()->setFocus();
+            QTest::keyClicks(z->SQLTB(0)->txtWert(), wert);
+            QTest::keyClick(z->SQLTB(0)->txtWert(), Qt::Key_Tab);
+            if (!link.isEmpty())
+                WaehleMitTasten(z->FWSp()->cmbUndOder(), link);
+        };
+        zeile(0, haupt->Text(36), QStringLiteral("Oldies"), QStringLiteral("OR"));
+        zeile(1, haupt->Text(47), QStringLiteral("Ogg*"), QString());
+        WarteBis([d] { return d->windowTitle().endsWith(QStringLiteral(" [10]")); }, 3000);
+        caption = d->windowTitle();
+        Warte(300);
+        Bild(QStringLiteral("11-kombisuche"));
+        QTest::mouseClick(d->cmdAnzeigen(), Qt::LeftButton);
+        return true;
+    });
+    bediener->BeiModal([&](QWidget* modal) {
+        auto* eingabe = qobject_cast<QInputDialog*>(modal);
+        if (!eingabe)
+            return false;
+        fragen << eingabe->labelText();
+        auto* feld = eingabe->findChild<QLineEdit*>();
+        feld->selectAll();
+        QTest::keyClicks(feld, kombiSuche);
+        QTest::keyClick(feld, Qt::Key_Return);
+        return true;
+    });
+    bediener->BeiModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        fragen << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    });
+    QTest::keyClick(haupt, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(WarteBis([this] {
+        auto* l = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+        return l && l->windowTitle().contains(kombiSuche);
+    }, 10000)) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" [10]"))) << caption.toStdString();
+    EXPECT_EQ(fragen.size(), 2) << fragen.join("\n").toStdString();
+    auto* liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_TRUE(WarteBis([liste] { return liste->Geladen(); }));
+    QStringList gefunden = Zeilen(liste->Gitter(), "TagTitel");
+    gefunden.sort();
+    EXPECT_EQ(gefunden, (QStringList{"Alt 1", "Alt 2", "Alt 3", "Alt 4", "Ogg 1", "Ogg 2", "Ogg 3", "Ogg 4", "Ogg 5", "Ogg 6"}));
+    Bild(QStringLiteral("12-kombisuche-ergebnis"));
+    liste->parentWidget()->close();
+    Warte(200);
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+}
+
+// ---- Planning ----------------------------------------------------------------------------------------
+
+void Benutzerweg::ZweiTagePlanen()
+{
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("Playliste")));
+    auto* d = qobject_cast<frmAuswahlAuto*>(haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto")));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(WarteBis([d] { return d->isVisible(); }));
+    WaehleMitTasten(d->icbQuelle(), bewertungsSuche);
+    ASSERT_TRUE(WarteBis([d] { return d->PoolGroesse() == 5; }, 5000)) << d->PoolGroesse();
+    // 48 hours from the next full hour into a playlist file, not played, no statistics.
+    QTest::mouseClick(d->optPlanungsArt(1), Qt::LeftButton);
+    d->txtBPM(3)->setFocus();
+    d->txtBPM(3)->selectAll();
+    QTest::keyClicks(d->txtBPM(3), QStringLiteral("48"));
+    d->txtM3UName()->setFocus();
+    d->txtM3UName()->selectAll();
+    QTest::keyClicks(d->txtM3UName(), QStringLiteral("Zwei Tage"));
+    if (d->chkZeitraum(0)->isChecked())
+        QTest::mouseClick(d->chkZeitraum(0), Qt::LeftButton);
+    if (d->chkZeitraum(1)->isChecked())
+        QTest::mouseClick(d->chkZeitraum(1), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([d] { return d->OKButton()->isEnabled(); }, 3000));
+    Bild(QStringLiteral("13-planung"));
+    QTest::mouseClick(d->OKButton(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([d] { return !d->AuswahlAktiv(); }, 60000));
+
+    // The message names the file; the file holds the five titles' paths, CR LF, for 48 hours.
+    const QString datei = QString::fromStdString((daten / "Zwei Tage.m3u").string());
+    const QStringList gesehen = bediener->Gesehen();
+    ASSERT_EQ(gesehen.size(), 1) << gesehen.join("\n").toStdString();
+    EXPECT_TRUE(gesehen[0].contains(datei)) << gesehen[0].toStdString();
+    QFile m3u(datei);
+    ASSERT_TRUE(m3u.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = m3u.readAll();
+    ASSERT_TRUE(inhalt.endsWith("\r\n"));
+    const QList<QByteArray> zeilen = inhalt.left(inhalt.size() - 2).split('\n');
+    std::set<QString> pfade;
+    for (const QByteArray& z : zeilen) {
+        ASSERT_TRUE(z.endsWith('\r')) << z.toStdString();
+        pfade.insert(QString::fromUtf8(z.chopped(1)));
+    }
+    std::set<QString> erwartet;
+    for (const QString& t : bewertet)
+        erwartet.insert(Musik(QStringLiteral("Rock/") + t.toLower() + QStringLiteral(".mp3")));
+    EXPECT_EQ(pfade, erwartet);
+    // 240 seconds a title: 720 titles fill 48 hours.
+    EXPECT_GE(zeilen.size(), 720);
+    EXPECT_LE(zeilen.size(), 721);
+    Bild(QStringLiteral("14-planung-fertig"));
+    ASSERT_TRUE(WarteBis([this] { return haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto")) == nullptr ||
+                                          !haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto"))->isVisible(); }, 3000));
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+}
+
+// ---- Player ------------------------------------------------------------------------------------------
+
+void Benutzerweg::DreiTitelStreamen()
+{
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("ZumMixer")));
+    frmZQFlashPlayer* player = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (player = frmZQFlashPlayer::Geladen()) && player->isVisible(); }, 5000));
+    auto* film = player->findChild<movie::PlayerMovie*>();
+    ASSERT_NE(film, nullptr);
+    ASSERT_TRUE(WarteBis([film] { return !film->Quellen().isEmpty(); }, 5000));
+    // The collection list as the source, picked in the player's source box.
+    QComboBox* quelle = film->findChild<QComboBox*>();
+    ASSERT_NE(quelle, nullptr);
+    WaehleMitTasten(quelle, sammelName);
+    // Playing: the next titles stand in the player's list. The second one's file goes away.
+    ASSERT_TRUE(WarteBis([film] { return film->Status() == movie::PlayerStatus::Spielt && film->Titelzeilen().size() >= 3; }, 20000))
+        << film->Info().toStdString();
+    const QStringList geplant = film->Titelzeilen();
+    Bild(QStringLiteral("15-player-spielt"));
+    const QString weg = geplant.value(1);
+    ASSERT_TRUE(inListe.contains(weg)) << weg.toStdString();
+    const QString wegDatei = Musik(QStringLiteral("Rock/") + weg.toLower() + QStringLiteral(".mp3"));
+    ASSERT_TRUE(QFile::remove(wegDatei)) << wegDatei.toStdString();
+
+    // Three titles heard; the missing one is skipped with a note in the player.
+    QStringList infos;
+    QStringList gespielt;
+    bool uebersprungen = false;
+    ASSERT_TRUE(WarteBis([&] {
+        const QString info = film->Info();
+        if (!infos.contains(info))
+            infos << info;
+        uebersprungen |= info.contains(weg);
+        return uebersprungen && infos.size() >= 4;
+    }, 60000)) << infos.join(" | ").toStdString();
+    // (asserted below through the title list: what was played shows its last play)
+    Warte(3000);
+    Bild(QStringLiteral("16-player-uebersprungen"));
+
+    // Into the tray: the window goes, the icon stays.
+    QToolButton* trayKnopf = nullptr;
+    QToolButton* endeKnopf = nullptr;
+    for (QToolButton* b : film->findChildren<QToolButton*>()) {
+        if (b->text() == QString(QChar(0x2581)))
+            trayKnopf = b;
+        if (b->text() == QString(QChar(0x2715)))
+            endeKnopf = b;
+    }
+    ASSERT_NE(trayKnopf, nullptr);
+    ASSERT_NE(endeKnopf, nullptr);
+    QTest::mouseClick(trayKnopf, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([player] { return player->ImTray() && !player->isVisible(); }, 3000));
+    auto* tray = player->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(tray->isVisible());
+    Warte(500);
+    Bild(QStringLiteral("17-player-im-tray"));
+
+    // Ended with its close button: the player goes, and so does the mpv it drove.
+    // Back from the tray by its menu.
+    QAction* zeigen = nullptr;
+    for (QAction* a : tray->contextMenu()->actions())
+        if (a->objectName() == QLatin1String("mnuZeigMixer"))
+            zeigen = a;
+    ASSERT_NE(zeigen, nullptr);
+    zeigen->trigger();
+    ASSERT_TRUE(WarteBis([player] { return player->isVisible(); }, 3000));
+    QPointer<frmZQFlashPlayer> zeiger(player);
+    QTest::mouseClick(endeKnopf, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
+    ASSERT_TRUE(WarteBis([] { return !basGlobal::MixerGeladen; }, 10000));
+
+    // What the user sees in "Alle Songs": three titles of the list with a last play, the missing
+    // one without.
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    Aktiviere(alle);
+    Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Aktualisieren")));
+    Warte(300);
+    const QStringList titel = Zeilen(alle->Gitter(), "TagTitel");
+    const QStringList letztes = Zeilen(alle->Gitter(), "LetztesAbspiel");
+    for (int r = 0; r < titel.size(); ++r)
+        if (!letztes[r].isEmpty())
+            gespielt << titel[r];
+    EXPECT_GE(gespielt.size(), 3) << gespielt.join(", ").toStdString();
+    EXPECT_FALSE(gespielt.contains(weg));
+    for (const QString& t : gespielt)
+        EXPECT_TRUE(inListe.contains(t)) << t.toStdString();
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    bediener->Gesehen();
+}
+
+// ---- Export --------------------------------------------------------------------------------------------
+
+void Benutzerweg::TitellisteExportieren()
+{
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    Aktiviere(alle);
+    const QString datei = QString::fromStdString((heim / "titel.txt").string());
+    bediener->BeiModal([&](QWidget* modal) {
+        auto* f = qobject_cast<QFileDialog*>(modal);
+        if (!f)
+            return false;
+        Bild(QStringLiteral("18-export-dialog"));
+        TippeDateiname(f, datei);
+        return true;
+    });
+    Klick(alle->Toolbar2(), alle->Knopf(QStringLiteral("Export")));
+    ASSERT_TRUE(WarteBis([&] { return QFileInfo::exists(datei); }, 10000));
+    Warte(300);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList zeilen = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 31);   // the header and every title
+    const QStringList kopf = zeilen[0].split(QLatin1Char('\t'));
+    const int titelSpalte = kopf.indexOf(QStringLiteral("TagTitel"));
+    ASSERT_GE(titelSpalte, 0) << zeilen[0].toStdString();
+    QStringList exportiert;
+    for (const QString& z : zeilen.mid(1))
+        exportiert << z.split(QLatin1Char('\t')).value(titelSpalte);
+    EXPECT_EQ(exportiert, Zeilen(alle->Gitter(), "TagTitel"));   // in the grid's order
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    bediener->Gesehen();
+}
+
+// ---- Backup, compaction, restore ------------------------------------------------------------------
+
+void Benutzerweg::SichernKomprimierenWiederherstellen()
+{
+    const QString sicherung = QString::fromStdString((heim / "Sicherung.mdb").string());
+    haupt->Timer1_Timer();
+    ASSERT_TRUE(haupt->DarfDatenbankErsetzen());
+    bediener->BeiModal([&](QWidget* modal) {
+        auto* f = qobject_cast<QFileDialog*>(modal);
+        if (!f)
+            return false;
+        TippeDateiname(f, sicherung);
+        return true;
+    });
+    Menue(QStringLiteral("mnuDBSave"));
+    ASSERT_TRUE(WarteBis([&] { return QFileInfo::exists(sicherung); }, 10000));
+    QStringList gesehen = bediener->Gesehen();
+    EXPECT_EQ(gesehen, QStringList{QStringLiteral("Die Datenbank wurde gesichert.")});
+
+    // After the backup the user renames the collection list ...
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidgetItem* listen = explorer->Knoten(QStringLiteral("Sammellisten"));
+    QTreeWidgetItem* party = nullptr;
+    for (int i = 0; i < listen->childCount(); ++i)
+        if (listen->child(i)->text(0) == sammelName)
+            party = listen->child(i);
+    ASSERT_NE(party, nullptr);
+    explorer->Baum()->setCurrentItem(party);
+    explorer->MenuSelected(QStringLiteral("Umbenennen"));
+    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Umbenannt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    auto listenNamen = [&] {
+        QStringList n;
+        QTreeWidgetItem* l = explorer->Knoten(QStringLiteral("Sammellisten"));
+        for (int i = 0; l && i < l->childCount(); ++i)
+            n << l->child(i)->text(0);
+        return n;
+    };
+    ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(QStringLiteral("Umbenannt")); }, 3000));
+
+    // ... compacts the database: nothing is lost ...
+    Menue(QString::fromUtf8("mnuDBaufräumen"));
+    Warte(500);
+    gesehen = bediener->Gesehen();
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    Menue(QStringLiteral("mnuSucheAll"));
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 30);
+    EXPECT_TRUE(listenNamen().contains(QStringLiteral("Umbenannt")));
+
+    // ... and restores the backup: the old name is back.
+    bediener->Antworte(QStringLiteral("Sicherung.mdb"), 0);
+    Menue(QStringLiteral("mnuDBRestore"));
+    gesehen = bediener->Gesehen();
+    ASSERT_EQ(gesehen.size(), 2) << gesehen.join("\n").toStdString();
+    EXPECT_TRUE(gesehen[0].contains(sicherung)) << gesehen[0].toStdString();
+    EXPECT_EQ(gesehen[1], QStringLiteral("Die Datenbank wurde wiederhergestellt."));
+    EXPECT_TRUE(bediener->Offen().isEmpty());
+    ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(sammelName); }, 5000)) << listenNamen().join(", ").toStdString();
+    EXPECT_FALSE(listenNamen().contains(QStringLiteral("Umbenannt")));
+    Menue(QStringLiteral("mnuSucheAll"));
+    alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 30);
+    Bild(QStringLiteral("19-wiederhergestellt"));
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+}
+
+// ---- Tags into the files, scanned again ---------------------------------------------------------
+
+void Benutzerweg::TagsSchreibenUndNeuEinlesen()
+{
+    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
+    ASSERT_NE(alle, nullptr);
+    Aktiviere(alle);
+    alle->parentWidget()->showMaximized();
+    grids::DatenGitter* g = alle->Gitter();
+    KlickKopf(g, Spalte(g, "TagTitel"));
+    Warte(200);
+    ASSERT_EQ(Zeilen(g, "TagTitel").mid(4, 5), bewertet);
+    const QStringList dateien = Zeilen(g, "VollerPfad").mid(4, 5);
+    std::map<QString, fs::file_time_type> vorher;
+    for (const QString& d : dateien)
+        vorher[d] = fs::last_write_time(d.toStdString());
+    KlickSelektor(g, 4, Qt::NoModifier);
+    KlickSelektor(g, 8, Qt::ShiftModifier);
+    ASSERT_EQ(g->Auswahl().Count(), 5);
+    Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Taggen")));
+    ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmAktionenAnzeigen")) != nullptr; }, 5000));
+    auto* akt = Kind<frmAktionenAnzeigen>(QStringLiteral("frmAktionenAnzeigen"));
+    ASSERT_TRUE(WarteBis([akt] { return akt->AktuellerZustand() == frmAktionenAnzeigen::Zustand::Bereit; }, 5000));
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([akt] { return akt->AktuellerZustand() == frmAktionenAnzeigen::Zustand::Fertig; }, 30000))
+        << akt->lblInfo()->text().toStdString();
+    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 5);
+    Bild(QStringLiteral("20-tags-geschrieben"));
+    QPointer<frmAktionenAnzeigen> aktZeiger(akt);
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); }, 3000);
+    for (const QString& d : dateien)
+        EXPECT_NE(fs::last_write_time(d.toStdString()), vorher[d]) << d.toStdString();
+
+    // A new scan of the home folder: the five written files are the changed ones, nothing new.
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("DatenEinlesen")));
+    auto* s = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s, 30000));
+    if (s->cmdNeuerScan()->isVisible() && s->cmdNeuerScan()->isEnabled())
+        QTest::mouseClick(s->cmdNeuerScan(), Qt::LeftButton);
+    QTreeWidgetItem* heimKnoten = s->tvwDir()->topLevelItem(0)->child(0);
+    heimKnoten->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(WarteBis([s] { return s->cmdScan()->isEnabled(); }, 3000));
+    bediener->Antworte(QString(), 0);   // read the ratings from the files' tags
+    QTest::mouseClick(s->cmdScan(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([s] { return !s->ScanAktiv(); }, 60000));
+    Bild(QStringLiteral("21-neu-eingelesen"));
+    const auto z = s->ScanIt()->ScanZaehler();
+    EXPECT_EQ(z.value(0), 29);   // one file was deleted while the player ran
+    EXPECT_EQ(z.value(2), 0);
+    EXPECT_EQ(z.value(3), 5);
+    bediener->Gesehen();
+    s->close();
+    Warte(200);
+
+    // The titles keep their rating; the grid still shows 9 for the five.
+    Aktiviere(alle);
+    Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Aktualisieren")));
+    Warte(300);
+    EXPECT_EQ(Zeilen(g, "Vorrang").mid(4, 5), QStringList(5, QStringLiteral("9")));
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+}
+
+// ---- Quit -------------------------------------------------------------------------------------------------
+
+void Benutzerweg::Beenden()
+{
+    // The backup reminder is answered "no".
+    bediener->Antworte(QString(), 1);
+    QPointer<frmMain> zeiger(haupt);
+    haupt->close();
+    ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
+    Warte(500);
+    GibDBFrei();
+    // The program's player connection goes with the process; nothing of it may stay behind.
+    planung::SetzeWinampSpieler(nullptr, nullptr);
+    mpv.reset();
+    EXPECT_TRUE(WarteBis([] { return Kindprozesse(QStringLiteral("mpv")).isEmpty(); }, 5000))
+        << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    bediener.reset();
+}
+
+TEST_F(Benutzerweg, FromTheFirstStartToTheLastQuit)
+{
+    dir = std::make_unique<testsupport::TempDir>("e2e");
+    // E2E_WACHE=1: a picture of the screen every eight seconds, to see where a run stands.
+    std::unique_ptr<QTimer> wache;
+    const auto starteWache = [&wache] {
+        if (wache || !qEnvironmentVariableIsSet("E2E_WACHE") || !QApplication::instance())
+            return;
+        wache = std::make_unique<QTimer>();
+        QObject::connect(wache.get(), &QTimer::timeout, [] {
+            static int n = 0;
+            QWidget* m = QApplication::activeModalWidget();
+            fprintf(stderr, "picture %d, modal window: %s\n", n, m ? qPrintable(m->objectName()) : "-");
+            Bild(QStringLiteral("wache-%1").arg(n++));
+        });
+        wache->start(8000);
+    };
+    const struct {
+        const char* name;
+        void (Benutzerweg::*schritt)();
+    } schritte[] = {
+        {"first start", &Benutzerweg::ErsterStart},
+        {"scan", &Benutzerweg::Einlesen},
+        {"title list, sort, bulk rating", &Benutzerweg::TitellisteSortierenUndBewerten},
+        {"collection list", &Benutzerweg::SammellisteAnlegenUndFuellen},
+        {"rating search", &Benutzerweg::BewertungssucheSpeichern},
+        {"combined search", &Benutzerweg::KombisucheSpeichern},
+        {"two days planned", &Benutzerweg::ZweiTagePlanen},
+        {"three titles streamed", &Benutzerweg::DreiTitelStreamen},
+        {"export", &Benutzerweg::TitellisteExportieren},
+        {"backup, compaction, restore", &Benutzerweg::SichernKomprimierenWiederherstellen},
+        {"tags written and scanned", &Benutzerweg::TagsSchreibenUndNeuEinlesen},
+        {"quit", &Benutzerweg::Beenden},
+    };
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.name);
+        starteWache();
+        (this->*s.schritt)();
+        if (HasFatalFailure()) {
+            Bild(QStringLiteral("fehler"));
+            break;
+        }
+    }
+}
+
+} // namespace
