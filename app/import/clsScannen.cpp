@@ -111,7 +111,6 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
     QStringList neuImBatch;
     bool transaktion = false;
     QElapsedTimer seitCommit;
-    std::string alterCache;
 
     const auto festschreiben = [&] {
         if (!transaktion)
@@ -139,10 +138,8 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
         if (!db_.IsOpen())
             throw LaufEnde{QStringLiteral("database is closed")};
         grids::LookupService::SorgeFuerIndizes(db_);
-        // With small encrypted pages, a cache of a few megabytes makes every insert into the
-        // title indexes read and decrypt pages again once the table outgrows it.
-        alterCache = db_.OpenRecordset("PRAGMA cache_size", {}, jet::LockType::ReadOnly).Fields(0).GetValue().AsText();
-        db_.Execute("PRAGMA cache_size = -65536");
+        // The large page cache the inserts into the title indexes need is the connection's own
+        // (set at keying); a PRAGMA here would be refused on a connection opened as a user.
         leer_ = {lookups_->FindeOderLege(Art::Interpret, ""), lookups_->FindeOderLege(Art::Komponist, ""),
                  lookups_->FindeOderLege(Art::Album, "")};
 
@@ -185,12 +182,6 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
         for (const QString& p : neuImBatch)
             fehlschlaege_.append({p, grund_});
         zaehler_ = festgeschrieben;
-    }
-    if (!alterCache.empty()) {
-        try {
-            db_.Execute("PRAGMA cache_size = " + std::to_string(std::stoll(alterCache)));
-        } catch (const std::exception&) {
-        }
     }
     leser_.reset();
     emit Gelesen(QString(), zaehler_, status_);
