@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the music folder of a new user: 30 real sound files of four minutes in the formats the
 # scan reads by default: MP3 with ID3v1, ID3v2.3 and ID3v2.4 tags, Ogg Vorbis, WAV with LIST/INFO
-# and WMA. Each format is encoded once; every other file is a copy of it with tags of its own.
+# and WMA. MP3 files with ID3v2.3 or ID3v1 tags are encoded by lame; the others are copies of one
+# encoding per format with tags of their own.
 set -euo pipefail
 d=$1
 mkdir -p "$d/Rock" "$d/Jazz" "$d/Andere"
@@ -16,11 +17,10 @@ kopie() {   # kopie <base> <target> ffmpeg-options ...
   shift 2
   ffmpeg -loglevel error -y -i "$von" -map_metadata -1 -c copy "$@" "$nach"
 }
-# ID3v2.3: eight titles of two bands.
+# ID3v2.3 (lame): eight titles of two bands.
 for i in 1 2 3 4 5 6 7 8; do
-  kopie "$basis/ton.mp3" "$d/Rock/lied $i.mp3" -id3v2_version 3 -write_id3v1 0 \
-    -metadata title="Lied $i" -metadata artist="Band $(( (i - 1) / 4 + 1 ))" -metadata album="Platte" \
-    -metadata genre=Rock -metadata date=$((1990 + i)) &
+  lame --quiet -b 8 --id3v2-only --tt "Lied $i" --ta "Band $(( (i - 1) / 4 + 1 ))" --tl "Platte" --tg Rock \
+    --ty $((1990 + i)) "$basis/ton.wav" "$d/Rock/lied $i.mp3" &
 done
 wait
 # ID3v1 only.
