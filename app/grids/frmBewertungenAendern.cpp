@@ -7,6 +7,7 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/frmMsgBox.h"
+#include "import/Fensterschluss.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -140,7 +141,8 @@ void frmBewertungenAendern::Ok()
         }
         auswahl->AktualisiereGitter();
     }
-    close();
+    einlesen::SchliesseFenster(this);
 }
 
-void frmBewertungenAendern::Abbrechen() { close(); }
+// Shown as a child window, its frame goes with it.
+void frmBewertungenAendern::Abbrechen() { einlesen::SchliesseFenster(this); }

@@ -716,12 +716,9 @@ void Benutzerweg::ZweiTagePlanen()
     ASSERT_TRUE(m3u.open(QIODevice::ReadOnly));
     const QByteArray inhalt = m3u.readAll();
     ASSERT_TRUE(inhalt.endsWith("\r\n"));
-    const QList<QByteArray> zeilen = inhalt.left(inhalt.size() - 2).split('\n');
-    std::set<QString> pfade;
-    for (const QByteArray& z : zeilen) {
-        ASSERT_TRUE(z.endsWith('\r')) << z.toStdString();
-        pfade.insert(QString::fromUtf8(z.chopped(1)));
-    }
+    EXPECT_EQ(inhalt.count("\r\n"), inhalt.count('\n'));   // every line ends with CR LF
+    const QStringList zeilen = QString::fromUtf8(inhalt).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const std::set<QString> pfade(zeilen.begin(), zeilen.end());
     std::set<QString> erwartet;
     for (const QString& t : bewertet)
         erwartet.insert(Musik(QStringLiteral("Rock/") + t.toLower() + QStringLiteral(".mp3")));
