@@ -51,6 +51,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -306,7 +307,9 @@ void Benutzerweg::ErsterStart()
     ASSERT_EQ(Startablauf::Main(*instanz), std::nullopt) << bediener->Gesehen().join("\n").toStdString();
     // The real player without a sound device, in place before the first window asks for it
     // (right after its first paint); the program drives it as ever.
-    mpv = std::make_unique<winamp::MpvPlayer>(winamp::MpvOptions{{"--ao=null", "--ao-null-untimed"}});
+    // Untimed: a title is over as soon as it is decoded. Its window stays small in a corner.
+    mpv = std::make_unique<winamp::MpvPlayer>(
+        winamp::MpvOptions{{"--ao=null", "--ao-null-untimed", "--geometry=400x225-10-40"}});
     planung::SetzeWinampSpieler(mpv.get(), &uhr);
 
     ASSERT_TRUE(WarteBis([this] {
@@ -736,6 +739,20 @@ void Benutzerweg::ZweiTagePlanen()
 
 void Benutzerweg::DreiTitelStreamen()
 {
+    // The first start of the player shows its notice about the player's repeat; the user
+    // confirms it.
+    QString hinweis;
+    bediener->BeiModal([&](QWidget* modal) {
+        if (modal->objectName() != QLatin1String("frmWinampRepeatWarnung"))
+            return false;
+        hinweis = modal->windowTitle();
+        Bild(QStringLiteral("15a-player-hinweis"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        if (!ok)
+            return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
     Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("ZumMixer")));
     frmZQFlashPlayer* player = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (player = frmZQFlashPlayer::Geladen()) && player->isVisible(); }, 5000));
@@ -746,30 +763,55 @@ void Benutzerweg::DreiTitelStreamen()
     QComboBox* quelle = film->findChild<QComboBox*>();
     ASSERT_NE(quelle, nullptr);
     WaehleMitTasten(quelle, sammelName);
-    // Playing: the next titles stand in the player's list. The second one's file goes away.
-    ASSERT_TRUE(WarteBis([film] { return film->Status() == movie::PlayerStatus::Spielt && film->Titelzeilen().size() >= 3; }, 20000))
-        << film->Info().toStdString();
+    // Playing from the list: the next titles in the player's list are all of it. The second
+    // one's file goes away.
+    const auto ausDerListe = [this, film] {
+        const QStringList z = film->Titelzeilen();
+        if (z.size() < 3)
+            return false;
+        for (const QString& t : z)
+            if (!inListe.contains(t))
+                return false;
+        return film->Status() == movie::PlayerStatus::Spielt;
+    };
+    ASSERT_TRUE(WarteBis(ausDerListe, 20000)) << film->Info().toStdString() << " | " << film->Titelzeilen().join(", ").toStdString();
+    const QDateTime gewaehlt = QDateTime::currentDateTime();
+    EXPECT_FALSE(hinweis.isEmpty());
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+
+    // Paused; the file of the title after the current one goes away; playing again.
+    QMap<QString, QToolButton*> knopf;
+    for (QToolButton* b : film->findChildren<QToolButton*>())
+        knopf[b->text()] = b;
+    QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 5000));
     const QStringList geplant = film->Titelzeilen();
-    Bild(QStringLiteral("15-player-spielt"));
-    const QString weg = geplant.value(1);
+    ASSERT_GE(geplant.size(), 3);
+    const QString weg = geplant[1];
+    const QString danach = geplant[2];
     ASSERT_TRUE(inListe.contains(weg)) << weg.toStdString();
     const QString wegDatei = Musik(QStringLiteral("Rock/") + weg.toLower() + QStringLiteral(".mp3"));
     ASSERT_TRUE(QFile::remove(wegDatei)) << wegDatei.toStdString();
+    Bild(QStringLiteral("15-player-pause"));
+    Warte(1100);   // a play logged before the pause lies in an earlier second
+    const QDateTime weiter = QDateTime::currentDateTime();
+    QTest::mouseClick(knopf.value(QStringLiteral("\u25B6")), Qt::LeftButton);
 
-    // Three titles heard; the missing one is skipped with a note in the player.
+    // The missing title is skipped, with a note in the player; the one after it plays.
     QStringList infos;
-    QStringList gespielt;
-    bool uebersprungen = false;
+    QStringList gesehen;   // the titles that stood first in the player's list
     ASSERT_TRUE(WarteBis([&] {
         const QString info = film->Info();
         if (!infos.contains(info))
             infos << info;
-        uebersprungen |= info.contains(weg);
-        return uebersprungen && infos.size() >= 4;
-    }, 60000)) << infos.join(" | ").toStdString();
-    // (asserted below through the title list: what was played shows its last play)
-    Warte(3000);
-    Bild(QStringLiteral("16-player-uebersprungen"));
+        const QString jetzt = film->Titelzeilen().value(0);
+        if (gesehen.isEmpty() || gesehen.last() != jetzt)
+            gesehen << jetzt;
+        return gesehen.contains(danach) && gesehen.size() >= 4;
+    }, 30000)) << infos.join(" | ").toStdString() << " / " << gesehen.join(", ").toStdString();
+    QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
+    WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 5000);
+    Bild(QStringLiteral("16-player-weiter"));
 
     // Into the tray: the window goes, the icon stays.
     QToolButton* trayKnopf = nullptr;
@@ -790,8 +832,7 @@ void Benutzerweg::DreiTitelStreamen()
     Warte(500);
     Bild(QStringLiteral("17-player-im-tray"));
 
-    // Ended with its close button: the player goes, and so does the mpv it drove.
-    // Back from the tray by its menu.
+    // Back from the tray by its menu, then ended with its close button.
     QAction* zeigen = nullptr;
     for (QAction* a : tray->contextMenu()->actions())
         if (a->objectName() == QLatin1String("mnuZeigMixer"))
@@ -804,8 +845,8 @@ void Benutzerweg::DreiTitelStreamen()
     ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
     ASSERT_TRUE(WarteBis([] { return !basGlobal::MixerGeladen; }, 10000));
 
-    // What the user sees in "Alle Songs": three titles of the list with a last play, the missing
-    // one without.
+    // What the user sees in "Alle Songs": since the list was chosen only its titles were played;
+    // since the file went, at least three, the title after it among them, the missing one not.
     auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
     ASSERT_NE(alle, nullptr);
     Aktiviere(alle);
@@ -813,13 +854,19 @@ void Benutzerweg::DreiTitelStreamen()
     Warte(300);
     const QStringList titel = Zeilen(alle->Gitter(), "TagTitel");
     const QStringList letztes = Zeilen(alle->Gitter(), "LetztesAbspiel");
-    for (int r = 0; r < titel.size(); ++r)
-        if (!letztes[r].isEmpty())
-            gespielt << titel[r];
-    EXPECT_GE(gespielt.size(), 3) << gespielt.join(", ").toStdString();
-    EXPECT_FALSE(gespielt.contains(weg));
-    for (const QString& t : gespielt)
+    QStringList seitWahl, seitWeg;
+    for (int r = 0; r < titel.size(); ++r) {
+        const QDateTime zuletzt = QDateTime::fromString(letztes[r], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (zuletzt >= gewaehlt.addSecs(-1))
+            seitWahl << titel[r];
+        if (zuletzt >= weiter.addMSecs(-weiter.time().msec()))
+            seitWeg << titel[r];
+    }
+    for (const QString& t : seitWahl)
         EXPECT_TRUE(inListe.contains(t)) << t.toStdString();
+    EXPECT_GE(seitWeg.size(), 3) << seitWeg.join(", ").toStdString();
+    EXPECT_TRUE(seitWeg.contains(danach)) << seitWeg.join(", ").toStdString();
+    EXPECT_FALSE(seitWeg.contains(weg)) << seitWeg.join(", ").toStdString();
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     bediener->Gesehen();
 }
@@ -831,6 +878,10 @@ void Benutzerweg::TitellisteExportieren()
     auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
     ASSERT_NE(alle, nullptr);
     Aktiviere(alle);
+    // A click into a cell ends the row selection: the whole list goes out.
+    grids::DatenGitter* g = alle->Gitter();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->Modell()->index(0, Spalte(g, "TagTitel"))).center());
+    ASSERT_EQ(g->Auswahl().Count(), 0);
     const QString datei = QString::fromStdString((heim / "titel.txt").string());
     bediener->BeiModal([&](QWidget* modal) {
         auto* f = qobject_cast<QFileDialog*>(modal);
