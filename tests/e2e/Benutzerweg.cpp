@@ -172,6 +172,45 @@ protected:
         a->trigger();
         Warte(200);
     }
+    // The list explorer as the user sees it: opened from the Lists menu when it is not shown.
+    frmExplorer* Explorer()
+    {
+        auto* e = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+        if (!e || !e->isVisible()) {
+            Menue(QStringLiteral("mnuListenExplorer"));
+            e = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+        }
+        if (e)
+            WarteBis([e] { return e->isVisible() && e->Knoten(QStringLiteral("Sammellisten")); });
+        return e;
+    }
+    // The right button on a node of the explorer, then an entry of its popup.
+    void ExplorerPopup(frmExplorer* e, QTreeWidgetItem* knoten, const QString& eintrag, const QString& bild = {})
+    {
+        BeimPopup([this, eintrag, bild](QMenu* m) {
+            if (!bild.isEmpty())
+                Bild(bild);
+            QAction* a = haupt->Aktion(eintrag);
+            m->close();
+            a->trigger();
+        });
+        // As the X server delivers the right button: a press, then the context-menu request.
+        QWidget* flaeche = e->Baum()->viewport();
+        const QPoint stelle = e->Baum()->visualItemRect(knoten).center();
+        QTest::mousePress(flaeche, Qt::RightButton, {}, stelle);
+        QContextMenuEvent rechts(QContextMenuEvent::Mouse, stelle, flaeche->mapToGlobal(stelle));
+        QApplication::sendEvent(flaeche, &rechts);
+        QTest::mouseRelease(flaeche, Qt::RightButton, {}, stelle);
+    }
+    QStringList Listennamen()
+    {
+        QStringList n;
+        frmExplorer* e = Explorer();
+        QTreeWidgetItem* l = e ? e->Knoten(QStringLiteral("Sammellisten")) : nullptr;
+        for (int i = 0; l && i < l->childCount(); ++i)
+            n << l->child(i)->text(0);
+        return n;
+    }
     static int Spalte(grids::DatenGitter* g, const char* feld)
     {
         const auto& s = g->Modell()->Spalten();
@@ -492,19 +531,7 @@ void Benutzerweg::SammellisteAnlegenUndFuellen()
     const int vorher = listen->childCount();
 
     // A new list from the popup of the lists' node, named by typing over the proposed name.
-    BeimPopup([this](QMenu* m) {
-        Bild(QStringLiteral("07-explorer-popup"));
-        QAction* neu = haupt->Aktion(QStringLiteral("mnuExplorerPopRename"));
-        m->close();
-        neu->trigger();
-    });
-    // The right button, as the X server delivers it: a press, then the context-menu request.
-    QWidget* flaeche = explorer->Baum()->viewport();
-    const QPoint stelle = explorer->Baum()->visualItemRect(listen).center();
-    QTest::mousePress(flaeche, Qt::RightButton, {}, stelle);
-    QContextMenuEvent rechts(QContextMenuEvent::Mouse, stelle, flaeche->mapToGlobal(stelle));
-    QApplication::sendEvent(flaeche, &rechts);
-    QTest::mouseRelease(flaeche, Qt::RightButton, {}, stelle);
+    ExplorerPopup(explorer, listen, QStringLiteral("mnuExplorerPopRename"), QStringLiteral("07-explorer-popup"));
     ASSERT_TRUE(WarteBis([&] { return explorer->Knoten(QStringLiteral("Sammellisten"))->childCount() == vorher + 1; }, 3000));
     ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -929,7 +956,7 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
     EXPECT_EQ(gesehen, QStringList{QStringLiteral("Die Datenbank wurde gesichert.")});
 
     // After the backup the user renames the collection list ...
-    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    frmExplorer* explorer = Explorer();
     ASSERT_NE(explorer, nullptr);
     QTreeWidgetItem* listen = explorer->Knoten(QStringLiteral("Sammellisten"));
     QTreeWidgetItem* party = nullptr;
@@ -937,20 +964,13 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
         if (listen->child(i)->text(0) == sammelName)
             party = listen->child(i);
     ASSERT_NE(party, nullptr);
-    explorer->Baum()->setCurrentItem(party);
-    explorer->MenuSelected(QStringLiteral("Umbenennen"));
+    ExplorerPopup(explorer, party, QStringLiteral("mnuExplorerPopRename"));
     ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Umbenannt"));
     QTest::keyClick(editor, Qt::Key_Return);
-    auto listenNamen = [&] {
-        QStringList n;
-        QTreeWidgetItem* l = explorer->Knoten(QStringLiteral("Sammellisten"));
-        for (int i = 0; l && i < l->childCount(); ++i)
-            n << l->child(i)->text(0);
-        return n;
-    };
+    auto listenNamen = [this] { return Listennamen(); };
     ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(QStringLiteral("Umbenannt")); }, 3000));
 
     // ... compacts the database: nothing is lost ...
