@@ -408,6 +408,11 @@ void frmExplorer::showEvent(QShowEvent* e)
         rahmen->show();
     }
     Platziere();
+    // A close stopped the timer: shown again, the tree catches up with the database at once.
+    if (!timer1_->isActive()) {
+        Timer1_Timer();
+        timer1_->start();
+    }
 }
 
 bool frmExplorer::eventFilter(QObject* watched, QEvent* e)
