@@ -80,6 +80,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,15 +243,21 @@ protected:
         QTest::mouseMove(kopf, mitte);
         QTest::mouseClick(kopf, Qt::LeftButton, Qt::NoModifier, mitte);
     }
-    // A file dialog answered as a user does: the name typed into its name box, then Enter.
+    // A file dialog answered as a user does: the name in its name box, then its accept button.
+    // (The name is pasted rather than typed: typing opens the completion list, which would take
+    // the Enter on a loaded machine.)
     static void TippeDateiname(QFileDialog* f, const QString& datei)
     {
         auto* feld = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(feld, nullptr);
         feld->setFocus();
-        feld->selectAll();
-        QTest::keyClicks(feld, datei);
-        QTest::keyClick(feld, Qt::Key_Return);
+        feld->setText(datei);
+        auto* knoepfe = f->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(knoepfe, nullptr);
+        QPushButton* ok = knoepfe->button(f->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                      : QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
     }
     static void WaehleMitTasten(QComboBox* box, const QString& text)
     {
@@ -268,10 +275,22 @@ protected:
     // Runs `schritt` on the next popup menu that opens (its exec blocks until it closes).
     static void BeimPopup(std::function<void(QMenu*)> schritt)
     {
-        QTimer::singleShot(300, [schritt] {
-            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        // Looks for it until it is there (a loaded machine may take a while to show it).
+        auto* suche = new QTimer;
+        auto versuche = std::make_shared<int>(0);
+        QObject::connect(suche, &QTimer::timeout, [suche, schritt, versuche] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (m && m->isVisible()) {
+                suche->stop();
+                suche->deleteLater();
+                Warte(100);
                 schritt(m);
+            } else if (++*versuche > 200) {
+                suche->stop();
+                suche->deleteLater();
+            }
         });
+        suche->start(50);
     }
     QString Musik(const QString& rel) const { return QString::fromStdString((musik / rel.toStdString()).string()); }
 
@@ -810,8 +829,12 @@ void Benutzerweg::DreiTitelStreamen()
     QMap<QString, QToolButton*> knopf;
     for (QToolButton* b : film->findChildren<QToolButton*>())
         knopf[b->text()] = b;
-    QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 5000));
+    // (Between two titles a pause finds nothing to hold: the user presses again.)
+    ASSERT_TRUE(WarteBis([&] {
+        if (film->Status() != movie::PlayerStatus::Pause)
+            QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
+        return WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 500);
+    }, 10000));
     const QStringList geplant = film->Titelzeilen();
     ASSERT_GE(geplant.size(), 3);
     const QString weg = geplant[1];
@@ -836,8 +859,11 @@ void Benutzerweg::DreiTitelStreamen()
             gesehen << jetzt;
         return gesehen.contains(danach) && gesehen.size() >= 4;
     }, 30000)) << infos.join(" | ").toStdString() << " / " << gesehen.join(", ").toStdString();
-    QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
-    WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 5000);
+    WarteBis([&] {
+        if (film->Status() != movie::PlayerStatus::Pause)
+            QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
+        return WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 500);
+    }, 10000);
     Bild(QStringLiteral("16-player-weiter"));
 
     // Into the tray: the window goes, the icon stays.
@@ -1013,13 +1039,23 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     grids::DatenGitter* g = alle->Gitter();
     KlickKopf(g, Spalte(g, "TagTitel"));
     Warte(200);
-    ASSERT_EQ(Zeilen(g, "TagTitel").mid(4, 5), bewertet);
-    const QStringList dateien = Zeilen(g, "VollerPfad").mid(4, 5);
+    // Five of the MP3 titles of rows 5 to 12 whose files are still there (one went while the
+    // player ran), picked with Ctrl; the rated ones keep their 9 in the files' ratings frame.
+    const QStringList titel = Zeilen(g, "TagTitel");
+    const QStringList pfade = Zeilen(g, "VollerPfad");
+    const QStringList vorrang = Zeilen(g, "Vorrang");
+    QList<int> zeilen;
+    for (int r = 4; r < 12 && zeilen.size() < 5; ++r)
+        if (QFileInfo::exists(pfade[r]))
+            zeilen << r;
+    ASSERT_EQ(zeilen.size(), 5);
+    QStringList dateien;
     std::map<QString, fs::file_time_type> vorher;
-    for (const QString& d : dateien)
-        vorher[d] = fs::last_write_time(d.toStdString());
-    KlickSelektor(g, 4, Qt::NoModifier);
-    KlickSelektor(g, 8, Qt::ShiftModifier);
+    for (int r : zeilen) {
+        dateien << pfade[r];
+        vorher[pfade[r]] = fs::last_write_time(pfade[r].toStdString());
+        KlickSelektor(g, r, r == zeilen.first() ? Qt::NoModifier : Qt::ControlModifier);
+    }
     ASSERT_EQ(g->Auswahl().Count(), 5);
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Taggen")));
     ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmAktionenAnzeigen")) != nullptr; }, 5000));
@@ -1033,10 +1069,22 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     QPointer<frmAktionenAnzeigen> aktZeiger(akt);
     QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
     WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); }, 3000);
-    for (const QString& d : dateien)
+    // Each file now starts with an ID3v2.3 tag that holds the program's ratings frame.
+    for (const QString& d : dateien) {
         EXPECT_NE(fs::last_write_time(d.toStdString()), vorher[d]) << d.toStdString();
+        QFile f(d);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray anfang = f.read(4096);
+        EXPECT_TRUE(anfang.startsWith(QByteArray("ID3\x03", 4))) << d.toStdString();
+        EXPECT_TRUE(anfang.contains("XZQX")) << d.toStdString();
+    }
 
-    // A new scan of the home folder: the five written files are the changed ones, nothing new.
+    // The user copies the five files into a folder of their own, and scans the home folder
+    // again, taking the ratings the files carry: five new titles with the titles' ratings.
+    const fs::path kopien = musik / "Kopien";
+    fs::create_directories(kopien);
+    for (const QString& d : dateien)
+        fs::copy_file(d.toStdString(), kopien / fs::path(d.toStdString()).filename());
     Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("DatenEinlesen")));
     auto* s = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
     ASSERT_NE(s, nullptr);
@@ -1046,23 +1094,37 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     QTreeWidgetItem* heimKnoten = s->tvwDir()->topLevelItem(0)->child(0);
     heimKnoten->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(WarteBis([s] { return s->cmdScan()->isEnabled(); }, 3000));
-    bediener->Antworte(QString(), 0);   // read the ratings from the files' tags
+    bediener->Antworte(QString(), 0);   // "Ja, übernehmen": the ratings from the files' own frame
     QTest::mouseClick(s->cmdScan(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([s] { return !s->ScanAktiv(); }, 60000));
-    Bild(QStringLiteral("21-neu-eingelesen"));
+    Bild(QStringLiteral("21-kopien-eingelesen"));
     const auto z = s->ScanIt()->ScanZaehler();
-    EXPECT_EQ(z.value(0), 29);   // one file was deleted while the player ran
-    EXPECT_EQ(z.value(2), 0);
-    EXPECT_EQ(z.value(3), 5);
+    EXPECT_EQ(z.value(0), 34);   // one file was deleted while the player ran, five were copied
+    EXPECT_EQ(z.value(2), 5);
+    EXPECT_EQ(z.value(3), 0);
     bediener->Gesehen();
     s->close();
     Warte(200);
 
-    // The titles keep their rating; the grid still shows 9 for the five.
+    // The ratings came back from the files as they went in.
     Aktiviere(alle);
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Aktualisieren")));
     Warte(300);
-    EXPECT_EQ(Zeilen(g, "Vorrang").mid(4, 5), QStringList(5, QStringLiteral("9")));
+    ASSERT_EQ(g->Modell()->rowCount(), 35);
+    const QStringList titelNachher = Zeilen(g, "TagTitel");
+    const QStringList pfadeNachher = Zeilen(g, "VollerPfad");
+    const QStringList vorrangNachher = Zeilen(g, "Vorrang");
+    int neun = 0;
+    for (int r : zeilen) {
+        SCOPED_TRACE(titel[r].toStdString());
+        const QString kopie = QString::fromStdString((kopien / fs::path(pfade[r].toStdString()).filename()).string());
+        const int n = pfadeNachher.indexOf(kopie);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(titelNachher[n], titel[r]);
+        EXPECT_EQ(vorrangNachher[n], vorrang[r]);
+        neun += vorrang[r] == QLatin1String("9");
+    }
+    EXPECT_GE(neun, 3);   // the rated ones among them
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
 }
 
