@@ -134,7 +134,11 @@ frmTitelAnzeige::frmTitelAnzeige(QWidget* parent) : QWidget(parent)
     lblTitelInfo_ = new QLabel(picAbspiele_);
     lblTitelInfo_->setObjectName(QStringLiteral("lblTitelInfo"));
     lblTitelInfo_->setFrameShape(QFrame::Box);
-    lblTitelInfo_->setPalette(QToolTip::palette());
+    // The chart's area is black; the label takes the tool-tip colours for itself.
+    QPalette tipp = lblTitelInfo_->palette();
+    tipp.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
+    tipp.setColor(QPalette::WindowText, QToolTip::palette().color(QPalette::ToolTipText));
+    lblTitelInfo_->setPalette(tipp);
     lblTitelInfo_->setAutoFillBackground(true);
     lblTitelInfo_->setMargin(2);
     lblTitelInfo_->hide();
@@ -740,6 +744,12 @@ void frmTitelAnzeige::BindeGitter(jet::Recordset rs)
     const QVector<qint64> auswahl = dgLogTitel_->Auswahl().Liste();
     m->SetzeRecordset(std::move(rs), QStringLiteral("TitLogID"));
     if (erstesMal) {
+        // The play's key is the rows' key, not a column the user reads; a stored layout may show it.
+        QVector<grids::Spalte> vorgabe = m->Spalten();
+        for (grids::Spalte& s : vorgabe)
+            if (s.dataField == QLatin1String("TitLogID"))
+                s.visible = false;
+        m->SetzeSpalten(vorgabe);
         dg_.init(this, dgLogTitel_, -1);
     } else {
         m->SetzeSpalten(spalten);
