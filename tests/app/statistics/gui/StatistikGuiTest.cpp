@@ -21,9 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -38,13 +41,14 @@ protected:
         ASSERT_TRUE(OeffneTitelbestand(pfad, 2000));
         DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
                              ";Mode=Read");
-        // A week of real plays up to now: one title after the other from 7 to 23 o'clock, each
+        // A week of real plays up to now: one title after the other from 7 to 23 o'clock (today
+        // from midnight), each
         // running its length plus a short pause; a few titles come back often.
         const QDate heute = QDate::currentDate();
         DB().TitelDB.BeginTrans();
         int n = 0;
         for (int d = -6; d <= 0; ++d) {
-            QDateTime t(heute.addDays(d), QTime(7, 0));
+            QDateTime t(heute.addDays(d), QTime(d == 0 ? 0 : 7, 0));
             const QDateTime ende(heute.addDays(d), QTime(23, 0));
             while (t < ende && t < QDateTime::currentDateTime()) {
                 ++n;
@@ -145,6 +149,27 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     Warte();
     EXPECT_TRUE(f->TitelInfo()->isVisible());
     testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02-chart-hover"));
+    {
+        const QImage info = f->TitelInfo()->grab().toImage();
+        EXPECT_NE(info.pixelColor(info.width() - 3, info.height() / 2), QColor(Qt::black)) << "a readable label";
+    }
+
+    // Zoomed to three hours of yesterday and today, the boxes have room.
+    f->Navigiere(QStringLiteral("Heute"));
+    f->Datum(0)->setDate(QDate::currentDate().addDays(-1));
+    f->DatumVerlassen();
+    f->ZeitCombo(0)->setEditText(QStringLiteral("9"));
+    f->ZeitCombo(1)->setEditText(QStringLiteral("12"));
+    f->NeueZeiten(1);
+    Warte();
+    EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(9, 12));
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02b-chart-zoomed"));
+    f->Navigiere(QStringLiteral("Heute"));
+    f->Datum(0)->setDate(QDate::currentDate().addDays(-3));
+    f->Datum(1)->setDate(QDate::currentDate().addDays(3));
+    f->DatumVerlassen();
+    Warte();
+    EXPECT_EQ(f->TAZ()->RecCount(), plays);
 
     // The grid of the same rows.
     f->Werkzeug(QStringLiteral("Liste"));
@@ -164,6 +189,13 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
             legende = l;
     ASSERT_TRUE(legende);
     legende->move(haupt->geometry().right() - 260, haupt->geometry().top() + 120);
+    Warte();
+    {
+        // On the screen, as the user sees it.
+        const QPoint mitte = legende->Feld(9)->mapToGlobal(legende->Feld(9)->rect().center());
+        const QImage feld = QGuiApplication::primaryScreen()->grabWindow(0, mitte.x() - 2, mitte.y() - 2, 5, 5).toImage();
+        EXPECT_EQ(feld.pixelColor(2, 2), QColor(255, 0, 0)) << "priority 10 red";
+    }
     legende->Haken(9)->setChecked(true);
     legende->Haken(8)->setChecked(true);
     legende->Knopf(1)->click();
