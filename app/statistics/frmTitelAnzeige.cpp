@@ -667,6 +667,7 @@ void frmTitelAnzeige::LogGewaehlt(int eintrag)
     if (wahl == logWahl_)
         return;
     Beschaeftigt b(beimAktualisieren_);
+    cmbLogListenWahl_->setCurrentIndex(eintrag);
     logWahl_ = wahl;
     LogWahl() = wahl;
     try {
@@ -715,6 +716,10 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         TAZ_->NeuerBereich(abDat_, bisDat_, vonZeit_, bisZeit_);
         TAZ_->SetzeDaten(std::move(a.bereich.abspielungen), std::move(a.bereich.anzahlen));
         TAZ_->Anzeigen();
+        // The label named a play of the old drawing.
+        lblTitelInfo_->hide();
+        timInfo_->stop();
+        letzteHover_ = 0;
         BindeGitter(std::move(a.zeilen));
         setWindowTitle(kopf_ + QStringLiteral(" [") + QString::number(TAZ_->RecCount()) + QLatin1Char(']'));
         return true;
