@@ -236,6 +236,11 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
         if (w->objectName() == QLatin1String("frmListenAnalyse") && w->isVisible())
             verteilung = w;
     ASSERT_TRUE(verteilung);
+    auto* wahl = verteilung->findChild<QComboBox*>(QStringLiteral("cmbDefs"));
+    ASSERT_TRUE(wahl);
+    EXPECT_EQ(wahl->count(), 5) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(verteilung->width(), 5010 / 15) << "the window has its size, not its layout's smallest";
+    EXPECT_GE(verteilung->height(), 3300 / 15);
     testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("06-distribution"));
 }
 
