@@ -754,6 +754,8 @@ void frmTitelAnzeige::BindeGitter(jet::Recordset rs)
         for (grids::Spalte& s : vorgabe)
             if (s.dataField == QLatin1String("TitLogID"))
                 s.visible = false;
+            else if (s.dataField == QLatin1String("Einsatz"))
+                s.width = 2550;   // the whole date and time
         m->SetzeSpalten(vorgabe);
         dg_.init(this, dgLogTitel_, -1);
     } else {

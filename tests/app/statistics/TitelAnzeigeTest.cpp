@@ -36,7 +36,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -236,7 +238,6 @@ protected:
 
 TEST_F(TitelAnzeigeTest, MenuOpensTheRealPlaysAroundToday)
 {
-    const QDateTime jetzt = QDateTime::currentDateTime();
     const QString heute = QDate::currentDate().toString(Qt::ISODate);
     Sql("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (2, '" + heute.toStdString() + " 00:10:00'), (2, '" +
         QDate::currentDate().addDays(-3).toString(Qt::ISODate).toStdString() + " 12:00:00'), (2, '" +
@@ -260,7 +261,6 @@ TEST_F(TitelAnzeigeTest, MenuOpensTheRealPlaysAroundToday)
     EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(0, 24));
     EXPECT_EQ(f->TAZ()->RecCount(), 2);
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
-    (void)jetzt;
 }
 
 TEST_F(TitelAnzeigeTest, PresetRangeHoursAndScrollBar)
@@ -280,6 +280,12 @@ TEST_F(TitelAnzeigeTest, PresetRangeHoursAndScrollBar)
     Stunden(f, QStringLiteral("6"), QStringLiteral("30"));
     EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(6, 24));
     EXPECT_EQ(Zeiten(f), QStringLiteral("1,2,3,4,5"));
+    // Typing takes digits and the full stop only.
+    f->ZeitCombo(0)->lineEdit()->selectAll();
+    QTest::keyClicks(f->ZeitCombo(0)->lineEdit(), QStringLiteral("1x.5"));
+    EXPECT_EQ(f->ZeitCombo(0)->currentText(), QStringLiteral("1.5"));
+    EXPECT_EQ(piepse, 1);
+    piepse = 0;
     Stunden(f, QStringLiteral("0"), QStringLiteral("24"));
     f->Zoom(1);
     EXPECT_EQ(piepse, 1);
