@@ -30,6 +30,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class frmVorrangFarben;
 
 class frmTitelAnzeige : public QWidget, public IKindfenster {
     Q_OBJECT
@@ -124,6 +125,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    static QPointer<frmVorrangFarben>& Legende();
     void Oeffne();
     void BaueLeisten();
     QAction* NeuerKnopf(QToolBar* leiste, const QString& key, const QIcon& bild);
