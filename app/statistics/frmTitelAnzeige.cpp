@@ -116,6 +116,7 @@ frmTitelAnzeige::frmTitelAnzeige(QWidget* parent) : QWidget(parent)
         cmbZeit_[i]->setInsertPolicy(QComboBox::NoInsert);
         cmbZeit_[i]->setFixedWidth(60);
         cmbZeit_[i]->lineEdit()->installEventFilter(this);
+        dtpDatum_[i]->installEventFilter(this);
     }
     cmbTitelWahl_ = new QComboBox(this);
     cmbTitelWahl_->setObjectName(QStringLiteral("cmbTitelWahl"));
@@ -461,6 +462,8 @@ void frmTitelAnzeige::Oeffne()
         }))
         return;
     SetzeWochenTipps(2);
+    // Narrower than the navigation bar and the scroll bar, the bar would lose its last buttons.
+    setMinimumWidth(tbarNav_->sizeHint().width() + 2 * VScroll1_->sizeHint().width());
     Knopf(QStringLiteral("SongPlay"))->setEnabled(false);
     Knopf(QStringLiteral("Liste"))->setToolTip(Text(0));
     Knopf(QStringLiteral("Auswahl"))->setEnabled(Fensterregister::HatFenster(QStringLiteral("frmSQLEingabe")));
@@ -866,6 +869,14 @@ void frmTitelAnzeige::closeEvent(QCloseEvent* e)
 
 bool frmTitelAnzeige::eventFilter(QObject* o, QEvent* e)
 {
+    // Enter in a date picker moves on as Tab does, which takes the date.
+    if (e->type() == QEvent::KeyRelease && (o == dtpDatum_[0] || o == dtpDatum_[1])) {
+        const int taste = static_cast<QKeyEvent*>(e)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && (o == cmbZeit_[0]->lineEdit() || o == cmbZeit_[1]->lineEdit())) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
