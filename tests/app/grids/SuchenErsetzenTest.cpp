@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SpaltenSuche, CriteriaFollowTheColumnsType)
@@ -97,6 +99,47 @@ TEST_F(SuchenErsetzen, FindNextAndFindAllWalkTheGridsRows)
     EXPECT_TRUE(fenster->Suche());
     EXPECT_EQ(Aktuell(), 1);
     EXPECT_FALSE(fenster->Suche());
+}
+
+TEST_F(SuchenErsetzen, FindAllTakesTextsNumbersAndDatesAsTheUserTypesThem)
+{
+    Sql("UPDATE tblTitel SET TagTitel = 'Ärger im Paradies' WHERE TitelID = 3;"
+        "UPDATE tblTitel SET EingelesenAm = '2026-11-30 23:59:59';"
+        "UPDATE tblTitel SET EingelesenAm = '2026-12-01 14:30:00' WHERE TitelID IN (5, 7);"
+        "UPDATE tblTitel SET EingelesenAm = '2026-12-02 00:00:00' WHERE TitelID = 8");
+    wirt->dg.AktualisiereGitter();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Fall {
+        const QLocale* locale;
+        const char* feld;
+        const char* text;
+        QVector<qint64> treffer;
+    };
+    const Fall faelle[] = {
+        {&de, "TagTitel", "ä", {3}},
+        {&de, "TagTitel", "IM PARA", {3}},
+        {&de, "BPM", "95", {3}},
+        {&de, "EingelesenAm", "01.12.2026", {5, 7}},
+        {&en, "EingelesenAm", "12/1/26", {5, 7}},
+        {&en, "EingelesenAm", "2026-12-02", {8}},
+        {&en, "EingelesenAm", "01.12.2026", {}},   // a German date is no date under en_US
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.locale->name().toStdString() + " " + f.feld + " " + f.text);
+        QLocale::setDefault(*f.locale);
+        pieps = 0;
+        wirt->gitter->Auswahl().SetzeListe({1});
+        Oeffne(QString::fromUtf8(f.feld), QString::fromUtf8(f.text), false);
+        fenster->SucheAlle();
+        QVector<qint64> gefunden = wirt->gitter->Auswahl().Liste();
+        std::sort(gefunden.begin(), gefunden.end());
+        EXPECT_EQ(gefunden, f.treffer);
+        EXPECT_EQ(pieps, 1);
+        if (!f.treffer.isEmpty())
+            EXPECT_EQ(Aktuell(), f.treffer.first());
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(SuchenErsetzen, ReplaceChangesTheHitWithTheStampAndMovesOn)
