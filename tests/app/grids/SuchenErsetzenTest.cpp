@@ -199,6 +199,22 @@ TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
     EXPECT_TRUE(Wert(1, "GeändertAm").isEmpty());
 }
 
+TEST_F(SuchenErsetzen, EveryHandOverFillsTheSearchBoxAgain)
+{
+    // The same column again, with another cell's text, then with the text the box had before the
+    // user typed over it: each hand-over puts the cell's text into the box.
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Help"), false);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Help"));
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Waterloo"), false);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Waterloo"));
+    fenster->Suchfeld()->setText(QStringLiteral("getippt"));
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Waterloo"), true);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Waterloo"));
+    EXPECT_TRUE(fenster->ErsatzSichtbar());
+    EXPECT_TRUE(fenster->Suche());
+    EXPECT_EQ(Aktuell(), 4);
+}
+
 TEST_F(SuchenErsetzen, AReadOnlyColumnCanBeSearchedButNotReplaced)
 {
     Oeffne(QStringLiteral("Dateiname"), QStringLiteral("c"), true);
