@@ -118,8 +118,13 @@ QString frmSuchenErsetzen::T(int n, const char* ersatz) const
 bool frmSuchenErsetzen::event(QEvent* e)
 {
     if (e->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Spalte")
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Spalte" && property("Spalte").isValid()) {
         Einrichten();
+        // Qt reports a property only when its value changes: the hand-over's column and text are
+        // taken and dropped, so that the next hand-over of the same column and text sets up again.
+        setProperty("Spalte", QVariant());
+        setProperty("Suchtext", QVariant());
+    }
     return QWidget::event(e);
 }
 
