@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +163,27 @@ protected:
         Popup(kopf->viewport(), QPoint(kopf->sectionViewportPosition(s) + kopf->sectionSize(s) / 2, 8), eintrag);
     }
 
+    // A dialog in a child-window frame: no minimise or maximise button, the caption readable.
+    void PruefeRahmen(QWidget* w)
+    {
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(rahmen, nullptr) << w->objectName().toStdString();
+        const Qt::WindowFlags f = rahmen->windowFlags();
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint) << w->objectName().toStdString();
+        EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << w->objectName().toStdString();
+        EXPECT_GT(rahmen->width(), rahmen->fontMetrics().horizontalAdvance(rahmen->windowTitle()))
+            << w->objectName().toStdString();
+    }
+    // Child-window frames whose window has gone (a frame left empty on the screen).
+    int LeereRahmen()
+    {
+        Warte();
+        int n = 0;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            n += s->widget() ? 0 : 1;
+        return n;
+    }
+
     frmMain* haupt = nullptr;
     frmTitelliste* liste = nullptr;
 };
@@ -192,6 +214,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     ZeilenPopup(3, "mnuSammelPopsSongsBewertungÄndern");
     auto* bewertung = Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"));
     ASSERT_NE(bewertung, nullptr);
+    PruefeRahmen(bewertung);
     EXPECT_EQ(bewertung->Haken(1)->text(), QString::fromUtf8(GetParam().bewertungsnamen).split(QLatin1Char('\r'))[1]);
     QTest::mouseClick(bewertung->Haken(1), Qt::LeftButton);
     EXPECT_TRUE(bewertung->Wert(1)->hasFocus());
@@ -205,6 +228,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     QTest::mouseClick(ok, Qt::LeftButton);
     Warte();
     EXPECT_EQ(Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern")), nullptr);
+    EXPECT_EQ(LeereRahmen(), 0);
     for (qint64 t : gewaehlt)
         EXPECT_EQ(Zelle(t, "Def2"), QStringLiteral("9")) << t;
     EXPECT_EQ(Zelle(andere, "Def2"), QStringLiteral("5"));
@@ -214,6 +238,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     ZeilenPopup(3, "mnuSammelPopsSongsDatenÄndern");
     auto* daten = Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern"));
     ASSERT_NE(daten, nullptr);
+    PruefeRahmen(daten);
     EXPECT_TRUE(daten->Info()->text().contains(QStringLiteral("3")));
     daten->Feldwahl()->setCurrentIndex(daten->Feldwahl()->findData(QStringLiteral("BPM")));
     QTest::keyClicks(daten->Wert(), QStringLiteral("123"));
@@ -221,6 +246,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     QTest::mouseClick(daten->OkKnopf(), Qt::LeftButton);
     Warte();
     EXPECT_EQ(Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern")), nullptr);
+    EXPECT_EQ(LeereRahmen(), 0);
     for (qint64 t : gewaehlt)
         EXPECT_EQ(Zelle(t, "BPM"), QStringLiteral("123")) << t;
     EXPECT_NE(Zelle(andere, "BPM"), QStringLiteral("123"));
@@ -230,6 +256,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     SpaltenPopup("TagTitel", "mnuSammelPopsErsetzen");
     auto* suche = Kind<frmSuchenErsetzen>(QStringLiteral("frmSuchenErsetzen"));
     ASSERT_NE(suche, nullptr);
+    PruefeRahmen(suche);
     EXPECT_TRUE(suche->ErsatzSichtbar());
     suche->Suchfeld()->selectAll();
     QTest::keyClicks(suche->Suchfeld(), QStringLiteral("Titel 17"));
@@ -244,7 +271,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     EXPECT_EQ(Zelle(1800, "TagTitel"), QStringLiteral("Titel 1800"));
     EXPECT_EQ(Zelle(16, "TagTitel"), QStringLiteral("Titel 16"));
     QTest::mouseClick(suche->Knopf(4), Qt::LeftButton);
-    Warte();
+    EXPECT_EQ(LeereRahmen(), 0);
 
     // The single-title editor from the list's toolbar over the three selected titles.
     g->Auswahl().SetzeListe(gewaehlt);
@@ -256,6 +283,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     Warte();
     auto* editor = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"));
     ASSERT_NE(editor, nullptr);
+    PruefeRahmen(editor);
     EXPECT_EQ(editor->AktuellerTitel(), gewaehlt[0]);
     EXPECT_EQ(editor->Positionstext(), QStringLiteral("1\\3 (selected)"));
     EXPECT_FALSE(editor->OkKnopf()->isVisible());
@@ -266,8 +294,8 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
     EXPECT_EQ(editor->AktuellerTitel(), gewaehlt[1]);
     EXPECT_EQ(Zelle(gewaehlt[0], "TagTitel"), QStringLiteral("Über den Wolken"));
-    editor->close();
-    Warte();
+    editor->parentWidget()->close();
+    EXPECT_EQ(LeereRahmen(), 0);
 
     // The player's title list: a double click on a planned title opens the editor for that title
     // alone, with OK.
@@ -291,6 +319,10 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     EXPECT_TRUE(einzeln->OkKnopf()->isVisible());
     EXPECT_FALSE(einzeln->NavKnopf(2)->isEnabled());
     EXPECT_TRUE(einzeln->isModal());
+    // A dialog of its own in the middle of the screen.
+    EXPECT_FALSE(einzeln->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(einzeln->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_LT((einzeln->frameGeometry().center() - einzeln->screen()->availableGeometry().center()).manhattanLength(), 40);
     einzeln->Feld(frmTitelBearbeiten::BPM)->selectAll();
     QTest::keyClicks(einzeln->Feld(frmTitelBearbeiten::BPM), QStringLiteral("77"));
     Bild("titelbearbeiten-player");
