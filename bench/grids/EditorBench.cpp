@@ -170,6 +170,11 @@ int main(int argc, char* argv[])
             suche->setProperty("Suchtext", lauf % 2 ? QStringLiteral("konzert") : QStringLiteral("live"));
             suche->setProperty("Spalte", QStringLiteral("TagKommentar"));
             suche->Ersatzfeld()->setText(lauf % 2 ? QStringLiteral("live") : QStringLiteral("Konzert"));
+            jet::Recordset n = DB().TitelDB.OpenRecordset("SELECT COUNT(*) AS n FROM tblTitel WHERE TagKommentar LIKE ?",
+                                                          {jet::Value(lauf % 2 ? "%konzert%" : "%live%")});
+            if (n.GetValue("n").AsInt() != 10000 || suche->Suchfeld()->text() != (lauf % 2 ? QStringLiteral("konzert") : QStringLiteral("live")))
+                std::printf("check: run %d starts with %lld hits and the search text \"%s\"\n", lauf,
+                            static_cast<long long>(n.GetValue("n").AsInt()), qPrintable(suche->Suchfeld()->text()));
         },
         [&](int) { suche->ErsetzeAlle(); });
     alle = Ziel(kMessungen[3], ersetzenMs, peer) && alle;

@@ -136,8 +136,9 @@ TEST_F(SuchenErsetzen, FindAllTakesTextsNumbersAndDatesAsTheUserTypesThem)
         std::sort(gefunden.begin(), gefunden.end());
         EXPECT_EQ(gefunden, f.treffer);
         EXPECT_EQ(pieps, 1);
-        if (!f.treffer.isEmpty())
+        if (!f.treffer.isEmpty()) {
             EXPECT_EQ(Aktuell(), f.treffer.first());
+        }
     }
     QLocale::setDefault(QLocale::c());
 }
