@@ -24,7 +24,7 @@ QMdiSubWindow* Rahmen(QWidget* fenster) { return qobject_cast<QMdiSubWindow*>(fe
 void MacheDialog(QWidget* fenster)
 {
     if (!fenster->parentWidget())
-        fenster->setWindowFlags(Qt::Dialog | kDialogKnoepfe);
+        fenster->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 void DialograhmenEreignis(QWidget* fenster, QEvent* e)
