@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs Quilvaren into a temporary prefix (with a space in its path, as a user's folder may
+# have) and starts the installed program the way the menu entry does, as a new user: a fresh home
+# and XDG folders, no variables pointing into the build tree. Its main window must show; closing it
+# answers the backup question and the program ends with 0.
+# Runs under tests/support/gui-run.sh (Xvfb with openbox). Usage: installed-start.sh <build folder>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+tmp=$(mktemp -d)
+programm_pid=
+aufraeumen() {
+  [ -n "$programm_pid" ] && kill "$programm_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap aufraeumen EXIT
+fehler() { echo "FAILED: $*" >&2; exit 1; }
+
+prefix="$tmp/Programme mit Leerzeichen"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; fehler "cmake --install"; }
+
+for f in bin/quilvaren \
+         share/quilvaren/ZQ.mdb share/quilvaren/velmor.mdw share/quilvaren/_ZQSprachen.mdb \
+         share/quilvaren/1031_ZQHlp share/quilvaren/1033_ZQHlp \
+         share/applications/quilvaren.desktop share/icons/hicolor/scalable/apps/quilvaren.svg; do
+  [ -e "$prefix/$f" ] || fehler "$f is not installed"
+done
+
+# Every library resolves inside the prefix (by the RPATH), none from the build tree or nowhere.
+bibliotheken=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/quilvaren")
+if grep -E "not found|$build" <<<"$bibliotheken"; then fehler "libraries outside the prefix"; fi
+grep -qF "$prefix/bin/../lib/libvaultsmith.so" <<<"$bibliotheken" || fehler "libvaultsmith.so not taken from the prefix"
+
+eintrag="$prefix/share/applications/quilvaren.desktop"
+pruefung=$(desktop-file-validate "$eintrag" 2>&1) || { echo "$pruefung" >&2; fehler "desktop-file-validate"; }
+[ -z "$pruefung" ] || { echo "$pruefung" >&2; fehler "desktop-file-validate complains"; }
+# The menu starts what Exec names: the installed program, its path quoted for the space.
+exec_zeile=$(sed -n 's/^Exec=//p' "$eintrag")
+[ "$exec_zeile" = "\"$prefix/bin/quilvaren\"" ] || fehler "Exec=$exec_zeile"
+programm=${exec_zeile#\"}
+programm=${programm%\"}
+
+home="$tmp/home"
+mkdir -p "$home" "$tmp/runtime"
+chmod 0700 "$tmp/runtime"
+env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+    XDG_RUNTIME_DIR="$tmp/runtime" \
+    "$programm" >"$tmp/programm.log" 2>&1 &
+programm_pid=$!
+
+# The main window: the program's visible top-level window that carries the menu bar's size.
+fenster=
+for _ in $(seq 1 300); do
+  kill -0 "$programm_pid" 2>/dev/null || { cat "$tmp/programm.log" >&2; fehler "the program ended before showing its main window"; }
+  for w in $(xdotool search --onlyvisible --pid "$programm_pid" --name '^Quilvaren$' 2>/dev/null); do
+    fenster=$w
+  done
+  [ -n "$fenster" ] && break
+  sleep 0.1
+done
+[ -n "$fenster" ] || { cat "$tmp/programm.log" >&2; fehler "no main window within 30 s"; }
+info=$(xwininfo -id "$fenster")
+grep -q "Map State: IsViewable" <<<"$info" || fehler "main window not viewable"
+breite=$(sed -n 's/.*Width: //p' <<<"$info")
+hoehe=$(sed -n 's/.*Height: //p' <<<"$info")
+[ "$breite" -ge 400 ] && [ "$hoehe" -ge 300 ] || fehler "main window is ${breite}x${hoehe}"
+
+# The first start made the user folder from the installed shipped content.
+daten="$home/.local/share/Quilvaren"
+for f in ZQ.mdb velmor.mdw credentials.ini; do
+  [ -s "$daten/$f" ] || fehler "the first start did not make $daten/$f"
+done
+
+# Close as a user does (the window manager's Alt+F4). A fresh database was never backed up, so
+# the program asks; "Do not back up" is the second button.
+xdotool windowactivate --sync "$fenster" key --clearmodifiers alt+F4
+frage=
+for _ in $(seq 1 100); do
+  frage=$(xdotool search --onlyvisible --pid "$programm_pid" --name '^Quilvaren - Info$' 2>/dev/null | head -n1) || true
+  [ -n "$frage" ] && break
+  sleep 0.1
+done
+[ -n "$frage" ] || fehler "no backup question on closing"
+xdotool windowactivate --sync "$frage" key --clearmodifiers Tab space
+
+for _ in $(seq 1 300); do
+  kill -0 "$programm_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$programm_pid" 2>/dev/null; then fehler "the program did not end after its main window closed"; fi
+rc=0
+wait "$programm_pid" || rc=$?
+programm_pid=
+[ "$rc" -eq 0 ] || { cat "$tmp/programm.log" >&2; fehler "the program ended with $rc"; }
+echo "installed program started from $prefix and closed cleanly"
