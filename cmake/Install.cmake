@@ -40,7 +40,7 @@ endfunction()
 
 quilvaren_eigene_shared_libs(quilvaren QUILVAREN_INSTALL_LIBS)
 install(TARGETS quilvaren RUNTIME DESTINATION bin)
-install(TARGETS ${QUILVAREN_INSTALL_LIBS} LIBRARY DESTINATION lib NAMELINK_SKIP)
+install(TARGETS ${QUILVAREN_INSTALL_LIBS} LIBRARY DESTINATION lib)
 
 # The shipped content exactly as the build tree holds it (generated databases, help pages).
 install(FILES ${QUILVAREN_SHARE_DIR}/ZQ.mdb ${QUILVAREN_SHARE_DIR}/velmor.mdw ${QUILVAREN_SHARE_DIR}/_ZQSprachen.mdb

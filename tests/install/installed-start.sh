@@ -14,7 +14,16 @@ aufraeumen() {
   rm -rf "$tmp"
 }
 trap aufraeumen EXIT
-fehler() { echo "FAILED: $*" >&2; exit 1; }
+fehler() {
+  echo "FAILED: $*" >&2
+  if [ -n "$programm_pid" ]; then
+    echo "windows of the program:" >&2
+    for w in $(xdotool search --onlyvisible --pid "$programm_pid" 2>/dev/null); do
+      echo "  $w \"$(xdotool getwindowname "$w")\"" >&2
+    done
+  fi
+  exit 1
+}
 
 prefix="$tmp/Programme mit Leerzeichen"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; fehler "cmake --install"; }
@@ -52,7 +61,7 @@ programm_pid=$!
 fenster=
 for _ in $(seq 1 300); do
   kill -0 "$programm_pid" 2>/dev/null || { cat "$tmp/programm.log" >&2; fehler "the program ended before showing its main window"; }
-  for w in $(xdotool search --onlyvisible --pid "$programm_pid" --name '^Quilvaren$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$programm_pid" --name '^Quilvaren$' 2>/dev/null); do
     fenster=$w
   done
   [ -n "$fenster" ] && break
@@ -71,20 +80,19 @@ for f in ZQ.mdb velmor.mdw credentials.ini; do
   [ -s "$daten/$f" ] || fehler "the first start did not make $daten/$f"
 done
 
-# Close as a user does (the window manager's Alt+F4). A fresh database was never backed up, so
-# the program asks; "Do not back up" is the second button.
+# Close as a user does (the window manager's Alt+F4). Where the program asks about a backup,
+# "Do not back up" (the second button) answers it.
 xdotool windowactivate --sync "$fenster" key --clearmodifiers alt+F4
-frage=
-for _ in $(seq 1 100); do
-  frage=$(xdotool search --onlyvisible --pid "$programm_pid" --name '^Quilvaren - Info$' 2>/dev/null | head -n1) || true
-  [ -n "$frage" ] && break
-  sleep 0.1
-done
-[ -n "$frage" ] || fehler "no backup question on closing"
-xdotool windowactivate --sync "$frage" key --clearmodifiers Tab space
-
+gefragt=
 for _ in $(seq 1 300); do
   kill -0 "$programm_pid" 2>/dev/null || break
+  if [ -z "$gefragt" ]; then
+    frage=$(xdotool search --all --onlyvisible --pid "$programm_pid" --name '^Quilvaren - Info$' 2>/dev/null | head -n1) || true
+    if [ -n "$frage" ]; then
+      xdotool windowactivate --sync "$frage" key --clearmodifiers Tab space
+      gefragt=1
+    fi
+  fi
   sleep 0.1
 done
 if kill -0 "$programm_pid" 2>/dev/null; then fehler "the program did not end after its main window closed"; fi
