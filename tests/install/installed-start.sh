@@ -57,22 +57,23 @@ env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PL
     "$programm" >"$tmp/programm.log" 2>&1 &
 programm_pid=$!
 
-# The main window: the program's visible top-level window that carries the menu bar's size.
+# The main window: the window named "Quilvaren" of a main window's size; a message box of the
+# program carries the same name.
 fenster=
 for _ in $(seq 1 300); do
   kill -0 "$programm_pid" 2>/dev/null || { cat "$tmp/programm.log" >&2; fehler "the program ended before showing its main window"; }
   for w in $(xdotool search --all --onlyvisible --pid "$programm_pid" --name '^Quilvaren$' 2>/dev/null); do
-    fenster=$w
+    info=$(xwininfo -id "$w")
+    breite=$(sed -n 's/.*Width: //p' <<<"$info")
+    hoehe=$(sed -n 's/.*Height: //p' <<<"$info")
+    if grep -q "Map State: IsViewable" <<<"$info" && [ "$breite" -ge 400 ] && [ "$hoehe" -ge 300 ]; then
+      fenster=$w
+    fi
   done
   [ -n "$fenster" ] && break
   sleep 0.1
 done
 [ -n "$fenster" ] || { cat "$tmp/programm.log" >&2; fehler "no main window within 30 s"; }
-info=$(xwininfo -id "$fenster")
-grep -q "Map State: IsViewable" <<<"$info" || fehler "main window not viewable"
-breite=$(sed -n 's/.*Width: //p' <<<"$info")
-hoehe=$(sed -n 's/.*Height: //p' <<<"$info")
-[ "$breite" -ge 400 ] && [ "$hoehe" -ge 300 ] || fehler "main window is ${breite}x${hoehe}"
 
 # The first start made the user folder from the installed shipped content.
 daten="$home/.local/share/Quilvaren"
