@@ -81,19 +81,30 @@ for f in ZQ.mdb velmor.mdw credentials.ini; do
   [ -s "$daten/$f" ] || fehler "the first start did not make $daten/$f"
 done
 
-# Close as a user does (the window manager's Alt+F4). Where the program asks about a backup,
-# "Do not back up" (the second button) answers it.
-xdotool windowactivate --sync "$fenster" key --clearmodifiers alt+F4
+# Close as a user does (the window manager's Alt+F4 on the main window). A first start opens
+# the scan dialog and the tutorial beside it, which take the focus when they come up: the key
+# goes again while the main window stands. Where the program asks about a backup, "Do not back
+# up" (the second button) answers it.
+sleep 2
 gefragt=
-for _ in $(seq 1 300); do
+for _ in $(seq 1 5); do
   kill -0 "$programm_pid" 2>/dev/null || break
-  if [ -z "$gefragt" ]; then
-    frage=$(xdotool search --all --onlyvisible --pid "$programm_pid" --name '^Quilvaren - Info$' 2>/dev/null | head -n1) || true
-    if [ -n "$frage" ]; then
-      xdotool windowactivate --sync "$frage" key --clearmodifiers Tab space
-      gefragt=1
+  xwininfo -id "$fenster" >/dev/null 2>&1 || break
+  xdotool windowactivate --sync "$fenster" key --clearmodifiers alt+F4 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$programm_pid" 2>/dev/null || break
+    if [ -z "$gefragt" ]; then
+      frage=$(xdotool search --all --onlyvisible --pid "$programm_pid" --name '^Quilvaren - Info$' 2>/dev/null | head -n1) || true
+      if [ -n "$frage" ]; then
+        xdotool windowactivate --sync "$frage" key --clearmodifiers Tab space
+        gefragt=1
+      fi
     fi
-  fi
+    sleep 0.1
+  done
+done
+for _ in $(seq 1 100); do
+  kill -0 "$programm_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$programm_pid" 2>/dev/null; then fehler "the program did not end after its main window closed"; fi
