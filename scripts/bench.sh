@@ -8,6 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILVAREN_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh"
+# Window benchmarks measure offscreen where no display is given (the start benchmark brings its
+# own Xvfb for the real program).
+[ -n "${DISPLAY:-}${QT_QPA_PLATFORM:-}" ] || export QT_QPA_PLATFORM=offscreen
 status=0
 ausgabe="$build/bench-output.txt"
 : >"$ausgabe"
