@@ -1,5 +1,6 @@
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
+#include "core/Ordner.h"
 #include "core/QtTexte.h"
 #include "core/Startablauf.h"
 #include "import/EinleseModul.h"
@@ -11,6 +12,7 @@
 #include "statistics/StatistikModul.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -24,6 +26,9 @@ int main(int argc, char* argv[])
                                             .arg(QUILVAREN_VERSION_MAJOR)
                                             .arg(QUILVAREN_VERSION_MINOR)
                                             .arg(QUILVAREN_VERSION_PATCH));
+    // The desktop matches the windows to the menu entry quilvaren.desktop and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("quilvaren"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quilvaren"), QIcon(Ordner::Programmsymbol())));
 
     // Qt's own texts (standard buttons, file dialogs, key names) in the desktop's language.
     QtTexte::Lade(QLocale::system());

@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Builds Quilvaren and runs every benchmark under bench/; each prints its figures and one line per
-# goal ("goal | measure | goal | measured | peer | ratio | met or not"), which are repeated at the end.
+# goal ("goal | measure | goal | measured | peer | ratio | met or not"). At the end the goal lines
+# become one table (scripts/bench-table.sh), printed and written to <build>/bench-table.md; the whole
+# output goes to <build>/bench-output.txt.
 # The shared data (encrypted library, sound files) is made once under <build>/bench-data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILVAREN_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh"
+# Window benchmarks measure offscreen where no display is given (the start benchmark brings its
+# own Xvfb for the real program).
+[ -n "${DISPLAY:-}${QT_QPA_PLATFORM:-}" ] || export QT_QPA_PLATFORM=offscreen
 status=0
-ziele=$(mktemp)
-trap 'rm -f "$ziele"' EXIT
+ausgabe="$build/bench-output.txt"
+: >"$ausgabe"
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" 2>&1 | tee -a "$ziele" || status=1
+  echo "== $(basename "$b")" | tee -a "$ausgabe"
+  "$b" 2>&1 | tee -a "$ausgabe" || status=1
 done
+tabelle="$build/bench-table.md"
+{
+  echo "# Quilvaren performance goals"
+  echo
+  echo "Measured by scripts/bench.sh on $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores; peers ran in the same run."
+  echo
+  bash "$root/scripts/bench-table.sh" "$ausgabe"
+} >"$tabelle"
 echo
-echo "== goals"
-grep '^goal |' "$ziele" || true
+cat "$tabelle"
+echo
+echo "The table is in $tabelle."
 exit $status

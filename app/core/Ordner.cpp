@@ -50,6 +50,11 @@ QString Lieferordner()
 QString ImBenutzerordner(const QString& name) { return Benutzerordner() + QLatin1Char('/') + name; }
 QString ImLieferordner(const QString& name) { return Lieferordner() + QLatin1Char('/') + name; }
 
+QString Programmsymbol()
+{
+    return QDir::cleanPath(Lieferordner() + QStringLiteral("/../icons/hicolor/scalable/apps/quilvaren.svg"));
+}
+
 void RichteBenutzerordnerEin()
 {
     const QString ordner = Benutzerordner();

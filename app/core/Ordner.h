@@ -12,6 +12,8 @@ QString Lieferordner();
 // `name` in the user folder / in the shipped folder.
 QString ImBenutzerordner(const QString& name);
 QString ImLieferordner(const QString& name);
+// The program's icon in the icon theme folder beside the shipped folder (share/icons/hicolor/...).
+QString Programmsymbol();
 
 // Makes the user folder (0700); at the first start (no credentials.ini yet) copies the empty main
 // database into it, at every start the workgroup file where it is missing; writes credentials.ini

@@ -101,7 +101,11 @@ void FuelleGenreListe(QListWidget* liste)
     }
 }
 
-QStringList HoleKatNamen() { return HoleOption(6).split(QLatin1Char('\r')); }
+QStringList HoleKatNamen()
+{
+    const QString zeile = HoleOption(6);
+    return zeile.isEmpty() ? QStringList() : zeile.split(QLatin1Char('\r'));
+}
 
 QString HoleSFFormate()
 {

@@ -1,5 +1,6 @@
 #include "grids/frmBewertungenAendern.h"
 
+#include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 
 #include "core/DataEnvironment.h"
@@ -7,7 +8,6 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/frmMsgBox.h"
-#include "import/Fensterschluss.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -43,6 +43,7 @@ frmBewertungenAendern::frmBewertungenAendern(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBewertungenÄndern"));
     setAttribute(Qt::WA_DeleteOnClose);
+    grids::MacheDialog(this);
     auto* raster = new QGridLayout(this);
     const QStringList namen = basTools::HoleKatNamen();
     auto* nurZiffern = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), this);
@@ -141,8 +142,19 @@ void frmBewertungenAendern::Ok()
         }
         auswahl->AktualisiereGitter();
     }
-    einlesen::SchliesseFenster(this);
+    grids::SchliesseMitRahmen(this);
 }
 
-// Shown as a child window, its frame goes with it.
-void frmBewertungenAendern::Abbrechen() { einlesen::SchliesseFenster(this); }
+void frmBewertungenAendern::Abbrechen() { grids::SchliesseMitRahmen(this); }
+
+bool frmBewertungenAendern::event(QEvent* e)
+{
+    grids::DialograhmenEreignis(this, e);
+    return QWidget::event(e);
+}
+
+void frmBewertungenAendern::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    grids::ZeigeDialograhmen(this);
+}

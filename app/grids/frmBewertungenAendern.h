@@ -32,6 +32,10 @@ public:
     // Replaceable beep (tests).
     static void SetzePiep(std::function<void()> piep);
 
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Geklickt(int zeile);
     void Verlassen(int zeile);

@@ -1,6 +1,7 @@
 #include "grids/frmSongDatenAendern.h"
 #include "grids/clsVTabs.h"
 
+#include "grids/Dialograhmen.h"
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
@@ -66,6 +67,7 @@ frmSongDatenAendern::frmSongDatenAendern(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSongDatenÄndern"));
     setAttribute(Qt::WA_DeleteOnClose);
+    grids::MacheDialog(this);
     auto* raster = new QGridLayout(this);
     auto* l0 = new QLabel(QStringLiteral("Feld:"), this);
     l0->setObjectName(QStringLiteral("Label1"));
@@ -99,7 +101,7 @@ frmSongDatenAendern::frmSongDatenAendern(QWidget* parent) : QWidget(parent)
     setTabOrder(txtWert_, icbSuchFeld_);
     setTabOrder(icbSuchFeld_, cmdAktion_[0]);
     setTabOrder(cmdAktion_[0], cmdAktion_[1]);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { grids::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, [this] { Ok(); });
     connect(icbSuchFeld_, &QComboBox::activated, this, [this] { txtWert_->setFocus(); });
     // Year and tempo take digits (and the point, refused later with a message) only.
@@ -131,9 +133,16 @@ QString frmSongDatenAendern::T(int n, const char* ersatz) const
 
 QString frmSongDatenAendern::Feld() const { return icbSuchFeld_->currentData().toString(); }
 
+bool frmSongDatenAendern::event(QEvent* e)
+{
+    grids::DialograhmenEreignis(this, e);
+    return QWidget::event(e);
+}
+
 void frmSongDatenAendern::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    grids::ZeigeDialograhmen(this);
     Einrichten();
 }
 
@@ -188,7 +197,7 @@ bool frmSongDatenAendern::Ok()
             };
             e = dienst.Entscheide(nachschlag->first, text.toStdString(), regeln, frage, std::nullopt);
             if (e.was == grids::LookupService::Entscheidung::Abbruch) {
-                close();
+                grids::SchliesseMitRahmen(this);
                 return true;
             }
         }
@@ -213,7 +222,7 @@ bool frmSongDatenAendern::Ok()
     }
     if (ITitelAuswahl* auswahl = AuswahlVon(this))
         auswahl->AktualisiereGitter();
-    close();
+    grids::SchliesseMitRahmen(this);
     return true;
 }
 

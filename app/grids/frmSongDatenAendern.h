@@ -31,6 +31,7 @@ public:
     static void SetzePiep(std::function<void()> piep);
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

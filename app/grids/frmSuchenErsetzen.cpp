@@ -2,6 +2,7 @@
 #include "grids/clsVTabs.h"
 
 #include "grids/DatenGitter.h"
+#include "grids/Dialograhmen.h"
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
@@ -67,6 +68,7 @@ frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSuchenErsetzen"));
     setAttribute(Qt::WA_DeleteOnClose);
+    grids::MacheDialog(this);
     auto* raster = new QGridLayout(this);
     static const char* const kLabel[] = {"Suchen:", "Ersetzen durch:"};
     for (int i = 0; i < 2; ++i) {
@@ -99,7 +101,7 @@ frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
     connect(cmdSE_[1], &QPushButton::clicked, this, &frmSuchenErsetzen::SucheAlle);
     connect(cmdSE_[2], &QPushButton::clicked, this, &frmSuchenErsetzen::Ersetze);
     connect(cmdSE_[3], &QPushButton::clicked, this, &frmSuchenErsetzen::ErsetzeAlle);
-    connect(cmdSE_[4], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdSE_[4], &QPushButton::clicked, this, [this] { grids::SchliesseMitRahmen(this); });
     connect(txtSE_[0], &QLineEdit::textChanged, this, [this] {
         vonVorn_ = true;
         trefferAktuell_ = false;
@@ -115,11 +117,23 @@ QString frmSuchenErsetzen::T(int n, const char* ersatz) const
     return t.isEmpty() ? QString::fromUtf8(ersatz) : t;
 }
 
+void frmSuchenErsetzen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    grids::ZeigeDialograhmen(this);
+}
+
 bool frmSuchenErsetzen::event(QEvent* e)
 {
+    grids::DialograhmenEreignis(this, e);
     if (e->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Spalte")
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Spalte" && property("Spalte").isValid()) {
         Einrichten();
+        // Qt reports a property only when its value changes: the hand-over's column and text are
+        // taken and dropped, so that the next hand-over of the same column and text sets up again.
+        setProperty("Spalte", QVariant());
+        setProperty("Suchtext", QVariant());
+    }
     return QWidget::event(e);
 }
 

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Rows of the grid that are hits, from row `ab` on.

@@ -1,6 +1,7 @@
 #include "grids/frmTitelBearbeiten.h"
 
 #include "grids/Gitterregeln.h"
+#include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
 #include "grids/clsDataGrids.h"
@@ -77,6 +78,7 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTitelBearbeiten"));
     setAttribute(Qt::WA_DeleteOnClose);
+    grids::MacheDialog(this);
     mapper_->setModel(&modell_);
     mapper_->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
     auto* raster = new QGridLayout(this);
@@ -238,14 +240,23 @@ void frmTitelBearbeiten::SetzeTitelID(qlonglong id)
     modus_ = Modus::EinTitel;
 }
 
+bool frmTitelBearbeiten::event(QEvent* e)
+{
+    grids::DialograhmenEreignis(this, e);
+    return QWidget::event(e);
+}
+
 void frmTitelBearbeiten::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!gestartet_) {
         gestartet_ = true;
-        if (!Starte())
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        if (!Starte()) {
+            QMetaObject::invokeMethod(this, [this] { grids::SchliesseMitRahmen(this); }, Qt::QueuedConnection);
+            return;
+        }
     }
+    grids::ZeigeDialograhmen(this);
 }
 
 bool frmTitelBearbeiten::Starte()
@@ -531,7 +542,7 @@ void frmTitelBearbeiten::Ok()
 {
     if (Speichere()) {
         original_.clear();
-        close();
+        grids::SchliesseMitRahmen(this);
     }
 }
 

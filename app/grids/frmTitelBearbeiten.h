@@ -64,6 +64,7 @@ public:
     static void SetzeAbspieler(std::function<void(const QString&)> spieler);
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

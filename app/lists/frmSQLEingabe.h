@@ -10,7 +10,7 @@ class QPushButton;
 
 class frmSQLEingabe : public QDialog {
     Q_OBJECT
-    Q_PROPERTY(QString SetzeSQLString WRITE SetzeSQLString)
+    Q_PROPERTY(QString SetzeSQLString READ HoleSQLString WRITE SetzeSQLString)
     Q_PROPERTY(QString HoleSQLString READ HoleSQLString)
 public:
     explicit frmSQLEingabe(QWidget* parent = nullptr);

@@ -1,6 +1,8 @@
 // The planning run of the planning dialog: preview, date range (mode 0) and hour block (mode 1).
 #include "planning/frmAuswahlAuto.h"
 
+#include "core/frmMain.h"
+
 #include "core/DataEnvironment.h"
 #include "core/Fensterregister.h"
 #include "core/Ordner.h"
@@ -276,10 +278,11 @@ void frmAuswahlAuto::TP_TitelGeplant(const PlaylistEreignis& e)
 
 void frmAuswahlAuto::ZeigeTAZ()
 {
-    // The play-log window answers SetzteAnzeigeDaten once the program has one.
-    if (!Fensterregister::HatFenster(QStringLiteral("frmTitelAnzeige")))
+    // The play-log window opens as a child of the main window and is preset before it opens.
+    frmMain* haupt = frmMain::Instanz();
+    if (!haupt)
         return;
-    QWidget* fenster = Fensterregister::ErzeugeFenster(QStringLiteral("frmTitelAnzeige"));
+    QWidget* fenster = haupt->OeffneKind(QStringLiteral("frmTitelAnzeige"), {{QStringLiteral("Fensterstatus"), {}}});
     if (!fenster)
         return;
     if (modus_ == 0) {
@@ -298,6 +301,4 @@ void frmAuswahlAuto::ZeigeTAZ()
                                   Q_ARG(QString, QString::fromStdString(ZeitText(start + stunden * kStunde).substr(0, 10))),
                                   Q_ARG(int, 0), Q_ARG(int, 24), Q_ARG(int, 2), Q_ARG(QString, Text(15) + txtM3UName_->text()));
     }
-    fenster->setWindowState(fenster->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    fenster->show();
 }

@@ -1,7 +1,10 @@
 #include "statistics/Logdaten.h"
 
 #include "jet/QtValue.h"
+#include "jet/Condition.h"
 #include "jet/Recordset.h"
+
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -58,17 +61,15 @@ std::vector<jet::Value> Parameter(const QDate& erster, const QDate& letzter, int
             jet::Value(bis)};
 }
 
-Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis)
+namespace {
+
+QVector<Abspielung> Abspielungen(jet::Recordset& rs)
 {
-    const QString tabelle = LogTabelle(wahl);
-    const std::vector<jet::Value> p = Parameter(erster, letzter, von, bis);
-    Bereich b;
-    jet::Recordset rs;
-    rs.Open(db, LogAbfrage(tabelle), p, jet::LockType::ReadOnly);
+    QVector<Abspielung> liste;
     const int einsatz = rs.FieldIndex("Einsatz"), log = rs.FieldIndex("TitLogID"), titel = rs.FieldIndex("TitelID"),
               vorrang = rs.FieldIndex("Vorrang"), dauer = rs.FieldIndex("DauerInSeks");
     const std::int64_t n = rs.RecordCount();
-    b.abspielungen.reserve(static_cast<int>(n));
+    liste.reserve(static_cast<int>(n));
     for (std::int64_t z = 1; z <= n; ++z) {
         Abspielung a;
         a.einsatz = jet::ToDateTime(rs.ValueAt(z, einsatz));
@@ -78,9 +79,13 @@ Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDa
             a.vorrang = static_cast<int>(v.AsInt());
         if (const jet::Value v = rs.ValueAt(z, dauer); v.IsNumber())
             a.dauer = v.AsInt();
-        b.abspielungen.append(a);
+        liste.append(a);
     }
-    rs.Close();
+    return liste;
+}
+
+void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::vector<jet::Value>& p, Bereich& b)
+{
     jet::Recordset t;
     t.Open(db,
            "SELECT tblTitel.TitelID, COUNT(*) AS CntTitel, tblTitel.TagTitel, tblTitel.Vorrang FROM " +
@@ -95,7 +100,66 @@ Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDa
         b.titel.append({id, c,
                         jet::ToQString(t.ValueAt(z, 2)) + QStringLiteral(" (%1/%2)").arg(c).arg(jet::ToQString(t.ValueAt(z, 3)))});
     }
+}
+
+QString OhneWhere(const QString& bedingung)
+{
+    QString b = bedingung.trimmed();
+    static const QRegularExpression where(QStringLiteral("^WHERE(\\s|\\(|$)"), QRegularExpression::CaseInsensitiveOption);
+    if (where.match(b).hasMatch())
+        b = b.mid(5).trimmed();
     return b;
+}
+
+} // namespace
+
+Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis)
+{
+    const QString tabelle = LogTabelle(wahl);
+    const std::vector<jet::Value> p = Parameter(erster, letzter, von, bis);
+    Bereich b;
+    jet::Recordset rs;
+    rs.Open(db, LogAbfrage(tabelle), p, jet::LockType::ReadOnly);
+    b.abspielungen = Abspielungen(rs);
+    rs.Close();
+    Titelzahlen(db, tabelle, p, b);
+    return b;
+}
+
+Bereich LiesTitel(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis)
+{
+    Bereich b;
+    Titelzahlen(db, LogTabelle(wahl), Parameter(erster, letzter, von, bis), b);
+    return b;
+}
+
+std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel)
+{
+    const QString b = OhneWhere(bedingung);
+    if (b.isEmpty() && !titel)
+        return LogAbfrage(tabelle);
+    std::string sql = "SELECT * FROM (" + LogAbfrage(tabelle) + ") WHERE ";
+    if (!b.isEmpty())
+        sql += "(" + jet::TranslateCondition(b.toStdString()) + ")";
+    if (titel)
+        sql += std::string(b.isEmpty() ? "" : " AND ") + "TitelID = ?";
+    return sql + " ORDER BY Einsatz";
+}
+
+Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
+                  const QString& bedingung, qint64 titelID)
+{
+    const QString tabelle = LogTabelle(wahl);
+    const std::vector<jet::Value> bereich = Parameter(erster, letzter, von, bis);
+    Auszug a;
+    Titelzahlen(db, tabelle, bereich, a.bereich);
+    std::vector<jet::Value> p = bereich;
+    if (titelID > 0)
+        p.emplace_back(static_cast<long long>(titelID));
+    // A typed condition runs as one statement that only reads.
+    a.zeilen = jet::OpenReadOnly(db, GefilterteAbfrage(tabelle, bedingung, titelID > 0), p);
+    a.bereich.abspielungen = Abspielungen(a.zeilen);
+    return a;
 }
 
 } // namespace Logdaten

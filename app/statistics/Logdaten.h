@@ -5,6 +5,7 @@
 #include "statistics/clsAbspieleAnzeigen.h"
 
 #include "jet/Connection.h"
+#include "jet/Recordset.h"
 
 #include <QDate>
 #include <QHash>
@@ -38,5 +39,26 @@ struct Bereich {
 
 // Reads the range from log `wahl`. Errors (a missing table, a closed database) reach the caller.
 Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis);
+
+// Only the plays per title of the range (the title list), without the plays.
+Bereich LiesTitel(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis);
+
+// The log query narrowed by a condition over its columns: "SELECT * FROM (<log query>) WHERE ...".
+// `bedingung` is a condition the user typed or the legend built (Jet syntax, a leading WHERE is
+// taken as the prefix), translated here; `titel` adds "TitelID = ?" as a fifth parameter.
+// Without either, the log query itself.
+std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel);
+
+// What a play-log window shows of a range: the rows of the narrowed log query (read-only, for
+// the grid and the tools), the plays among them for the chart, and the plays per title of the
+// whole range (the title list and the box widths).
+struct Auszug {
+    jet::Recordset zeilen;
+    Bereich bereich;
+};
+// A condition that is not one reading statement, or that the engine refuses, throws; so does a
+// missing log table.
+Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
+                  const QString& bedingung, qint64 titelID);
 
 } // namespace Logdaten

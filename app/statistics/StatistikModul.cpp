@@ -1,6 +1,7 @@
 #include "statistics/StatistikModul.h"
 
 #include "statistics/frmListenAnalyse.h"
+#include "statistics/frmTitelAnzeige.h"
 
 #include "core/Fensterregister.h"
 
@@ -9,6 +10,7 @@ namespace StatistikModul {
 void Registriere()
 {
     Fensterregister::RegistriereFenster(QStringLiteral("frmListenAnalyse"), [] { return new frmListenAnalyse; });
+    Fensterregister::RegistriereFenster(QStringLiteral("frmTitelAnzeige"), [] { return new frmTitelAnzeige; });
 }
 
 } // namespace StatistikModul

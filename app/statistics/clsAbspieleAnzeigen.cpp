@@ -38,12 +38,13 @@ clsAbspieleAnzeigen::clsAbspieleAnzeigen(QObject* parent) : QObject(parent), hin
 QImage clsAbspieleAnzeigen::StundenBild()
 {
     // 24 bands, darker at night, lighter in the day, a little lighter in each band's lower half.
+    // Warm colours with little blue, so today's column (merged with blue) shows at every hour.
     constexpr int band = 16;
     QImage bild(64, 24 * band, QImage::Format_RGB32);
     QPainter p(&bild);
     for (int h = 0; h < 24; ++h) {
         const double hell = 0.5 - 0.5 * std::cos((h + 0.5) * 2 * M_PI / 24);   // 0 at midnight, 1 at noon
-        const QColor c = QColor::fromRgbF(0.70 + 0.28 * hell, 0.74 + 0.24 * hell, 0.84 + 0.14 * hell);
+        const QColor c = QColor::fromRgbF(0.62 + 0.36 * hell, 0.64 + 0.32 * hell, 0.58 + 0.10 * hell);
         p.fillRect(0, h * band, bild.width(), band / 2, c);
         p.fillRect(0, h * band + band / 2, bild.width(), band - band / 2, c.lighter(104));
     }

@@ -68,6 +68,8 @@ frmListenAnalyse::frmListenAnalyse(QWidget* parent) : QWidget(parent)
             pb_->update();
     });
     resize(5010 / 15, 3300 / 15);
+    // As a child window of the main window it would otherwise shrink to its layout's smallest.
+    setMinimumSize(5010 / 15, 3300 / 15);
 }
 
 int frmListenAnalyse::Bewertung() const

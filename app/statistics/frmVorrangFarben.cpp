@@ -101,7 +101,9 @@ void frmVorrangFarben::ZeigeFarben()
         QPalette pal = pic_[i]->palette();
         pal.setColor(QPalette::Window, Vorrangfarben::Tabelle()[i]);
         pic_[i]->setPalette(pal);
-        pic_[i]->setStyleSheet(QStringLiteral("border: 1px solid black;"));
+        // A style sheet with a border draws the widget itself on screen: the fill goes with it.
+        pic_[i]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                                   .arg(Vorrangfarben::Tabelle()[i].name()));
     }
 }
 

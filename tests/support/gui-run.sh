@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one test command under its own Xvfb server with openbox as the window manager, as a
 # user's desktop would, and ends both afterwards. Test listing runs without a server.
+# QUILVAREN_XVFB_SCREEN sets the screen (default 1600x1000x24).
 # --tray (first argument): a notification area (trayer) as well, for programs that go into it.
 set -u
 tray=0
@@ -22,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 7 -screen 0 1600x1000x24 -nolisten tcp -auth /dev/null 7>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 7 -screen 0 "${QUILVAREN_XVFB_SCREEN:-1600x1000x24}" -nolisten tcp -auth /dev/null 7>"$tmp/display" 2>"$tmp/xvfb.log" &
 xs=$!
 for _ in $(seq 1 100); do
   [ -s "$tmp/display" ] && break

@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Line26, Formate,
 
 TEST_F(MitHauptdatenbank, CategoryNamesAndGenreList)
 {
+    EXPECT_TRUE(basTools::HoleKatNamen().isEmpty()) << "an empty line has no names";
     basTools::SetzeOption(6, QStringLiteral("Vorrang\rTempo\rLaune\rAlter\rKlang"));
     EXPECT_EQ(basTools::HoleKatNamen(),
               (QStringList{"Vorrang", "Tempo", "Laune", "Alter", "Klang"}));

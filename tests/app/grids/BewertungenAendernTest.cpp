@@ -113,8 +113,9 @@ TEST_F(BewertungenAendern, RowsAreKeyedByIndexWhateverTheNames)
     const int def3 = Spalte(QStringLiteral("Def3"));
     ASSERT_GE(def3, 0);
     for (int z = 0; z < wirt->gitter->Modell()->rowCount(); ++z)
-        if (wirt->dg.TitelIDVonZeile(z) == 2)
+        if (wirt->dg.TitelIDVonZeile(z) == 2) {
             EXPECT_EQ(wirt->gitter->Modell()->index(z, def3).data().toString(), QStringLiteral("7"));
+        }
 }
 
 TEST_F(BewertungenAendern, CancelCloseAndNothingTickedChangeNothing)

@@ -110,6 +110,11 @@ TEST_F(SongDatenAendern, ANewInterpreterIsMadeOnYesAndNothingChangesOnNo)
         Aufraeumen();
         EXPECT_EQ(meldungen.size(), 1);
         EXPECT_TRUE(meldungen[0].contains(QStringLiteral("NEUE BAND")));
+        if (antwortIndex == 1) {   // No: the window closed and nothing changed
+            EXPECT_TRUE(fenster.isNull());
+            EXPECT_EQ(Wert(2, "InterpretID"), QStringLiteral("3"));
+            EXPECT_TRUE(Wert(5, "GeändertAm").isEmpty());
+        }
     }
     const QString neu = Wert(2, "InterpretID");
     EXPECT_NE(neu, QStringLiteral("3"));

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SpaltenSuche, CriteriaFollowTheColumnsType)
@@ -99,6 +101,48 @@ TEST_F(SuchenErsetzen, FindNextAndFindAllWalkTheGridsRows)
     EXPECT_FALSE(fenster->Suche());
 }
 
+TEST_F(SuchenErsetzen, FindAllTakesTextsNumbersAndDatesAsTheUserTypesThem)
+{
+    Sql("UPDATE tblTitel SET TagTitel = 'Ärger im Paradies' WHERE TitelID = 3;"
+        "UPDATE tblTitel SET EingelesenAm = '2026-11-30 23:59:59';"
+        "UPDATE tblTitel SET EingelesenAm = '2026-12-01 14:30:00' WHERE TitelID IN (5, 7);"
+        "UPDATE tblTitel SET EingelesenAm = '2026-12-02 00:00:00' WHERE TitelID = 8");
+    wirt->dg.AktualisiereGitter();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Fall {
+        const QLocale* locale;
+        const char* feld;
+        const char* text;
+        QVector<qint64> treffer;
+    };
+    const Fall faelle[] = {
+        {&de, "TagTitel", "ä", {3}},
+        {&de, "TagTitel", "IM PARA", {3}},
+        {&de, "BPM", "95", {3}},
+        {&de, "EingelesenAm", "01.12.2026", {5, 7}},
+        {&en, "EingelesenAm", "12/1/26", {5, 7}},
+        {&en, "EingelesenAm", "2026-12-02", {8}},
+        {&en, "EingelesenAm", "01.12.2026", {}},   // a German date is no date under en_US
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.locale->name().toStdString() + " " + f.feld + " " + f.text);
+        QLocale::setDefault(*f.locale);
+        pieps = 0;
+        wirt->gitter->Auswahl().SetzeListe({1});
+        Oeffne(QString::fromUtf8(f.feld), QString::fromUtf8(f.text), false);
+        fenster->SucheAlle();
+        QVector<qint64> gefunden = wirt->gitter->Auswahl().Liste();
+        std::sort(gefunden.begin(), gefunden.end());
+        EXPECT_EQ(gefunden, f.treffer);
+        EXPECT_EQ(pieps, 1);
+        if (!f.treffer.isEmpty()) {
+            EXPECT_EQ(Aktuell(), f.treffer.first());
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(SuchenErsetzen, ReplaceChangesTheHitWithTheStampAndMovesOn)
 {
     Sql("UPDATE tblTitel SET TagTitel = 'Hard Rock' WHERE TitelID = 2; UPDATE tblTitel SET TagTitel = 'Rock rock' WHERE TitelID = 6");
@@ -154,6 +198,22 @@ TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(Wert(1, "TagTitel"), QStringLiteral("Dancing Queen"));
     EXPECT_TRUE(Wert(1, "GeändertAm").isEmpty());
+}
+
+TEST_F(SuchenErsetzen, EveryHandOverFillsTheSearchBoxAgain)
+{
+    // The same column again, with another cell's text, then with the text the box had before the
+    // user typed over it: each hand-over puts the cell's text into the box.
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Help"), false);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Help"));
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Waterloo"), false);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Waterloo"));
+    fenster->Suchfeld()->setText(QStringLiteral("getippt"));
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Waterloo"), true);
+    EXPECT_EQ(fenster->Suchfeld()->text(), QStringLiteral("Waterloo"));
+    EXPECT_TRUE(fenster->ErsatzSichtbar());
+    EXPECT_TRUE(fenster->Suche());
+    EXPECT_EQ(Aktuell(), 4);
 }
 
 TEST_F(SuchenErsetzen, AReadOnlyColumnCanBeSearchedButNotReplaced)

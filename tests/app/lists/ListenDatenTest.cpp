@@ -17,7 +17,7 @@ TEST_F(ListenDatenTest, NewAndCopiedListsKeepTheirNamesAndTitles)
     EXPECT_EQ(Wert("SELECT ZuletztBearbeitetVon FROM tblListen WHERE ListenID = " + std::to_string(leer)), QStringLiteral("Quilvaren"));
     EXPECT_EQ(Wert("SELECT ZuletztBearbeitetAm FROM tblListen WHERE ListenID = " + std::to_string(leer)).size(), 19);
 
-    for (const QString name : {QStringLiteral("Rock 'n' Roll"), QStringLiteral("Mix @2 @1"), QStringLiteral("Leer")}) {
+    for (const QString& name : {QStringLiteral("Rock 'n' Roll"), QStringLiteral("Mix @2 @1"), QStringLiteral("Leer")}) {
         SCOPED_TRACE(name.toStdString());
         const qint64 quelle = d.NeueListeAusAuswahl(name);
         if (name != QLatin1String("Leer"))

@@ -240,8 +240,10 @@ TEST_F(SuchenTest, SqlEditorHandsOverTheConfirmedTextOnly)
 TEST_F(SuchenTest, SqlEditorPresetByTheLogWindowIsRememberedForTheSearch)
 {
     {
+        // The log window reaches the editor through its property, as a window of another module.
         frmSQLEingabe e;
-        e.SetzeSQLString(QStringLiteral("Einsatz > #2026-01-01#"));
+        EXPECT_TRUE(e.setProperty("SetzeSQLString", QStringLiteral("Einsatz > #2026-01-01#")));
+        EXPECT_EQ(e.property("HoleSQLString").toString(), QStringLiteral("Einsatz > #2026-01-01#"));
         e.OK();
     }
     frmSQLEingabe neu;

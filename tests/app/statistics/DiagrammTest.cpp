@@ -126,6 +126,20 @@ TEST_F(DiagrammTest, TodaysColumnIsMergedWithBlue)
     EXPECT_LT(d.Bild().pixelColor(heuteX, y).blue(), 255);
 }
 
+TEST_F(DiagrammTest, TodaysColumnStandsOutAtNoonToo)
+{
+    // Over the light hours of the day as over the night the user must see which column is today.
+    const QDate heute = QDate::currentDate();
+    for (int stunde : {2, 12}) {
+        d.NeuerBereich(heute.addDays(-1), heute, stunde, stunde + 1);
+        d.Anzeigen();
+        const int y = static_cast<int>(d.Stundenhoehe() * 0.3 / 15);
+        const QColor heuteFarbe = d.Bild().pixelColor(static_cast<int>((d.LinkerRand() + 1.5 * d.Tagesbreite()) / 15), y);
+        const QColor gestern = d.Bild().pixelColor(static_cast<int>((d.LinkerRand() + 0.5 * d.Tagesbreite()) / 15), y);
+        EXPECT_GE(heuteFarbe.blue() - gestern.blue(), 40) << stunde;
+    }
+}
+
 TEST_F(DiagrammTest, HitTestFindsTheRunningPlay)
 {
     d.SetzeDaten({{1, 10, Zeit(2, 9, 0), 5, 600}, {2, 10, Zeit(2, 9, 5), 5, 60}, {3, 10, Zeit(2, 9, 30), 5, std::nullopt}},

@@ -87,4 +87,20 @@ TEST(Legende, ColoursChangeResetAndPadToTen)
     frmVorrangFarben::SetzeFarbwahl({});
 }
 
+TEST(Legende, SwatchesShowTheirColours)
+{
+    testumgebung::SichereApp();
+    Vorrangfarben::Tabelle() = Vorrangfarben::AufZehn({});
+    frmVorrangFarben legende;
+    legende.setAttribute(Qt::WA_DeleteOnClose, false);
+    legende.show();
+    for (int i : {1, 3, 9}) {
+        // What the user sees in the middle of the swatch, and its black outline.
+        const QImage bild = legende.Feld(i)->grab().toImage();
+        EXPECT_EQ(bild.pixelColor(bild.width() / 2, bild.height() / 2), Vorrangfarben::Standard()[static_cast<size_t>(i)])
+            << i;
+        EXPECT_EQ(bild.pixelColor(0, bild.height() / 2), QColor(Qt::black)) << i;
+    }
+}
+
 #include "LegendeTest.moc"

@@ -11,6 +11,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -263,4 +266,21 @@ TEST_F(DialogTest, AFailedPoolBuildIsShownAndTheDialogStaysUsable)
     ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("3Such")));
     EXPECT_TRUE(boxen.empty());
     EXPECT_EQ(d->PoolGroesse(), 1);
+}
+
+TEST_F(DialogTest, CancelClosesTheChildWindowFrameWithTheDialog)
+{
+    QMdiArea flaeche;
+    flaeche.show();
+    auto d = Dialog();
+    QMdiSubWindow* rahmen = flaeche.addSubWindow(d.get());
+    rahmen->show();
+    QPointer<QMdiSubWindow> beobachtet(rahmen);
+    d->CancelButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(!beobachtet || !beobachtet->isVisible()) << "no empty frame stays in the child-window area";
+    // The frame owns the dialog now; give it back before the frame goes.
+    if (beobachtet)
+        beobachtet->setWidget(nullptr);
 }

@@ -2,7 +2,11 @@
 // file, previews, cancel and the refusals.
 #include "DialogFixture.h"
 
+#include "core/Fensterregister.h"
 #include "core/basTools.h"
+#include "core/frmMain.h"
+#include "statistics/StatistikModul.h"
+#include "statistics/frmTitelAnzeige.h"
 #include "planning/Bereichsregler.h"
 
 #include <QCheckBox>
@@ -12,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -227,4 +233,40 @@ TEST_F(LaufTest, AnEmptyPoolIsRefusedWithItsText)
     EXPECT_EQ(boxen[0].typ, 0);
     EXPECT_FALSE(d->AuswahlAktiv());
     EXPECT_EQ(d->lvwStreaming()->topLevelItemCount(), 0);
+}
+
+TEST_F(LaufTest, DateRangeShowsItsPlanInAPlayLogChildWindow)
+{
+    Titelreihe(1, 40, 600);
+    Suche(1, "alle");
+    Fensterregister::LeereRegister();
+    StatistikModul::Registriere();
+    frmTitelAnzeige::LogWahl() = 0;
+    auto haupt = std::make_unique<frmMain>();
+    haupt->show();
+    {
+        auto d = Bereit();
+        Datumsbereich(*d, 2, 8, 18);
+        d->chkTitelAnzeige()->setChecked(true);
+        d->OKButton()->click();
+        QCoreApplication::processEvents();
+    }
+    frmTitelAnzeige* f = nullptr;
+    for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+        if (auto* w = qobject_cast<frmTitelAnzeige*>(s->widget()))
+            f = w;
+    ASSERT_TRUE(f) << "the window opens as a child of the main window";
+    ASSERT_TRUE(f->Geoeffnet());
+    EXPECT_EQ(f->Log(), 1) << "the planned playlist";
+    EXPECT_EQ(f->AbDat(), QDate(2024, 4, 1));
+    EXPECT_EQ(f->BisDat(), QDate(2024, 4, 2));
+    EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(8, 18));
+    const qint64 geplant = std::stoll(Wert("SELECT COUNT(*) FROM PlaylistLog"));
+    EXPECT_GT(geplant, 0);
+    EXPECT_EQ(f->TAZ()->RecCount(), geplant);
+    EXPECT_TRUE(f->windowTitle().startsWith(f->Kopf())) << f->windowTitle().toStdString();
+    EXPECT_TRUE(f->Kopf().contains(QStringLiteral("2024-04-01"))) << f->Kopf().toStdString();
+    haupt.reset();
+    QCoreApplication::processEvents();
+    Fensterregister::LeereRegister();
 }

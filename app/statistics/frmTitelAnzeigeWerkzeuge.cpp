@@ -1,0 +1,169 @@
+// The play-log window's tools: playlist, copy for CD, grid view, legend, play the selected rows,
+// and the two answers to the mouse over the chart (hover label, click to play).
+#include "statistics/frmTitelAnzeige.h"
+
+#include "statistics/Bereichsregeln.h"
+#include "statistics/frmVorrangFarben.h"
+
+#include "core/Systemmeldung.h"
+#include "core/basDateienOpsPlaylist.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "planning/WinampDienst.h"
+
+#include "jet/QtValue.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+constexpr double kTwips = 15.0;
+
+} // namespace
+
+int frmTitelAnzeige::Zeile(const char* feld, qint64 wert)
+{
+    jet::Recordset& rs = Daten();
+    if (!rs.IsOpen())
+        return -1;
+    const int f = rs.FieldIndex(feld);
+    if (f < 0)
+        return -1;
+    const std::int64_t n = rs.RecordCount();
+    for (std::int64_t z = 1; z <= n; ++z) {
+        const jet::Value v = rs.ValueAt(z, f);
+        if (!v.IsNull() && v.AsInt() == wert)
+            return static_cast<int>(z);
+    }
+    return -1;
+}
+
+void frmTitelAnzeige::Werkzeug(const QString& key)
+{
+    try {
+        if (key == QLatin1String("M3U")) {
+            if (!Daten().IsOpen())
+                return Piep();
+            // The shown plays, in the order they were played.
+            jet::Recordset folge = Daten().Clone();
+            folge.SetSort("Einsatz");
+            basDateienOps::SpeicherePlaylist(folge);
+        } else if (key == QStringLiteral("FürCDKopieren")) {
+            QVariantList titel;
+            if (Daten().IsOpen()) {
+                jet::Recordset folge = Daten().Clone();
+                folge.SetSort("Einsatz");
+                const int t = folge.FieldIndex("TitelID"), p = folge.FieldIndex("VollerPfad");
+                for (std::int64_t z = 1; z <= folge.RecordCount(); ++z)
+                    if (!folge.ValueAt(z, p).IsNull())
+                        titel << QVariant::fromValue<qint64>(folge.ValueAt(z, t).AsInt());
+            }
+            if (titel.isEmpty())
+                return Piep();
+            if (frmMain* haupt = frmMain::Instanz())
+                haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"),
+                                  {{QStringLiteral("TitelFolge"), titel}, {QStringLiteral("Aktion"), 2}});
+        } else if (key == QLatin1String("Liste")) {
+            const bool zeigen = !GitterSichtbar();
+            stapel_->setCurrentIndex(zeigen ? 1 : 0);
+            dgLogTitel_->setEnabled(zeigen);
+            QAction* a = Knopf(QStringLiteral("Liste"));
+            a->setProperty("Bild", zeigen ? QStringLiteral("Grafik") : QStringLiteral("Liste"));
+            a->setIcon(style()->standardIcon(zeigen ? QStyle::SP_FileDialogInfoView : QStyle::SP_FileDialogDetailedView));
+            a->setToolTip(Text(zeigen ? 1 : 0));
+        } else if (key == QLatin1String("Legende")) {
+            if (!Legende())
+                Legende() = new frmVorrangFarben;
+            legende_ = Legende();
+            Legende()->SetzeForm(this);
+            Legende()->show();
+            Legende()->raise();
+        } else if (key == QLatin1String("SongPlay")) {
+            basGlobal::SetzeFlag(16, true);
+            QStringList pfade;
+            const int p = Daten().IsOpen() ? Daten().FieldIndex("VollerPfad") : -1;
+            for (qint64 k : dg_.selbkm().Liste()) {
+                const int z = Zeile("TitLogID", k);
+                if (z > 0 && p >= 0 && !Daten().ValueAt(z, p).IsNull())
+                    pfade << jet::ToQString(Daten().ValueAt(z, p));
+            }
+            if (pfade.isEmpty())
+                return;
+            // Each path is its own argument to the one player; nothing goes through a shell.
+            planung::WinAMP_Control& w = planung::Winamp();
+            if (!w.WinampBereit())
+                return;
+            w.WinampBefehl(static_cast<std::int32_t>(winamp::kCmdStop));
+            w.WinampPlaylistLeeren();
+            for (const QString& pfad : pfade)
+                w.WinampDateiHinzu(pfad.toStdString());
+            w.WinampBefehl(static_cast<std::int32_t>(winamp::kCmdPlay));
+        }
+    } catch (...) {
+        Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung());
+    }
+}
+
+void frmTitelAnzeige::TAZ_TitelUnterMaus(qint64 logID, Qt::MouseButtons button, double x, double y)
+{
+    if (button == Qt::NoButton)
+        ZeigeTitelInfo(logID, x, y);
+    else if (button == Qt::LeftButton)
+        SpieleTitelAusLog(logID);
+}
+
+void frmTitelAnzeige::ZeigeTitelInfo(qint64 logID, double x, double y)
+{
+    if (logID == letzteHover_)
+        return;
+    letzteHover_ = logID;
+    if (logID == 0) {
+        lblTitelInfo_->hide();
+        return;
+    }
+    const int z = Zeile("TitLogID", logID);
+    if (z < 0)
+        return;
+    jet::Recordset& rs = Daten();
+    auto text = [&](const char* feld) {
+        const int f = rs.FieldIndex(feld);
+        return f < 0 ? QString() : jet::ToQString(rs.ValueAt(z, f));
+    };
+    const int fd = rs.FieldIndex("DauerInSeks");
+    const jet::Value dauer = fd < 0 ? jet::Value() : rs.ValueAt(z, fd);
+    const int fe = rs.FieldIndex("Einsatz");
+    const QDateTime einsatz = jet::ToDateTime(rs.ValueAt(z, fe));
+    lblTitelInfo_->setText(text("TagTitel") + QLatin1Char('\n') + text("Interpret") + QLatin1Char('\n') +
+                           QLocale().toString(einsatz, QLocale::ShortFormat) + QLatin1Char('\n') +
+                           Bereichsregeln::Dauer(dauer.IsNumber() ? std::optional<qint64>(dauer.AsInt()) : std::nullopt));
+    lblTitelInfo_->adjustSize();
+    const int px = static_cast<int>(x / kTwips), py = static_cast<int>(y / kTwips);
+    const int links = px - lblTitelInfo_->width() > 0 ? px - lblTitelInfo_->width() : px;
+    const int oben = py - lblTitelInfo_->height() > 0 ? py - lblTitelInfo_->height() : py;
+    lblTitelInfo_->move(links, oben);
+    lblTitelInfo_->show();
+    lblTitelInfo_->raise();
+    timInfo_->start();
+}
+
+void frmTitelAnzeige::SpieleTitelAusLog(qint64 logID)
+{
+    if (logID == letzteGespielt_)
+        return;
+    letzteGespielt_ = logID;
+    if (logID == 0)
+        return;
+    const int z = Zeile("TitLogID", logID);
+    if (z < 0)
+        return;
+    const int f = Daten().FieldIndex("VollerPfad");
+    const QString pfad = f < 0 ? QString() : jet::ToQString(Daten().ValueAt(z, f));
+    if (pfad.isEmpty())
+        return;
+    planung::SpieleFremdeDatei(pfad, false);
+}

@@ -1,0 +1,247 @@
+// The play statistics as a user meets them under a real X server with a window manager, over
+// 2,000 titles with a week of real plays around today and a planned playlist: the chart with its
+// coloured boxes, today's column and labels, the grid view, the legend narrowing the chart, and
+// the rating distribution of a title list.
+#include "TestUmgebung.h"
+#include "Titelbestand.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Fensterregister.h"
+#include "core/Ordner.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
+#include "lists/ListenModul.h"
+#include "statistics/StatistikModul.h"
+#include "statistics/frmTitelAnzeige.h"
+#include "statistics/frmVorrangFarben.h"
+#include "support/Bildschirm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+class StatistikGui : public testumgebung::MitBenutzerordner {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
+        ASSERT_TRUE(OeffneTitelbestand(pfad, 2000));
+        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
+                             ";Mode=Read");
+        // A week of real plays up to now: one title after the other from 7 to 23 o'clock (today
+        // from midnight), each
+        // running its length plus a short pause; a few titles come back often.
+        const QDate heute = QDate::currentDate();
+        DB().TitelDB.BeginTrans();
+        int n = 0;
+        for (int d = -6; d <= 0; ++d) {
+            QDateTime t(heute.addDays(d), QTime(d == 0 ? 0 : 7, 0));
+            const QDateTime ende(heute.addDays(d), QTime(23, 0));
+            while (t < ende && t < QDateTime::currentDateTime()) {
+                ++n;
+                const int titel = (n % 5 == 0) ? 1 + n % 12 : 1 + (n * 37) % 2000;
+                DB().TitelDB.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)",
+                                     {titel, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()});
+                t = t.addSecs(60 + titel % 120 + 20);
+            }
+        }
+        DB().TitelDB.CommitTrans();
+        // Tomorrow's planned playlist, 8 to 12.
+        DB().TitelDB.Execute(
+            "CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME)");
+        QDateTime p(heute.addDays(1), QTime(8, 0));
+        for (int i = 0; p.time().hour() < 12; ++i) {
+            DB().TitelDB.Execute("INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (?, ?)",
+                                 {1 + (i * 53) % 2000, p.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()});
+            p = p.addSecs(60 + (1 + (i * 53) % 2000) % 120);
+        }
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        basGlobal::LeereStammdatenIDs = {1, 1, 1};
+        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+            meldungen << text;
+            return 0;
+        });
+        frmTitelAnzeige::LogWahl() = 0;
+        Fensterregister::LeereRegister();
+        ListenModul::Registriere();
+        StatistikModul::Registriere();
+        haupt = new frmMain;
+        haupt->resize(1500, 950);
+        haupt->show();
+        Warte();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVorrangFarben"))
+                w->close();
+        delete haupt;
+        Warte();
+        Fensterregister::LeereRegister();
+        basTools::SetzeMsgBoxZiel({});
+        QLocale::setDefault(QLocale::c());
+        MitBenutzerordner::TearDown();
+    }
+    void Warte(int runden = 10)
+    {
+        for (int i = 0; i < runden; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(20);
+        }
+    }
+    frmTitelAnzeige* Statistik()
+    {
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (auto* f = qobject_cast<frmTitelAnzeige*>(s->widget()))
+                return f;
+        return nullptr;
+    }
+
+    QStringList meldungen;
+    frmMain* haupt = nullptr;
+};
+
+TEST_F(StatistikGui, ChartGridLegendAndDistribution)
+{
+    haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele"));
+    Warte();
+    frmTitelAnzeige* f = Statistik();
+    ASSERT_TRUE(f);
+    f->parentWidget()->showMaximized();
+    Warte(20);
+    ASSERT_TRUE(f->Geoeffnet());
+    const int plays = f->TAZ()->RecCount();
+    EXPECT_GT(plays, 500);
+    EXPECT_EQ(f->windowTitle(), haupt->Text(7) + QStringLiteral(" [") + QString::number(plays) + QLatin1Char(']'));
+    // Coloured boxes, today's blue column and the yellow label strips in what the user sees.
+    const QImage bild = f->Zeichenflaeche()->grab().toImage();
+    ASSERT_FALSE(bild.isNull());
+    int farbig = 0;
+    for (int x = 0; x < bild.width(); x += 3)
+        for (int y = 0; y < bild.height(); y += 3) {
+            const QColor c = bild.pixelColor(x, y);
+            if (c.saturation() > 200 && c.value() > 200)
+                ++farbig;
+        }
+    EXPECT_GT(farbig, 100);
+    EXPECT_EQ(bild.pixelColor(2, bild.height() / 2).red(), 255) << "hour label strip";
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("01-chart-week"));
+
+    // Hover over a box shows the title.
+    const auto kaesten = f->TAZ()->Kaesten();
+    ASSERT_FALSE(kaesten.isEmpty());
+    const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
+    const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
+    QTest::mouseMove(f->Zeichenflaeche(), mitte);
+    Warte();
+    EXPECT_TRUE(f->TitelInfo()->isVisible());
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02-chart-hover"));
+    {
+        const QImage info = f->TitelInfo()->grab().toImage();
+        EXPECT_NE(info.pixelColor(info.width() - 3, info.height() / 2), QColor(Qt::black)) << "a readable label";
+    }
+
+    // Zoomed to three hours of yesterday and today, the boxes have room.
+    f->Navigiere(QStringLiteral("Heute"));
+    f->Datum(0)->setDate(QDate::currentDate().addDays(-1));
+    f->DatumVerlassen();
+    f->ZeitCombo(0)->setEditText(QStringLiteral("9"));
+    f->ZeitCombo(1)->setEditText(QStringLiteral("12"));
+    f->NeueZeiten(1);
+    Warte();
+    EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(9, 12));
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02b-chart-zoomed"));
+    f->Navigiere(QStringLiteral("Heute"));
+    f->Datum(0)->setDate(QDate::currentDate().addDays(-3));
+    f->Datum(1)->setDate(QDate::currentDate().addDays(3));
+    f->DatumVerlassen();
+    Warte();
+    EXPECT_EQ(f->TAZ()->RecCount(), plays);
+
+    // The grid of the same rows.
+    f->Werkzeug(QStringLiteral("Liste"));
+    Warte();
+    EXPECT_TRUE(f->Gitter()->isVisible());
+    EXPECT_EQ(f->Gitter()->Modell()->rowCount(), plays);
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("03-grid"));
+    f->Werkzeug(QStringLiteral("Liste"));
+    Warte();
+
+    // The legend narrows the chart to the ticked priorities.
+    f->Werkzeug(QStringLiteral("Legende"));
+    Warte();
+    frmVorrangFarben* legende = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<frmVorrangFarben*>(w); l && l->isVisible())
+            legende = l;
+    ASSERT_TRUE(legende);
+    legende->move(haupt->geometry().right() - 260, haupt->geometry().top() + 120);
+    Warte();
+    {
+        // On the screen, as the user sees it.
+        const QPoint mitte = legende->Feld(9)->mapToGlobal(legende->Feld(9)->rect().center());
+        const QImage feld = QGuiApplication::primaryScreen()->grabWindow(0, mitte.x() - 2, mitte.y() - 2, 5, 5).toImage();
+        EXPECT_EQ(feld.pixelColor(2, 2), QColor(255, 0, 0)) << "priority 10 red";
+    }
+    legende->Haken(9)->setChecked(true);
+    legende->Haken(8)->setChecked(true);
+    legende->Knopf(1)->click();
+    Warte();
+    EXPECT_EQ(f->AuswahlSQL(), QStringLiteral("Vorrang=9 OR Vorrang=10"));
+    EXPECT_LT(f->TAZ()->RecCount(), plays);
+    EXPECT_GT(f->TAZ()->RecCount(), 0);
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("04-legend-filter"));
+    legende->close();
+
+    // Tomorrow's planned playlist, 8 to 12.
+    f->LogGewaehlt(1);
+    f->Navigiere(QStringLiteral("Heute"));
+    f->Navigiere(QStringLiteral("WocheVor"));
+    f->ZeitCombo(0)->setEditText(QStringLiteral("8"));
+    f->ZeitCombo(1)->setEditText(QStringLiteral("12"));
+    f->NeueZeiten(1);
+    Warte();
+    EXPECT_GT(f->TAZ()->RecCount(), 50);
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("05-planned-playlist"));
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    f->parentWidget()->close();
+    Warte();
+
+    // The distribution of "Alle Songs".
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    Warte(20);
+    QWidget* liste = haupt->AktivesKindfenster();
+    ASSERT_TRUE(liste);
+    QWidget* verteilung = nullptr;
+    if (auto* a = liste->findChild<QAction*>(QStringLiteral("Info")))
+        a->trigger();
+    Warte(20);
+    for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+        if (s->widget()->objectName() == QLatin1String("frmListenAnalyse"))
+            verteilung = s->widget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmListenAnalyse") && w->isVisible())
+            verteilung = w;
+    ASSERT_TRUE(verteilung);
+    auto* wahl = verteilung->findChild<QComboBox*>(QStringLiteral("cmbDefs"));
+    ASSERT_TRUE(wahl);
+    EXPECT_EQ(wahl->count(), 5) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(verteilung->width(), 5010 / 15) << "the window has its size, not its layout's smallest";
+    EXPECT_GE(verteilung->height(), 3300 / 15);
+    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("06-distribution"));
+}
+
+} // namespace
