@@ -32,6 +32,8 @@
 #include "planning/frmAuswahlAuto.h"
 #include "planning/frmZQFlashPlayer.h"
 #include "statistics/StatistikModul.h"
+#include "statistics/frmListenAnalyse.h"
+#include "statistics/frmTitelAnzeige.h"
 
 #include "FeldWahlSpalte.h"
 #include "SQLAbfrageTB.h"
@@ -69,6 +71,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolBar>
@@ -80,6 +83,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -304,6 +308,7 @@ public:
     void KombisucheSpeichern();
     void ZweiTagePlanen();
     void DreiTitelStreamen();
+    void AbspieleAnsehen();
     void TitellisteExportieren();
     void SichernKomprimierenWiederherstellen();
     void TagsSchreibenUndNeuEinlesen();
@@ -322,6 +327,7 @@ protected:
     QString sammelName = QStringLiteral("Party");
     QString bewertungsSuche = QStringLiteral("Neuner");
     QString kombiSuche = QStringLiteral("Oldies oder Ogg");
+    QStringList seitWeg;            // the titles played after the file went
 };
 
 // ---- First start ---------------------------------------------------------------------------------
@@ -897,6 +903,10 @@ void Benutzerweg::DreiTitelStreamen()
     QTest::mouseClick(endeKnopf, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
     ASSERT_TRUE(WarteBis([] { return !basGlobal::MixerGeladen; }, 10000));
+    // The player's end ends the mpv it drove (it may wait as a finished child until the program
+    // next asks for its player, or ends).
+    EXPECT_TRUE(WarteBis([] { return Kindprozesse(QStringLiteral("mpv")).filter(QRegularExpression(" [^Z]$")).isEmpty(); }, 5000))
+        << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
 
     // What the user sees in "Alle Songs": since the list was chosen only its titles were played;
     // since the file went, at least three, the title after it among them, the missing one not.
@@ -907,7 +917,7 @@ void Benutzerweg::DreiTitelStreamen()
     Warte(300);
     const QStringList titel = Zeilen(alle->Gitter(), "TagTitel");
     const QStringList letztes = Zeilen(alle->Gitter(), "LetztesAbspiel");
-    QStringList seitWahl, seitWeg;
+    QStringList seitWahl;
     for (int r = 0; r < titel.size(); ++r) {
         const QDateTime zuletzt = QDateTime::fromString(letztes[r], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (zuletzt >= gewaehlt.addSecs(-1))
@@ -922,6 +932,66 @@ void Benutzerweg::DreiTitelStreamen()
     EXPECT_FALSE(seitWeg.contains(weg)) << seitWeg.join(", ").toStdString();
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     bediener->Gesehen();
+}
+
+// ---- Play log and distribution ---------------------------------------------------------------------
+
+void Benutzerweg::AbspieleAnsehen()
+{
+    // The play-log window on today's real plays: a box in the chart for every play, and the
+    // same plays as rows of its grid, the streamed titles among them.
+    Klick(haupt->Toolbar1(), haupt->Taste(QStringLiteral("PlaylisteAnzeigen")));
+    frmTitelAnzeige* log = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (log = Kind<frmTitelAnzeige>(QStringLiteral("frmTitelAnzeige"))) && log->Geoeffnet(); }, 10000));
+    log->parentWidget()->setGeometry(250, 0, 1300, 720);
+    Warte(500);
+    EXPECT_EQ(log->Log(), 0);
+    EXPECT_LE(log->AbDat(), QDate::currentDate());   // the days up to today
+    EXPECT_GE(log->BisDat(), QDate::currentDate());
+    qint32 boxen = 0;
+    const auto kaesten = log->TAZ()->Kaesten(&boxen);
+    Bild(QStringLiteral("17a-abspiele-grafik"));
+    Klick(log->findChild<QToolBar*>(QStringLiteral("tbarTools")), log->Knopf(QStringLiteral("Liste")));
+    ASSERT_TRUE(WarteBis([log] { return log->GitterSichtbar(); }, 3000));
+    Warte(300);
+    Bild(QStringLiteral("17b-abspiele-liste"));
+    const QStringList gespielt = Zeilen(log->Gitter(), "TagTitel");
+    EXPECT_GE(gespielt.size(), 3);
+    EXPECT_EQ(kaesten.size(), gespielt.size());
+    for (const QString& t : seitWeg)
+        EXPECT_TRUE(gespielt.contains(t)) << t.toStdString();
+    log->parentWidget()->close();
+    Warte(200);
+
+    // The rating distribution of the streamed list: its five rated titles at 9, eight in all.
+    frmExplorer* explorer = Explorer();
+    ASSERT_NE(explorer, nullptr);
+    QTreeWidgetItem* listen = explorer->Knoten(QStringLiteral("Sammellisten"));
+    QTreeWidgetItem* party = nullptr;
+    for (int i = 0; listen && i < listen->childCount(); ++i)
+        if (listen->child(i)->text(0) == sammelName)
+            party = listen->child(i);
+    ASSERT_NE(party, nullptr);
+    QTest::mouseClick(explorer->Baum()->viewport(), Qt::LeftButton, {}, explorer->Baum()->visualItemRect(party).center());
+    frmSammelListe* sammel = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (sammel = Kind<frmSammelListe>(QStringLiteral("frmSammelListe"))) && sammel->Geladen(); }));
+    Aktiviere(sammel);
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Info"))->isEnabled(); }, 3000));
+    Klick(sammel->Toolbar1(), sammel->Knopf(QStringLiteral("Info")));
+    frmListenAnalyse* verteilung = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (verteilung = Kind<frmListenAnalyse>(QStringLiteral("frmListenAnalyse"))) && verteilung->Gezaehlt(); }, 5000));
+    Warte(300);
+    Bild(QStringLiteral("17c-verteilung"));
+    EXPECT_EQ(verteilung->Bewertung(), 0);
+    const auto& vorrang = verteilung->WerteArr()[0];
+    EXPECT_EQ(vorrang[9], 5);
+    EXPECT_EQ(std::accumulate(vorrang.begin(), vorrang.end(), 0), 8);
+    verteilung->parentWidget()->close();
+    sammel->parentWidget()->close();
+    Warte(200);
+    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
 }
 
 // ---- Export --------------------------------------------------------------------------------------------
@@ -1138,6 +1208,8 @@ void Benutzerweg::Beenden()
     haupt->close();
     ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
     Warte(500);
+    EXPECT_TRUE(Kindprozesse(QStringLiteral("mpv")).filter(QRegularExpression(" [^Z]$")).isEmpty())
+        << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
     GibDBFrei();
     // The program's player connection goes with the process; nothing of it may stay behind.
     planung::SetzeWinampSpieler(nullptr, nullptr);
@@ -1177,6 +1249,7 @@ TEST_F(Benutzerweg, FromTheFirstStartToTheLastQuit)
         {"combined search", &Benutzerweg::KombisucheSpeichern},
         {"two days planned", &Benutzerweg::ZweiTagePlanen},
         {"three titles streamed", &Benutzerweg::DreiTitelStreamen},
+        {"plays in the play-log window and the distribution", &Benutzerweg::AbspieleAnsehen},
         {"export", &Benutzerweg::TitellisteExportieren},
         {"backup, compaction, restore", &Benutzerweg::SichernKomprimierenWiederherstellen},
         {"tags written and scanned", &Benutzerweg::TagsSchreibenUndNeuEinlesen},
