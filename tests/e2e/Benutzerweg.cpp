@@ -91,6 +91,9 @@
 
 namespace fs = std::filesystem;
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 const QString kBilder = QStringLiteral("e2e");
