@@ -1,5 +1,6 @@
 #include "grids/frmBewertungenAendern.h"
 
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 
@@ -142,10 +143,10 @@ void frmBewertungenAendern::Ok()
         }
         auswahl->AktualisiereGitter();
     }
-    grids::SchliesseMitRahmen(this);
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
-void frmBewertungenAendern::Abbrechen() { grids::SchliesseMitRahmen(this); }
+void frmBewertungenAendern::Abbrechen() { Fensterrahmen::SchliesseMitRahmen(this); }
 
 bool frmBewertungenAendern::event(QEvent* e)
 {

@@ -1,6 +1,7 @@
 #include "grids/frmTitelBearbeiten.h"
 
 #include "grids/Gitterregeln.h"
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
@@ -252,7 +253,7 @@ void frmTitelBearbeiten::showEvent(QShowEvent* e)
     if (!gestartet_) {
         gestartet_ = true;
         if (!Starte()) {
-            QMetaObject::invokeMethod(this, [this] { grids::SchliesseMitRahmen(this); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { Fensterrahmen::SchliesseMitRahmen(this); }, Qt::QueuedConnection);
             return;
         }
     }
@@ -542,7 +543,7 @@ void frmTitelBearbeiten::Ok()
 {
     if (Speichere()) {
         original_.clear();
-        grids::SchliesseMitRahmen(this);
+        Fensterrahmen::SchliesseMitRahmen(this);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "lists/ListenFenster.h"
+#include "core/Fensterrahmen.h"
 
 #include "lists/ListenDaten.h"
 
@@ -233,10 +234,7 @@ void ListenFenster::Form_Load()
 
 void ListenFenster::SchliesseSpaeter()
 {
-    QTimer::singleShot(0, this, [this] {
-        QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        rahmen->close();
-    });
+    QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
 }
 
 void ListenFenster::BindeGitter(jet::Recordset rs)

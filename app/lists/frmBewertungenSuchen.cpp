@@ -1,4 +1,5 @@
 #include "lists/frmBewertungenSuchen.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
@@ -230,12 +231,7 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     cmdAktion_[1]->setDefault(true);
     cmdAktion_[1]->setEnabled(false);
     haupt->addLayout(knoepfe);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] {
-        if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            rahmen->close();
-        else
-            close();
-    });
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmBewertungenSuchen::OK);
     connect(cmbSuchen_, &QComboBox::activated, this, &frmBewertungenSuchen::cmbSuchen_Click);
     connect(cmbSuchen_->lineEdit(), &QLineEdit::editingFinished, this, [this] {

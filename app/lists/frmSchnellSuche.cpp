@@ -1,4 +1,5 @@
 #include "lists/frmSchnellSuche.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
@@ -81,12 +82,7 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     }
     cmdAktion_[1]->setDefault(true);
     l->addLayout(knoepfe);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] {
-        if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            rahmen->close();
-        else
-            close();
-    });
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmSchnellSuche::Suchen);
     connect(cmbSchnellSuche_->lineEdit(), &QLineEdit::returnPressed, this, &frmSchnellSuche::Suchen);
 

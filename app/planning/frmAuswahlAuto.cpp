@@ -1,4 +1,5 @@
 #include "planning/frmAuswahlAuto.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/DataEnvironment.h"
 #include "core/basTools.h"
@@ -852,7 +853,7 @@ void frmAuswahlAuto::Cancel_Click()
         tp_->Abbruch = true;
         return;
     }
-    close();
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
 void frmAuswahlAuto::closeEvent(QCloseEvent* e)
