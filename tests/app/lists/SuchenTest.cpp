@@ -383,3 +383,20 @@ TEST_F(SuchenTest, SearchWindowsHaveTheirIconPicturedButtonsAndTheTiledBackgroun
     for (const char* key : {"Neu", "Laden", "Speichern", "Löschen", "Sammelliste"})
         EXPECT_FALSE(bewertung.Taste(QString::fromUtf8(key))->icon().isNull()) << key;
 }
+
+TEST_F(SuchenTest, TheChildFrameShowsTheSearchWindowsOwnIcon)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
+    Warte();
+    auto rahmen = [this](const char* name) {
+        const QList<QWidget*> f = Fenster(QString::fromUtf8(name));
+        return f.isEmpty() ? nullptr : qobject_cast<QMdiSubWindow*>(f.last()->parentWidget());
+    };
+    QMdiSubWindow* schnell = rahmen("frmSchnellSuche");
+    QMdiSubWindow* bewertung = rahmen("frmBewertungenSuchen");
+    ASSERT_TRUE(schnell && bewertung);
+    EXPECT_EQ(schnell->windowIcon().cacheKey(), haupt->imgTBIcons().value(QStringLiteral("Suchen")).cacheKey());
+    EXPECT_EQ(bewertung->windowIcon().cacheKey(), bewertung->widget()->windowIcon().cacheKey());
+    EXPECT_NE(bewertung->windowIcon().cacheKey(), haupt->windowIcon().cacheKey());
+}
