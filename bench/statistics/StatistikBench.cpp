@@ -217,7 +217,8 @@ int main(int argc, char** argv)
         benchdaten::Ziel z(kVerteilung, "ms", Median(zeiten), Median(peer), "five GROUP BY counts run bare");
         z.hoechstens = 200;
         alleErfuellt &= benchdaten::DruckeZiel(z);
-        haupt.close();
+        // Closing the main window would ask about a backup; the window just goes.
+        haupt.hide();
     }
     GibDBFrei();
     std::filesystem::remove(datei);
