@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         z.hoechstens = 200;
         alleErfuellt &= benchdaten::DruckeZiel(z);
     }
-    haupt.close();
+    // Closing the main window could ask about a backup; the window just goes.
+    haupt.hide();
     GibDBFrei();
     std::filesystem::remove(datei);
     return alleErfuellt ? 0 : 1;
