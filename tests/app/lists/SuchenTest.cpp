@@ -366,8 +366,9 @@ TEST_F(SuchenTest, SearchWindowsHaveTheirIconPicturedButtonsAndTheTiledBackgroun
         w->resize(500, 300);
         w->show();
         Warte();
-        if (w != &sql)   // the editor has no icon of its own
+        if (w != &sql) {   // the editor has no icon of its own
             EXPECT_FALSE(w->windowIcon().isNull());
+        }
         // The main window's background picture, tiled over the whole window.
         EXPECT_TRUE(w->autoFillBackground());
         const QBrush b = w->palette().brush(w->backgroundRole());
