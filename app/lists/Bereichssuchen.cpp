@@ -5,6 +5,8 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/frmMain.h"
+#include "lists/Suchfensterbilder.h"
+#include "lists/frmExplorer.h"
 
 #include "common/FuelleParameter.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,6 +67,7 @@ BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(p
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], true);
     cmdAktion_[0]->setAutoDefault(false);
     cmdAktion_[1]->setDefault(true);
     l->addLayout(knoepfe);
@@ -75,8 +79,7 @@ BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(p
 void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>& spalten, const QString& vorgabe)
 {
     basTools::ErfasseFormTexte(this);
-    if (frmMain* haupt = frmMain::Instanz())
-        setWindowIcon(haupt->ImageList1().value(QStringLiteral("Suchlisten")));
+    setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(captionText));
     basTools::LadeFormPos(this, false);
     icbSuchFeld_->clear();
@@ -89,6 +92,12 @@ void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>&
     icbSuchFeld_->setCurrentIndex(i);
     SetzeGrenzen(basTools::HoleFormWert(this, 1, kTrenner), basTools::HoleFormWert(this, 2, kTrenner));
     setFixedSize(sizeHint());
+}
+
+void BereichsDialog::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 QString BereichsDialog::Schluessel() const { return icbSuchFeld_->currentData().toString(); }

@@ -7,6 +7,8 @@
 #include "core/basToolsTexte.h"
 #include "core/frmMain.h"
 #include "core/frmMsgBox.h"
+#include "lists/Suchfensterbilder.h"
+#include "lists/frmExplorer.h"
 #include "planning/Bereichsregler.h"
 
 #include "common/FuelleParameter.h"
@@ -26,6 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -140,9 +144,16 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     cmbSuchen_->lineEdit()->installEventFilter(this);
     toolbar1_->addWidget(txtLabel_);
     toolbar1_->addWidget(cmbSuchen_);
-    const char* keys[] = {"Neu", "Laden", "Speichern", "Löschen", "Sammelliste"};
-    for (const char* k : keys) {
-        QAction* a = toolbar1_->addAction(QString::fromUtf8(k));
+    toolbar1_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar1_->setIconSize(QSize(16, 16));
+    const std::pair<const char*, QStyle::StandardPixmap> keys[] = {
+        {"Neu", QStyle::SP_FileIcon},
+        {"Laden", QStyle::SP_DialogOpenButton},
+        {"Speichern", QStyle::SP_DialogSaveButton},
+        {"Löschen", QStyle::SP_TrashIcon},
+        {"Sammelliste", QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [k, bild] : keys) {
+        QAction* a = toolbar1_->addAction(style()->standardIcon(bild), QString::fromUtf8(k));
         a->setObjectName(QString::fromUtf8(k));
         connect(a, &QAction::triggered, this, [this, a] { Toolbar1_ButtonClick(a->objectName()); });
     }
@@ -228,6 +239,7 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], false);
     cmdAktion_[1]->setDefault(true);
     cmdAktion_[1]->setEnabled(false);
     haupt->addLayout(knoepfe);
@@ -246,8 +258,7 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
 
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
-    if (frmMain* h = frmMain::Instanz())
-        setWindowIcon(h->ImageList1().value(QStringLiteral("Suchlisten")));
+    setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(2));
     basTools::LadeFormPos(this, false);
     try {
@@ -674,6 +685,12 @@ void frmBewertungenSuchen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     timer1_->start();
+}
+
+void frmBewertungenSuchen::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 void frmBewertungenSuchen::hideEvent(QHideEvent* e)

@@ -7,6 +7,7 @@
 #include "core/frmMain.h"
 
 #include "common/FuelleParameter.h"
+#include "lists/Suchfensterbilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -80,6 +82,7 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], true);
     cmdAktion_[1]->setDefault(true);
     l->addLayout(knoepfe);
     connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
@@ -223,6 +226,12 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
     if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, cmbSchnellSuche_->lineEdit(), &QLineEdit::selectAll);
     return QWidget::eventFilter(o, e);
+}
+
+void frmSchnellSuche::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 void frmSchnellSuche::closeEvent(QCloseEvent* e)
