@@ -1,8 +1,12 @@
-// What the user waits for after pressing the actions dialog's button:
+// What the user waits for after pressing the actions dialog's button (the dialog shown, with its
+// progress bar and info line, as the user sees it):
 //  - tag writing (ID3v1 block, ID3v2.3 tag with the ratings frame, the row's update) over 1,000
-//    synthesised MP3 files of 0.3 to 4 MB, their titles in an encrypted main database on disk;
-//    peer: a bare copy of the same bytes into a temporary file, fsync and rename, per file;
+//    synthesised MP3 files of 0.3 to 4 MB (a quarter with a cover picture), their titles in an
+//    encrypted main database on disk; peer: a bare copy of the same bytes into a temporary file,
+//    fsync and rename, per file, the folder flushed at the end;
 //  - copying titles of 200 MB into the copy folder; peer: `cp` of the same files, then `sync`.
+// Disk figures wander with whatever else the machine writes, so the peers run before and after
+// ours (tag writing), or in turns with ours (copying, three rounds each), and the medians count.
 // Goals: tag writing at most 1.3 times its peer, copying at most 1.5 times its peer.
 #include "Benchdaten.h"
 
@@ -13,9 +17,13 @@
 #include "core/frmMsgBox.h"
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
+#include "import/frmAktionenAnzeigen.h"
+
+#include "grids/ITitelAuswahl.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -58,11 +66,49 @@ void SyncOrdner(const fs::path& ordner)
     ::close(d);
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The grid's selection as the actions dialog sees it.
+class Auswahl : public QObject, public ITitelAuswahl {
+    Q_OBJECT
+    Q_INTERFACES(ITitelAuswahl)
+public:
+    QVector<qint64> titel;
+    jet::Recordset rs;
+    QVector<qint64> AusgewaehlteTitel() const override { return titel; }
+    jet::Recordset& TitelRecordset() override { return rs; }
+    void AktualisiereGitter() override {}
+};
+
+// Opens the actions dialog on the selection, presses its button and waits for the run's end.
+// Returns the seconds from the press to the dialog's final state.
+double LaufImDialog(Auswahl& auswahl, int aktion, bool& fertig)
+{
+    frmAktionenAnzeigen dialog;
+    dialog.setProperty("Auswahl", QVariant::fromValue<QObject*>(&auswahl));
+    dialog.setProperty("Aktion", aktion);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto t0 = Uhr::now();
+    dialog.cmdAktion_Click();
+    if (aktion == 1)
+        ::sync();   // as the peer's: what the copy left in the cache is on disk
+    const double s = Sekunden(t0);
+    fertig = dialog.AktuellerZustand() == frmAktionenAnzeigen::Zustand::Fertig;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     basTools::SetzeMsgBoxZiel([](const QString&, const QString&, int, const std::optional<QStringList>&, int) { return 0; });
@@ -108,58 +154,64 @@ int main(int argc, char** argv)
         DB().TitelDB.CommitTrans();
         ::sync();
 
-        auto t0 = Uhr::now();
-        einlesen::clsTagAktionen schreiber;
-        schreiber.TagDGSels(titel);
-        const double unsere = Sekunden(t0);
-        if (schreiber.Ergebnis().geschrieben != static_cast<int>(titel.size()))
-            std::fprintf(stderr, "only %d of %d written\n", schreiber.Ergebnis().geschrieben,
-                         static_cast<int>(titel.size()));
+        // Tag writing through the dialog, the peer before and after it.
+        const auto peerlauf = [&] {
+            const auto t = Uhr::now();
+            for (const fs::path& q : quellen)
+                KopiereSyncBenenne(arbeit / "peer" / q.filename());
+            SyncOrdner(arbeit / "peer");
+            return Sekunden(t);
+        };
+        const double peerVorher = peerlauf();
         ::sync();
-
-        t0 = Uhr::now();
-        for (const fs::path& q : quellen)
-            KopiereSyncBenenne(arbeit / "peer" / q.filename());
-        SyncOrdner(arbeit / "peer");
-        const double peer = Sekunden(t0);
-        benchdaten::Ziel z(tagMessung, "s", unsere, peer, "copy, fsync and rename per file");
+        Auswahl auswahl;
+        auswahl.titel = titel;
+        bool fertig = false;
+        const double unsere = LaufImDialog(auswahl, 0, fertig);
+        if (!fertig)
+            std::fprintf(stderr, "tag writing did not finish\n");
+        ::sync();
+        const double peerNachher = peerlauf();
+        std::printf("tag writing: %.3f s; peer before %.3f s, after %.3f s\n", unsere, peerVorher, peerNachher);
+        benchdaten::Ziel z(tagMessung, "s", unsere, (peerVorher + peerNachher) / 2, "copy, fsync and rename per file");
         z.hoechstensMalPeer = 1.3;
         alle &= benchdaten::DruckeZiel(z);
 
         // Copying: titles of 200 MB, in the order of the selection.
-        QVector<qint64> auswahl;
+        QVector<qint64> kopieAuswahl;
         QStringList dateien;
         std::uintmax_t bytes = 0;
         for (std::size_t i = 0; i < quellen.size() && bytes < 200'000'000ULL; ++i) {
-            auswahl << titel[static_cast<int>(i)];
+            kopieAuswahl << titel[static_cast<int>(i)];
             dateien << QString::fromStdString((arbeit / "tags" / quellen[i].filename()).string());
             bytes += fs::file_size(arbeit / "tags" / quellen[i].filename());
         }
+        auswahl.titel = kopieAuswahl;
         basTools::SetzeOption(19, QString::fromStdString((arbeit / "kopien").string()));
-        ::sync();
-        t0 = Uhr::now();
-        einlesen::clsSoundFileCopy kopierer;
-        int ende = -1;
-        QObject::connect(&kopierer, &einlesen::clsSoundFileCopy::Meldung, [&](int was, const QString&) {
-            if (was == 1 || was == 2)
-                ende = was;
-        });
-        kopierer.SongsCopy(auswahl);
-        ::sync();
-        const double kopie = Sekunden(t0);
-        if (ende != 2)
-            std::fprintf(stderr, "the copy did not finish\n");
+        std::vector<double> kopien, cps;
+        for (int runde = 0; runde < 3; ++runde) {
+            fs::remove_all(arbeit / "cp");
+            fs::create_directories(arbeit / "cp");
+            std::string befehl = "cp";
+            for (const QString& d : dateien)
+                befehl += " '" + d.toStdString() + "'";
+            befehl += " '" + (arbeit / "cp").string() + "/' && sync";
+            ::sync();
+            auto t0 = Uhr::now();
+            if (std::system(befehl.c_str()) != 0)
+                std::fprintf(stderr, "cp failed\n");
+            cps.push_back(Sekunden(t0));
 
-        fs::create_directories(arbeit / "cp");
-        std::string befehl = "cp";
-        for (const QString& d : dateien)
-            befehl += " '" + d.toStdString() + "'";
-        befehl += " '" + (arbeit / "cp").string() + "/' && sync";
-        t0 = Uhr::now();
-        if (std::system(befehl.c_str()) != 0)
-            std::fprintf(stderr, "cp failed\n");
-        const double cp = Sekunden(t0);
-        benchdaten::Ziel k(kopieMessung + " (" + std::to_string(auswahl.size()) + " files)", "s", kopie, cp, "cp, then sync");
+            fs::remove_all(arbeit / "kopien");
+            ::sync();
+            kopien.push_back(LaufImDialog(auswahl, 1, fertig));
+            if (!fertig)
+                std::fprintf(stderr, "the copy did not finish\n");
+            std::printf("copy round %d: %.3f s; cp and sync %.3f s\n", runde + 1, kopien.back(), cps.back());
+        }
+        benchdaten::Ziel k(kopieMessung + " (" + std::to_string(kopieAuswahl.size()) + " files, " +
+                               std::to_string(bytes / 1000000) + " MB)",
+                           "s", Median(kopien), Median(cps), "cp, then sync");
         k.hoechstensMalPeer = 1.5;
         alle &= benchdaten::DruckeZiel(k);
 
@@ -172,3 +224,5 @@ int main(int argc, char** argv)
     }
     return alle ? 0 : 1;
 }
+
+#include "DateiAktionenBench.moc"
