@@ -232,7 +232,9 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
                 continue;
             const int nr = name.section(u'[', 1).section(u']', 0, 0).toInt();
             ASSERT_GE(nr, 1) << name.toStdString();
-            EXPECT_EQ(Lies(ziel / name.toStdString()), quellen[titel[nr - 1]]) << name.toStdString() << " after try " << versuch;
+            const std::string kopie = Lies(ziel / name.toStdString());
+            EXPECT_TRUE(kopie == quellen[titel[nr - 1]])
+                << name.toStdString() << " holds " << kopie.size() << " bytes, not the whole copy, after try " << versuch;
         }
     }
     const auto m = Lauf(titel.mid(0, 1), false);
