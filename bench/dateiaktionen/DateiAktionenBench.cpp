@@ -5,8 +5,9 @@
 //    encrypted main database on disk; peer: a bare copy of the same bytes into a temporary file,
 //    fsync and rename, per file, the folder flushed at the end;
 //  - copying titles of 200 MB into the copy folder; peer: `cp` of the same files, then `sync`.
-// Disk figures wander with whatever else the machine writes, so the peers run before and after
-// ours (tag writing), or in turns with ours (copying, three rounds each), and the medians count.
+// Disk figures wander with whatever else the machine writes, so ours and the peers take turns:
+// tag writing over four slices of 250 files (the sums count), copying in three rounds each (the
+// medians count).
 // Goals: tag writing at most 1.3 times its peer, copying at most 1.5 times its peer.
 #include "Benchdaten.h"
 
@@ -154,26 +155,45 @@ int main(int argc, char** argv)
         DB().TitelDB.CommitTrans();
         ::sync();
 
-        // Tag writing through the dialog, the peer before and after it.
-        const auto peerlauf = [&] {
-            const auto t = Uhr::now();
-            for (const fs::path& q : quellen)
-                KopiereSyncBenenne(arbeit / "peer" / q.filename());
-            SyncOrdner(arbeit / "peer");
-            return Sekunden(t);
-        };
-        const double peerVorher = peerlauf();
-        ::sync();
+        // Tag writing through the dialog. The disk's speed wanders with whatever else the machine
+        // writes, so ours and the peer take turns over four slices of 250 files (peer first, then
+        // ours first, and so on) and each side's sum counts.
         Auswahl auswahl;
-        auswahl.titel = titel;
         bool fertig = false;
-        const double unsere = LaufImDialog(auswahl, 0, fertig);
-        if (!fertig)
-            std::fprintf(stderr, "tag writing did not finish\n");
-        ::sync();
-        const double peerNachher = peerlauf();
-        std::printf("tag writing: %.3f s; peer before %.3f s, after %.3f s\n", unsere, peerVorher, peerNachher);
-        benchdaten::Ziel z(tagMessung, "s", unsere, (peerVorher + peerNachher) / 2, "copy, fsync and rename per file");
+        double unsere = 0, peer = 0;
+        constexpr int kScheiben = 4;
+        for (int k = 0; k < kScheiben; ++k) {
+            const int von = static_cast<int>(quellen.size()) * k / kScheiben;
+            const int bis = static_cast<int>(quellen.size()) * (k + 1) / kScheiben;
+            const auto peerlauf = [&] {
+                ::sync();
+                const auto t = Uhr::now();
+                for (int i = von; i < bis; ++i)
+                    KopiereSyncBenenne(arbeit / "peer" / quellen[static_cast<std::size_t>(i)].filename());
+                SyncOrdner(arbeit / "peer");
+                return Sekunden(t);
+            };
+            const auto unserlauf = [&] {
+                ::sync();
+                auswahl.titel = titel.mid(von, bis - von);
+                const double s = LaufImDialog(auswahl, 0, fertig);
+                if (!fertig)
+                    std::fprintf(stderr, "tag writing did not finish\n");
+                return s;
+            };
+            double p = 0, u = 0;
+            if (k % 2 == 0) {
+                p = peerlauf();
+                u = unserlauf();
+            } else {
+                u = unserlauf();
+                p = peerlauf();
+            }
+            std::printf("tag writing, files %d to %d: %.3f s; peer %.3f s\n", von + 1, bis, u, p);
+            unsere += u;
+            peer += p;
+        }
+        benchdaten::Ziel z(tagMessung, "s", unsere, peer, "copy, fsync and rename per file");
         z.hoechstensMalPeer = 1.3;
         alle &= benchdaten::DruckeZiel(z);
 

@@ -53,6 +53,7 @@ private:
     int m_fd = -1;
     bool m_committed = false;
     bool m_flushFolder = true;
+    bool m_kernelCopy = true;
 };
 
 } // namespace frametide
