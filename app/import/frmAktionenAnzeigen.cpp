@@ -242,6 +242,10 @@ void frmAktionenAnzeigen::Starte()
     laeuft_ = true;
     kopierSchritte_ = 0;
     ProgressBar1_->setValue(0);
+    // The window keeps its size: with the info line's size fixed as well, a new text per file is
+    // only repainted, not laid out again with the whole window.
+    if (isVisible())
+        lblInfo_->setFixedSize(lblInfo_->size());
     // The button stays: it asks to stop; nothing else of the window starts a second run.
     if (aktion_ == 0) {
         SetzeZustand(Zustand::Laeuft, Text(20));
