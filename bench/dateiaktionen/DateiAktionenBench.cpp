@@ -6,7 +6,7 @@
 //    fsync and rename, per file, the folder flushed at the end;
 //  - copying titles of 200 MB into the copy folder; peer: `cp` of the same files, then `sync`.
 // Disk figures wander with whatever else the machine writes, so ours and the peers take turns:
-// tag writing over four slices of 250 files (the sums count), copying in three rounds each (the
+// tag writing over eight slices of 125 files (the sums count), copying in five rounds each (the
 // medians count).
 // Goals: tag writing at most 1.3 times its peer, copying at most 1.5 times its peer.
 #include "Benchdaten.h"
@@ -156,12 +156,12 @@ int main(int argc, char** argv)
         ::sync();
 
         // Tag writing through the dialog. The disk's speed wanders with whatever else the machine
-        // writes, so ours and the peer take turns over four slices of 250 files (peer first, then
+        // writes, so ours and the peer take turns over eight slices of 125 files (peer first, then
         // ours first, and so on) and each side's sum counts.
         Auswahl auswahl;
         bool fertig = false;
         double unsere = 0, peer = 0;
-        constexpr int kScheiben = 4;
+        constexpr int kScheiben = 8;
         for (int k = 0; k < kScheiben; ++k) {
             const int von = static_cast<int>(quellen.size()) * k / kScheiben;
             const int bis = static_cast<int>(quellen.size()) * (k + 1) / kScheiben;
@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         auswahl.titel = kopieAuswahl;
         basTools::SetzeOption(19, QString::fromStdString((arbeit / "kopien").string()));
         std::vector<double> kopien, cps;
-        for (int runde = 0; runde < 3; ++runde) {
+        for (int runde = 0; runde < 5; ++runde) {
             fs::remove_all(arbeit / "cp");
             fs::create_directories(arbeit / "cp");
             std::string befehl = "cp";

@@ -71,7 +71,7 @@ public:
     }
 
     // Writes prefix, the file's bytes from offset to end, then suffix, in place of the file.
-    void Replace(const std::string& file, const std::string& real, const ReadFile& in, const Bytes& prefix,
+    void Replace(const std::string& file, const std::string& real, ReadFile& in, const Bytes& prefix,
                  std::uint64_t offset, std::uint64_t end, const std::string& suffix, const std::string& source)
     {
         // A folder is searched for what killed rewrites left once per object, not once per file.
@@ -82,6 +82,8 @@ public:
         out.CopyFrom(in, offset, end - offset);
         if (!suffix.empty())
             out.Write(reinterpret_cast<const std::uint8_t*>(suffix.data()), suffix.size());
+        // The old file is let go before the rename, so its blocks are freed there at once.
+        in.Close();
         out.Commit();
         if (deferFlush)
             unflushed.insert(folder);
