@@ -93,7 +93,9 @@ double LaufImDialog(Auswahl& auswahl, int aktion, bool& fertig)
     dialog.setProperty("Auswahl", QVariant::fromValue<QObject*>(&auswahl));
     dialog.setProperty("Aktion", aktion);
     dialog.show();
-    QCoreApplication::processEvents();
+    // The user sees the dialog drawn before pressing its button: its first paint is not part of the run.
+    for (const auto bis = Uhr::now() + std::chrono::milliseconds(100); Uhr::now() < bis;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const auto t0 = Uhr::now();
     dialog.cmdAktion_Click();
     if (aktion == 1)

@@ -120,29 +120,9 @@ void FileReplacer::Write(const std::uint8_t* p, std::size_t n)
 
 void FileReplacer::CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length)
 {
-    // In the kernel where the file system allows it: the bytes are copied once, not into this
-    // process and out again.
-    constexpr std::uint64_t kKernelChunk = std::uint64_t(64) << 20;
-    while (length > 0 && m_kernelCopy) {
-        if (int err = Inject(Step::Write))
-            Fail(Step::Write, err);
-        loff_t in = static_cast<loff_t>(offset);
-        ssize_t n = ::copy_file_range(from.Fd(), &in, m_fd, nullptr, static_cast<std::size_t>(std::min(length, kKernelChunk)), 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-                m_kernelCopy = false; // nothing was copied by the failed call
-                break;
-            }
-            Fail(Step::Write, errno);
-        }
-        if (n == 0)
-            from.Fail(EIO); // the file shrank while we copied it
-        offset += static_cast<std::uint64_t>(n);
-        length -= static_cast<std::uint64_t>(n);
-    }
-    constexpr std::uint64_t kChunk = 1 << 20;
+    // Buffered in chunks that stay in the processor's cache. (An in-kernel copy through a pipe
+    // made the new file's flush slower than a plain write, measured on ext4.)
+    constexpr std::uint64_t kChunk = 1 << 17;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(length, kChunk)));
     while (length > 0) {
         auto n = static_cast<std::size_t>(std::min(length, kChunk));

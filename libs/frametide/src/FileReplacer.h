@@ -53,7 +53,6 @@ private:
     int m_fd = -1;
     bool m_committed = false;
     bool m_flushFolder = true;
-    bool m_kernelCopy = true;
 };
 
 } // namespace frametide
