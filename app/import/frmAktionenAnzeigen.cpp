@@ -242,6 +242,10 @@ void frmAktionenAnzeigen::Starte()
     laeuft_ = true;
     kopierSchritte_ = 0;
     ProgressBar1_->setValue(0);
+    // The window keeps its size: with the info line's size fixed as well, a new text per file is
+    // only repainted, not laid out again with the whole window.
+    if (isVisible())
+        lblInfo_->setFixedSize(lblInfo_->size());
     // The button stays: it asks to stop; nothing else of the window starts a second run.
     if (aktion_ == 0) {
         SetzeZustand(Zustand::Laeuft, Text(20));
@@ -273,7 +277,10 @@ void frmAktionenAnzeigen::m_TG_aktTag(const QString& Pfad, const QString& TagArt
         lblInfo_->setText(info);
         lblInfo_->setToolTip(b.gruende.join(u'\n'));
         SetzeZustand(Zustand::Fertig, Text(2));
-    } else {
+    } else if (!anzeige_.isValid() || anzeige_.elapsed() >= 40) {
+        // Two events per file come faster than anyone reads them; showing them at most 25 times a
+        // second leaves the time to the files. The messages still run every time, for the button.
+        anzeige_.start();
         ProgressBar1_->setValue(std::min(SongNr, ProgressBar1_->maximum()));
         lblInfo_->setText(Text(0) + QString::number(SongNr) + QStringLiteral(") ") + TagArt + u'\n' + Pfad);
     }
