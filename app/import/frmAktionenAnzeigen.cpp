@@ -3,7 +3,7 @@
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
 
-#include "import/Fensterschluss.h"
+#include "core/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
 
@@ -157,7 +157,7 @@ void frmAktionenAnzeigen::Form_Load()
     switch (aktion_) {
     case 0: {
         if (!auswahl_) {
-            QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
         m_TG_ = std::make_unique<einlesen::clsTagAktionen>();
@@ -182,7 +182,7 @@ void frmAktionenAnzeigen::Form_Load()
     }
     case 1: {
         if (!auswahl_) {
-            QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
         m_SFCPY_ = std::make_unique<einlesen::clsSoundFileCopy>();
@@ -229,7 +229,7 @@ void frmAktionenAnzeigen::cmdAktion_Click()
     case Zustand::StopGefragt:
     case Zustand::Fertig:
     case Zustand::FehlerGestoppt:
-        einlesen::SchliesseFenster(this);
+        Fensterrahmen::SchliesseMitRahmen(this);
         break;
     case Zustand::NichtStartbar:
         break;
@@ -261,7 +261,7 @@ void frmAktionenAnzeigen::Starte()
     if (zustand_ == Zustand::Laeuft)   // a copy stopped without its own end report
         SetzeZustand(Zustand::Fertig, Text(2));
     if (schliessenNachLauf_)
-        QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+        QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
 }
 
 void frmAktionenAnzeigen::m_TG_aktTag(const QString& Pfad, const QString& TagArt, int SongNr, bool ready)
@@ -324,4 +324,4 @@ void frmAktionenAnzeigen::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);   // not QDialog's, which would reject and ask again
 }
 
-void frmAktionenAnzeigen::reject() { einlesen::SchliesseFenster(this); }
+void frmAktionenAnzeigen::reject() { Fensterrahmen::SchliesseMitRahmen(this); }
