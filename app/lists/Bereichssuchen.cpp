@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,7 +51,8 @@ qint64 GanzeZahl(const QString& text)
 BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(parent)
 {
     setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Without CustomizeWindowHint the window manager adds minimise and maximise anyway.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
     icbSuchFeld_ = new QComboBox(this);
     icbSuchFeld_->setObjectName(QStringLiteral("icbSuchFeld"));
@@ -91,7 +93,10 @@ void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>&
         i = icbSuchFeld_->findData(vorgabe);
     icbSuchFeld_->setCurrentIndex(i);
     SetzeGrenzen(basTools::HoleFormWert(this, 1, kTrenner), basTools::HoleFormWert(this, 2, kTrenner));
-    setFixedSize(sizeHint());
+    // Wide enough for the caption beside the frame's icon and close button.
+    QSize groesse = sizeHint();
+    groesse.setWidth(std::max(groesse.width(), fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 120));
+    setFixedSize(groesse);
 }
 
 void BereichsDialog::resizeEvent(QResizeEvent* e)

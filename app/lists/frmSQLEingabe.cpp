@@ -15,7 +15,8 @@
 frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSQLEingabe"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Without CustomizeWindowHint the window manager adds minimise and maximise anyway.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
     txtSQLFilterString_ = new QPlainTextEdit(this);
     txtSQLFilterString_->setObjectName(QStringLiteral("txtSQLFilterString"));
