@@ -101,6 +101,14 @@ frmBewertungenAendern::frmBewertungenAendern(QWidget* parent) : QWidget(parent)
         chkBewertung_[i]->setText(namen.value(i));
 }
 
+frmBewertungenAendern::~frmBewertungenAendern()
+{
+    // QWidget's destructor hides the window, which takes the focus from a value box; the box then
+    // reports editingFinished while this window's own members are already gone.
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
+
 void frmBewertungenAendern::Geklickt(int zeile)
 {
     const bool an = chkBewertung_[zeile]->isChecked();

@@ -229,6 +229,15 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
     setWindowTitle(QApplication::applicationName() + T(3, " - Titel bearbeiten"));
 }
 
+frmTitelBearbeiten::~frmTitelBearbeiten()
+{
+    // QWidget's destructor hides the window, which takes the focus from a field; the field then
+    // reports editingFinished while this window's own members are already gone.
+    txtRecInfo_->removeEventFilter(this);
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
+
 QString frmTitelBearbeiten::T(int n, const char* ersatz) const
 {
     const QString t = texte_.value(n);

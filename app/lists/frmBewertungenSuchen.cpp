@@ -283,6 +283,15 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     setFixedSize(sizeHint().expandedTo(QSize(640, 320)));
 }
 
+frmBewertungenSuchen::~frmBewertungenSuchen()
+{
+    // QWidget's destructor hides the window, which takes the focus from the name field; the field
+    // then reports editingFinished while this window's own members are already gone.
+    cmbSuchen_->lineEdit()->removeEventFilter(this);
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
+
 QAction* frmBewertungenSuchen::Taste(const QString& key) const
 {
     for (QAction* a : toolbar1_->actions())

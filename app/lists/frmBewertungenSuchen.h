@@ -52,6 +52,7 @@ class frmBewertungenSuchen : public QWidget {
     Q_OBJECT
 public:
     explicit frmBewertungenSuchen(QWidget* parent = nullptr);
+    ~frmBewertungenSuchen() override;
 
     void SetzeStrings() {}
     // The position of the first entry named exactly `name`; -1 for none.
