@@ -23,11 +23,19 @@ mkdir -p "$reports"
 # Reports of every process (tests, the program they start) land in $reports as <kind>.<pid>.
 export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=0"
+# With both runtimes in one process, UBSan prints its "runtime error" to stderr whatever log_path
+# says (its start-up sets ASan's report file instead, so keep a log_path here or ASan's reports
+# go to stderr too). So an error in undefined behaviour ends the process, which fails its test,
+# and the tests' output is searched for them below.
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=$?
 
+testlog=$build/Testing/Temporary/LastTest.log
+if [ -f "$testlog" ] && grep -q "runtime error:" "$testlog"; then
+  grep -B3 -A20 "runtime error:" "$testlog" > "$reports/ubsan-in-test-output" || true
+fi
 mapfile -t found < <(find "$reports" -type f | sort)
 echo "== sanitizer reports: ${#found[@]}"
 for f in "${found[@]}"; do

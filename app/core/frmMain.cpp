@@ -881,6 +881,13 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     if (!sub || sub->mdiArea() != mdi_) {
         sub = mdi_->addSubWindow(fenster);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The frame shows the window's own icon; a window without one keeps the main window's.
+        auto eigenesBild = [sub, fenster] {
+            if (fenster->testAttribute(Qt::WA_SetWindowIcon))
+                sub->setWindowIcon(fenster->windowIcon());
+        };
+        eigenesBild();
+        connect(fenster, &QWidget::windowIconChanged, sub, eigenesBild);
         // Ctrl+W restores the database; a child window closes with Ctrl+F4 only, so the key is
         // never ambiguous.
         if (QMenu* system = sub->systemMenu())

@@ -58,11 +58,4 @@ void ZeigeDialograhmen(QWidget* fenster)
     }
 }
 
-bool SchliesseMitRahmen(QWidget* fenster)
-{
-    if (QMdiSubWindow* rahmen = Rahmen(fenster))
-        return rahmen->close();
-    return fenster->close();
-}
-
 } // namespace grids

@@ -2,7 +2,7 @@
 // The editing windows are dialogs of a fixed size, whether the main window shows them as child
 // windows or they stand alone (the player's single-title editor): no minimise and maximise
 // buttons, a frame wide enough for the caption, centred over the child-window area or the screen;
-// and closing one takes its child-window frame with it, so no empty frame stays behind.
+// closing one goes through Fensterrahmen::SchliesseMitRahmen, so no empty frame stays behind.
 class QEvent;
 class QWidget;
 
@@ -14,7 +14,5 @@ void MacheDialog(QWidget* fenster);
 void DialograhmenEreignis(QWidget* fenster, QEvent* e);
 // Call from the window's showEvent(): fixes the size and centres the frame.
 void ZeigeDialograhmen(QWidget* fenster);
-// Closes the window together with its child-window frame; false when the window refused.
-bool SchliesseMitRahmen(QWidget* fenster);
 
 } // namespace grids

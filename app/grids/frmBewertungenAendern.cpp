@@ -1,5 +1,6 @@
 #include "grids/frmBewertungenAendern.h"
 
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 
@@ -100,6 +101,14 @@ frmBewertungenAendern::frmBewertungenAendern(QWidget* parent) : QWidget(parent)
         chkBewertung_[i]->setText(namen.value(i));
 }
 
+frmBewertungenAendern::~frmBewertungenAendern()
+{
+    // QWidget's destructor hides the window, which takes the focus from a value box; the box then
+    // reports editingFinished while this window's own members are already gone.
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
+
 void frmBewertungenAendern::Geklickt(int zeile)
 {
     const bool an = chkBewertung_[zeile]->isChecked();
@@ -142,10 +151,10 @@ void frmBewertungenAendern::Ok()
         }
         auswahl->AktualisiereGitter();
     }
-    grids::SchliesseMitRahmen(this);
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
-void frmBewertungenAendern::Abbrechen() { grids::SchliesseMitRahmen(this); }
+void frmBewertungenAendern::Abbrechen() { Fensterrahmen::SchliesseMitRahmen(this); }
 
 bool frmBewertungenAendern::event(QEvent* e)
 {

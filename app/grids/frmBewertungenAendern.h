@@ -18,6 +18,7 @@ class frmBewertungenAendern : public QWidget {
     Q_OBJECT
 public:
     explicit frmBewertungenAendern(QWidget* parent = nullptr);
+    ~frmBewertungenAendern() override;
 
     void SetzeStrings() {}
     // The rows ticked and filled, by row index.

@@ -1,6 +1,7 @@
 #include "grids/frmSongDatenAendern.h"
 #include "grids/clsVTabs.h"
 
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
@@ -101,7 +102,7 @@ frmSongDatenAendern::frmSongDatenAendern(QWidget* parent) : QWidget(parent)
     setTabOrder(txtWert_, icbSuchFeld_);
     setTabOrder(icbSuchFeld_, cmdAktion_[0]);
     setTabOrder(cmdAktion_[0], cmdAktion_[1]);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { grids::SchliesseMitRahmen(this); });
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, [this] { Ok(); });
     connect(icbSuchFeld_, &QComboBox::activated, this, [this] { txtWert_->setFocus(); });
     // Year and tempo take digits (and the point, refused later with a message) only.
@@ -197,7 +198,7 @@ bool frmSongDatenAendern::Ok()
             };
             e = dienst.Entscheide(nachschlag->first, text.toStdString(), regeln, frage, std::nullopt);
             if (e.was == grids::LookupService::Entscheidung::Abbruch) {
-                grids::SchliesseMitRahmen(this);
+                Fensterrahmen::SchliesseMitRahmen(this);
                 return true;
             }
         }
@@ -222,7 +223,7 @@ bool frmSongDatenAendern::Ok()
     }
     if (ITitelAuswahl* auswahl = AuswahlVon(this))
         auswahl->AktualisiereGitter();
-    grids::SchliesseMitRahmen(this);
+    Fensterrahmen::SchliesseMitRahmen(this);
     return true;
 }
 

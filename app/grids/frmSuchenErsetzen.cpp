@@ -2,6 +2,7 @@
 #include "grids/clsVTabs.h"
 
 #include "grids/DatenGitter.h"
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
@@ -101,7 +102,7 @@ frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
     connect(cmdSE_[1], &QPushButton::clicked, this, &frmSuchenErsetzen::SucheAlle);
     connect(cmdSE_[2], &QPushButton::clicked, this, &frmSuchenErsetzen::Ersetze);
     connect(cmdSE_[3], &QPushButton::clicked, this, &frmSuchenErsetzen::ErsetzeAlle);
-    connect(cmdSE_[4], &QPushButton::clicked, this, [this] { grids::SchliesseMitRahmen(this); });
+    connect(cmdSE_[4], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(txtSE_[0], &QLineEdit::textChanged, this, [this] {
         vonVorn_ = true;
         trefferAktuell_ = false;

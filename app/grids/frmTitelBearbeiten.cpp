@@ -1,6 +1,7 @@
 #include "grids/frmTitelBearbeiten.h"
 
 #include "grids/Gitterregeln.h"
+#include "core/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
@@ -228,6 +229,15 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
     setWindowTitle(QApplication::applicationName() + T(3, " - Titel bearbeiten"));
 }
 
+frmTitelBearbeiten::~frmTitelBearbeiten()
+{
+    // QWidget's destructor hides the window, which takes the focus from a field; the field then
+    // reports editingFinished while this window's own members are already gone.
+    txtRecInfo_->removeEventFilter(this);
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
+
 QString frmTitelBearbeiten::T(int n, const char* ersatz) const
 {
     const QString t = texte_.value(n);
@@ -252,7 +262,7 @@ void frmTitelBearbeiten::showEvent(QShowEvent* e)
     if (!gestartet_) {
         gestartet_ = true;
         if (!Starte()) {
-            QMetaObject::invokeMethod(this, [this] { grids::SchliesseMitRahmen(this); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { Fensterrahmen::SchliesseMitRahmen(this); }, Qt::QueuedConnection);
             return;
         }
     }
@@ -542,7 +552,7 @@ void frmTitelBearbeiten::Ok()
 {
     if (Speichere()) {
         original_.clear();
-        grids::SchliesseMitRahmen(this);
+        Fensterrahmen::SchliesseMitRahmen(this);
     }
 }
 

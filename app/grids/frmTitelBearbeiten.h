@@ -33,6 +33,7 @@ public:
                   Vorrang, Def2, Def3, Def4, Def5, AnzahlSpalten };
 
     explicit frmTitelBearbeiten(QWidget* parent = nullptr);
+    ~frmTitelBearbeiten() override;
 
     qlonglong TitelID() const { return titelID_; }
     void SetzeTitelID(qlonglong id);

@@ -1,4 +1,5 @@
 #include "grids/frmVTabsBearbeiten.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
@@ -155,10 +156,7 @@ void frmVTabsBearbeiten::ZeigeFehler()
 
 void frmVTabsBearbeiten::Schliessen()
 {
-    if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        rahmen->close();
-    else
-        close();
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
 void frmVTabsBearbeiten::InitTab(QString vTab, QString vID, QString vAnzgFelder)

@@ -6,6 +6,7 @@
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "import/Kopierstapel.h"
 
 #include "common/FuelleParameter.h"
 
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <exception>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -121,6 +123,8 @@ bool clsSoundFileCopy::BereiteOrdnerVor(const QString& ordner, int text)
         emit Meldung(1, FuelleParameter(Text(10), QStringList{ordner}));
         return false;
     }
+    // What an interrupted run left under temporary names is ours and incomplete.
+    Kopierstapel::Aufraeumen(ordner);
     const QFileInfoList dateien = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     // Files of titles: the folder may be the music library itself.
     jet::Connection& db = DB().TitelDB;
@@ -169,10 +173,44 @@ void clsSoundFileCopy::SongsCopy(const QVector<qint64>& titel) { Lauf(titel, fal
 
 void clsSoundFileCopy::FuerCDKopieren(const QVector<qint64>& titel) { Lauf(titel, true); }
 
+void clsSoundFileCopy::Festschreiben(Kopierstapel& stapel, const QString& ordner)
+{
+    // The copies are whole under their names before the manifest claims them, so a crash in
+    // between leaves at worst a file the next run treats as foreign.
+    std::exception_ptr fehler;
+    try {
+        stapel.Festschreiben();
+    } catch (...) {
+        fehler = std::current_exception();
+    }
+    bool neu = false;
+    for (const QString& name : stapel.NimmFertige())
+        if (!manifest_.contains(name)) {
+            manifest_ << name;
+            neu = true;
+        }
+    if (neu)
+        Dateisystem::SchreibeAtomar(QDir(ordner).filePath(QLatin1String(kManifest)), manifest_.join(u'\n').toUtf8() + '\n');
+    if (fehler)
+        std::rethrow_exception(fehler);
+}
+
 void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
 {
+    const QString ordner = KopierOrdner();
+    // Copies go in batches: written under temporary names, flushed together, then renamed.
+    Kopierstapel stapel(ordner);
+    // Ends the run with a failure; the copies made before it are kept.
+    const auto scheitere = [&](const QString& text) {
+        try {
+            Festschreiben(stapel, ordner);
+        } catch (...) {
+            emit Meldung(1, Systemmeldung::AktuelleFehlerbeschreibung());
+            return;
+        }
+        emit Meldung(1, text);
+    };
     try {
-        const QString ordner = KopierOrdner();
         if (!BereiteOrdnerVor(ordner, fuerCD ? 3 : 8))
             return;
         const QDir dir(ordner);
@@ -192,14 +230,15 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
             const QString quelle = Txt(rs, "VollerPfad");
             struct stat st {};
             if (::stat(QFile::encodeName(quelle).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                emit Meldung(1, quelle + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno ? errno : ENOENT)));
+                const int fehler = errno ? errno : ENOENT;
+                scheitere(quelle + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fehler)));
                 return;
             }
             const jet::Value gespeichert = rs.GetValue("Größe");
             const qint64 groesse = !gespeichert.IsNull() && gespeichert.AsInt() > 0 ? gespeichert.AsInt() : st.st_size;
             summe += groesse;
             if (FreierPlatz(ordner) < static_cast<qint64>(st.st_size)) {
-                emit Meldung(1, Text(6));
+                scheitere(Text(6));
                 return;
             }
             ++nr;
@@ -216,17 +255,19 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
                                        QStringList{Txt(rs, "TagTitel"), Txt(rs, "Interpret"), nummer, endung});
             }
             name = SichererName(name, true);
-            Dateisystem::KopiereAtomar(quelle, dir.filePath(name));
-            QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
-            if (!manifest_.contains(name)) {
-                manifest_ << name;
-                Dateisystem::SchreibeAtomar(dir.filePath(QLatin1String(kManifest)), manifest_.join(u'\n').toUtf8() + '\n');
+            try {
+                stapel.Kopiere(quelle, name);
+            } catch (...) {
+                scheitere(Systemmeldung::AktuelleFehlerbeschreibung());
+                return;
             }
             emit Meldung(0, Text(fuerCD ? 2 : 7) + nummer + QStringLiteral("): ") + name);
+            if (Abbrechen || stapel.Voll())
+                Festschreiben(stapel, ordner);
             if (Abbrechen)
                 return;
         }
+        Festschreiben(stapel, ordner);
         const QString sekunden = QString::number(static_cast<double>(uhr.elapsed()) / 1000.0);
         emit Meldung(2, QString::number(nr) + Text(fuerCD ? 1 : 5) + sekunden + Text(fuerCD ? 0 : 4));
     } catch (...) {

@@ -5,7 +5,9 @@
 // The folder is the user's: before a run only the files that earlier runs wrote there are deleted
 // (they are listed in its manifest ".quilvaren-kopien", one name a line), and a run is refused
 // when the folder holds a file that is a title of the database, since it may be the music library.
-// Each file is copied atomically after the target's file system was found to hold it.
+// Each file is copied after the target's file system was found to hold it, under a temporary
+// name; the copies are flushed to disk in batches and only then get their names, and the
+// manifest is written once per batch, so a crash never leaves half a file under a final name.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,8 @@
 #include <functional>
 
 namespace einlesen {
+
+class Kopierstapel;
 
 class clsSoundFileCopy : public QObject {
     Q_OBJECT
@@ -47,6 +51,7 @@ signals:
 private:
     bool BereiteOrdnerVor(const QString& ordner, int text);
     void Lauf(const QVector<qint64>& titel, bool fuerCD);
+    void Festschreiben(Kopierstapel& stapel, const QString& ordner);
     QString Text(int n) const;
     QStringList texte_;
     QStringList manifest_;

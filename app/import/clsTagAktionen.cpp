@@ -102,7 +102,11 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     namen_ = basTools::HoleOption(6).isEmpty() ? QStringList() : basTools::HoleKatNamen();
     jet::Connection& db = DB().TitelDB;
     // Row updates are committed in batches: a title's row changes only after its file did, and a
-    // crash between the two leaves a row the next scan sees as changed.
+    // crash between the two leaves a row the next scan sees as changed. The folders of the files
+    // rewritten are flushed once before each commit instead of once per file.
+    if (!v2_)
+        v2_ = std::make_unique<frametide::clsID3v2>();
+    v2_->DeferFolderFlush(true);
     int offen = 0;
     try {
         for (qint64 id : titel) {
@@ -116,11 +120,13 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
             case Ausgang::Uebersprungen: ++bilanz_.uebersprungen; break;
             case Ausgang::Fehler: ++bilanz_.fehlgeschlagen; break;
             }
-            if (++offen >= 50) {
+            if (++offen >= 100) {
+                v2_->FlushFolders();
                 db.CommitTrans();
                 offen = 0;
             }
         }
+        v2_->FlushFolders();
         if (offen)
             db.CommitTrans();
     } catch (...) {
@@ -162,6 +168,11 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     const bool mitV1 = flags[2] == QLatin1String("1") && flags[3] == QLatin1String("1");
     const bool mitV2 = flags[4] == QLatin1String("1") && flags[5] == QLatin1String("1");
     const bool mitZQ = flags[6] == QLatin1String("1") && flags[7] == QLatin1String("1");
+    // Both kinds go into the file in one rewrite, so a failure leaves it as it was. The ID3v1
+    // writer alone refuses a file shorter than its block, which it reports on its own.
+    const bool zusammen = mitV1 && mitV2 && info.size() >= 128;
+    const jet::Value g = rs.GetValue("GenreID");
+    const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
     bool fehler = false;
     bool geschrieben = false;
 
@@ -171,12 +182,10 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
         Systemmeldung::Zeige(pfad + u'\r' + beschreibung);
     };
 
-    if (mitV1) {
+    if (mitV1 && !zusammen) {
         try {
             if (!v1_)
                 v1_ = std::make_unique<clsTagV1>();
-            const jet::Value g = rs.GetValue("GenreID");
-            const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
             const QByteArray tag = v1_->SchreibTAG(pfad, Txt(rs, "TagTitel"), Txt(rs, "Interpret"), Txt(rs, "AlbumName"),
                                                    Txt(rs, "TagJahr"), Txt(rs, "TagKommentar"), genre);
             if (tag.isEmpty())
@@ -215,9 +224,18 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
                 }
                 setze(frametide::eQuilvaren, ZQTagText(namen_, werte));
             }
-            emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
-            v2_->WriteTag(datei, true);
-            geschrieben = true;
+            if (zusammen) {
+                const QByteArray v1 = clsTagV1::BaueTag(Txt(rs, "TagTitel"), Txt(rs, "Interpret"), Txt(rs, "AlbumName"),
+                                                        Txt(rs, "TagJahr"), Txt(rs, "TagKommentar"), genre);
+                v2_->WriteTagWithV1(datei, v1.toStdString(), true);
+                geschrieben = true;
+                emit aktTag(pfad, QStringLiteral("IDTagV1"), zaehler_, false);
+                emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
+            } else {
+                emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
+                v2_->WriteTag(datei, true);
+                geschrieben = true;
+            }
         } catch (const std::exception& e) {
             meldeFehler(QString::fromStdString(e.what()));
         }

@@ -3,7 +3,7 @@
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
 
-#include "import/Fensterschluss.h"
+#include "core/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
 
@@ -157,7 +157,7 @@ void frmAktionenAnzeigen::Form_Load()
     switch (aktion_) {
     case 0: {
         if (!auswahl_) {
-            QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
         m_TG_ = std::make_unique<einlesen::clsTagAktionen>();
@@ -182,7 +182,7 @@ void frmAktionenAnzeigen::Form_Load()
     }
     case 1: {
         if (!auswahl_) {
-            QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
         m_SFCPY_ = std::make_unique<einlesen::clsSoundFileCopy>();
@@ -229,7 +229,7 @@ void frmAktionenAnzeigen::cmdAktion_Click()
     case Zustand::StopGefragt:
     case Zustand::Fertig:
     case Zustand::FehlerGestoppt:
-        einlesen::SchliesseFenster(this);
+        Fensterrahmen::SchliesseMitRahmen(this);
         break;
     case Zustand::NichtStartbar:
         break;
@@ -242,6 +242,10 @@ void frmAktionenAnzeigen::Starte()
     laeuft_ = true;
     kopierSchritte_ = 0;
     ProgressBar1_->setValue(0);
+    // The window keeps its size: with the info line's size fixed as well, a new text per file is
+    // only repainted, not laid out again with the whole window.
+    if (isVisible())
+        lblInfo_->setFixedSize(lblInfo_->size());
     // The button stays: it asks to stop; nothing else of the window starts a second run.
     if (aktion_ == 0) {
         SetzeZustand(Zustand::Laeuft, Text(20));
@@ -257,7 +261,7 @@ void frmAktionenAnzeigen::Starte()
     if (zustand_ == Zustand::Laeuft)   // a copy stopped without its own end report
         SetzeZustand(Zustand::Fertig, Text(2));
     if (schliessenNachLauf_)
-        QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+        QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
 }
 
 void frmAktionenAnzeigen::m_TG_aktTag(const QString& Pfad, const QString& TagArt, int SongNr, bool ready)
@@ -273,7 +277,10 @@ void frmAktionenAnzeigen::m_TG_aktTag(const QString& Pfad, const QString& TagArt
         lblInfo_->setText(info);
         lblInfo_->setToolTip(b.gruende.join(u'\n'));
         SetzeZustand(Zustand::Fertig, Text(2));
-    } else {
+    } else if (!anzeige_.isValid() || anzeige_.elapsed() >= 40) {
+        // Two events per file come faster than anyone reads them; showing them at most 25 times a
+        // second leaves the time to the files. The messages still run every time, for the button.
+        anzeige_.start();
         ProgressBar1_->setValue(std::min(SongNr, ProgressBar1_->maximum()));
         lblInfo_->setText(Text(0) + QString::number(SongNr) + QStringLiteral(") ") + TagArt + u'\n' + Pfad);
     }
@@ -317,4 +324,4 @@ void frmAktionenAnzeigen::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);   // not QDialog's, which would reject and ask again
 }
 
-void frmAktionenAnzeigen::reject() { einlesen::SchliesseFenster(this); }
+void frmAktionenAnzeigen::reject() { Fensterrahmen::SchliesseMitRahmen(this); }

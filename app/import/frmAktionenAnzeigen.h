@@ -9,6 +9,7 @@
 // The opener sets "Auswahl" (the grid, see ITitelAuswahl) or, for action 2, "TitelFolge" (the
 // title keys in order of play), then "Aktion", before the window shows.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QVariantList>
 #include <QVector>
 
@@ -74,6 +75,7 @@ private:
     bool schliessenNachLauf_ = false;
     bool geladen_ = false;
     int kopierSchritte_ = 0;
+    QElapsedTimer anzeige_;   // since the tag run's progress was last shown
     QStringList texte_;
     std::unique_ptr<einlesen::clsTagAktionen> m_TG_;
     std::unique_ptr<einlesen::clsSoundFileCopy> m_SFCPY_;

@@ -1,6 +1,6 @@
 #include "import/frmDateinameSplit.h"
 
-#include "import/Fensterschluss.h"
+#include "core/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
 
@@ -162,7 +162,7 @@ frmDateinameSplit::frmDateinameSplit(QWidget* parent) : QDialog(parent)
     connect(Command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2_, &QPushButton::clicked, this, [this] { InitAll(); });
     connect(OKButton_, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    connect(CancelButton_, &QPushButton::clicked, this, [this] { einlesen::SchliesseFenster(this); });
+    connect(CancelButton_, &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
 }
 
 QString frmDateinameSplit::Text(int n) const
@@ -186,7 +186,7 @@ void frmDateinameSplit::showEvent(QShowEvent* e)
     }
     auswahl_ = AuswahlVon(this);
     if (!auswahl_) {
-        QTimer::singleShot(0, this, [this] { einlesen::SchliesseFenster(this); });
+        QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
         return;
     }
     setWindowTitle(QApplication::applicationName() + Text(10));
@@ -350,9 +350,9 @@ void frmDateinameSplit::OKButton_Click()
     }
     if (auswahl_)
         auswahl_->AktualisiereGitter();
-    einlesen::SchliesseFenster(this);
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
-void frmDateinameSplit::reject() { einlesen::SchliesseFenster(this); }
+void frmDateinameSplit::reject() { Fensterrahmen::SchliesseMitRahmen(this); }
 
 void frmDateinameSplit::closeEvent(QCloseEvent* e) { QWidget::closeEvent(e); }

@@ -5,6 +5,8 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/frmMain.h"
+#include "lists/Suchfensterbilder.h"
+#include "lists/frmExplorer.h"
 
 #include "common/FuelleParameter.h"
 
@@ -17,9 +19,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,7 +51,8 @@ qint64 GanzeZahl(const QString& text)
 BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(parent)
 {
     setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Without CustomizeWindowHint the window manager adds minimise and maximise anyway.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
     icbSuchFeld_ = new QComboBox(this);
     icbSuchFeld_->setObjectName(QStringLiteral("icbSuchFeld"));
@@ -64,6 +69,7 @@ BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(p
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], true);
     cmdAktion_[0]->setAutoDefault(false);
     cmdAktion_[1]->setDefault(true);
     l->addLayout(knoepfe);
@@ -75,8 +81,7 @@ BereichsDialog::BereichsDialog(const QString& name, QWidget* parent) : QDialog(p
 void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>& spalten, const QString& vorgabe)
 {
     basTools::ErfasseFormTexte(this);
-    if (frmMain* haupt = frmMain::Instanz())
-        setWindowIcon(haupt->ImageList1().value(QStringLiteral("Suchlisten")));
+    setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(captionText));
     basTools::LadeFormPos(this, false);
     icbSuchFeld_->clear();
@@ -88,7 +93,16 @@ void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>&
         i = icbSuchFeld_->findData(vorgabe);
     icbSuchFeld_->setCurrentIndex(i);
     SetzeGrenzen(basTools::HoleFormWert(this, 1, kTrenner), basTools::HoleFormWert(this, 2, kTrenner));
-    setFixedSize(sizeHint());
+    // Wide enough for the caption beside the frame's icon and close button.
+    QSize groesse = sizeHint();
+    groesse.setWidth(std::max(groesse.width(), fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 120));
+    setFixedSize(groesse);
+}
+
+void BereichsDialog::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 QString BereichsDialog::Schluessel() const { return icbSuchFeld_->currentData().toString(); }

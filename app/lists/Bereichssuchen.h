@@ -41,6 +41,7 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
     QStringList texte_;

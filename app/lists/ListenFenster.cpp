@@ -1,4 +1,6 @@
 #include "lists/ListenFenster.h"
+#include "core/Fensterrahmen.h"
+#include "lists/frmExplorer.h"
 
 #include "lists/ListenDaten.h"
 
@@ -179,8 +181,7 @@ void ListenFenster::Form_Load()
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (frmMain* haupt = frmMain::Instanz())
-        setWindowIcon(haupt->ImageList1().value(IstSammelListe() ? QStringLiteral("Sammellisten") : QStringLiteral("Suchlisten")));
+    setWindowIcon(frmExplorer::ImageList1(IstSammelListe() ? QStringLiteral("Sammellisten") : QStringLiteral("Suchlisten")));
     bool gut = false;
     try {
         gut = OeffneDaten();
@@ -233,10 +234,7 @@ void ListenFenster::Form_Load()
 
 void ListenFenster::SchliesseSpaeter()
 {
-    QTimer::singleShot(0, this, [this] {
-        QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        rahmen->close();
-    });
+    QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
 }
 
 void ListenFenster::BindeGitter(jet::Recordset rs)

@@ -1,4 +1,5 @@
 #include "lists/frmBewertungenSuchen.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
@@ -6,6 +7,8 @@
 #include "core/basToolsTexte.h"
 #include "core/frmMain.h"
 #include "core/frmMsgBox.h"
+#include "lists/Suchfensterbilder.h"
+#include "lists/frmExplorer.h"
 #include "planning/Bereichsregler.h"
 
 #include "common/FuelleParameter.h"
@@ -25,6 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -139,9 +144,16 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     cmbSuchen_->lineEdit()->installEventFilter(this);
     toolbar1_->addWidget(txtLabel_);
     toolbar1_->addWidget(cmbSuchen_);
-    const char* keys[] = {"Neu", "Laden", "Speichern", "Löschen", "Sammelliste"};
-    for (const char* k : keys) {
-        QAction* a = toolbar1_->addAction(QString::fromUtf8(k));
+    toolbar1_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar1_->setIconSize(QSize(16, 16));
+    const std::pair<const char*, QStyle::StandardPixmap> keys[] = {
+        {"Neu", QStyle::SP_FileIcon},
+        {"Laden", QStyle::SP_DialogOpenButton},
+        {"Speichern", QStyle::SP_DialogSaveButton},
+        {"Löschen", QStyle::SP_TrashIcon},
+        {"Sammelliste", QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [k, bild] : keys) {
+        QAction* a = toolbar1_->addAction(style()->standardIcon(bild), QString::fromUtf8(k));
         a->setObjectName(QString::fromUtf8(k));
         connect(a, &QAction::triggered, this, [this, a] { Toolbar1_ButtonClick(a->objectName()); });
     }
@@ -227,15 +239,11 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], false);
     cmdAktion_[1]->setDefault(true);
     cmdAktion_[1]->setEnabled(false);
     haupt->addLayout(knoepfe);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] {
-        if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            rahmen->close();
-        else
-            close();
-    });
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmBewertungenSuchen::OK);
     connect(cmbSuchen_, &QComboBox::activated, this, &frmBewertungenSuchen::cmbSuchen_Click);
     connect(cmbSuchen_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -250,8 +258,7 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
 
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
-    if (frmMain* h = frmMain::Instanz())
-        setWindowIcon(h->ImageList1().value(QStringLiteral("Suchlisten")));
+    setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(2));
     basTools::LadeFormPos(this, false);
     try {
@@ -274,6 +281,15 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
         ZeigeFehler();
     }
     setFixedSize(sizeHint().expandedTo(QSize(640, 320)));
+}
+
+frmBewertungenSuchen::~frmBewertungenSuchen()
+{
+    // QWidget's destructor hides the window, which takes the focus from the name field; the field
+    // then reports editingFinished while this window's own members are already gone.
+    cmbSuchen_->lineEdit()->removeEventFilter(this);
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
 }
 
 QAction* frmBewertungenSuchen::Taste(const QString& key) const
@@ -678,6 +694,12 @@ void frmBewertungenSuchen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     timer1_->start();
+}
+
+void frmBewertungenSuchen::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 void frmBewertungenSuchen::hideEvent(QHideEvent* e)

@@ -52,6 +52,7 @@ class frmBewertungenSuchen : public QWidget {
     Q_OBJECT
 public:
     explicit frmBewertungenSuchen(QWidget* parent = nullptr);
+    ~frmBewertungenSuchen() override;
 
     void SetzeStrings() {}
     // The position of the first entry named exactly `name`; -1 for none.
@@ -100,6 +101,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -47,20 +47,23 @@ QString WherePart(const QString& suchDaten)
 
 qint64 IdAus(const QString& key) { return key.section(QLatin1Char('~'), 1).toLongLong(); }
 
+QIcon Bild(const QWidget*, const QString& key) { return frmExplorer::ImageList1(key); }
+
+} // namespace
+
 // The picture of a node kind from the main window's image list, else the style's own.
-QIcon Bild(const QWidget* w, const QString& key)
+QIcon frmExplorer::ImageList1(const QString& key)
 {
     const QIcon bild = frmMain::Instanz() ? frmMain::Instanz()->ImageList1().value(key) : QIcon();
     if (!bild.isNull())
         return bild;
+    const QStyle* stil = QApplication::style();
     if (key == QLatin1String("Sammellisten"))
-        return w->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+        return stil->standardIcon(QStyle::SP_FileDialogDetailedView);
     if (key == QLatin1String("Suchlisten"))
-        return w->style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    return w->style()->standardIcon(QStyle::SP_DirOpenIcon);
+        return stil->standardIcon(QStyle::SP_FileDialogContentsView);
+    return stil->standardIcon(QStyle::SP_DirOpenIcon);
 }
-
-} // namespace
 
 void frmExplorer::SetzeMenueAnzeige(MenueAnzeige anzeige) { Anzeige() = std::move(anzeige); }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QIcon;
 class QMenu;
 class QTimer;
 class QTreeWidget;
@@ -33,6 +34,9 @@ public:
     QTreeWidget* Baum() const { return tvTreeView_; }
     QTreeWidgetItem* Knoten(const QString& key) const;
     static QString Schluessel(const QTreeWidgetItem* knoten);
+    // A picture of the explorer's image list by key ("Listen", "Sammellisten", "Suchlisten"); the
+    // search windows take their icon from it.
+    static QIcon ImageList1(const QString& key);
     QString Text(int n) const { return texte_.value(n); }
 
     // How the popup is shown (tests replace it): menu and position.

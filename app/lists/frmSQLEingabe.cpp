@@ -2,18 +2,21 @@
 
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "lists/Suchfensterbilder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSQLEingabe"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Without CustomizeWindowHint the window manager adds minimise and maximise anyway.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
     txtSQLFilterString_ = new QPlainTextEdit(this);
     txtSQLFilterString_->setObjectName(QStringLiteral("txtSQLFilterString"));
@@ -28,6 +31,7 @@ frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
         cndAktion_[i]->setAutoDefault(false);
         knoepfe->addWidget(cndAktion_[i]);
     }
+    suchfenster::Knopfbilder(cndAktion_[0], cndAktion_[1], false);
     l->addLayout(knoepfe);
     connect(cndAktion_[0], &QPushButton::clicked, this, &frmSQLEingabe::Abbrechen);
     connect(cndAktion_[1], &QPushButton::clicked, this, &frmSQLEingabe::OK);
@@ -36,6 +40,12 @@ frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
     setWindowTitle(QApplication::applicationDisplayName() + Text(0));
     txtSQLFilterString_->setPlainText(basTools::HoleFormWert(this, -1, QString()));
     setFixedSize(480, 240);
+}
+
+void frmSQLEingabe::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 void frmSQLEingabe::SetzeSQLString(const QString& text) { txtSQLFilterString_->setPlainText(text); }

@@ -27,6 +27,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QStringList texte_;

@@ -1,4 +1,5 @@
 #include "lists/frmSchnellSuche.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
@@ -6,6 +7,7 @@
 #include "core/frmMain.h"
 
 #include "common/FuelleParameter.h"
+#include "lists/Suchfensterbilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -79,14 +82,10 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
         cmdAktion_[i]->setProperty("ControlIndex", i);
         knoepfe->addWidget(cmdAktion_[i]);
     }
+    suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], true);
     cmdAktion_[1]->setDefault(true);
     l->addLayout(knoepfe);
-    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] {
-        if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            rahmen->close();
-        else
-            close();
-    });
+    connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmSchnellSuche::Suchen);
     connect(cmbSchnellSuche_->lineEdit(), &QLineEdit::returnPressed, this, &frmSchnellSuche::Suchen);
 
@@ -227,6 +226,12 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
     if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, cmbSchnellSuche_->lineEdit(), &QLineEdit::selectAll);
     return QWidget::eventFilter(o, e);
+}
+
+void frmSchnellSuche::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    suchfenster::Hintergrund(this);
 }
 
 void frmSchnellSuche::closeEvent(QCloseEvent* e)

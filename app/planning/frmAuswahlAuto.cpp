@@ -1,4 +1,5 @@
 #include "planning/frmAuswahlAuto.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/DataEnvironment.h"
 #include "core/basTools.h"
@@ -100,7 +101,15 @@ frmAuswahlAuto::frmAuswahlAuto(QWidget* parent, Welt welt) : QWidget(parent), we
     timer1_->start();
 }
 
-frmAuswahlAuto::~frmAuswahlAuto() = default;
+frmAuswahlAuto::~frmAuswahlAuto()
+{
+    // QWidget's destructor hides the dialog, which takes the focus from a box; the box then reports
+    // editingFinished while this dialog's own members are already gone.
+    for (QLineEdit* box : txtBPM_)
+        box->removeEventFilter(this);
+    for (QObject* kind : findChildren<QObject*>())
+        disconnect(kind, nullptr, this, nullptr);
+}
 
 void frmAuswahlAuto::BaueFenster()
 {
@@ -852,7 +861,7 @@ void frmAuswahlAuto::Cancel_Click()
         tp_->Abbruch = true;
         return;
     }
-    close();
+    Fensterrahmen::SchliesseMitRahmen(this);
 }
 
 void frmAuswahlAuto::closeEvent(QCloseEvent* e)

@@ -1,5 +1,6 @@
 // The planning run of the planning dialog: preview, date range (mode 0) and hour block (mode 1).
 #include "planning/frmAuswahlAuto.h"
+#include "core/Fensterrahmen.h"
 
 #include "core/frmMain.h"
 
@@ -218,12 +219,7 @@ void frmAuswahlAuto::LaufEnde()
     // A close asked for during the run, or the end of a plan, closes the dialog now.
     if (schliessenNachLauf_) {
         schliessenNachLauf_ = false;
-        QTimer::singleShot(0, this, [this] {
-            if (QWidget* rahmen = parentWidget(); rahmen && rahmen->inherits("QMdiSubWindow"))
-                rahmen->close();
-            else
-                close();
-        });
+        QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     }
 }
 

@@ -17,6 +17,13 @@ namespace {
 
 const QColor kGrau(128, 128, 128);   // grey text
 
+// Seconds on the clock as the log stores its times: spans between plays are counted on the
+// clock, without a time-zone conversion per play (which cost a system call each).
+qint64 Uhrsekunden(const QDateTime& t)
+{
+    return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+}
+
 // Keeps the pass flag set for exactly one pass, whatever leaves it.
 struct Passwache {
     explicit Passwache(bool& flag) : flag_(flag) { flag_ = true; }
@@ -222,13 +229,14 @@ QVector<clsAbspieleAnzeigen::Kasten> clsAbspieleAnzeigen::Kaesten(qint32* anzahl
             continue;
         const qint32 c = *gefunden;
         const qint64 tag = ersterTag_.daysTo(a.einsatz.date());
-        const QDateTime tagesAnfang(a.einsatz.date(), QTime(von_, 0), a.einsatz.timeZone());
-        const double s = tagesAnfang.secsTo(a.einsatz);
+        const qint64 uhr = Uhrsekunden(a.einsatz);
+        // Seconds since the first hour of the play's day.
+        const double s = static_cast<double>(a.einsatz.time().msecsSinceStartOfDay() / 1000 - von_ * 3600);
         double l;
         if (i + 1 == abspielungen_.size()) {
             l = a.dauer ? static_cast<double>(*a.dauer) : 0.0;
         } else {
-            const double g = a.einsatz.secsTo(abspielungen_[i + 1].einsatz);
+            const double g = static_cast<double>(Uhrsekunden(abspielungen_[i + 1].einsatz) - uhr);
             l = a.dauer && g > *a.dauer ? static_cast<double>(*a.dauer) : g;
         }
         const double hoehe = unten >= hoeheProSekunde_ * (l + s) ? hoeheProSekunde_ * l
@@ -308,7 +316,7 @@ qint64 clsAbspieleAnzeigen::HoleLogIDZurZeit(const QDateTime& t) const
     if (nach == abspielungen_.cbegin())
         return 0;
     const Abspielung& a = *(nach - 1);
-    if (!a.dauer || a.einsatz.secsTo(t) > *a.dauer)
+    if (!a.dauer || Uhrsekunden(t) - Uhrsekunden(a.einsatz) > *a.dauer)
         return 0;
     return a.logID;
 }

@@ -1,8 +1,13 @@
-// What the user waits for after pressing the actions dialog's button:
+// What the user waits for after pressing the actions dialog's button (the dialog shown, with its
+// progress bar and info line, as the user sees it):
 //  - tag writing (ID3v1 block, ID3v2.3 tag with the ratings frame, the row's update) over 1,000
-//    synthesised MP3 files of 0.3 to 4 MB, their titles in an encrypted main database on disk;
-//    peer: a bare copy of the same bytes into a temporary file, fsync and rename, per file;
+//    synthesised MP3 files of 0.3 to 4 MB (a quarter with a cover picture), their titles in an
+//    encrypted main database on disk; peer: a bare copy of the same bytes into a temporary file,
+//    fsync and rename, per file, the folder flushed at the end;
 //  - copying titles of 200 MB into the copy folder; peer: `cp` of the same files, then `sync`.
+// Disk figures wander with whatever else the machine writes, so ours and the peers take turns:
+// tag writing over eight slices of 125 files (the sums count), copying in five rounds each (the
+// medians count).
 // Goals: tag writing at most 1.3 times its peer, copying at most 1.5 times its peer.
 #include "Benchdaten.h"
 
@@ -13,9 +18,13 @@
 #include "core/frmMsgBox.h"
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
+#include "import/frmAktionenAnzeigen.h"
+
+#include "grids/ITitelAuswahl.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -58,11 +67,51 @@ void SyncOrdner(const fs::path& ordner)
     ::close(d);
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The grid's selection as the actions dialog sees it.
+class Auswahl : public QObject, public ITitelAuswahl {
+    Q_OBJECT
+    Q_INTERFACES(ITitelAuswahl)
+public:
+    QVector<qint64> titel;
+    jet::Recordset rs;
+    QVector<qint64> AusgewaehlteTitel() const override { return titel; }
+    jet::Recordset& TitelRecordset() override { return rs; }
+    void AktualisiereGitter() override {}
+};
+
+// Opens the actions dialog on the selection, presses its button and waits for the run's end.
+// Returns the seconds from the press to the dialog's final state.
+double LaufImDialog(Auswahl& auswahl, int aktion, bool& fertig)
+{
+    frmAktionenAnzeigen dialog;
+    dialog.setProperty("Auswahl", QVariant::fromValue<QObject*>(&auswahl));
+    dialog.setProperty("Aktion", aktion);
+    dialog.show();
+    // The user sees the dialog drawn before pressing its button: its first paint is not part of the run.
+    for (const auto bis = Uhr::now() + std::chrono::milliseconds(100); Uhr::now() < bis;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto t0 = Uhr::now();
+    dialog.cmdAktion_Click();
+    if (aktion == 1)
+        ::sync();   // as the peer's: what the copy left in the cache is on disk
+    const double s = Sekunden(t0);
+    fertig = dialog.AktuellerZustand() == frmAktionenAnzeigen::Zustand::Fertig;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     basTools::SetzeMsgBoxZiel([](const QString&, const QString&, int, const std::optional<QStringList>&, int) { return 0; });
@@ -108,58 +157,83 @@ int main(int argc, char** argv)
         DB().TitelDB.CommitTrans();
         ::sync();
 
-        auto t0 = Uhr::now();
-        einlesen::clsTagAktionen schreiber;
-        schreiber.TagDGSels(titel);
-        const double unsere = Sekunden(t0);
-        if (schreiber.Ergebnis().geschrieben != static_cast<int>(titel.size()))
-            std::fprintf(stderr, "only %d of %d written\n", schreiber.Ergebnis().geschrieben,
-                         static_cast<int>(titel.size()));
-        ::sync();
-
-        t0 = Uhr::now();
-        for (const fs::path& q : quellen)
-            KopiereSyncBenenne(arbeit / "peer" / q.filename());
-        SyncOrdner(arbeit / "peer");
-        const double peer = Sekunden(t0);
+        // Tag writing through the dialog. The disk's speed wanders with whatever else the machine
+        // writes, so ours and the peer take turns over eight slices of 125 files (peer first, then
+        // ours first, and so on) and each side's sum counts.
+        Auswahl auswahl;
+        bool fertig = false;
+        double unsere = 0, peer = 0;
+        constexpr int kScheiben = 8;
+        for (int k = 0; k < kScheiben; ++k) {
+            const int von = static_cast<int>(quellen.size()) * k / kScheiben;
+            const int bis = static_cast<int>(quellen.size()) * (k + 1) / kScheiben;
+            const auto peerlauf = [&] {
+                ::sync();
+                const auto t = Uhr::now();
+                for (int i = von; i < bis; ++i)
+                    KopiereSyncBenenne(arbeit / "peer" / quellen[static_cast<std::size_t>(i)].filename());
+                SyncOrdner(arbeit / "peer");
+                return Sekunden(t);
+            };
+            const auto unserlauf = [&] {
+                ::sync();
+                auswahl.titel = titel.mid(von, bis - von);
+                const double s = LaufImDialog(auswahl, 0, fertig);
+                if (!fertig)
+                    std::fprintf(stderr, "tag writing did not finish\n");
+                return s;
+            };
+            double p = 0, u = 0;
+            if (k % 2 == 0) {
+                p = peerlauf();
+                u = unserlauf();
+            } else {
+                u = unserlauf();
+                p = peerlauf();
+            }
+            std::printf("tag writing, files %d to %d: %.3f s; peer %.3f s\n", von + 1, bis, u, p);
+            unsere += u;
+            peer += p;
+        }
         benchdaten::Ziel z(tagMessung, "s", unsere, peer, "copy, fsync and rename per file");
         z.hoechstensMalPeer = 1.3;
         alle &= benchdaten::DruckeZiel(z);
 
         // Copying: titles of 200 MB, in the order of the selection.
-        QVector<qint64> auswahl;
+        QVector<qint64> kopieAuswahl;
         QStringList dateien;
         std::uintmax_t bytes = 0;
         for (std::size_t i = 0; i < quellen.size() && bytes < 200'000'000ULL; ++i) {
-            auswahl << titel[static_cast<int>(i)];
+            kopieAuswahl << titel[static_cast<int>(i)];
             dateien << QString::fromStdString((arbeit / "tags" / quellen[i].filename()).string());
             bytes += fs::file_size(arbeit / "tags" / quellen[i].filename());
         }
+        auswahl.titel = kopieAuswahl;
         basTools::SetzeOption(19, QString::fromStdString((arbeit / "kopien").string()));
-        ::sync();
-        t0 = Uhr::now();
-        einlesen::clsSoundFileCopy kopierer;
-        int ende = -1;
-        QObject::connect(&kopierer, &einlesen::clsSoundFileCopy::Meldung, [&](int was, const QString&) {
-            if (was == 1 || was == 2)
-                ende = was;
-        });
-        kopierer.SongsCopy(auswahl);
-        ::sync();
-        const double kopie = Sekunden(t0);
-        if (ende != 2)
-            std::fprintf(stderr, "the copy did not finish\n");
+        std::vector<double> kopien, cps;
+        for (int runde = 0; runde < 5; ++runde) {
+            fs::remove_all(arbeit / "cp");
+            fs::create_directories(arbeit / "cp");
+            std::string befehl = "cp";
+            for (const QString& d : dateien)
+                befehl += " '" + d.toStdString() + "'";
+            befehl += " '" + (arbeit / "cp").string() + "/' && sync";
+            ::sync();
+            auto t0 = Uhr::now();
+            if (std::system(befehl.c_str()) != 0)
+                std::fprintf(stderr, "cp failed\n");
+            cps.push_back(Sekunden(t0));
 
-        fs::create_directories(arbeit / "cp");
-        std::string befehl = "cp";
-        for (const QString& d : dateien)
-            befehl += " '" + d.toStdString() + "'";
-        befehl += " '" + (arbeit / "cp").string() + "/' && sync";
-        t0 = Uhr::now();
-        if (std::system(befehl.c_str()) != 0)
-            std::fprintf(stderr, "cp failed\n");
-        const double cp = Sekunden(t0);
-        benchdaten::Ziel k(kopieMessung + " (" + std::to_string(auswahl.size()) + " files)", "s", kopie, cp, "cp, then sync");
+            fs::remove_all(arbeit / "kopien");
+            ::sync();
+            kopien.push_back(LaufImDialog(auswahl, 1, fertig));
+            if (!fertig)
+                std::fprintf(stderr, "the copy did not finish\n");
+            std::printf("copy round %d: %.3f s; cp and sync %.3f s\n", runde + 1, kopien.back(), cps.back());
+        }
+        benchdaten::Ziel k(kopieMessung + " (" + std::to_string(kopieAuswahl.size()) + " files, " +
+                               std::to_string(bytes / 1000000) + " MB)",
+                           "s", Median(kopien), Median(cps), "cp, then sync");
         k.hoechstensMalPeer = 1.5;
         alle &= benchdaten::DruckeZiel(k);
 
@@ -172,3 +246,5 @@ int main(int argc, char** argv)
     }
     return alle ? 0 : 1;
 }
+
+#include "DateiAktionenBench.moc"

@@ -93,6 +93,13 @@ ReadFile::~ReadFile()
         ::close(m_fd);
 }
 
+void ReadFile::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
 void ReadFile::Fail(int err) const
 {
     RaiseError(errFileRead, m_source, {"%FILE%", "%REASON%"}, {m_path, std::strerror(err)});

@@ -44,6 +44,8 @@ public:
     // Up to n bytes from offset; bytes past the end of the file read as zero.
     Bytes ReadAt(std::uint64_t offset, std::size_t n) const;
     [[noreturn]] void Fail(int err) const;
+    // Closes the file early; nothing may be read after.
+    void Close();
 
 private:
     std::string m_path;

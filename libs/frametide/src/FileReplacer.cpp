@@ -32,30 +32,47 @@ const char* StepText(FileReplacer::Step step)
     case FileReplacer::Step::Sync: return "flushing the temporary file";
     case FileReplacer::Step::Close: return "closing the temporary file";
     case FileReplacer::Step::Rename: return "renaming the temporary file";
+    case FileReplacer::Step::Folder: return "flushing the folder";
     }
     return "";
 }
 
-std::string FolderOf(const std::string& path)
+} // namespace
+
+std::string FileReplacer::FolderOf(const std::string& path)
 {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+void FileReplacer::FlushFolder(const std::string& folder, const std::string& shownPath, const std::string& source)
+{
+    int err = Hook() ? Hook()(Step::Folder) : 0;
+    if (!err) {
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            err = errno;
+        if (dir >= 0)
+            ::close(dir);
+    }
+    if (err)
+        RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
+                   {shownPath, std::string(StepText(Step::Folder)) + ": " + std::strerror(err)});
+}
 
 void FileReplacer::SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 int FileReplacer::Inject(Step step) const { return Hook() ? Hook()(step) : 0; }
 
 FileReplacer::FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t group, std::string shownPath,
-                           std::string source)
+                           std::string source, bool removeStale, bool flushFolder)
     : m_target(std::move(target)), m_mode(mode), m_owner(owner), m_group(group), m_shownPath(std::move(shownPath)),
-      m_source(std::move(source))
+      m_source(std::move(source)), m_flushFolder(flushFolder)
 {
     if (int err = Inject(Step::Create))
         Fail(Step::Create, err);
-    RemoveStaleTempFiles(FolderOf(m_target));
+    if (removeStale)
+        RemoveStaleTempFiles(FolderOf(m_target));
     std::string name = MakeTempFileName(m_target);
     m_fd = ::mkostemps(name.data(), static_cast<int>(std::strlen(kTempMarker)), O_CLOEXEC);
     if (m_fd < 0)
@@ -103,7 +120,9 @@ void FileReplacer::Write(const std::uint8_t* p, std::size_t n)
 
 void FileReplacer::CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length)
 {
-    constexpr std::uint64_t kChunk = 1 << 20;
+    // Buffered in chunks that stay in the processor's cache. (An in-kernel copy through a pipe
+    // made the new file's flush slower than a plain write, measured on ext4.)
+    constexpr std::uint64_t kChunk = 1 << 17;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(length, kChunk)));
     while (length > 0) {
         auto n = static_cast<std::size_t>(std::min(length, kChunk));
@@ -145,10 +164,12 @@ void FileReplacer::Commit()
         Fail(Step::Rename, err ? err : errno);
     m_committed = true;
     // The new name is in place; flushing the folder only makes it survive a power cut sooner.
-    int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (m_flushFolder) {
+        int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // original's owner, group (where this process may set them) and mode, flushed to disk and renamed
 // over the original. Until the rename the original is untouched; a failure removes the temporary
 // file and raises error 115. Temporary files that killed rewrites left in the folder are removed
-// first (RemoveStaleTempFiles).
+// first (RemoveStaleTempFiles) unless the caller did that already; the folder is flushed after
+// the rename unless the caller flushes it later (FlushFolder).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ class ReadFile;
 
 class FileReplacer {
 public:
-    enum class Step { Create, Write, Mode, Sync, Close, Rename };
+    enum class Step { Create, Write, Mode, Sync, Close, Rename, Folder };
 
     // Test seam: called before each step; a non-zero result is taken as that step's errno.
     using FaultHook = std::function<int(Step)>;
@@ -23,7 +24,7 @@ public:
 
     // target: the real path to replace (symlinks resolved); shownPath: the path for messages.
     FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t group, std::string shownPath,
-                 std::string source);
+                 std::string source, bool removeStale = true, bool flushFolder = true);
     ~FileReplacer();
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;
@@ -32,6 +33,11 @@ public:
     // Appends length bytes of from, starting at offset, in chunks.
     void CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length);
     void Commit();
+
+    // The folder that holds path, and flushing its entries; the latter raises error 115 for
+    // shownPath on failure.
+    static std::string FolderOf(const std::string& path);
+    static void FlushFolder(const std::string& folder, const std::string& shownPath, const std::string& source);
 
 private:
     [[noreturn]] void Fail(Step step, int err);
@@ -46,6 +52,7 @@ private:
     std::string m_tempName;
     int m_fd = -1;
     bool m_committed = false;
+    bool m_flushFolder = true;
 };
 
 } // namespace frametide

@@ -1,7 +1,9 @@
 #include "frametide/ID3v2.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "ErrConsts.h"
 #include "FileFunctions.h"
@@ -20,6 +22,9 @@ public:
     clsFrames frames;
     bool hasTag = false;
     bool withoutUnused = false; // the list lacks the frames ReadTagBytes stepped over
+    bool deferFlush = false;
+    std::set<std::string> cleanedFolders; // stale temporary files removed there already
+    std::set<std::string> unflushed;      // folders of rewrites whose flush was deferred
 
     // The first frame with that ID, its 1-based position, or 0.
     long Find(const std::string& id) const
@@ -65,15 +70,26 @@ public:
         return real.string();
     }
 
-    // Writes prefix followed by the bytes of the file from offset on, in place of the file.
-    static void Replace(const std::string& file, const std::string& real, const ReadFile& in,
-                        const Bytes& prefix, std::uint64_t offset, const std::string& source)
+    // Writes prefix, the file's bytes from offset to end, then suffix, in place of the file.
+    void Replace(const std::string& file, const std::string& real, ReadFile& in, const Bytes& prefix,
+                 std::uint64_t offset, std::uint64_t end, const std::string& suffix, const std::string& source)
     {
-        FileReplacer out(real, in.Mode(), in.Owner(), in.Group(), file, source);
+        // A folder is searched for what killed rewrites left once per object, not once per file.
+        const std::string folder = FileReplacer::FolderOf(real);
+        const bool clean = cleanedFolders.insert(folder).second;
+        FileReplacer out(real, in.Mode(), in.Owner(), in.Group(), file, source, clean, !deferFlush);
         out.Write(prefix.data(), prefix.size());
-        out.CopyFrom(in, offset, in.Size() - offset);
+        out.CopyFrom(in, offset, end - offset);
+        if (!suffix.empty())
+            out.Write(reinterpret_cast<const std::uint8_t*>(suffix.data()), suffix.size());
+        // The old file is let go before the rename, so its blocks are freed there at once.
+        in.Close();
         out.Commit();
+        if (deferFlush)
+            unflushed.insert(folder);
     }
+
+    void Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, const std::string* id3v1);
 };
 
 clsID3v2::clsID3v2() : m_impl(std::make_unique<Impl>()) {}
@@ -127,19 +143,50 @@ void clsID3v2::ReadTagBytes(const std::string& a_sfile, const unsigned char* a_d
 
 void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
 {
+    m_impl->Write(a_sfile, a_bIgnoreReadOnly, nullptr);
+}
+
+void clsID3v2::WriteTagWithV1(const std::string& a_sfile, const std::string& a_id3v1, bool a_bIgnoreReadOnly)
+{
+    if (a_id3v1.size() != 128 || a_id3v1.compare(0, 3, "TAG") != 0)
+        RaiseError(errFileWrite, "clsID3v2::WriteTag", {"%FILE%", "%REASON%"},
+                   {a_sfile, "the ID3v1 block is not 128 bytes beginning with TAG"});
+    m_impl->Write(a_sfile, a_bIgnoreReadOnly, &a_id3v1);
+}
+
+void clsID3v2::DeferFolderFlush(bool a_bDefer) { m_impl->deferFlush = a_bDefer; }
+
+void clsID3v2::FlushFolders()
+{
+    while (!m_impl->unflushed.empty()) {
+        const std::string folder = *m_impl->unflushed.begin();
+        FileReplacer::FlushFolder(folder, folder, "clsID3v2::FlushFolders");
+        m_impl->unflushed.erase(m_impl->unflushed.begin());
+    }
+}
+
+void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, const std::string* id3v1)
+{
     const std::string source = "clsID3v2::WriteTag";
     // A list without the pictures would write the file without them.
-    if (m_impl->withoutUnused)
+    if (withoutUnused)
         RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
                    {a_sfile, "the tag was read without its pictures and private data"});
-    Impl::CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
-    std::string real = Impl::RealPath(a_sfile, source);
+    CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
+    std::string real = RealPath(a_sfile, source);
     ReadFile in(real, source);
     TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
     std::uint64_t oldLength = header.TotalLength();
-    if (in.Size() < oldLength)
+    if (in.Size() < oldLength || (id3v1 && in.Size() < 128))
         RaiseError(errInvalidFileSize, "ID3v2::WriteTag", {"%FILE%"}, {a_sfile});
-    const clsFrames* toWrite = &m_impl->frames;
+    // The audio part ends before an ID3v1 block that the new one replaces.
+    std::uint64_t end = in.Size();
+    if (id3v1 && end - 128 >= oldLength) {
+        const Bytes last = in.ReadAt(end - 128, 3);
+        if (std::memcmp(last.data(), "TAG", 3) == 0)
+            end -= 128;
+    }
+    const clsFrames* toWrite = &frames;
     clsFrames merged;
     if (header.IsID3() && header.majorVersion == 3) {
         // A tag we cannot read is not replaced: what it holds would be lost.
@@ -150,10 +197,10 @@ void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
         // this object holds win over old ones of the same ID.
         ConvertedTag converted = ConvertOldTag(header.majorVersion, header.flags,
                                                in.ReadAt(10, ByteToLong(header.size)), a_sfile, source);
-        for (const auto& frame : m_impl->frames)
+        for (const auto& frame : frames)
             merged.Add(frame);
         for (const V23Frame& f : converted.frames) {
-            if (m_impl->Find(f.id) != 0)
+            if (Find(f.id) != 0)
                 continue;
             auto raw = std::make_shared<clsRaw_Frame>();
             raw->FrameID(f.id);
@@ -163,8 +210,9 @@ void clsID3v2::WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
         }
         toWrite = &merged;
     }
-    Impl::Replace(a_sfile, real, in, BuildTag(*toWrite, a_sfile, source), oldLength, source);
-    m_impl->hasTag = true;
+    Replace(a_sfile, real, in, BuildTag(*toWrite, a_sfile, source), oldLength, end, id3v1 ? *id3v1 : std::string(),
+            source);
+    hasTag = true;
 }
 
 void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
@@ -179,7 +227,7 @@ void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
     std::uint64_t oldLength = header.TotalLength();
     if (in.Size() < oldLength)
         RaiseError(errInvalidFileSize, source, {"%FILE%"}, {a_sfile});
-    Impl::Replace(a_sfile, real, in, {}, oldLength, source);
+    m_impl->Replace(a_sfile, real, in, {}, oldLength, in.Size(), std::string(), source);
     m_impl->frames.Clear();
     m_impl->hasTag = false;
 }

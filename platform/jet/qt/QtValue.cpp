@@ -106,9 +106,26 @@ QDateTime ToDateTime(const Value& value)
 {
     if (value.Type() != ValueType::Text)
         return QDateTime();
-    QDateTime dt = QDateTime::fromString(ToQString(value), kIsoFormat);
-    dt.setTimeSpec(Qt::LocalTime);
-    return dt;
+    // "yyyy-MM-dd HH:mm:ss" read by hand: Qt's format parser costs several microseconds a value,
+    // which a play log of tens of thousands of rows makes the user wait for.
+    const std::string_view t = value.TextView();
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return QDateTime();
+    bool gut = true;
+    auto zahl = [&](std::size_t von, std::size_t stellen) {
+        int n = 0;
+        for (std::size_t i = von; i < von + stellen; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                gut = false;
+            n = n * 10 + (t[i] - '0');
+        }
+        return n;
+    };
+    const QDate datum(zahl(0, 4), zahl(5, 2), zahl(8, 2));
+    const QTime zeit(zahl(11, 2), zahl(14, 2), zahl(17, 2));
+    if (!gut || !datum.isValid() || !zeit.isValid())
+        return QDateTime();
+    return QDateTime(datum, zeit, Qt::LocalTime);
 }
 
 } // namespace jet

@@ -155,4 +155,17 @@ TEST_F(BewertungenAendern, AFailureOnTheThirdTitleChangesNoTitle)
     delete dialog.data();
 }
 
+TEST_F(BewertungenAendern, DeletingTheShownDialogWithAnEditedBoxTouchesNothing)
+{
+    // Deleting the shown dialog takes the focus from the value box, which then reports its edit
+    // while the dialog is half gone (seen in the sanitizer build).
+    const QString vorher = Bewertungen(1);
+    Dialog({1});
+    QApplication::processEvents();
+    Setze(0, QStringLiteral("11"));
+    ASSERT_TRUE(dialog->Wert(0)->hasFocus());
+    delete dialog.data();
+    EXPECT_EQ(Bewertungen(1), vorher);
+}
+
 } // namespace

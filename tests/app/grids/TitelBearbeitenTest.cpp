@@ -283,4 +283,19 @@ TEST_F(TitelBearbeiten, TheTitleSearchRunsOnlyOnTypedText)
     EXPECT_EQ(pieps, 1);
 }
 
+TEST_F(TitelBearbeiten, DeletingTheEditorWithATypedSearchRunsNoSearch)
+{
+    // Deleting a shown window takes the focus from the search field, which then reports its edit
+    // while the window is half gone; a search (and its beep for "no match") must not run then.
+    Oeffne();
+    QLineEdit* suche = editor->Suchfeld();
+    QTest::mouseDClick(suche, Qt::LeftButton);
+    ASSERT_TRUE(suche->hasFocus());
+    suche->clear();
+    QTest::keyClicks(suche, QStringLiteral("kein solcher Titel"));
+    delete editor.data();
+    EXPECT_EQ(pieps, 0);
+    EXPECT_EQ(Schreibvorgaenge(1), 0);
+}
+
 } // namespace

@@ -1,9 +1,15 @@
+#include "import/Kopierstapel.h"
 #include "import/clsSoundFileCopy.h"
 
 #include "DateiAktionenFixture.h"
 #include "support/OhneDac.h"
 
 #include <QDir>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace einlesen;
 using testsupport::DateiAktionen;
@@ -38,7 +44,11 @@ protected:
         ziel = dir.path / "ziel";
         basTools::SetzeOption(19, QString::fromStdString(ziel.string()));
     }
-    ~Kopie() override { clsSoundFileCopy::SetzePlatzprobe({}); }
+    ~Kopie() override
+    {
+        clsSoundFileCopy::SetzePlatzprobe({});
+        Kopierstapel::SetzeStoerung({});
+    }
     std::vector<std::pair<int, QString>> Lauf(const QVector<qint64>& titel, bool fuerCD)
     {
         clsSoundFileCopy kopierer;
@@ -51,6 +61,22 @@ protected:
     {
         return QDir(QString::fromStdString(ziel.string())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
+    QStringList Manifest() const
+    {
+        return QString::fromStdString(Lies(ziel / clsSoundFileCopy::kManifest)).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Three titles of different sizes; their sources by title.
+    QVector<qint64> DreiTitel(const std::string& praefix = "q")
+    {
+        QVector<qint64> t;
+        for (int i = 1; i <= 3; ++i) {
+            const std::string pfad = Mp3(praefix + std::to_string(i) + ".mp3", 20 * i);
+            t << Titel(pfad, "T" + std::to_string(i));
+            quellen[t.back()] = Lies(pfad);
+        }
+        return t;
+    }
+    std::map<qint64, std::string> quellen;
     fs::path ziel;
 };
 
@@ -123,6 +149,99 @@ TEST_F(Kopie, TheCdLimitCountsStoredSizesIn64Bits)
     const qint64 ohne = Titel(Mp3("ohne.mp3"), "O");
     m = Lauf({ohne, riesig, titel[0]}, true);
     EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const auto& e) { return e.first == 0; }), 2);
+}
+
+TEST_F(Kopie, AFailureAtABatchStepLeavesOnlyWholeCopiesUnderTheirNames)
+{
+    using S = Kopierstapel::Schritt;
+    struct Fall {
+        S schritt;
+        int beim;              // the step's n-th run fails
+        QStringList bleiben;   // the copies left, all listed in the manifest
+    };
+    const QString eins = QStringLiteral("T1 - () [1].mp3");
+    const Fall faelle[] = {
+        {S::Anlegen, 2, {eins}},
+        {S::Schreiben, 2, {eins}},
+        {S::Sync, 1, {}},
+        {S::Umbenennen, 2, {eins}},
+    };
+    const QVector<qint64> titel = DreiTitel();
+    for (const Fall& f : faelle) {
+        fs::remove_all(ziel);
+        int n = 0;
+        Kopierstapel::SetzeStoerung([&](S s) { return s == f.schritt && ++n == f.beim ? EIO : 0; });
+        const auto m = Lauf(titel, false);
+        Kopierstapel::SetzeStoerung({});
+        SCOPED_TRACE(static_cast<int>(f.schritt));
+        EXPECT_EQ(m.back().first, 1);
+        QStringList erwartet = f.bleiben;
+        if (!f.bleiben.isEmpty())
+            erwartet.prepend(QStringLiteral(".quilvaren-kopien"));
+        EXPECT_EQ(Inhalt(), erwartet);
+        EXPECT_EQ(Manifest(), f.bleiben);
+        for (const QString& name : f.bleiben)
+            EXPECT_EQ(Lies(ziel / name.toStdString()), quellen[titel[0]]);
+    }
+}
+
+TEST_F(Kopie, AStopCommitsTheCopiesMadeSoFar)
+{
+    const QVector<qint64> titel = DreiTitel();
+    clsSoundFileCopy kopierer;
+    std::vector<int> codes;
+    QObject::connect(&kopierer, &clsSoundFileCopy::Meldung, [&](int was, const QString&) {
+        codes.push_back(was);
+        if (was == 0)
+            kopierer.Abbrechen = true;
+    });
+    kopierer.SongsCopy(titel);
+    EXPECT_EQ(codes, std::vector<int>({0}));
+    EXPECT_EQ(Inhalt(), (QStringList{".quilvaren-kopien", "T1 - () [1].mp3"}));
+    EXPECT_EQ(Lies(ziel / "T1 - () [1].mp3"), quellen[titel[0]]);
+}
+
+TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
+{
+    // A child copies slowly and is killed at random moments; whatever carries a final name must
+    // be a whole copy, and the next run clears what the killed one left under temporary names.
+    QVector<qint64> titel;
+    for (int runde = 0; runde < 4; ++runde)
+        titel += DreiTitel("q" + std::to_string(runde) + "_");
+    fs::create_directories(ziel);
+    std::ofstream(ziel / "fremd.mp3") << "fremd";
+    std::mt19937 zufall(24);
+    for (int versuch = 0; versuch < 6; ++versuch) {
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            Kopierstapel::SetzeStoerung([](Kopierstapel::Schritt) {
+                ::usleep(3000);
+                return 0;
+            });
+            clsSoundFileCopy kopierer;
+            kopierer.SongsCopy(titel);
+            ::_exit(0);
+        }
+        ::usleep(std::uniform_int_distribution<unsigned>(5000, 80000)(zufall));
+        ::kill(kind, SIGKILL);
+        int status = 0;
+        ::waitpid(kind, &status, 0);
+        for (const QString& name : Inhalt()) {
+            if (Kopierstapel::IstTemporaer(name) || name == QLatin1String(".quilvaren-kopien") || name == QLatin1String("fremd.mp3"))
+                continue;
+            const int nr = name.section(u'[', 1).section(u']', 0, 0).toInt();
+            ASSERT_GE(nr, 1) << name.toStdString();
+            const std::string kopie = Lies(ziel / name.toStdString());
+            EXPECT_TRUE(kopie == quellen[titel[nr - 1]])
+                << name.toStdString() << " holds " << kopie.size() << " bytes, not the whole copy, after try " << versuch;
+        }
+    }
+    const auto m = Lauf(titel.mid(0, 1), false);
+    EXPECT_EQ(m.back().first, 2);
+    for (const QString& name : Inhalt())
+        EXPECT_FALSE(Kopierstapel::IstTemporaer(name)) << name.toStdString();
+    EXPECT_EQ(Lies(ziel / "fremd.mp3"), "fremd");
 }
 
 TEST_F(Kopie, AFolderThatCannotBeMadeIsReported)

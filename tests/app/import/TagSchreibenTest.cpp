@@ -2,6 +2,7 @@
 #include "import/clsTagV1.h"
 
 #include "DateiAktionenFixture.h"
+#include "FileReplacer.h"
 #include "import/clsScannen.h"
 #include "support/OhneDac.h"
 
@@ -322,6 +323,71 @@ TEST_F(TagSchreiben, AFailedWriteLeavesFileAndRowUnchanged)
         EXPECT_TRUE(Wert(id, "Größe").IsNull());
     }
     EXPECT_EQ(fehler.size(), 4);
+}
+
+TEST_F(TagSchreiben, AFailedCombinedRewriteLeavesFileAndRowUnchanged)
+{
+    // Both kinds on: one rewrite carries both, so a failure at any of its steps changes nothing.
+    const std::string pfad = Mp3("a.mp3");
+    {
+        frametide::clsID3v2 alt;
+        alt.SetFrameValue(frametide::eTitle, "alt");
+        alt.WriteTag(pfad);
+    }
+    std::ofstream(pfad, std::ios::binary | std::ios::app) << "TAG" << Bytes(125, 'v');
+    ::chmod(pfad.c_str(), 0444);
+    const qint64 id = Voll(pfad);
+    const std::string vorher = Lies(pfad);
+    const std::string audio = Audio(pfad);
+    using S = frametide::FileReplacer::Step;
+    for (S schritt : {S::Create, S::Write, S::Mode, S::Sync, S::Close, S::Rename}) {
+        frametide::FileReplacer::SetFaultHook([schritt](S s) { return s == schritt ? ENOSPC : 0; });
+        clsTagAktionen schreiber;
+        QStringList ereignisse;
+        QObject::connect(&schreiber, &clsTagAktionen::aktTag,
+                         [&](const QString&, const QString& art, int, bool) { ereignisse << art; });
+        schreiber.TagDGSels({id});
+        frametide::FileReplacer::SetFaultHook({});
+        EXPECT_EQ(schreiber.Ergebnis().fehlgeschlagen, 1) << static_cast<int>(schritt);
+        EXPECT_EQ(ereignisse, QStringList{QString()}) << "only the final event";
+        EXPECT_EQ(Lies(pfad), vorher) << static_cast<int>(schritt);
+        EXPECT_EQ(Wert(id, "GeändertVon").AsText(), "alt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "musik"), fs::directory_iterator()), 1)
+            << "no temporary file left";
+    }
+    EXPECT_EQ(fehler.size(), 6);
+
+    // The same file written: both blocks in one go, the old ID3v1 block replaced, the mode kept.
+    clsTagAktionen schreiber;
+    schreiber.TagDGSels({id});
+    EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1);
+    const std::string d = Lies(pfad);
+    EXPECT_EQ(d.substr(d.size() - 128, 33), "TAG" + std::string("Gr\xFC\xDF" "e aus K\xF6ln") + Bytes(16, ' '));
+    EXPECT_EQ(Audio(pfad), audio);
+    struct stat st {};
+    ASSERT_EQ(::stat(pfad.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Wert(id, "Größe").AsInt(), st.st_size);
+}
+
+TEST_F(TagSchreiben, AFolderThatCannotBeFlushedEndsTheRunWithoutUpdatingRows)
+{
+    const qint64 a = Voll(Mp3("a.mp3"));
+    const qint64 b = Voll(Mp3("b.mp3"));
+    frametide::FileReplacer::SetFaultHook([](frametide::FileReplacer::Step s) {
+        return s == frametide::FileReplacer::Step::Folder ? EIO : 0;
+    });
+    clsTagAktionen schreiber;
+    bool fertig = false;
+    QObject::connect(&schreiber, &clsTagAktionen::aktTag, [&](const QString&, const QString&, int, bool r) { fertig = r; });
+    schreiber.TagDGSels({a, b});
+    frametide::FileReplacer::SetFaultHook({});
+    EXPECT_TRUE(fertig);
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(fehler[0].contains(QStringLiteral("flushing the folder"))) << fehler[0].toStdString();
+    // The rows stay as they were: the renames may not have reached the disk.
+    EXPECT_EQ(Wert(a, "GeändertVon").AsText(), "alt");
+    EXPECT_EQ(Wert(b, "GeändertVon").AsText(), "alt");
 }
 
 TEST_F(TagSchreiben, AStopEndsBeforeTheNextTitleWithTheFinalEvent)

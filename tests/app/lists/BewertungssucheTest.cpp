@@ -288,3 +288,18 @@ TEST_F(BewertungssucheTest, DeleteAsksAndNeedsAChosenEntry)
     EXPECT_EQ(S(w.MachWhereString()), S(kBeispielWhere));
     EXPECT_EQ(w.Suchen()->currentText(), QStringLiteral("Abend"));
 }
+
+TEST_F(BewertungssucheTest, DeletingTheShownWindowWithATypedNameSavesNothing)
+{
+    // Deleting the shown window takes the focus from the name field, which then reports its edit
+    // while the window is half gone; no search may be stored from what is left of it.
+    auto* w = new frmBewertungenSuchen;
+    w->show();
+    QApplication::processEvents();
+    w->Suchen()->lineEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->Suchen()->lineEdit()->hasFocus());
+    w->Suchen()->setEditText(QStringLiteral("Halb weg"));
+    delete w;
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblCrossquery WHERE SuchName = 'Halb weg'"), QStringLiteral("0"));
+}

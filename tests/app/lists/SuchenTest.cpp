@@ -3,6 +3,7 @@
 #include "ListenFixture.h"
 
 #include "lists/Bereichssuchen.h"
+#include "lists/frmBewertungenSuchen.h"
 #include "lists/frmSQLEingabe.h"
 #include "lists/frmSchnellSuche.h"
 #include "lists/frmTitelliste.h"
@@ -12,12 +13,14 @@
 #include "jet/QtValue.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -347,4 +350,56 @@ TEST_F(SuchenTest, NumberRangeOnAnEmptyTitleTable)
     EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("77"));
     EXPECT_EQ(d.Bedingung(), QStringLiteral("DauerInSeks >= 0 AND DauerInSeks <= 77"));
     EXPECT_TRUE(systemmeldungen.isEmpty());
+}
+
+// ---- The look the five search windows share --------------------------------------------------
+
+TEST_F(SuchenTest, SearchWindowsHaveTheirIconPicturedButtonsAndTheTiledBackground)
+{
+    frmBewertungenSuchen bewertung;
+    frmSchnellSuche schnell;
+    frmSQLEingabe sql;
+    frmZeitfelderSuchen zeit;
+    frmZahlenFelderSuchen zahl;
+    const std::pair<QWidget*, const char*> fenster[] = {
+        {&bewertung, "cmdAktion"}, {&schnell, "cmdAktion"}, {&sql, "cndAktion"}, {&zeit, "cmdAktion"}, {&zahl, "cmdAktion"}};
+    for (const auto& [w, knopf] : fenster) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->resize(500, 300);
+        w->show();
+        Warte();
+        if (w != &sql) {   // the editor has no icon of its own
+            EXPECT_FALSE(w->windowIcon().isNull());
+        }
+        // The main window's background picture, tiled over the whole window.
+        EXPECT_TRUE(w->autoFillBackground());
+        const QBrush b = w->palette().brush(w->backgroundRole());
+        EXPECT_FALSE(b.texture().isNull());
+        EXPECT_EQ(b.texture().size(), w->size());
+        const QList<QPushButton*> knoepfe = w->findChildren<QPushButton*>(QString::fromUtf8(knopf));
+        ASSERT_EQ(knoepfe.size(), 2);
+        for (QPushButton* k : knoepfe)
+            EXPECT_FALSE(k->icon().isNull()) << k->text().toStdString();
+        w->hide();
+    }
+    // The rating search's toolbar buttons carry pictures.
+    for (const char* key : {"Neu", "Laden", "Speichern", "Löschen", "Sammelliste"})
+        EXPECT_FALSE(bewertung.Taste(QString::fromUtf8(key))->icon().isNull()) << key;
+}
+
+TEST_F(SuchenTest, TheChildFrameShowsTheSearchWindowsOwnIcon)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
+    Warte();
+    auto rahmen = [this](const char* name) {
+        const QList<QWidget*> f = Fenster(QString::fromUtf8(name));
+        return f.isEmpty() ? nullptr : qobject_cast<QMdiSubWindow*>(f.last()->parentWidget());
+    };
+    QMdiSubWindow* schnell = rahmen("frmSchnellSuche");
+    QMdiSubWindow* bewertung = rahmen("frmBewertungenSuchen");
+    ASSERT_TRUE(schnell && bewertung);
+    EXPECT_EQ(schnell->windowIcon().cacheKey(), haupt->imgTBIcons().value(QStringLiteral("Suchen")).cacheKey());
+    EXPECT_EQ(bewertung->windowIcon().cacheKey(), bewertung->widget()->windowIcon().cacheKey());
+    EXPECT_NE(bewertung->windowIcon().cacheKey(), haupt->windowIcon().cacheKey());
 }

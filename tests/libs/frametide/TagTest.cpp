@@ -123,6 +123,55 @@ struct WrittenTag {
     }
 };
 
+TEST_F(TagFile, TheId3v1BlockGoesIntoTheSameRewrite)
+{
+    const Bytes sound = MpegAudio(40, 7);
+    const Bytes oldV1 = Id3v1("old", "old");
+    const Bytes newV1 = Id3v1("new title", "new artist");
+    const Bytes v23 = Tag(3, {Frame("TIT2", Latin1Text("Old")), Frame("APIC", Picture(3000, 2))}, 20);
+    const Bytes v24 = Tag(4, {Frame24("TIT2", Utf8Text("Old")), Frame24("TPE2", Utf8Text("Band"))});
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"no tags", sound},
+        {"ID3v1 only", Concat({sound, oldV1})},
+        {"ID3v2.3 and ID3v1", Concat({v23, sound, oldV1})},
+        {"ID3v2.3 only", Concat({v23, sound})},
+        {"ID3v2.4 and ID3v1", Concat({v24, sound, oldV1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file);
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        tag.SetFrameValue(eTitle, "New");
+        tag.WriteTagWithV1(path, std::string(newV1.begin(), newV1.end()));
+        const Bytes now = Content();
+        // The new tag, the audio bytes as they were, the new block: once, at the end.
+        ASSERT_GT(now.size(), TagLength(now) + 128);
+        EXPECT_EQ(Bytes(now.begin() + static_cast<long>(TagLength(now)), now.end() - 128), sound);
+        EXPECT_EQ(Tail(now, now.size() - 128), newV1);
+        clsID3v2 back;
+        back.ReadTag(path);
+        EXPECT_EQ(back.GetFrameValue(eTitle), "New");
+        EXPECT_EQ(WrittenTag(path).Count("APIC"), std::string(c.name).find("2.3") != std::string::npos ? 1 : 0);
+        ExpectOnlyTheFile();
+    }
+
+    // A file shorter than the block, and a block that is none, are refused; the file stays.
+    const Bytes tiny = FromText("short");
+    Write(tiny);
+    clsID3v2 tag;
+    EXPECT_EQ(ErrorOf([&] { tag.WriteTagWithV1(path, std::string(newV1.begin(), newV1.end())); }).number, 112);
+    EXPECT_EQ(Content(), tiny);
+    Write(sound);
+    EXPECT_EQ(ErrorOf([&] { tag.WriteTagWithV1(path, "TAG"); }).number, 115);
+    EXPECT_EQ(ErrorOf([&] { tag.WriteTagWithV1(path, std::string(128, ' ')); }).number, 115);
+    EXPECT_EQ(Content(), sound);
+}
+
 TEST_F(TagFile, TagsOfOtherVersionsAreReadAsNoTag)
 {
     for (std::uint8_t major : {2, 4}) {

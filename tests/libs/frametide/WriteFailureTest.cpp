@@ -46,7 +46,10 @@ TEST_F(WriteFailure, AtEveryStepTheOriginalStaysAndTheErrorSaysWhy)
         {Step::Close, EDQUOT, "closing the temporary file: Disk quota exceeded"},
         {Step::Rename, EXDEV, "renaming the temporary file: Invalid cross-device link"},
     };
-    for (bool remove : {false, true}) {
+    enum Way { Write, Remove, WriteWithV1 };
+    const Bytes v1 = Id3v1("new", "artist");
+    for (Way way : {Write, Remove, WriteWithV1}) {
+        const bool remove = way == Remove;
         for (const Case& c : cases) {
             WriteFile(path, original);
             fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -54,9 +57,12 @@ TEST_F(WriteFailure, AtEveryStepTheOriginalStaysAndTheErrorSaysWhy)
             tag.ReadTag(path);
             tag.SetFrameValue(eTitle, "New");
             FaultAt fault(c.step, c.err);
-            SCOPED_TRACE(::testing::Message() << (remove ? "RemoveTag " : "WriteTag ") << c.reason);
+            SCOPED_TRACE(::testing::Message() << way << " " << c.reason);
             try {
-                remove ? tag.RemoveTag(path) : tag.WriteTag(path);
+                if (way == WriteWithV1)
+                    tag.WriteTagWithV1(path, std::string(v1.begin(), v1.end()));
+                else
+                    remove ? tag.RemoveTag(path) : tag.WriteTag(path);
                 ADD_FAILURE() << "no error";
             } catch (const FrametideError& e) {
                 EXPECT_EQ(e.Number(), 115);
@@ -71,6 +77,35 @@ TEST_F(WriteFailure, AtEveryStepTheOriginalStaysAndTheErrorSaysWhy)
             EXPECT_EQ(tag.GetFrameValue(eTitle), "New") << "the list is unchanged";
         }
     }
+}
+
+TEST_F(WriteFailure, ADeferredFolderFlushReportsItsFailureOnce)
+{
+    WriteFile(path, original);
+    clsID3v2 tag;
+    tag.DeferFolderFlush(true);
+    tag.ReadTag(path);
+    tag.SetFrameValue(eTitle, "New");
+    tag.WriteTag(path);
+    {
+        FaultAt fault(FileReplacer::Step::Folder, EIO);
+        try {
+            tag.FlushFolders();
+            ADD_FAILURE() << "no error";
+        } catch (const FrametideError& e) {
+            EXPECT_EQ(e.Number(), 115);
+            EXPECT_EQ(e.Description(), "The file " + fs::canonical(dir.Path()).string() +
+                                           " could not be written: flushing the folder: "
+                                       "Input/output error.");
+        }
+    }
+    tag.FlushFolders(); // the folder that failed is still due
+    {
+        FaultAt fault(FileReplacer::Step::Folder, EIO);
+        tag.FlushFolders(); // nothing written since: nothing to flush
+    }
+    tag.ReadTag(path);
+    EXPECT_EQ(tag.GetFrameValue(eTitle), "New");
 }
 
 // Runs action as an unprivileged user when we are root, since root writes into any folder.

@@ -67,6 +67,21 @@ public:
     // ID3v2.2, 2.3 or 2.4 tag cannot be read (not rewritten, so nothing it holds is lost).
     void WriteTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);
 
+    // WriteTag and the file's ID3v1 block in one rewrite: a_id3v1 (128 bytes beginning with
+    // "TAG") takes the place of the audio part's last 128 bytes when they begin with "TAG", else
+    // it follows the audio part. One new file, one flush, one rename, so on failure the file is
+    // as it was, both tags unchanged. Errors as WriteTag; 112 also for a file shorter than 128
+    // bytes, 115 for a block that is not 128 bytes beginning with "TAG".
+    void WriteTagWithV1(const std::string& a_sfile, const std::string& a_id3v1, bool a_bIgnoreReadOnly = true);
+
+    // With True, a rewrite leaves flushing its folder's entry to FlushFolders, so a caller
+    // that rewrites many files flushes each folder once, before it records the rewrites
+    // elsewhere. Each new file is still flushed before its rename: a crash leaves the old file
+    // or the new one either way; only the rename may need FlushFolders to survive a power cut.
+    void DeferFolderFlush(bool a_bDefer);
+    // Flushes the folders of the rewrites since the last call. Error 115 when one fails.
+    void FlushFolders();
+
     // Rewrites the file without its ID3v2 tag; a file without one is left alone.
     // Errors as WriteTag, except 116.
     void RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);

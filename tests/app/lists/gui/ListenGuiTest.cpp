@@ -12,7 +12,10 @@
 #include "core/frmMsgBox.h"
 #include "grids/Titeltransfer.h"
 #include "lists/ListenModul.h"
+#include "lists/Bereichssuchen.h"
 #include "lists/frmBewertungenSuchen.h"
+#include "lists/frmSQLEingabe.h"
+#include "lists/frmSchnellSuche.h"
 #include "lists/frmExplorer.h"
 #include "lists/frmSammelListe.h"
 #include "lists/frmTitelliste.h"
@@ -239,4 +242,59 @@ TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
     EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), anzahl);
     EXPECT_FALSE(w->isVisible());
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis"));
+}
+
+TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
+{
+    // The two MDI searches side by side: the rating search and the quick search of the titles.
+    haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
+    Warte();
+    auto* bewertung = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"));
+    ASSERT_NE(bewertung, nullptr);
+    bewertung->parentWidget()->move(10, 10);
+    haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    Warte();
+    auto* schnell = Offen<frmSchnellSuche>(QStringLiteral("frmSchnellSuche"));
+    ASSERT_NE(schnell, nullptr);
+    schnell->parentWidget()->move(bewertung->parentWidget()->geometry().right() + 20, 10);
+    schnell->SuchText()->setEditText(QStringLiteral("Sommer Regen"));
+    Warte();
+    for (QWidget* w : {static_cast<QWidget*>(bewertung), static_cast<QWidget*>(schnell)}) {
+        EXPECT_FALSE(w->windowIcon().isNull()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(schnell->windowTitle(), haupt->Text(10));
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-1-bewertung-schnellsuche"));
+
+    // The three dialogs, shown without waiting for them so the picture holds all of them.
+    haupt->SetzeModalAnzeige([](QWidget* w) { w->show(); });
+    haupt->Befehl(QStringLiteral("mnuSucheZeitfelder"));
+    haupt->Befehl(QStringLiteral("mnuSucheZahlenfelder"));
+    Warte();
+    auto* sql = new frmSQLEingabe(haupt);
+    sql->SetzeSQLString(QStringLiteral("Vorrang >= 7 AND Genre LIKE 'Rock*'"));
+    sql->show();
+    Warte();
+    QWidget* zeit = nullptr;
+    QWidget* zahl = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String("frmZeitfelderSuchen"))
+            zeit = w;
+        if (w->isVisible() && w->objectName() == QLatin1String("frmZahlenFelderSuchen"))
+            zahl = w;
+    }
+    ASSERT_NE(zeit, nullptr);
+    ASSERT_NE(zahl, nullptr);
+    zeit->move(40, 520);
+    zahl->move(zeit->frameGeometry().right() + 30, 520);
+    sql->move(zahl->frameGeometry().right() + 30, 520);
+    Warte();
+    for (QWidget* w : {zeit, zahl, static_cast<QWidget*>(sql)}) {
+        EXPECT_FALSE(w->windowIcon().isNull() && w != sql) << w->objectName().toStdString();
+        EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
+    }
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-2-dialoge"));
+    sql->hide();
+    zeit->hide();
+    zahl->hide();
 }

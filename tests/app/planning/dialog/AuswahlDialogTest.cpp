@@ -284,3 +284,24 @@ TEST_F(DialogTest, CancelClosesTheChildWindowFrameWithTheDialog)
     if (beobachtet)
         beobachtet->setWidget(nullptr);
 }
+
+TEST_F(DialogTest, DeletingTheShownDialogWithAnEditedLengthBoxRebuildsNothing)
+{
+    // Deleting the shown dialog takes the focus from the box, which then reports its edit while
+    // the dialog is half gone (seen in the sanitizer build).
+    Titel(1, 5, 5, 50);
+    Suche(1, "alle");
+    auto d = Dialog();
+    ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("1Such")));
+    d->chkBoxen(7)->click();
+    d->FuehreAusstehendenAufbauAus();
+    d->show();
+    QApplication::processEvents();
+    d->txtBPM(6)->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(d->txtBPM(6)->hasFocus());
+    d->txtBPM(6)->setText(QStringLiteral("300"));
+    boxen.clear();
+    d.reset();
+    EXPECT_TRUE(boxen.empty());
+}

@@ -37,6 +37,12 @@ TEST(QtValue, ConvertsBothWays)
     EXPECT_EQ(jet::ToVariant(jet::Value("kein Datum"), jet::FieldType::DateTime).toString(), QStringLiteral("kein Datum"));
     EXPECT_EQ(jet::ToVariant(jet::Value(1), jet::FieldType::Boolean).typeId(), QMetaType::Bool);
     EXPECT_FALSE(jet::ToDateTime(jet::Value("2026-12-12")).isValid());
+    EXPECT_EQ(jet::ToDateTime(jet::Value("2026-02-28 23:59:07")), QDateTime(QDate(2026, 2, 28), QTime(23, 59, 7), Qt::LocalTime));
+    for (const char* kein : {"2026-13-01 00:00:00", "2026-02-29 00:00:00", "2026-12-12 24:00:00", "2026-12-12 12:60:00",
+                             "2026-12-12T17:05:09", "2026-12-12 17:05:09x", " 2026-12-12 17:05:0", "20a6-12-12 17:05:09",
+                             "2026-12-12 17:05:-9", "0000-01-01 00:00:00", ""})
+        EXPECT_FALSE(jet::ToDateTime(jet::Value(kein)).isValid()) << kein;
+    EXPECT_FALSE(jet::ToDateTime(jet::Value(20261212)).isValid());
     EXPECT_EQ(jet::ToQString(jet::Value()), QString());
     EXPECT_EQ(jet::ToUtf8(QStringLiteral("ä")), "ä");
 }

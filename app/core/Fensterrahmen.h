@@ -1,0 +1,11 @@
+#pragma once
+// Closes a window where it stands: shown as a child window of the main window, its frame closes
+// (which asks the window first), so no empty frame stays behind; alone, the window itself.
+class QWidget;
+
+namespace Fensterrahmen {
+
+// False when the window refused to close.
+bool SchliesseMitRahmen(QWidget* fenster);
+
+} // namespace Fensterrahmen

@@ -1,0 +1,219 @@
+#include "import/Kopierstapel.h"
+
+#include "jet/FileSwap.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace einlesen {
+
+namespace {
+
+// The batch's copies are hidden and carry the program's marker of temporary files.
+const QByteArray kPraefix = QByteArray(jet::kTempMarker) + "kopie-";
+// The manifest's own atomic replacement leaves "<manifest><marker>XXXXXX" when it is killed.
+const QByteArray kManifestRest = QByteArray(".quilvaren-kopien") + jet::kTempMarker;
+
+constexpr int kHoechstensDateien = 64;
+constexpr qint64 kHoechstensBytes = 256LL * 1024 * 1024;
+
+Kopierstapel::Stoerung& StoerungZiel()
+{
+    static Kopierstapel::Stoerung s;
+    return s;
+}
+
+int Gestoert(Kopierstapel::Schritt schritt) { return StoerungZiel() ? StoerungZiel()(schritt) : 0; }
+
+[[noreturn]] void Wirf(const QString& datei, int fehler)
+{
+    throw std::runtime_error((datei + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fehler))).toStdString());
+}
+
+int SchreibeAlles(int fd, const char* daten, std::size_t laenge)
+{
+    for (std::size_t fertig = 0; fertig < laenge;) {
+        const ssize_t n = ::write(fd, daten + fertig, laenge - fertig);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        fertig += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The whole of `in` into `out`: in the kernel where the file systems allow it, else through a buffer.
+int KopiereInhalt(int in, int out)
+{
+    for (bool imKern = true;;) {
+        if (imKern) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return errno;
+            imKern = false;   // nothing was copied by the failed call; the offsets stand
+            continue;
+        }
+        static thread_local char puffer[1 << 16];
+        const ssize_t n = ::read(in, puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int f = SchreibeAlles(out, puffer, static_cast<std::size_t>(n)))
+            return f;
+    }
+}
+
+} // namespace
+
+void Kopierstapel::SetzeStoerung(Stoerung s) { StoerungZiel() = std::move(s); }
+
+Kopierstapel::Kopierstapel(QString ordner) : ordner_(std::move(ordner)) {}
+
+Kopierstapel::~Kopierstapel()
+{
+    Verwerfen();
+    if (ordnerFd_ >= 0)
+        ::close(ordnerFd_);
+}
+
+bool Kopierstapel::Voll() const { return Anzahl() >= kHoechstensDateien || bytes_ >= kHoechstensBytes; }
+
+int Kopierstapel::OrdnerFd()
+{
+    if (ordnerFd_ < 0 && (ordnerFd_ = ::open(QFile::encodeName(ordner_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+        Wirf(ordner_, errno);
+    return ordnerFd_;
+}
+
+void Kopierstapel::Kopiere(const QString& quelle, const QString& name)
+{
+    const int dir = OrdnerFd();
+    const int in = ::open(QFile::encodeName(quelle).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        Wirf(quelle, errno);
+    QByteArray temp = QFile::encodeName(ordner_) + '/' + kPraefix + "XXXXXX";
+    int fehler = Gestoert(Schritt::Anlegen);
+    const int out = fehler ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    if (!fehler && out < 0)
+        fehler = errno;
+    if (fehler) {
+        ::close(in);
+        Wirf(QDir(ordner_).filePath(name), fehler);
+    }
+    fehler = Gestoert(Schritt::Schreiben);
+    if (!fehler)
+        fehler = KopiereInhalt(in, out);
+    struct stat st {};
+    if (!fehler && ::fstat(out, &st) != 0)
+        fehler = errno;
+    // Copies are for players and other machines: readable by all, as a plain copy would be.
+    if (!fehler && ::fchmod(out, 0644) != 0)
+        fehler = errno;
+    if (!fehler)
+        ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);   // start writing now; the batch waits for it
+    if (::close(out) != 0 && !fehler)
+        fehler = errno;
+    ::close(in);
+    if (fehler) {
+        ::unlinkat(dir, temp.constData() + temp.lastIndexOf('/') + 1, 0);
+        Wirf(QDir(ordner_).filePath(name), fehler);
+    }
+    offen_.push_back({temp, name});
+    bytes_ += st.st_size;
+}
+
+void Kopierstapel::Festschreiben()
+{
+    if (offen_.empty())
+        return;
+    const int dir = OrdnerFd();
+    // One flush of the file system for the whole batch; it reports the write errors of every file
+    // written since the folder was opened. The folder's flush after it makes the device empty its
+    // write cache also where the file system's flush does not (FAT), before any name changes.
+    int fehler = Gestoert(Schritt::Sync);
+    if (!fehler && (::syncfs(dir) != 0 || ::fsync(dir) != 0))
+        fehler = errno;
+    if (fehler) {
+        Verwerfen();
+        Wirf(ordner_, fehler);
+    }
+    std::size_t i = 0;
+    for (; i < offen_.size(); ++i) {
+        const QByteArray ziel = QFile::encodeName(offen_[i].name);
+        const char* temp = offen_[i].temp.constData() + offen_[i].temp.lastIndexOf('/') + 1;
+        fehler = Gestoert(Schritt::Umbenennen);
+        if (!fehler && ::renameat(dir, temp, dir, ziel.constData()) != 0)
+            fehler = errno;
+        if (fehler)
+            break;
+        fertig_ << offen_[i].name;
+    }
+    if (fehler) {
+        // The copies renamed before the failure are whole and stay; the rest go.
+        const QString name = offen_[i].name;
+        offen_.erase(offen_.begin(), offen_.begin() + static_cast<std::ptrdiff_t>(i));
+        Verwerfen();
+        ::fsync(dir);
+        Wirf(QDir(ordner_).filePath(name), fehler);
+    }
+    offen_.clear();
+    bytes_ = 0;
+    if (::fsync(dir) != 0)
+        Wirf(ordner_, errno);
+}
+
+QStringList Kopierstapel::NimmFertige()
+{
+    QStringList namen;
+    namen.swap(fertig_);
+    return namen;
+}
+
+void Kopierstapel::Verwerfen()
+{
+    for (const Kopie& k : offen_)
+        ::unlink(k.temp.constData());
+    offen_.clear();
+    bytes_ = 0;
+}
+
+bool Kopierstapel::IstTemporaer(const QString& dateiname)
+{
+    const QByteArray n = QFile::encodeName(dateiname);
+    return n.startsWith(kPraefix) || n.startsWith(kManifestRest);
+}
+
+void Kopierstapel::Aufraeumen(const QString& ordner)
+{
+    DIR* d = ::opendir(QFile::encodeName(ordner).constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (IstTemporaer(QFile::decodeName(e->d_name)) && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+} // namespace einlesen

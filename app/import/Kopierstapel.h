@@ -1,0 +1,62 @@
+#pragma once
+// Copies files into one folder in batches. Each copy is written under a hidden temporary name;
+// the batch is then flushed to disk as a whole (one flush of the file system, not one per file)
+// and only after that renamed to its names, and the folder flushed. So a crash, a kill or a
+// failure never leaves half a file under a name of the batch: only whole copies, or temporary
+// files that the next run removes (Aufraeumen). Errors throw std::runtime_error naming the file.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace einlesen {
+
+class Kopierstapel {
+public:
+    // Steps at which tests inject an error number.
+    enum class Schritt { Anlegen, Schreiben, Sync, Umbenennen };
+    using Stoerung = std::function<int(Schritt)>;   // 0: the step runs; else its errno
+    static void SetzeStoerung(Stoerung s);
+
+    explicit Kopierstapel(QString ordner);
+    ~Kopierstapel();   // an open batch is dropped
+    Kopierstapel(const Kopierstapel&) = delete;
+    Kopierstapel& operator=(const Kopierstapel&) = delete;
+
+    // Copies `quelle` into the folder under a temporary name; it gets `name` when the batch is
+    // written. On failure the partial copy is removed and the batch stays as it was.
+    void Kopiere(const QString& quelle, const QString& name);
+
+    int Anzahl() const { return static_cast<int>(offen_.size()); }
+    qint64 Bytes() const { return bytes_; }
+    bool Voll() const;
+
+    // Flushes the batch's copies, renames them to their names and flushes the folder. On failure
+    // the copies not yet renamed are removed, not even left under their temporary names.
+    void Festschreiben();
+    // The names of the copies renamed since the last call, also when Festschreiben failed later.
+    QStringList NimmFertige();
+    // Removes the batch's copies.
+    void Verwerfen();
+
+    // True for the name of a temporary file of a batch, or of the folder's manifest being replaced.
+    static bool IstTemporaer(const QString& dateiname);
+    // Removes the temporary files that an interrupted run left in the folder.
+    static void Aufraeumen(const QString& ordner);
+
+private:
+    struct Kopie {
+        QByteArray temp;
+        QString name;
+    };
+    int OrdnerFd();
+
+    QString ordner_;
+    int ordnerFd_ = -1;   // opened before the batch's first write, so its flush sees their errors
+    std::vector<Kopie> offen_;
+    QStringList fertig_;
+    qint64 bytes_ = 0;
+};
+
+} // namespace einlesen
