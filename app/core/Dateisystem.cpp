@@ -17,26 +17,6 @@ namespace Dateisystem {
 
 namespace {
 
-std::runtime_error Fehler(const QString& datei, int fehler)
-{
-    return std::runtime_error((datei + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fehler))).toStdString());
-}
-
-// Writes all of `daten`; 0 or the error.
-int SchreibeAlles(int fd, const char* daten, std::size_t laenge)
-{
-    for (std::size_t fertig = 0; fertig < laenge;) {
-        const ssize_t n = ::write(fd, daten + fertig, laenge - fertig);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        fertig += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // `fuelle` writes the new content into the descriptor and returns 0 or an error number.
 void ErsetzeAtomar(const QString& ziel, const std::function<int(int fd)>& fuelle)
 {
@@ -97,6 +77,25 @@ void KopiereAtomar(const QString& quelle, const QString& ziel)
         throw;
     }
     ::close(in);
+}
+
+std::runtime_error Fehler(const QString& datei, int fehler)
+{
+    return std::runtime_error((datei + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fehler))).toStdString());
+}
+
+int SchreibeAlles(int fd, const char* daten, std::size_t laenge)
+{
+    for (std::size_t fertig = 0; fertig < laenge;) {
+        const ssize_t n = ::write(fd, daten + fertig, laenge - fertig);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        fertig += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 } // namespace Dateisystem

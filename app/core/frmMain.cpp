@@ -900,6 +900,18 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     mdi_->setActiveSubWindow(sub);
 }
 
+void frmMain::SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar)
+{
+    frmMain* haupt = frmMain::Instanz();
+    QAction* a = haupt ? haupt->Aktion(QString::fromUtf8(name)) : nullptr;
+    if (!a)
+        return;
+    if (an)
+        a->setEnabled(*an);
+    if (sichtbar)
+        a->setVisible(*sichtbar);
+}
+
 QWidget* frmMain::OeffneKind(const QString& fenster, const QList<QPair<QString, QVariant>>& eigenschaften)
 {
     if (!Fensterregister::HatFenster(fenster))

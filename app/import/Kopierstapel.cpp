@@ -1,4 +1,5 @@
 #include "import/Kopierstapel.h"
+#include "core/Dateisystem.h"
 
 #include "jet/FileSwap.h"
 
@@ -33,24 +34,7 @@ Kopierstapel::Stoerung& StoerungZiel()
 
 int Gestoert(Kopierstapel::Schritt schritt) { return StoerungZiel() ? StoerungZiel()(schritt) : 0; }
 
-[[noreturn]] void Wirf(const QString& datei, int fehler)
-{
-    throw std::runtime_error((datei + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(fehler))).toStdString());
-}
-
-int SchreibeAlles(int fd, const char* daten, std::size_t laenge)
-{
-    for (std::size_t fertig = 0; fertig < laenge;) {
-        const ssize_t n = ::write(fd, daten + fertig, laenge - fertig);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        fertig += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
+[[noreturn]] void Wirf(const QString& datei, int fehler) { throw Dateisystem::Fehler(datei, fehler); }
 
 // The whole of `in` into `out`: in the kernel where the file systems allow it, else through a buffer.
 int KopiereInhalt(int in, int out)
@@ -77,7 +61,7 @@ int KopiereInhalt(int in, int out)
             return errno;
         if (n == 0)
             return 0;
-        if (const int f = SchreibeAlles(out, puffer, static_cast<std::size_t>(n)))
+        if (const int f = Dateisystem::SchreibeAlles(out, puffer, static_cast<std::size_t>(n)))
             return f;
     }
 }

@@ -363,18 +363,6 @@ void ListenFenster::Toolbar_ButtonClick(const QString& key)
     }
 }
 
-void ListenFenster::SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar)
-{
-    frmMain* haupt = frmMain::Instanz();
-    QAction* a = haupt ? haupt->Aktion(QString::fromUtf8(name)) : nullptr;
-    if (!a)
-        return;
-    if (an)
-        a->setEnabled(*an);
-    if (sichtbar)
-        a->setVisible(*sichtbar);
-}
-
 void ListenFenster::PasteZustand()
 {
     bool titel = false;
@@ -384,7 +372,7 @@ void ListenFenster::PasteZustand()
         } catch (...) {
         }
     }
-    SetzeEintrag("mnuSammelPopsSongsInsert", std::nullopt, titel);
+    frmMain::SetzeEintrag("mnuSammelPopsSongsInsert", std::nullopt, titel);
     Knopf(QStringLiteral("Paste"))->setVisible(IstSammelListe());
     Knopf(QStringLiteral("Paste"))->setEnabled(titel);
 }
@@ -407,8 +395,8 @@ void ListenFenster::SLTimer_Timer()
     for (const char* k : {"M3USchreiben", "TitelBearbeiten", "Export"})
         Knopf(QString::fromUtf8(k))->setEnabled(A);
     Knopf(QStringLiteral("Info"))->setEnabled(A && Fensterregister::HatFenster(QStringLiteral("frmListenAnalyse")));
-    SetzeEintrag("mnuSammelPopsErsetzen", A, std::nullopt);
-    SetzeEintrag("mnuSammelPopsSuchen", A, std::nullopt);
+    frmMain::SetzeEintrag("mnuSammelPopsErsetzen", A, std::nullopt);
+    frmMain::SetzeEintrag("mnuSammelPopsSuchen", A, std::nullopt);
     Knopf(QStringLiteral("Drucken"))->setEnabled(false);
     Knopf(QStringLiteral("KeineSortierung"))->setEnabled(rs.IsOpen() && !rs.Sort().empty());
     bool eineSpalte = false;
@@ -420,9 +408,9 @@ void ListenFenster::SLTimer_Timer()
     const bool B = dg_.selbkm().Count() > 0;
     for (const char* e : {"mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsTrenner",
                           "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsKill", "mnuSammelPopsSongsTaggen", "mnuTrenner2"})
-        SetzeEintrag(e, B, std::nullopt);
+        frmMain::SetzeEintrag(e, B, std::nullopt);
     if (IstSammelListe())
-        SetzeEintrag("mnuSammelPopsSongsCut", B, std::nullopt);
+        frmMain::SetzeEintrag("mnuSammelPopsSongsCut", B, std::nullopt);
     for (const char* k : {"Copy", "NextSelected", "Taggen", "Splitten", "DatenÄndern", "BewertungenÄndern"})
         Knopf(QString::fromUtf8(k))->setEnabled(B);
     if (IstSammelListe())
@@ -441,9 +429,9 @@ void ListenFenster::Form_Activate()
     dg_.SetMachPopUps(true);
     for (const char* e : {"mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsTrenner",
                           "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsCut", "mnuSammelPopsSongsKill"})
-        SetzeEintrag(e, std::nullopt, true);
+        frmMain::SetzeEintrag(e, std::nullopt, true);
     if (!IstSammelListe())
-        SetzeEintrag("mnuSammelPopsSongsCut", false, std::nullopt);
+        frmMain::SetzeEintrag("mnuSammelPopsSongsCut", false, std::nullopt);
     SLTimer_Timer();
 }
 

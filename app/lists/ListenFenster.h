@@ -82,7 +82,6 @@ protected:
     // Closes the window (its MDI frame too) once control is back in the event loop.
     void SchliesseSpaeter();
     void BindeGitter(jet::Recordset rs);
-    void SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar);
     void PasteZustand();
 
     QStringList texte_;

@@ -781,30 +781,18 @@ QString frmTitelAnzeige::LogListSpaltenBreiten() const
 
 // ---- Activation, timers, closing ------------------------------------------------------------
 
-void frmTitelAnzeige::SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar)
-{
-    frmMain* haupt = frmMain::Instanz();
-    QAction* a = haupt ? haupt->Aktion(QString::fromUtf8(name)) : nullptr;
-    if (!a)
-        return;
-    if (an)
-        a->setEnabled(*an);
-    if (sichtbar)
-        a->setVisible(*sichtbar);
-}
-
 void frmTitelAnzeige::Form_Activate()
 {
     if (!geoeffnet_)
         return;
     aktiv_ = true;
     dg_.SetMachPopUps(true);
-    SetzeEintrag("mnuSammelPopsSuchen", std::nullopt, true);
+    frmMain::SetzeEintrag("mnuSammelPopsSuchen", std::nullopt, true);
     for (const char* e : {"mnuSammelPopsSongsInsert", "mnuSammelPopsErsetzen", "mnuSammelPopsSongsKill",
                           "mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsTrenner",
                           "mnuTrenner2", "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsCut"})
-        SetzeEintrag(e, std::nullopt, false);
-    SetzeEintrag("mnuSammelPopsSongsTaggen", false, std::nullopt);
+        frmMain::SetzeEintrag(e, std::nullopt, false);
+    frmMain::SetzeEintrag("mnuSammelPopsSongsTaggen", false, std::nullopt);
     timAktualisiere_->start();
     timSongPlay_->start();
 }

@@ -138,7 +138,6 @@ private:
     void NachBereichsAenderung();
     void Piep() const;
     void ZeigeFehler(const QString& text);
-    void SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar);
     // The rows of the last refresh, as the tools read them.
     jet::Recordset& Daten() { return Zeilen(); }
     int Zeile(const char* feld, qint64 wert);

@@ -66,6 +66,12 @@ protected:
     }
     void Aktiviere(TestWirt* w)
     {
+        // The Edit keys go to the active child window, which exists only while the main window is
+        // the active window; a loaded machine's window manager can take a while to hand it back.
+        for (int i = 0; i < 300 && !haupt->isActiveWindow(); ++i) {
+            haupt->activateWindow();
+            QTest::qWait(100);
+        }
         haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         w->gitter->setFocus();
         w->SetzeEintraege();   // as a list window does when it is activated
@@ -121,6 +127,7 @@ TEST_F(TitelTransferGui, CopyPasteCutAndExportThroughTheKeys)
     EXPECT_EQ(Liste(), QStringLiteral("4;6;9"));
 
     // Cut two back out: Ctrl+A, then the middle row leaves the selection by Ctrl+Space, then Ctrl+X.
+    Aktiviere(sammel);
     KlickSelektor(sammel, 0, Qt::NoModifier);
     QTest::keyClick(sammel->gitter, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(sammel->gitter->Auswahl().Count(), 3);
