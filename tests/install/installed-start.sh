@@ -52,8 +52,13 @@ programm=${programm%\"}
 home="$tmp/home"
 mkdir -p "$home" "$tmp/runtime"
 chmod 0700 "$tmp/runtime"
+# A clean environment, but a sanitizer build's settings (report folder, suppressions) go along.
+saniert=()
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!v:-}" ] || saniert+=("$v=${!v}")
+done
 env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    XDG_RUNTIME_DIR="$tmp/runtime" \
+    XDG_RUNTIME_DIR="$tmp/runtime" "${saniert[@]}" \
     "$programm" >"$tmp/programm.log" 2>&1 &
 programm_pid=$!
 
