@@ -99,6 +99,16 @@ protected:
         return rs.Eof() ? QString() : jet::ToQString(rs.Fields(0).GetValue());
     }
 
+    // Typed edits go to the focus widget, which exists only while the main window is active; a
+    // loaded machine's window manager can take a while to hand activation back.
+    void WarteAufAktiv()
+    {
+        for (int i = 0; i < 300 && !haupt->isActiveWindow(); ++i) {
+            haupt->activateWindow();
+            QTest::qWait(100);
+        }
+    }
+
     frmMain* haupt = nullptr;
 };
 
@@ -149,6 +159,7 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     QTest::mouseClick(selektor, Qt::LeftButton, Qt::ControlModifier, zeile(8));
     EXPECT_EQ(g->Auswahl().Liste(), erwartet);
     g->setCurrentIndex(g->Modell()->index(0, 3));
+    WarteAufAktiv();
     g->setFocus();
     QTest::keyClick(g, Qt::Key_9);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -161,6 +172,7 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     const qint64 obenVorher = g->FirstRow();
     const qint64 umbenannt = g->Modell()->Schluessel(20);
     g->setCurrentIndex(g->Modell()->index(20, 1));
+    WarteAufAktiv();
     QTest::keyClick(g, 'N');
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eue Band"));
     QString frage;
