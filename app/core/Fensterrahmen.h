@@ -7,5 +7,8 @@ namespace Fensterrahmen {
 
 // False when the window refused to close.
 bool SchliesseMitRahmen(QWidget* fenster);
+// Stores the window's place under its name, with its frame's place and size when it has one;
+// not when minimised or maximised. Errors are ignored: a place not stored loses nothing.
+void SpeichereRahmenPos(QWidget* fenster);
 
 } // namespace Fensterrahmen

@@ -20,6 +20,14 @@ std::optional<grids::LookupService::Art> clsVTabs::ArtVonFeld(const QString& fel
     return std::nullopt;
 }
 
+std::optional<std::pair<grids::LookupService::Art, const char*>> clsVTabs::NachschlagVonFeld(const QString& feld)
+{
+    const auto art = ArtVonFeld(feld);
+    if (!art)
+        return std::nullopt;
+    return std::make_pair(*art, grids::LookupService::TabelleVon(*art).schluessel);
+}
+
 bool clsVTabs::DatenBearbeiten(const QString& DFeld, const QString& NWert, const QString& AlterWert, qint64 TitelID)
 {
     (void)AlterWert;   // the entry to rename is the title's own, found by its key

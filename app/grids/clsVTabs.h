@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 class clsVTabs {
 public:
     explicit clsVTabs(jet::Connection& db);
@@ -25,6 +28,8 @@ public:
 
     // The lookup kind of a grid field (`Interpret`, `Komponist`, `AlbumName`, `Genre`, exact).
     static std::optional<grids::LookupService::Art> ArtVonFeld(const QString& feld);
+    // A lookup field's kind of entry and the title's key column for it.
+    static std::optional<std::pair<grids::LookupService::Art, const char*>> NachschlagVonFeld(const QString& feld);
 
 private:
     jet::Connection& db_;

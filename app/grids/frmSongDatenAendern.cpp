@@ -44,14 +44,6 @@ struct FeldEintrag {
 const FeldEintrag kFelder[] = {{"Interpret", 10, "Interpret"}, {"Komponist", 9, "Komponist"}, {"AlbumName", 8, "Album"},
                             {"Genre", 7, "Genre"},          {"TagJahr", 6, "Jahr"},         {"BPM", 5, "BPM"}};
 
-std::optional<std::pair<grids::LookupService::Art, const char*>> Nachschlag(const QString& f)
-{
-    const auto art = clsVTabs::ArtVonFeld(f);
-    if (!art)
-        return std::nullopt;
-    return std::make_pair(*art, grids::LookupService::TabelleVon(*art).schluessel);
-}
-
 } // namespace
 
 void frmSongDatenAendern::SetzePiep(std::function<void()> piep) { PiepZiel() = std::move(piep); }
@@ -164,7 +156,7 @@ bool frmSongDatenAendern::Ok()
         return false;
     const QString feld = Feld();
     const QString text = txtWert_->text();
-    const auto nachschlag = Nachschlag(feld);
+    const auto nachschlag = clsVTabs::NachschlagVonFeld(feld);
     const auto refused = [&] {
         Piep();
         basTools::ZeigeMsgBox(T(11, "Dieser Wert passt nicht in das Feld: ") + text, windowTitle(), 1);

@@ -36,15 +36,6 @@ std::function<void()>& PiepZiel()
     return ziel;
 }
 
-// Lookup columns by their data field: the kind of entry and the title's key column.
-std::optional<std::pair<grids::LookupService::Art, const char*>> Nachschlag(const QString& f)
-{
-    const auto art = clsVTabs::ArtVonFeld(f);
-    if (!art)
-        return std::nullopt;
-    return std::make_pair(*art, grids::LookupService::TabelleVon(*art).schluessel);
-}
-
 } // namespace
 
 void frmSuchenErsetzen::SetzePiep(std::function<void()> piep) { PiepZiel() = std::move(piep); }
@@ -293,7 +284,7 @@ void frmSuchenErsetzen::GeheZuTitel(qint64 titel)
 bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
 {
     jet::Connection& db = DB().TitelDB;
-    const auto nachschlag = Nachschlag(dataField_);
+    const auto nachschlag = clsVTabs::NachschlagVonFeld(dataField_);
     const std::string jetzt = basGlobal::JetztAlsText().toStdString();
     const std::string benutzer = basGlobal::DBBenutzer.toStdString();
     try {

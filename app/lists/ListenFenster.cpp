@@ -446,16 +446,7 @@ void ListenFenster::closeEvent(QCloseEvent* e)
 {
     slTimer_->stop();
     if (geladen_) {
-        QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        try {
-            if (!(rahmen->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-                // Stored under the window's name, with the frame's place and size.
-                if (rahmen != this)
-                    setGeometry(rahmen->geometry());
-                basTools::SpeichereFormPos(this);
-            }
-        } catch (...) {
-        }
+        Fensterrahmen::SpeichereRahmenPos(this);
     }
     try {
         Entlade();

@@ -1,4 +1,5 @@
 #include "statistics/frmTitelAnzeige.h"
+#include "core/Fensterrahmen.h"
 
 #include "statistics/Bereichsregeln.h"
 #include "statistics/Logdaten.h"
@@ -834,15 +835,7 @@ void frmTitelAnzeige::closeEvent(QCloseEvent* e)
     timSongPlay_->stop();
     timInfo_->stop();
     if (geoeffnet_) {
-        QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        try {
-            if (!(rahmen->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-                if (rahmen != this)
-                    setGeometry(rahmen->geometry());
-                basTools::SpeichereFormPos(this);
-            }
-        } catch (...) {
-        }
+        Fensterrahmen::SpeichereRahmenPos(this);
         try {
             basTools::SetzeFormWert(this, Bereichsregeln::SchreibeWert(dtpDatum_[0]->date(), dtpDatum_[1]->date(),
                                                                       cmbZeit_[0]->currentText(), cmbZeit_[1]->currentText(),
