@@ -103,10 +103,13 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     jet::Connection& db = DB().TitelDB;
     // Row updates are committed in batches: a title's row changes only after its file did, and a
     // crash between the two leaves a row the next scan sees as changed. The folders of the files
-    // rewritten are flushed once before each commit instead of once per file.
+    // rewritten are flushed once before each commit instead of once per file. A file's new
+    // version is flushed in the background while the next title's file is read and written; it
+    // is put in place after that, and its row follows.
     if (!v2_)
         v2_ = std::make_unique<frametide::clsID3v2>();
     v2_->DeferFolderFlush(true);
+    v2_->DeferCommit(true);
     int offen = 0;
     try {
         for (qint64 id : titel) {
@@ -115,23 +118,34 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
                 break;
             if (offen == 0)
                 db.BeginTrans();
-            switch (SchreibeTitel(id, flags)) {
-            case Ausgang::Geschrieben: ++bilanz_.geschrieben; break;
-            case Ausgang::Uebersprungen: ++bilanz_.uebersprungen; break;
-            case Ausgang::Fehler: ++bilanz_.fehlgeschlagen; break;
+            Zaehle(SchreibeTitel(id, flags));
+            const bool stopVorher = Abbruch;
+            while (wartend_.size() > 1)
+                SchliesseAb();
+            // A stop asked for at the events of the title before: this title's rewrite, whose
+            // events have not been shown, counts as not begun and leaves its file as it was.
+            if (Abbruch && !stopVorher && !wartend_.isEmpty() && wartend_.last().zusammen) {
+                wartend_.clear();
+                v2_->DiscardPending();
+                break;
             }
             if (++offen >= 100) {
+                SchliesseAlleAb();
                 v2_->FlushFolders();
                 db.CommitTrans();
                 offen = 0;
             }
         }
+        SchliesseAlleAb();
         v2_->FlushFolders();
         if (offen)
             db.CommitTrans();
     } catch (...) {
         const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
         const int nummer = Systemmeldung::AktuelleFehlernummer();
+        // The files still waiting stay as they were, like their rows.
+        wartend_.clear();
+        v2_.reset();
         if (offen && db.TransactionLevel() > 0) {
             try {
                 db.RollbackTrans();
@@ -144,10 +158,66 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     emit aktTag(QString(), QString(), zaehler_, true);
 }
 
+void clsTagAktionen::Zaehle(Ausgang a)
+{
+    switch (a) {
+    case Ausgang::Geschrieben: ++bilanz_.geschrieben; break;
+    case Ausgang::Uebersprungen: ++bilanz_.uebersprungen; break;
+    case Ausgang::Fehler: ++bilanz_.fehlgeschlagen; break;
+    case Ausgang::Wartet: break;
+    }
+}
+
+void clsTagAktionen::MeldeFehler(const QString& pfad, const QString& beschreibung)
+{
+    bilanz_.gruende << pfad + QStringLiteral(": ") + beschreibung;
+    Systemmeldung::Zeige(pfad + u'\r' + beschreibung);
+}
+
+void clsTagAktionen::SchliesseAb()
+{
+    const Wartend w = wartend_.takeFirst();
+    try {
+        v2_->CommitPending();
+    } catch (const std::exception& e) {
+        MeldeFehler(w.pfad, QString::fromStdString(e.what()));
+        Zaehle(Ausgang::Fehler);
+        return;
+    }
+    if (w.zusammen) {
+        emit aktTag(w.pfad, QStringLiteral("IDTagV1"), w.nummer, false);
+        emit aktTag(w.pfad, QStringLiteral("IDTagV2"), w.nummer, false);
+    }
+    AktualisiereZeile(w.titelID, w.pfad);
+    Zaehle(w.fehler ? Ausgang::Fehler : Ausgang::Geschrieben);
+}
+
+void clsTagAktionen::SchliesseAlleAb()
+{
+    while (!wartend_.isEmpty())
+        SchliesseAb();
+}
+
+// The file changed: its size and modification time into the row, with the edit stamp.
+void clsTagAktionen::AktualisiereZeile(qint64 titelID, const QString& pfad)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return;
+    const QString zeit = Iso(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec));
+    DB().TitelDB.Execute("UPDATE tblTitel SET \"Größe\" = ?, LetzteAenderung = ?, \"GeändertAm\" = ?, \"GeändertVon\" = ? "
+                         "WHERE TitelID = ?",
+                         {jet::Value(static_cast<long long>(st.st_size)), jet::Value(zeit.toStdString()),
+                          jet::Value(zeit.toStdString()), jet::Value(basGlobal::DBBenutzer.toStdString()),
+                          jet::Value(static_cast<long long>(titelID))});
+}
+
 clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStringList& flags)
 {
     jet::Connection& db = DB().TitelDB;
-    jet::Recordset rs = db.OpenRecordset(kAbfrage, {jet::Value(static_cast<long long>(titelID))});
+    // Read only: the row is changed by its own statement once its file is in place.
+    jet::Recordset rs =
+        db.OpenRecordset(kAbfrage, {jet::Value(static_cast<long long>(titelID))}, jet::LockType::ReadOnly);
     if (rs.Eof())
         return Ausgang::Uebersprungen;
     const QString pfad = Txt(rs, "VollerPfad");
@@ -164,6 +234,12 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     // Both writers may need to replace the file, which takes a writable folder.
     if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
         return ueberspringe(2);
+    // A title listed twice: its first rewrite goes in place before the second reads the file.
+    for (const Wartend& w : std::as_const(wartend_))
+        if (w.pfad == pfad) {
+            SchliesseAlleAb();
+            break;
+        }
 
     const bool mitV1 = flags[2] == QLatin1String("1") && flags[3] == QLatin1String("1");
     const bool mitV2 = flags[4] == QLatin1String("1") && flags[5] == QLatin1String("1");
@@ -176,12 +252,6 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     bool fehler = false;
     bool geschrieben = false;
 
-    const auto meldeFehler = [&](const QString& beschreibung) {
-        fehler = true;
-        bilanz_.gruende << pfad + QStringLiteral(": ") + beschreibung;
-        Systemmeldung::Zeige(pfad + u'\r' + beschreibung);
-    };
-
     if (mitV1 && !zusammen) {
         try {
             if (!v1_)
@@ -193,13 +263,12 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
             geschrieben = true;
             emit aktTag(pfad, QStringLiteral("IDTagV1"), zaehler_, false);
         } catch (const std::exception& e) {
-            meldeFehler(QString::fromStdString(e.what()));
+            fehler = true;
+            MeldeFehler(pfad, QString::fromStdString(e.what()));
         }
     }
     if (mitV2) {
         try {
-            if (!v2_)
-                v2_ = std::make_unique<frametide::clsID3v2>();
             const std::string datei = QFile::encodeName(pfad).toStdString();
             v2_->ReadTag(datei);
             const auto setze = [this](frametide::eID3FrameIDs id, const QString& text) {
@@ -228,30 +297,21 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
                 const QByteArray v1 = clsTagV1::BaueTag(Txt(rs, "TagTitel"), Txt(rs, "Interpret"), Txt(rs, "AlbumName"),
                                                         Txt(rs, "TagJahr"), Txt(rs, "TagKommentar"), genre);
                 v2_->WriteTagWithV1(datei, v1.toStdString(), true);
-                geschrieben = true;
-                emit aktTag(pfad, QStringLiteral("IDTagV1"), zaehler_, false);
-                emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
             } else {
                 emit aktTag(pfad, QStringLiteral("IDTagV2"), zaehler_, false);
                 v2_->WriteTag(datei, true);
-                geschrieben = true;
             }
+            // Written in full; its row follows once it is in place.
+            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_});
+            return Ausgang::Wartet;
         } catch (const std::exception& e) {
-            meldeFehler(QString::fromStdString(e.what()));
+            fehler = true;
+            MeldeFehler(pfad, QString::fromStdString(e.what()));
         }
     }
     if (!geschrieben)
         return fehler ? Ausgang::Fehler : Ausgang::Geschrieben;
-    // The file changed: its size and modification time into the row, with the edit stamp.
-    struct stat st {};
-    if (::stat(QFile::encodeName(pfad).constData(), &st) == 0) {
-        const QString zeit = Iso(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec));
-        db.Execute("UPDATE tblTitel SET \"Größe\" = ?, LetzteAenderung = ?, \"GeändertAm\" = ?, \"GeändertVon\" = ? "
-                   "WHERE TitelID = ?",
-                   {jet::Value(static_cast<long long>(st.st_size)), jet::Value(zeit.toStdString()),
-                    jet::Value(zeit.toStdString()), jet::Value(basGlobal::DBBenutzer.toStdString()),
-                    jet::Value(static_cast<long long>(titelID))});
-    }
+    AktualisiereZeile(titelID, pfad);
     return fehler ? Ausgang::Fehler : Ausgang::Geschrieben;
 }
 

@@ -51,8 +51,22 @@ signals:
     void aktTag(const QString& Pfad, const QString& TagArt, int SongNr, bool ready);
 
 private:
-    enum class Ausgang { Geschrieben, Uebersprungen, Fehler };
+    enum class Ausgang { Geschrieben, Uebersprungen, Fehler, Wartet };
+    // A title whose new file is written and on its way to the disk, but not yet in place.
+    struct Wartend {
+        qint64 titelID = 0;
+        QString pfad;
+        bool fehler = false;     // its ID3v1 block failed on its own before
+        bool zusammen = false;   // both tag kinds in this rewrite: their events follow it
+        int nummer = 0;          // the title's number in the run
+    };
     Ausgang SchreibeTitel(qint64 titelID, const QStringList& flags);
+    // Puts the oldest waiting file in place and updates its row, or counts it as failed.
+    void SchliesseAb();
+    void SchliesseAlleAb();
+    void Zaehle(Ausgang a);
+    void MeldeFehler(const QString& pfad, const QString& beschreibung);
+    void AktualisiereZeile(qint64 titelID, const QString& pfad);
     QString Text(int n) const;
 
     int zaehler_ = 0;
@@ -61,6 +75,7 @@ private:
     QStringList namen_;
     std::unique_ptr<frametide::clsID3v2> v2_;
     std::unique_ptr<clsTagV1> v1_;
+    QVector<Wartend> wartend_;   // oldest first; at most two
 };
 
 } // namespace einlesen

@@ -279,12 +279,17 @@ void frmAktionenAnzeigen::m_TG_aktTag(const QString& Pfad, const QString& TagArt
         SetzeZustand(Zustand::Fertig, Text(2));
     } else if (!anzeige_.isValid() || anzeige_.elapsed() >= 40) {
         // Two events per file come faster than anyone reads them; showing them at most 25 times a
-        // second leaves the time to the files. The messages still run every time, for the button.
+        // second leaves the time to the files.
         anzeige_.start();
         ProgressBar1_->setValue(std::min(SongNr, ProgressBar1_->maximum()));
         lblInfo_->setText(Text(0) + QString::number(SongNr) + QStringLiteral(") ") + TagArt + u'\n' + Pfad);
     }
-    QCoreApplication::processEvents();
+    // The window's messages, the button's among them, run at most every 10 ms: each round costs
+    // the files time, and nobody clicks faster than that.
+    if (ready || !nachrichten_.isValid() || nachrichten_.elapsed() >= 10) {
+        nachrichten_.start();
+        QCoreApplication::processEvents();
+    }
 }
 
 void frmAktionenAnzeigen::m_SFCPY_Meldung(int WasDenn, const QString& Meldung)

@@ -75,7 +75,8 @@ private:
     bool schliessenNachLauf_ = false;
     bool geladen_ = false;
     int kopierSchritte_ = 0;
-    QElapsedTimer anzeige_;   // since the tag run's progress was last shown
+    QElapsedTimer anzeige_;       // since the tag run's progress was last shown
+    QElapsedTimer nachrichten_;   // since the window's messages last ran during a tag run
     QStringList texte_;
     std::unique_ptr<einlesen::clsTagAktionen> m_TG_;
     std::unique_ptr<einlesen::clsSoundFileCopy> m_SFCPY_;

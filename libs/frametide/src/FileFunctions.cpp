@@ -85,6 +85,7 @@ ReadFile::ReadFile(const std::string& path, std::string source)
     m_mode = st.st_mode;
     m_uid = st.st_uid;
     m_gid = st.st_gid;
+    m_identity = {st.st_dev, st.st_ino, m_size, static_cast<std::int64_t>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec};
 }
 
 ReadFile::~ReadFile()

@@ -29,6 +29,17 @@ void RemoveStaleTempFiles(const std::string& folder);
 
 // An open file for reading, closed when the object goes. Failures raise error 114 with the
 // given source and the path the caller named.
+// What tells one state of a file from another: a file written or replaced since differs in its
+// change time, inode or size.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t changedSec = -1;
+    long changedNsec = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class ReadFile {
 public:
     ReadFile(const std::string& path, std::string source);
@@ -41,6 +52,7 @@ public:
     mode_t Mode() const { return m_mode; }
     uid_t Owner() const { return m_uid; }
     gid_t Group() const { return m_gid; }
+    const FileIdentity& Identity() const { return m_identity; }
     // Up to n bytes from offset; bytes past the end of the file read as zero.
     Bytes ReadAt(std::uint64_t offset, std::size_t n) const;
     [[noreturn]] void Fail(int err) const;
@@ -55,6 +67,7 @@ private:
     mode_t m_mode = 0;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
+    FileIdentity m_identity;
 };
 
 } // namespace frametide

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -82,6 +84,7 @@ FileReplacer::FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t g
 
 FileReplacer::~FileReplacer()
 {
+    WaitForFlush();   // the descriptor is in use until then
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_committed && !m_tempName.empty())
@@ -90,6 +93,7 @@ FileReplacer::~FileReplacer()
 
 void FileReplacer::Fail(Step step, int err)
 {
+    WaitForFlush();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -140,8 +144,10 @@ void FileReplacer::CopyFrom(const ReadFile& from, std::uint64_t offset, std::uin
     }
 }
 
-void FileReplacer::Commit()
+void FileReplacer::SetOwnerAndMode()
 {
+    if (m_modeSet)
+        return;
     // Owner and group as far as this process may give them (root: both; an owner: a group of
     // its own); a file we cannot give away stays ours. They go on before the mode, which a
     // change of owner may clear bits of.
@@ -151,9 +157,37 @@ void FileReplacer::Commit()
     int err = Inject(Step::Mode);
     if (err || ::fchmod(m_fd, m_mode & 07777) != 0)
         Fail(Step::Mode, err ? err : errno);
-    err = Inject(Step::Sync);
-    if (err || ::fsync(m_fd) != 0)
-        Fail(Step::Sync, err ? err : errno);
+    m_modeSet = true;
+}
+
+void FileReplacer::StartFlush()
+{
+    SetOwnerAndMode();
+    // The test seam is asked here, in the caller's thread.
+    const int failSync = Inject(Step::Sync);
+    auto flush = [fd = m_fd, failSync] { return failSync ? failSync : ::fsync(fd) == 0 ? 0 : errno; };
+    try {
+        m_flush = std::async(std::launch::async, flush);
+    } catch (const std::system_error&) {
+        m_flush = std::async(std::launch::deferred, flush);   // no thread to be had: Commit flushes
+    }
+}
+
+int FileReplacer::WaitForFlush() { return m_flush.valid() ? m_flush.get() : 0; }
+
+void FileReplacer::Commit()
+{
+    SetOwnerAndMode();
+    int err = 0;
+    if (m_flush.valid()) {
+        err = WaitForFlush();
+        if (err)
+            Fail(Step::Sync, err);
+    } else {
+        err = Inject(Step::Sync);
+        if (err || ::fsync(m_fd) != 0)
+            Fail(Step::Sync, err ? err : errno);
+    }
     err = Inject(Step::Close);
     int closed = ::close(m_fd);
     m_fd = -1;
@@ -163,13 +197,18 @@ void FileReplacer::Commit()
     if (err || ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
         Fail(Step::Rename, err ? err : errno);
     m_committed = true;
+    FlushOwnFolder();
+}
+
+void FileReplacer::FlushOwnFolder()
+{
     // The new name is in place; flushing the folder only makes it survive a power cut sooner.
-    if (m_flushFolder) {
-        int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+    if (!m_flushFolder)
+        return;
+    int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 

@@ -7,6 +7,7 @@
 // the rename unless the caller flushes it later (FlushFolder).
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <sys/types.h>
 
@@ -32,7 +33,13 @@ public:
     void Write(const std::uint8_t* p, std::size_t n);
     // Appends length bytes of from, starting at offset, in chunks.
     void CopyFrom(const ReadFile& from, std::uint64_t offset, std::uint64_t length);
+    // Gives the file its owner, group and mode and starts its flush on a helper thread, so the
+    // caller can go on while the disk works; Commit waits for that flush and reports it as its
+    // own. Until Commit the original is untouched.
+    void StartFlush();
     void Commit();
+    const std::string& Target() const { return m_target; }
+    const std::string& ShownPath() const { return m_shownPath; }
 
     // The folder that holds path, and flushing its entries; the latter raises error 115 for
     // shownPath on failure.
@@ -40,6 +47,9 @@ public:
     static void FlushFolder(const std::string& folder, const std::string& shownPath, const std::string& source);
 
 private:
+    void SetOwnerAndMode();
+    int WaitForFlush();   // the started flush's errno; 0 when none was started
+    void FlushOwnFolder();
     [[noreturn]] void Fail(Step step, int err);
     int Inject(Step step) const;
 
@@ -53,6 +63,8 @@ private:
     int m_fd = -1;
     bool m_committed = false;
     bool m_flushFolder = true;
+    bool m_modeSet = false;
+    std::future<int> m_flush;
 };
 
 } // namespace frametide

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 #include "ErrConsts.h"
 #include "FileFunctions.h"
@@ -23,8 +26,11 @@ public:
     bool hasTag = false;
     bool withoutUnused = false; // the list lacks the frames ReadTagBytes stepped over
     bool deferFlush = false;
+    FileIdentity parsed; // the file whose version 2.3 tag ReadTag parsed without fault
     std::set<std::string> cleanedFolders; // stale temporary files removed there already
     std::set<std::string> unflushed;      // folders of rewrites whose flush was deferred
+    bool deferCommit = false;
+    std::deque<std::unique_ptr<FileReplacer>> pending; // rewrites waiting for CommitPending, oldest first
 
     // The first frame with that ID, its 1-based position, or 0.
     long Find(const std::string& id) const
@@ -63,6 +69,9 @@ public:
     // The real file behind a symlink, so the link stays a link and its target gets the new tag.
     static std::string RealPath(const std::string& file, const std::string& source)
     {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+            return file;
         std::error_code ec;
         auto real = std::filesystem::canonical(file, ec);
         if (ec)
@@ -77,16 +86,32 @@ public:
         // A folder is searched for what killed rewrites left once per object, not once per file.
         const std::string folder = FileReplacer::FolderOf(real);
         const bool clean = cleanedFolders.insert(folder).second;
-        FileReplacer out(real, in.Mode(), in.Owner(), in.Group(), file, source, clean, !deferFlush);
-        out.Write(prefix.data(), prefix.size());
-        out.CopyFrom(in, offset, end - offset);
+        auto out = std::make_unique<FileReplacer>(real, in.Mode(), in.Owner(), in.Group(), file, source, clean,
+                                                  !deferFlush);
+        out->Write(prefix.data(), prefix.size());
+        out->CopyFrom(in, offset, end - offset);
         if (!suffix.empty())
-            out.Write(reinterpret_cast<const std::uint8_t*>(suffix.data()), suffix.size());
+            out->Write(reinterpret_cast<const std::uint8_t*>(suffix.data()), suffix.size());
         // The old file is let go before the rename, so its blocks are freed there at once.
         in.Close();
-        out.Commit();
+        if (deferCommit) {
+            out->StartFlush();
+            pending.push_back(std::move(out));
+            return;
+        }
+        out->Commit();
         if (deferFlush)
             unflushed.insert(folder);
+    }
+
+    // A second rewrite of a file whose first one waits would read the old bytes and drop the
+    // first one's changes.
+    void RefuseIfPending(const std::string& real, const std::string& file, const std::string& source) const
+    {
+        for (const auto& p : pending)
+            if (p->Target() == real)
+                RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
+                           {file, "an earlier rewrite of the file waits to be put in place"});
     }
 
     void Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, const std::string* id3v1);
@@ -102,6 +127,7 @@ void clsID3v2::ReadTag(const std::string& a_sfile)
     const std::string source = "ID3v2::ReadTag";
     m_impl->frames.Clear();
     m_impl->withoutUnused = false;
+    m_impl->parsed = {};
     if (!FileExists(a_sfile))
         RaiseError(errFileNotFound, source, {"%FILE%"}, {a_sfile});
     ReadFile in(a_sfile, source);
@@ -112,6 +138,7 @@ void clsID3v2::ReadTag(const std::string& a_sfile)
     // The declared size is taken no further than the file goes, before anything is allocated.
     std::uint64_t size = std::min<std::uint64_t>(ByteToLong(header.size), in.Size() > 10 ? in.Size() - 10 : 0);
     ParseFrames(in.ReadAt(10, static_cast<std::size_t>(size)), header.flags, m_impl->frames, a_sfile, source);
+    m_impl->parsed = in.Identity();
 }
 
 void clsID3v2::ReadTagBytes(const std::string& a_sfile, const unsigned char* a_data, std::size_t a_size,
@@ -121,6 +148,7 @@ void clsID3v2::ReadTagBytes(const std::string& a_sfile, const unsigned char* a_d
     m_impl->frames.Clear();
     m_impl->hasTag = false;
     m_impl->withoutUnused = false;
+    m_impl->parsed = {};
     auto cutOff = [&] {
         RaiseError(errFileRead, source, {"%FILE%", "%REASON%"}, {a_sfile, "the bytes handed over end before the tag"});
     };
@@ -156,6 +184,22 @@ void clsID3v2::WriteTagWithV1(const std::string& a_sfile, const std::string& a_i
 
 void clsID3v2::DeferFolderFlush(bool a_bDefer) { m_impl->deferFlush = a_bDefer; }
 
+void clsID3v2::DeferCommit(bool a_bDefer) { m_impl->deferCommit = a_bDefer; }
+
+std::string clsID3v2::CommitPending()
+{
+    if (m_impl->pending.empty())
+        return {};
+    std::unique_ptr<FileReplacer> out = std::move(m_impl->pending.front());
+    m_impl->pending.pop_front();
+    out->Commit();
+    if (m_impl->deferFlush)
+        m_impl->unflushed.insert(FileReplacer::FolderOf(out->Target()));
+    return out->ShownPath();
+}
+
+void clsID3v2::DiscardPending() { m_impl->pending.clear(); }
+
 void clsID3v2::FlushFolders()
 {
     while (!m_impl->unflushed.empty()) {
@@ -174,6 +218,7 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
                    {a_sfile, "the tag was read without its pictures and private data"});
     CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
     std::string real = RealPath(a_sfile, source);
+    RefuseIfPending(real, a_sfile, source);
     ReadFile in(real, source);
     TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
     std::uint64_t oldLength = header.TotalLength();
@@ -189,9 +234,11 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
     const clsFrames* toWrite = &frames;
     clsFrames merged;
     if (header.IsID3() && header.majorVersion == 3) {
-        // A tag we cannot read is not replaced: what it holds would be lost.
+        // A tag we cannot read is not replaced: what it holds would be lost. The tag ReadTag
+        // parsed from this very state of the file is known to be readable.
         clsFrames old;
-        ParseFrames(in.ReadAt(10, static_cast<std::size_t>(oldLength - 10)), header.flags, old, a_sfile, source);
+        if (!(parsed == in.Identity()))
+            ParseFrames(in.ReadAt(10, static_cast<std::size_t>(oldLength - 10)), header.flags, old, a_sfile, source);
     } else if (header.IsID3() && (header.majorVersion == 2 || header.majorVersion == 4)) {
         // The frames of a version 2.2 or 2.4 tag are kept in their version 2.3 form; the frames
         // this object holds win over old ones of the same ID.
@@ -220,6 +267,7 @@ void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
     const std::string source = "clsID3v2::RemoveTag";
     Impl::CheckWritable(a_sfile, a_bIgnoreReadOnly, source);
     std::string real = Impl::RealPath(a_sfile, source);
+    m_impl->RefuseIfPending(real, a_sfile, source);
     ReadFile in(real, source);
     TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
     if (!header.IsID3())

@@ -165,10 +165,20 @@ Bytes BuildTag(const clsFrames& frames, const std::string& file, const std::stri
         RaiseError(errFileWrite, source, {"%FILE%", "%REASON%"},
                    {file, "the tag would exceed 268435455 bytes"});
     };
-    Bytes tag(10, 0);
-    Bytes body, flags;
+    // The bodies first, so the tag is allocated once (a picture is copied only into it).
+    std::vector<Bytes> bodies(static_cast<std::size_t>(frames.Count()));
+    std::uint64_t size = 10;
+    std::size_t k = 0;
     for (const auto& frame : frames) {
-        frame->getBytes(body);
+        frame->getBytes(bodies[k]);
+        size += 10 + bodies[k++].size();
+    }
+    Bytes tag(10, 0);
+    tag.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTagSize + 10)) + 2048);
+    Bytes flags;
+    k = 0;
+    for (const auto& frame : frames) {
+        const Bytes& body = bodies[k++];
         if (body.empty())
             continue; // a frame of size 0 holds nothing, and readers refuse it
         frame->getFlags(flags);

@@ -390,6 +390,28 @@ TEST_F(TagSchreiben, AFolderThatCannotBeFlushedEndsTheRunWithoutUpdatingRows)
     EXPECT_EQ(Wert(b, "GeändertVon").AsText(), "alt");
 }
 
+TEST_F(TagSchreiben, ATitleListedTwiceIsWrittenTwiceAndKeepsItsAudio)
+{
+    // A file's rewrite is put in place while the next one is prepared; the same file next in
+    // line waits for it instead of reading the old bytes.
+    const std::string pfad = Mp3("a.mp3");
+    const std::string audio = Audio(pfad);
+    const qint64 a = Voll(pfad);
+    const qint64 b = Voll(Mp3("b.mp3"));
+    QStringList arten;
+    clsTagAktionen schreiber;
+    QObject::connect(&schreiber, &clsTagAktionen::aktTag,
+                     [&](const QString& p, const QString& art, int nr, bool) { arten << QString::number(nr) + art + p.right(5); });
+    schreiber.TagDGSels({a, a, b});
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    EXPECT_EQ(schreiber.Ergebnis().geschrieben, 3);
+    EXPECT_EQ(arten, (QStringList{"1IDTagV1a.mp3", "1IDTagV2a.mp3", "2IDTagV1a.mp3", "2IDTagV2a.mp3",
+                                  "3IDTagV1b.mp3", "3IDTagV2b.mp3", "3"}));
+    EXPECT_EQ(Audio(pfad), audio);
+    EXPECT_EQ(Wert(a, "GeändertVon").AsText(), basGlobal::DBBenutzer.toStdString());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "musik"), fs::directory_iterator()), 2);
+}
+
 TEST_F(TagSchreiben, AStopEndsBeforeTheNextTitleWithTheFinalEvent)
 {
     const qint64 a = Voll(Mp3("a.mp3"));

@@ -567,6 +567,16 @@ TEST_F(TagFile, ADamagedTagIsReportedAndNeverRewritten)
         EXPECT_EQ(Content(), before) << c.what;
         ExpectOnlyTheFile();
     }
+    // A tag read before the file changed vouches for nothing.
+    Write(Concat({Tag(3, {Frame("TIT2", Latin1Text("Good"))}), audio}));
+    clsID3v2 earlier;
+    earlier.ReadTag(path);
+    Write(original);
+    earlier.SetFrameValue(eTitle, "New");
+    EXPECT_EQ(ErrorOf([&] { earlier.WriteTag(path); }).number, 116);
+    EXPECT_EQ(Content(), original);
+    ExpectOnlyTheFile();
+
     Write(original);
     clsID3v2 tag;
     Raised e = ErrorOf([&] { tag.ReadTag(path); });

@@ -108,6 +108,76 @@ TEST_F(WriteFailure, ADeferredFolderFlushReportsItsFailureOnce)
     EXPECT_EQ(tag.GetFrameValue(eTitle), "New");
 }
 
+TEST_F(WriteFailure, ADeferredRewriteReportsEachStepWhereItRuns)
+{
+    // The steps up to the new file's mode fail in the write itself; its flush, close and rename
+    // in CommitPending. Either way the original stays and nothing waits afterwards.
+    using Step = FileReplacer::Step;
+    const Bytes v1 = Id3v1("new", "artist");
+    for (Step step : {Step::Create, Step::Write, Step::Mode, Step::Sync, Step::Close, Step::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        WriteFile(path, original);
+        clsID3v2 tag;
+        tag.DeferCommit(true);
+        tag.ReadTag(path);
+        tag.SetFrameValue(eTitle, "New");
+        FaultAt fault(step, EIO);
+        const bool early = step == Step::Create || step == Step::Write || step == Step::Mode;
+        int where = 0;
+        try {
+            tag.WriteTagWithV1(path, std::string(v1.begin(), v1.end()));
+            where = 1;
+            tag.CommitPending();
+            ADD_FAILURE() << "no error";
+        } catch (const FrametideError& e) {
+            EXPECT_EQ(e.Number(), 115);
+            EXPECT_EQ(where, early ? 0 : 1);
+        }
+        EXPECT_EQ(tagfixtures::ReadFile(path), original);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.mp3"});
+        EXPECT_EQ(tag.CommitPending(), "");
+    }
+}
+
+TEST_F(WriteFailure, ADeferredRewriteChangesNothingUntilItIsCommitted)
+{
+    const std::string other = (dir / "b.mp3").string();
+    WriteFile(path, original);
+    WriteFile(other, original);
+    {
+        clsID3v2 tag;
+        tag.DeferCommit(true);
+        for (const std::string& p : {path, other}) {
+            tag.ReadTag(p);
+            tag.SetFrameValue(eTitle, "New " + p);
+            tag.WriteTag(p);
+        }
+        EXPECT_EQ(tagfixtures::ReadFile(path), original);
+        // A second rewrite of a waiting file would read its old bytes.
+        try {
+            tag.WriteTag(other);
+            ADD_FAILURE() << "no error";
+        } catch (const FrametideError& e) {
+            EXPECT_EQ(e.Number(), 115);
+        }
+        EXPECT_EQ(tag.CommitPending(), path);
+        EXPECT_EQ(tagfixtures::ReadFile(other), original);
+        clsID3v2 check;
+        check.ReadTag(path);
+        EXPECT_EQ(check.GetFrameValue(eTitle), "New " + path);
+
+        tag.DiscardPending();
+        EXPECT_EQ(tag.CommitPending(), "");
+        EXPECT_EQ(tagfixtures::ReadFile(other), original);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+
+        tag.ReadTag(other);
+        tag.WriteTag(other);   // waits when the object goes
+    }
+    EXPECT_EQ(tagfixtures::ReadFile(other), original);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+}
+
 // Runs action as an unprivileged user when we are root, since root writes into any folder.
 int RunUnprivileged(const std::function<int()>& action)
 {

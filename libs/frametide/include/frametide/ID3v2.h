@@ -82,6 +82,20 @@ public:
     // Flushes the folders of the rewrites since the last call. Error 115 when one fails.
     void FlushFolders();
 
+    // With True, a rewrite (WriteTag, WriteTagWithV1, RemoveTag) stops short of its last steps:
+    // the new file is written in full and flushed in the background, but the old one stays in
+    // place until CommitPending. A caller that rewrites many files prepares the next one while
+    // the disk takes the last. The rewrite's errors up to then are raised at once as before.
+    // A rewrite of a file that still waits for CommitPending raises 115. What waits when the
+    // object goes is thrown away, so those files stay as they were.
+    void DeferCommit(bool a_bDefer);
+    // Throws away every rewrite that waits; those files stay as they were.
+    void DiscardPending();
+    // Puts the oldest waiting rewrite in place: the flush waited for, then close and rename, as
+    // the rewrite would have. Returns the path its caller named, or "" when none waits. Error
+    // 115 when a step fails; the file then stays as it was, and the rewrite no longer waits.
+    std::string CommitPending();
+
     // Rewrites the file without its ID3v2 tag; a file without one is left alone.
     // Errors as WriteTag, except 116.
     void RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly = true);
