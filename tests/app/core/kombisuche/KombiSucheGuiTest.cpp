@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QInputDialog>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,9 +130,26 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
         }
     });
 
-    QTimer::singleShot(100, [&] {
+    // The search dialog runs modally once Ctrl+K is handled, which a busy machine may delay: it
+    // is waited for, then driven; should a step fail, it is closed, so the test still ends.
+    QTimer sucher;
+    sucher.setInterval(50);
+    const QDeadlineTimer frist(30000);
+    bool geklickt = false;
+    QObject::connect(&sucher, &QTimer::timeout, [&] {
         auto* d = qobject_cast<crossquery::frmSuchForm*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d) << "Ctrl+K shows no search dialog";
+        if (!d) {
+            if (frist.hasExpired()) {
+                sucher.stop();
+                ADD_FAILURE() << "Ctrl+K shows no search dialog";
+            }
+            return;
+        }
+        sucher.stop();
+        const auto schliesse = qScopeGuard([&] {
+            if (!geklickt)
+                d->reject();
+        });
         ASSERT_TRUE(QTest::qWaitForWindowActive(d, 30000));
         EXPECT_EQ(d->windowTitle(), titel0);
         // Titles 1, 10..19, 100..199, 1000..1999 whose size is above 1,500,000 or that last
@@ -149,8 +168,10 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
         EXPECT_TRUE(d->cmdAnzeigen()->isEnabled());
         bildDialog = testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-drei-Zeilen"));
         beantworter.start();
+        geklickt = true;
         QTest::mouseClick(d->cmdAnzeigen(), Qt::LeftButton);
     });
+    sucher.start();
     QTest::keyClick(haupt.get(), Qt::Key_K, Qt::ControlModifier);
     beantworter.stop();
 
