@@ -39,7 +39,7 @@ function(quilvaren_add_gtest)
   # The environment goes through `env` as the launcher: a list in the ENVIRONMENT property does
   # not survive test discovery whole.
   set(umgebung "env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;QUILVAREN_SHARE_DIR=${QUILVAREN_SHARE_DIR}")
-  set(props TIMEOUT 300)
+  set(props TIMEOUT ${QUILVAREN_TEST_TIMEOUT})
   set(labels ${T_LABELS})
   if(T_GUI)
     list(APPEND umgebung "${CMAKE_SOURCE_DIR}/tests/support/gui-run.sh")

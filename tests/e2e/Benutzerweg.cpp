@@ -418,7 +418,7 @@ void Benutzerweg::Einlesen()
     QTreeWidgetItem* heimKnoten = d->tvwDir()->topLevelItem(0)->child(0);
     ASSERT_NE(heimKnoten, nullptr);
     heimKnoten->setCheckState(0, Qt::Checked);
-    ASSERT_TRUE(WarteBis([d] { return d->cmdScan()->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([d] { return d->cmdScan()->isEnabled(); }));
     Bild(QStringLiteral("02-einlesen-vorher"));
     // A scan needs a delete password first: the user sets one with its security question.
     bool passwortGesetzt = false;
@@ -454,7 +454,7 @@ void Benutzerweg::Einlesen()
     EXPECT_TRUE(d->lblScanInfos()->text().contains(QStringLiteral("30"))) << d->lblScanInfos()->text().toStdString();
 
     // "Neue Titel anzeigen": the new titles in a title list, every format there.
-    ASSERT_TRUE(WarteBis([d] { return d->cmdListeAnzeigen()->isVisible() && d->cmdListeAnzeigen()->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([d] { return d->cmdListeAnzeigen()->isVisible() && d->cmdListeAnzeigen()->isEnabled(); }));
     QTest::mouseClick(d->cmdListeAnzeigen(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Kind<frmTitelliste>(QStringLiteral("frmTitelliste")) != nullptr; }));
     auto* neu = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
@@ -527,7 +527,7 @@ void Benutzerweg::TitellisteSortierenUndBewerten()
             if (s->isVisible() && s->widget() && s->widget()->objectName() == QStringLiteral("frmBewertungenÄndern"))
                 return false;
         return Kind(QStringLiteral("frmBewertungenÄndern")) == nullptr;
-    }, 3000)) << bediener->Gesehen().join("\n").toStdString();
+    })) << bediener->Gesehen().join("\n").toStdString();
     Warte(300);
 
     // The grid shows 9 for the five titles and for no other.
@@ -560,8 +560,8 @@ void Benutzerweg::SammellisteAnlegenUndFuellen()
 
     // A new list from the popup of the lists' node, named by typing over the proposed name.
     ExplorerPopup(explorer, listen, QStringLiteral("mnuExplorerPopRename"), QStringLiteral("07-explorer-popup"));
-    ASSERT_TRUE(WarteBis([&] { return explorer->Knoten(QStringLiteral("Sammellisten"))->childCount() == vorher + 1; }, 3000));
-    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
+    ASSERT_TRUE(WarteBis([&] { return explorer->Knoten(QStringLiteral("Sammellisten"))->childCount() == vorher + 1; }));
+    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     editor->selectAll();
     QTest::keyClicks(editor, sammelName);
@@ -573,7 +573,7 @@ void Benutzerweg::SammellisteAnlegenUndFuellen()
             if (listen->child(i)->text(0) == sammelName)
                 knoten = listen->child(i);
         return knoten != nullptr;
-    }, 3000));
+    }));
 
     // Opened by a click: an empty collection list.
     QTest::mouseClick(explorer->Baum()->viewport(), Qt::LeftButton, {}, explorer->Baum()->visualItemRect(knoten).center());
@@ -595,15 +595,15 @@ void Benutzerweg::SammellisteAnlegenUndFuellen()
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("[Quilvaren]:")));
     Aktiviere(sammel);
     sammel->Gitter()->setFocus();
-    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Paste"))->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Paste"))->isEnabled(); }));
     QTest::keyClick(sammel->Gitter(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(WarteBis([sammel] { return sammel->Gitter()->Modell()->rowCount() == 8; }, 3000));
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Gitter()->Modell()->rowCount() == 8; }));
     QStringList drin = Zeilen(sammel->Gitter(), "TagTitel");
     drin.sort();
     QStringList erwartet = inListe;
     erwartet.sort();
     EXPECT_EQ(drin, erwartet);
-    ASSERT_TRUE(WarteBis([&] { return sammel->windowTitle() == sammelName + QStringLiteral(" [8]"); }, 3000))
+    ASSERT_TRUE(WarteBis([&] { return sammel->windowTitle() == sammelName + QStringLiteral(" [8]"); }))
         << sammel->windowTitle().toStdString();
     Bild(QStringLiteral("08-sammelliste"));
     sammel->parentWidget()->close();
@@ -661,7 +661,7 @@ void Benutzerweg::BewertungssucheSpeichern()
             if (suchen->child(i)->text(0) == bewertungsSuche)
                 return true;
         return false;
-    }, 3000));
+    }));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     const QStringList gesehen = bediener->Gesehen();
     EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
@@ -690,7 +690,7 @@ void Benutzerweg::KombisucheSpeichern()
         };
         zeile(0, haupt->Text(36), QStringLiteral("Oldies"), QStringLiteral("OR"));
         zeile(1, haupt->Text(47), QStringLiteral("Ogg*"), QString());
-        WarteBis([d] { return d->windowTitle().endsWith(QStringLiteral(" [10]")); }, 3000);
+        WarteBis([d] { return d->windowTitle().endsWith(QStringLiteral(" [10]")); });
         caption = d->windowTitle();
         Warte(300);
         Bild(QStringLiteral("11-kombisuche"));
@@ -760,7 +760,7 @@ void Benutzerweg::ZweiTagePlanen()
             QTest::keyClick(d->chkZeitraum(i), Qt::Key_Space);
             ASSERT_FALSE(d->chkZeitraum(i)->isChecked());
         }
-    ASSERT_TRUE(WarteBis([d] { return d->OKButton()->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([d] { return d->OKButton()->isEnabled(); }));
     Bild(QStringLiteral("13-planung"));
     QTest::mouseClick(d->OKButton(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([d] { return !d->AuswahlAktiv(); }, 60000));
@@ -786,7 +786,7 @@ void Benutzerweg::ZweiTagePlanen()
     EXPECT_LE(zeilen.size(), 721);
     Bild(QStringLiteral("14-planung-fertig"));
     ASSERT_TRUE(WarteBis([this] { return haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto")) == nullptr ||
-                                          !haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto"))->isVisible(); }, 3000));
+                                          !haupt->GeteiltesFenster(QStringLiteral("frmAuswahlAuto"))->isVisible(); }));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
 }
 
@@ -887,7 +887,7 @@ void Benutzerweg::DreiTitelStreamen()
     ASSERT_NE(trayKnopf, nullptr);
     ASSERT_NE(endeKnopf, nullptr);
     QTest::mouseClick(trayKnopf, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([player] { return player->ImTray() && !player->isVisible(); }, 3000));
+    ASSERT_TRUE(WarteBis([player] { return player->ImTray() && !player->isVisible(); }));
     auto* tray = player->findChild<QSystemTrayIcon*>();
     ASSERT_NE(tray, nullptr);
     EXPECT_TRUE(tray->isVisible());
@@ -901,7 +901,7 @@ void Benutzerweg::DreiTitelStreamen()
             zeigen = a;
     ASSERT_NE(zeigen, nullptr);
     zeigen->trigger();
-    ASSERT_TRUE(WarteBis([player] { return player->isVisible(); }, 3000));
+    ASSERT_TRUE(WarteBis([player] { return player->isVisible(); }));
     QPointer<frmZQFlashPlayer> zeiger(player);
     QTest::mouseClick(endeKnopf, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
@@ -955,7 +955,7 @@ void Benutzerweg::AbspieleAnsehen()
     const auto kaesten = log->TAZ()->Kaesten(&boxen);
     Bild(QStringLiteral("17a-abspiele-grafik"));
     Klick(log->findChild<QToolBar*>(QStringLiteral("tbarTools")), log->Knopf(QStringLiteral("Liste")));
-    ASSERT_TRUE(WarteBis([log] { return log->GitterSichtbar(); }, 3000));
+    ASSERT_TRUE(WarteBis([log] { return log->GitterSichtbar(); }));
     Warte(300);
     Bild(QStringLiteral("17b-abspiele-liste"));
     const QStringList gespielt = Zeilen(log->Gitter(), "TagTitel");
@@ -979,7 +979,7 @@ void Benutzerweg::AbspieleAnsehen()
     frmSammelListe* sammel = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (sammel = Kind<frmSammelListe>(QStringLiteral("frmSammelListe"))) && sammel->Geladen(); }));
     Aktiviere(sammel);
-    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Info"))->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Info"))->isEnabled(); }));
     Klick(sammel->Toolbar1(), sammel->Knopf(QStringLiteral("Info")));
     frmListenAnalyse* verteilung = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (verteilung = Kind<frmListenAnalyse>(QStringLiteral("frmListenAnalyse"))) && verteilung->Gezaehlt(); }, 5000));
@@ -1064,13 +1064,13 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
             party = listen->child(i);
     ASSERT_NE(party, nullptr);
     ExplorerPopup(explorer, party, QStringLiteral("mnuExplorerPopRename"));
-    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000));
+    ASSERT_TRUE(WarteBis([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Umbenannt"));
     QTest::keyClick(editor, Qt::Key_Return);
     auto listenNamen = [this] { return Listennamen(); };
-    ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(QStringLiteral("Umbenannt")); }, 3000));
+    ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(QStringLiteral("Umbenannt")); }));
 
     // ... compacts the database: nothing is lost ...
     Menue(QString::fromUtf8("mnuDBaufräumen"));
@@ -1141,7 +1141,7 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     Bild(QStringLiteral("20-tags-geschrieben"));
     QPointer<frmAktionenAnzeigen> aktZeiger(akt);
     QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); }, 3000);
+    WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); });
     // Each file now starts with an ID3v2.3 tag that holds the program's ratings frame.
     for (const QString& d : dateien) {
         EXPECT_NE(fs::last_write_time(d.toStdString()), vorher[d]) << d.toStdString();
@@ -1166,7 +1166,7 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
         QTest::mouseClick(s->cmdNeuerScan(), Qt::LeftButton);
     QTreeWidgetItem* heimKnoten = s->tvwDir()->topLevelItem(0)->child(0);
     heimKnoten->setCheckState(0, Qt::Checked);
-    ASSERT_TRUE(WarteBis([s] { return s->cmdScan()->isEnabled(); }, 3000));
+    ASSERT_TRUE(WarteBis([s] { return s->cmdScan()->isEnabled(); }));
     bediener->Antworte(QString(), 0);   // "Ja, übernehmen": the ratings from the files' own frame
     QTest::mouseClick(s->cmdScan(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([s] { return !s->ScanAktiv(); }, 60000));
