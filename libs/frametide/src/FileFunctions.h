@@ -27,8 +27,6 @@ std::string MakeTempFileName(const std::string& path);
 // is left alone, and failures are ignored.
 void RemoveStaleTempFiles(const std::string& folder);
 
-// An open file for reading, closed when the object goes. Failures raise error 114 with the
-// given source and the path the caller named.
 // What tells one state of a file from another: a file written or replaced since differs in its
 // change time, inode or size.
 struct FileIdentity {
@@ -40,6 +38,8 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// An open file for reading, closed when the object goes. Failures raise error 114 with the
+// given source and the path the caller named.
 class ReadFile {
 public:
     ReadFile(const std::string& path, std::string source);

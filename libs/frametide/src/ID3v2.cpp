@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 
@@ -237,7 +237,7 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
         // A tag we cannot read is not replaced: what it holds would be lost. The tag ReadTag
         // parsed from this very state of the file is known to be readable.
         clsFrames old;
-        if (!(parsed == in.Identity()))
+        if (parsed != in.Identity())
             ParseFrames(in.ReadAt(10, static_cast<std::size_t>(oldLength - 10)), header.flags, old, a_sfile, source);
     } else if (header.IsID3() && (header.majorVersion == 2 || header.majorVersion == 4)) {
         // The frames of a version 2.2 or 2.4 tag are kept in their version 2.3 form; the frames

@@ -174,7 +174,8 @@ Bytes BuildTag(const clsFrames& frames, const std::string& file, const std::stri
         size += 10 + bodies[k++].size();
     }
     Bytes tag(10, 0);
-    tag.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTagSize + 10)) + 2048);
+    // The frames and the padding (under 257 bytes).
+    tag.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMaxTagSize + 10)) + 256);
     Bytes flags;
     k = 0;
     for (const auto& frame : frames) {
