@@ -5,9 +5,9 @@
 # usage: tagread_vs_ffprobe.sh TAGREAD
 set -euo pipefail
 tagread=$1
-[ -x "$tagread" ] || { echo "no tagread at $tagread"; exit 77; }
+[ -x "$tagread" ] || { echo "no tagread at $tagread"; exit 1; }
 for tool in ffmpeg ffprobe sox lame oggenc; do
-  command -v $tool >/dev/null || { echo "missing $tool"; exit 77; }
+  command -v $tool >/dev/null || { echo "missing $tool"; exit 1; }
 done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
