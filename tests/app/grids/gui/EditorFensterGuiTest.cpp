@@ -43,6 +43,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ostream>
+
 namespace {
 
 constexpr int kTitel = 2000;
@@ -53,6 +55,12 @@ struct Sprache {
     const char* kuerzel;
     const char* bewertungsnamen;
 };
+
+// Readable in test output: the language's short name and id instead of raw bytes.
+void PrintTo(const Sprache& s, std::ostream* os)
+{
+    *os << s.kuerzel << " (" << s.id << ")";
+}
 
 class EditorFensterGui : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Sprache> {
 protected:

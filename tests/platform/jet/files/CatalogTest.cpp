@@ -2,6 +2,8 @@
 
 #include "jet/Catalog.h"
 
+#include <ostream>
+
 using namespace testfiles;
 using jet::ColumnDefinition;
 using jet::DataType;
@@ -53,6 +55,12 @@ struct TypeCase {
     const char* stored;    // a value written as SQL literal
     const char* typeOf;    // the engine's storage class afterwards
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << "type " << static_cast<int>(c.type) << " size " << c.size << (c.exact ? " exact" : "") << " -> "
+        << c.declared;
+}
 
 class CatalogTypes : public CatalogTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -373,6 +381,8 @@ struct DefinitionCase {
     const char* rows;    // select of the rows that must stay
     const char* refused; // an insert the kept constraints must refuse, or ""
 };
+
+void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
 
 class CatalogRebuildKeeps : public CatalogTest, public ::testing::WithParamInterface<DefinitionCase> {};
 

@@ -4,6 +4,7 @@
 #include "jet/FileRegistry.h"
 #include "jet/FileSwap.h"
 
+#include <ostream>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -49,6 +50,9 @@ struct KeyChange {
     const char* from;
     const char* to;
 };
+
+// Test output names the case, never the keys.
+void PrintTo(const KeyChange& k, std::ostream* os) { *os << k.name; }
 
 class CompactionKeys : public ::testing::TestWithParam<KeyChange> {};
 
@@ -128,6 +132,11 @@ struct Fault {
     int error;
     int expected;
 };
+
+void PrintTo(const Fault& f, std::ostream* os)
+{
+    *os << StepCaseName(f.step, f.error) << " -> error " << f.expected;
+}
 
 class CompactionFault : public ::testing::TestWithParam<Fault> {};
 

@@ -4,6 +4,7 @@
 #include "jet/FileSwap.h"
 
 #include <cerrno>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace testfiles;
@@ -41,6 +42,12 @@ struct StepFault {
     int error;
     int expected;  // JetError number
 };
+
+// Readable in test output: the step, the injected error and the expected error number.
+void PrintTo(const StepFault& f, std::ostream* os)
+{
+    *os << StepCaseName(f.step, f.error) << " -> error " << f.expected;
+}
 
 std::string StepFaultName(const ::testing::TestParamInfo<StepFault>& info)
 {
