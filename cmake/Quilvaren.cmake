@@ -29,6 +29,9 @@ function(quilvaren_add_gtest)
   cmake_parse_arguments(T "QT;GUI;TRAY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test code needs line tables for its backtraces, not full debug information at -O2: this
+  # halves its compile time. The code under test keeps the build type's own flags.
+  target_compile_options(${T_NAME} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   target_compile_definitions(${T_NAME} PRIVATE
     QUILVAREN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUILVAREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
