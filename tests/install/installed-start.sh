@@ -38,7 +38,11 @@ done
 # Every library resolves inside the prefix (by the RPATH), none from the build tree or nowhere.
 bibliotheken=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/quilvaren")
 if grep -E "not found|$build" <<<"$bibliotheken"; then fehler "libraries outside the prefix"; fi
-grep -qF "$prefix/bin/../lib/libvaultsmith.so" <<<"$bibliotheken" || fehler "libvaultsmith.so not taken from the prefix"
+for lib in libquilvaren-app.so libvaultsmith.so; do
+  pfad=$(sed -n "s/^[[:space:]]*$lib => \(.*\) (0x[0-9a-f]*)\$/\1/p" <<<"$bibliotheken")
+  [ -n "$pfad" ] && [ "$(realpath -m "$pfad")" = "$(realpath -m "$prefix/lib/$lib")" ] \
+    || fehler "$lib not taken from the prefix"
+done
 
 eintrag="$prefix/share/applications/quilvaren.desktop"
 pruefung=$(desktop-file-validate "$eintrag" 2>&1) || { echo "$pruefung" >&2; fehler "desktop-file-validate"; }
