@@ -395,6 +395,43 @@ TEST_F(TitelAnzeigeTest, AFailedReadIsShownNotTakenForNoPlays)
     EXPECT_EQ(f->TAZ()->RecCount(), 5);
 }
 
+TEST_F(TitelAnzeigeTest, AMissingPlannedLogReadsAsEmptyAndComboAndChartShowTheSameLog)
+{
+    // This database has never been planned: it has no PlaylistLog.
+    frmTitelAnzeige* f = Oeffne();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TAZ()->RecCount(), 5);
+    f->LogGewaehlt(1);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->Log(), 1);
+    EXPECT_EQ(f->LogCombo()->currentData().toInt(), 1);
+    EXPECT_EQ(f->TAZ()->RecCount(), 0);
+    EXPECT_TRUE(f->TAZ()->Kaesten().isEmpty());
+    EXPECT_EQ(f->Gitter()->Modell()->rowCount(), 0);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Test [0]"));
+    EXPECT_EQ(f->TitelCombo()->count(), 2) << "only the entries for all titles and the condition";
+
+    // Opened on the planned log, as the planning dialog does.
+    frmTitelAnzeige* g = Oeffne("2026-03-01", "2026-03-07", 0, 24, 1);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(g->LogCombo()->currentData().toInt(), 1);
+    EXPECT_EQ(g->TAZ()->RecCount(), 0);
+    EXPECT_EQ(g->windowTitle(), QStringLiteral("Test [0]"));
+
+    // A log that exists but cannot be read: the failure is shown, and combo and chart stay on
+    // the log the chart still shows.
+    f->LogGewaehlt(0);
+    ASSERT_EQ(f->TAZ()->RecCount(), 5);
+    Sql("CREATE VIEW PlaylistLog AS SELECT * FROM tblGibtEsNicht");
+    f->LogGewaehlt(1);
+    EXPECT_EQ(meldungen.size(), 1);
+    EXPECT_EQ(f->Log(), 0);
+    EXPECT_EQ(f->LogCombo()->currentData().toInt(), 0);
+    EXPECT_EQ(f->TAZ()->RecCount(), 5);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Test [5]"));
+}
+
 TEST_F(TitelAnzeigeTest, TwoWindowsKeepTheirOwnRowsAndLog)
 {
     Sql("CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME TEXT);"
