@@ -72,7 +72,10 @@ QVector<Abspielung> Abspielungen(jet::Recordset& rs)
     liste.reserve(static_cast<int>(n));
     for (std::int64_t z = 1; z <= n; ++z) {
         Abspielung a;
-        a.einsatz = jet::ToDateTime(rs.ValueAt(z, einsatz));
+        QDate tag;
+        QTime zeit;
+        if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
+            a.einsatz = Wanduhr(tag, zeit);
         a.logID = rs.ValueAt(z, log).AsInt();
         a.titelID = rs.ValueAt(z, titel).IsNull() ? 0 : rs.ValueAt(z, titel).AsInt();
         if (const jet::Value v = rs.ValueAt(z, vorrang); v.IsNumber())

@@ -19,7 +19,7 @@ protected:
     {
         QStringList z;
         for (const Abspielung& a : b.abspielungen)
-            z << a.einsatz.toString(QStringLiteral("d HH:mm"));
+            z << QString::number(a.einsatz.datum.day()) + QLatin1Char(' ') + a.einsatz.Zeit().toString(QStringLiteral("HH:mm"));
         return z;
     }
 };
