@@ -37,9 +37,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -485,6 +488,31 @@ TEST_F(TitelAnzeigeTest, LiveRefreshReadsNewTitlesAndOnlyForRealPlaysWithTheChar
     EXPECT_TRUE(f->Aktualisierer()->isActive());
     f->Form_Deactivate();
     EXPECT_FALSE(f->Aktualisierer()->isActive());
+}
+
+TEST_F(TitelAnzeigeTest, HoverLabelNamesTheStoredTimeOfAPlayInsideTheSpringGap)
+{
+    // 02:30 on 29 March 2026 is no moment in Berlin, yet the log holds it.
+    const QByteArray alt = qgetenv("TZ");
+    const bool hatte = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto zurueck = qScopeGuard([&] {
+        if (hatte)
+            qputenv("TZ", alt);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    ASSERT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), 7200) << "is tzdata installed?";
+    Sql("INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES (9, 2, '2026-03-29 02:30:00')");
+    frmTitelAnzeige* f = Oeffne("2026-03-29", "2026-03-29");
+    ASSERT_TRUE(f);
+    f->ZeigeTitelInfo(9, 3000, 3000);
+    const QStringList zeilen = f->TitelInfo()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_TRUE(zeilen[2].contains(QLocale().toString(QTime(2, 30), QLocale::ShortFormat))) << zeilen[2].toStdString();
+    EXPECT_TRUE(zeilen[2].contains(QLocale().toString(QDate(2026, 3, 29), QLocale::ShortFormat))) << zeilen[2].toStdString();
 }
 
 TEST_F(TitelAnzeigeTest, HoverLabelAndClickToPlay)
