@@ -87,6 +87,10 @@ void KombiSuche::mnuSucheKombi_Click()
     if (rueckfragen_)
         CQ->SetzeRueckfragen(*rueckfragen_);
     connect(CQ.get(), &crossquery::clsCrossquery::Fertig, this, &KombiSuche::CQ_Fertig);
+    const QString formular = QStringLiteral("KombiSuche");
+    CQ->SetzeHinweise({Sprachtexte::Text(formular, 1, QStringLiteral("The value is no date.")),
+                       Sprachtexte::Text(formular, 2, QStringLiteral("The date lies before 1 January 100 or after 31 December 9999.")),
+                       Sprachtexte::Text(formular, 3, QStringLiteral("The number is too large or too small for this field."))});
     const crossquery::SuchFelder felder = SuchFelderArr(*haupt_);
     jet::Recordset cqrs;
     jet::Recordset titel;

@@ -933,6 +933,9 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
     QWidget* fenster = HoleFenster(zeile);
     if (!fenster)
         return nullptr;
+    // A modal window may be gone once its modal use ends.
+    const QPointer<QWidget> lebt(fenster);
+    bool alsModal = false;
     for (const Eigenschaft& e : zeile.vorher) {
         const QVariant wert = e.text >= 0 ? QVariant(Text(e.text)) : e.wert;
         if (e.name == QLatin1String("Fensterstatus")) {
@@ -946,7 +949,16 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
     }
     switch (zeile.anzeige) {
     case Anzeige::Kind:
-        ZeigeAlsKind(fenster);
+        // A window that is modal by its nature (the rating distribution) is shown modally over
+        // the main window, never as a child window.
+        if (fenster->windowModality() != Qt::NonModal) {
+            alsModal = true;
+            if (fenster->parentWidget() != this)
+                fenster->setParent(this, fenster->windowFlags());
+            modalAnzeige_(fenster);
+        } else {
+            ZeigeAlsKind(fenster);
+        }
         break;
     case Anzeige::Fenster:
         if (zeile.besitzer && fenster->parentWidget() != this)
@@ -961,12 +973,14 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
         modalAnzeige_(fenster);
         break;
     }
+    if (!lebt)
+        return nullptr;
     if (!zeile.nachher.isEmpty() && zeile.nachherArgumente.size() == 3)
         QMetaObject::invokeMethod(fenster, zeile.nachher.toUtf8().constData(),
                                   Q_ARG(QString, zeile.nachherArgumente.at(0)),
                                   Q_ARG(QString, zeile.nachherArgumente.at(1)),
                                   Q_ARG(QString, zeile.nachherArgumente.at(2)));
-    if (zeile.nachVorn) {
+    if (zeile.nachVorn && !alsModal) {
         QWidget* rahmen = fenster->parentWidget() ? fenster->parentWidget() : fenster;
         rahmen->raise();
     }

@@ -39,20 +39,43 @@ std::string Tabelle(const QString& tabelle)
     throw std::invalid_argument("unknown play log: " + tabelle.toStdString());
 }
 
+// What the queries read for a log. A planned log that no planning has written yet has no table:
+// it reads as an empty log. The real plays' table belongs to every database; without it the read
+// fails and the window shows why.
+std::string Quelle(const jet::Connection& db, const QString& tabelle)
+{
+    const std::string name = Tabelle(tabelle);
+    if (tabelle == LogTabelle(0))
+        return name;
+    jet::Connection c = db;
+    jet::Recordset rs = c.OpenRecordset(
+        "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE", {name},
+        jet::LockType::ReadOnly);
+    if (!rs.Eof())
+        return name;
+    return "(SELECT NULL AS TitLogID, NULL AS TitelID, NULL AS Einsatz WHERE 0)";
+}
+
 } // namespace
 
-std::string LogAbfrage(const QString& tabelle)
+namespace {
+
+std::string LogAbfrageAus(const std::string& quelle)
 {
     return "SELECT L.Einsatz, L.TitLogID, tblTitel.TagTitel, tblInterpreten.Interpret, tblTitel.Vorrang, tblTitel.Def2,"
            " tblTitel.Def3, tblTitel.Def4, tblTitel.Def5, tblID3Genres.Genre, tblTitel.DauerInSeks, tblTitel.VollerPfad,"
            " tblTitel.TagJahr, tblTitel.BPM, tblAlben.AlbumName, tblTitel.\"Größe\", L.TitelID FROM " +
-           Tabelle(tabelle) +
+           quelle +
            " AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID"
            " LEFT JOIN tblInterpreten ON tblTitel.InterpretID = tblInterpreten.InterpretID"
            " LEFT JOIN tblAlben ON tblTitel.AlbumID = tblAlben.AlbumID"
            " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID" +
            kBereich + " ORDER BY L.Einsatz";
 }
+
+} // namespace
+
+std::string LogAbfrage(const QString& tabelle) { return LogAbfrageAus(Tabelle(tabelle)); }
 
 std::vector<jet::Value> Parameter(const QDate& erster, const QDate& letzter, int von, int bis)
 {
@@ -72,7 +95,10 @@ QVector<Abspielung> Abspielungen(jet::Recordset& rs)
     liste.reserve(static_cast<int>(n));
     for (std::int64_t z = 1; z <= n; ++z) {
         Abspielung a;
-        a.einsatz = jet::ToDateTime(rs.ValueAt(z, einsatz));
+        QDate tag;
+        QTime zeit;
+        if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
+            a.einsatz = Wanduhr(tag, zeit);
         a.logID = rs.ValueAt(z, log).AsInt();
         a.titelID = rs.ValueAt(z, titel).IsNull() ? 0 : rs.ValueAt(z, titel).AsInt();
         if (const jet::Value v = rs.ValueAt(z, vorrang); v.IsNumber())
@@ -89,7 +115,7 @@ void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::v
     jet::Recordset t;
     t.Open(db,
            "SELECT tblTitel.TitelID, COUNT(*) AS CntTitel, tblTitel.TagTitel, tblTitel.Vorrang FROM " +
-               Tabelle(tabelle) + " AS L INNER JOIN tblTitel ON L.TitelID = tblTitel.TitelID" + kBereich +
+               Quelle(db, tabelle) + " AS L INNER JOIN tblTitel ON L.TitelID = tblTitel.TitelID" + kBereich +
                " GROUP BY tblTitel.TitelID, tblTitel.TagTitel, tblTitel.Vorrang ORDER BY tblTitel.TagTitel",
            p, jet::LockType::ReadOnly);
     const std::int64_t m = t.RecordCount();
@@ -119,7 +145,7 @@ Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDa
     const std::vector<jet::Value> p = Parameter(erster, letzter, von, bis);
     Bereich b;
     jet::Recordset rs;
-    rs.Open(db, LogAbfrage(tabelle), p, jet::LockType::ReadOnly);
+    rs.Open(db, LogAbfrageAus(Quelle(db, tabelle)), p, jet::LockType::ReadOnly);
     b.abspielungen = Abspielungen(rs);
     rs.Close();
     Titelzahlen(db, tabelle, p, b);
@@ -133,17 +159,26 @@ Bereich LiesTitel(const jet::Connection& db, int wahl, const QDate& erster, cons
     return b;
 }
 
-std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel)
+namespace {
+
+std::string GefilterteAbfrageAus(const std::string& logAbfrage, const QString& bedingung, bool titel)
 {
     const QString b = OhneWhere(bedingung);
     if (b.isEmpty() && !titel)
-        return LogAbfrage(tabelle);
-    std::string sql = "SELECT * FROM (" + LogAbfrage(tabelle) + ") WHERE ";
+        return logAbfrage;
+    std::string sql = "SELECT * FROM (" + logAbfrage + ") WHERE ";
     if (!b.isEmpty())
         sql += "(" + jet::TranslateCondition(b.toStdString()) + ")";
     if (titel)
         sql += std::string(b.isEmpty() ? "" : " AND ") + "TitelID = ?";
     return sql + " ORDER BY Einsatz";
+}
+
+} // namespace
+
+std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel)
+{
+    return GefilterteAbfrageAus(LogAbfrage(tabelle), bedingung, titel);
 }
 
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
@@ -157,7 +192,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
     if (titelID > 0)
         p.emplace_back(static_cast<long long>(titelID));
     // A typed condition runs as one statement that only reads.
-    a.zeilen = jet::OpenReadOnly(db, GefilterteAbfrage(tabelle, bedingung, titelID > 0), p);
+    a.zeilen = jet::OpenReadOnly(db, GefilterteAbfrageAus(LogAbfrageAus(Quelle(db, tabelle)), bedingung, titelID > 0), p);
     a.bereich.abspielungen = Abspielungen(a.zeilen);
     return a;
 }

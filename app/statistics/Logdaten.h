@@ -37,7 +37,8 @@ struct Bereich {
     QVector<Titel> titel;   // by TagTitel
 };
 
-// Reads the range from log `wahl`. Errors (a missing table, a closed database) reach the caller.
+// Reads the range from log `wahl`. A planned log without its table reads as empty; other errors
+// (no tblTitelLog, a closed database) reach the caller.
 Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis);
 
 // Only the plays per title of the range (the title list), without the plays.

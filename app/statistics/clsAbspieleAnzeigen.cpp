@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +15,6 @@
 namespace {
 
 const QColor kGrau(128, 128, 128);   // grey text
-
-// Seconds on the clock as the log stores its times: spans between plays are counted on the
-// clock, without a time-zone conversion per play (which cost a system call each).
-qint64 Uhrsekunden(const QDateTime& t)
-{
-    return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
-}
 
 // Keeps the pass flag set for exactly one pass, whatever leaves it.
 struct Passwache {
@@ -32,6 +24,20 @@ struct Passwache {
 };
 
 } // namespace
+
+Wanduhr Wanduhr::Um(const QDate& tag, qint64 sekunden)
+{
+    Wanduhr w;
+    const qint64 tage = sekunden >= 0 ? sekunden / 86400 : -((-sekunden + 86399) / 86400);
+    w.datum = tag.addDays(tage);
+    w.sekunde = static_cast<int>(sekunden - tage * 86400);
+    return w;
+}
+
+QString Wanduhr::Text() const
+{
+    return datum.toString(Qt::ISODate) + QLatin1Char(' ') + Zeit().toString(QStringLiteral("HH:mm:ss"));
+}
 
 clsAbspieleAnzeigen::clsAbspieleAnzeigen(QObject* parent) : QObject(parent), hintergrund_(StundenBild())
 {
@@ -228,15 +234,16 @@ QVector<clsAbspieleAnzeigen::Kasten> clsAbspieleAnzeigen::Kaesten(qint32* anzahl
         if (gefunden == anzahlen_.constEnd())
             continue;
         const qint32 c = *gefunden;
-        const qint64 tag = ersterTag_.daysTo(a.einsatz.date());
-        const qint64 uhr = Uhrsekunden(a.einsatz);
+        // Day and time of day as stored: the clock, never an instant that summer time could move.
+        const qint64 tag = ersterTag_.daysTo(a.einsatz.datum);
+        const qint64 uhr = a.einsatz.Uhrsekunden();
         // Seconds since the first hour of the play's day.
-        const double s = static_cast<double>(a.einsatz.time().msecsSinceStartOfDay() / 1000 - von_ * 3600);
+        const double s = static_cast<double>(a.einsatz.sekunde - von_ * 3600);
         double l;
         if (i + 1 == abspielungen_.size()) {
             l = a.dauer ? static_cast<double>(*a.dauer) : 0.0;
         } else {
-            const double g = static_cast<double>(Uhrsekunden(abspielungen_[i + 1].einsatz) - uhr);
+            const double g = static_cast<double>(abspielungen_[i + 1].einsatz.Uhrsekunden() - uhr);
             l = a.dauer && g > *a.dauer ? static_cast<double>(*a.dauer) : g;
         }
         const double hoehe = unten >= hoeheProSekunde_ * (l + s) ? hoeheProSekunde_ * l
@@ -294,36 +301,37 @@ void clsAbspieleAnzeigen::ZeichneBeschriftung(QPainter& p)
     p.restore();
 }
 
-std::optional<QDateTime> clsAbspieleAnzeigen::HoleZeitAnPunkt(double x, double y) const
+std::optional<Wanduhr> clsAbspieleAnzeigen::HoleZeitAnPunkt(double x, double y) const
 {
     if (y > Hoehe() - fussLeiste_ || y < 0 || hoeheProSekunde_ <= 0)
         return std::nullopt;
     for (int d = 0; d <= Tage(); ++d) {
         const double links = linkerRand_ + d * tagesBreite_ + einzug_;
+        // The column gives the day and the height the time of day; the clock time is built from
+        // both, so a change to or from summer time inside the range moves nothing.
         if (links <= x && x <= links + kastenBreite_)
-            return QDateTime(ersterTag_, QTime(0, 0))
-                .addSecs(static_cast<qint64>(d * 24 + von_) * 3600 +
-                         static_cast<qint64>(std::nearbyint(y / hoeheProSekunde_)));
+            return Wanduhr::Um(ersterTag_.addDays(d), static_cast<qint64>(von_) * 3600 +
+                                                          static_cast<qint64>(std::nearbyint(y / hoeheProSekunde_)));
     }
     return std::nullopt;
 }
 
-qint64 clsAbspieleAnzeigen::HoleLogIDZurZeit(const QDateTime& t) const
+qint64 clsAbspieleAnzeigen::HoleLogIDZurZeit(const Wanduhr& t) const
 {
     // The latest play that started at or before t.
     auto nach = std::upper_bound(abspielungen_.cbegin(), abspielungen_.cend(), t,
-                                 [](const QDateTime& zeit, const Abspielung& a) { return zeit < a.einsatz; });
+                                 [](const Wanduhr& zeit, const Abspielung& a) { return zeit < a.einsatz; });
     if (nach == abspielungen_.cbegin())
         return 0;
     const Abspielung& a = *(nach - 1);
-    if (!a.dauer || Uhrsekunden(t) - Uhrsekunden(a.einsatz) > *a.dauer)
+    if (!a.dauer || t.Uhrsekunden() - a.einsatz.Uhrsekunden() > *a.dauer)
         return 0;
     return a.logID;
 }
 
 qint64 clsAbspieleAnzeigen::LogIDAnPixel(const QPointF& pixel) const
 {
-    const std::optional<QDateTime> t = HoleZeitAnPunkt(pixel.x() * kTwips, pixel.y() * kTwips);
+    const std::optional<Wanduhr> t = HoleZeitAnPunkt(pixel.x() * kTwips, pixel.y() * kTwips);
     return t ? HoleLogIDZurZeit(*t) : 0;
 }
 

@@ -6,7 +6,7 @@
 // Geometry is kept in twips (15 to a pixel).
 #include <QColor>
 #include <QDate>
-#include <QDateTime>
+#include <QTime>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -21,10 +21,31 @@
 
 class QMouseEvent;
 
+// A moment as the log stores it: the day and the second of that day on the clock, without a time
+// zone. Plays are ordered, bucketed and compared by it, so a time inside the spring gap or the
+// doubled autumn hour is neither invalid nor moved by an hour.
+struct Wanduhr {
+    QDate datum;
+    int sekunde = 0;   // since midnight, 0 to 86399
+
+    Wanduhr() = default;
+    Wanduhr(const QDate& tag, const QTime& zeit) : datum(tag), sekunde(zeit.msecsSinceStartOfDay() / 1000) {}
+    // The day plus any number of seconds, carried over into the following days.
+    static Wanduhr Um(const QDate& tag, qint64 sekunden);
+    bool isValid() const { return datum.isValid(); }
+    // Seconds on the clock, for spans between two moments.
+    qint64 Uhrsekunden() const { return datum.toJulianDay() * 86400 + sekunde; }
+    QTime Zeit() const { return QTime(0, 0).addSecs(sekunde); }
+    // "YYYY-MM-DD HH:MM:SS", the stored form.
+    QString Text() const;
+    friend bool operator==(const Wanduhr& a, const Wanduhr& b) { return a.datum == b.datum && a.sekunde == b.sekunde; }
+    friend bool operator<(const Wanduhr& a, const Wanduhr& b) { return a.Uhrsekunden() < b.Uhrsekunden(); }
+};
+
 struct Abspielung {
     qint64 logID = 0;
     qint64 titelID = 0;
-    QDateTime einsatz;
+    Wanduhr einsatz;
     std::optional<int> vorrang;      // Null counts as 0
     std::optional<qint64> dauer;     // seconds
 };
@@ -75,9 +96,9 @@ public:
     double Kastenbreite() const { return kastenBreite_; }
 
     // The time under a point (twips), or none in the margin, between columns or in the strip.
-    std::optional<QDateTime> HoleZeitAnPunkt(double x, double y) const;
+    std::optional<Wanduhr> HoleZeitAnPunkt(double x, double y) const;
     // The play running at `t` (the latest that started at or before it and still ran), or 0.
-    qint64 HoleLogIDZurZeit(const QDateTime& t) const;
+    qint64 HoleLogIDZurZeit(const Wanduhr& t) const;
     // The play under a pixel of the drawing box, or 0.
     qint64 LogIDAnPixel(const QPointF& pixel) const;
 

@@ -67,9 +67,10 @@ frmListenAnalyse::frmListenAnalyse(QWidget* parent) : QWidget(parent)
         if (!beschaeftigt_)
             pb_->update();
     });
-    resize(5010 / 15, 3300 / 15);
-    // As a child window of the main window it would otherwise shrink to its layout's smallest.
-    setMinimumSize(5010 / 15, 3300 / 15);
+    // A small modal tool window of fixed size, without minimise and maximise, not in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(5010 / 15, 3300 / 15);
 }
 
 int frmListenAnalyse::Bewertung() const
@@ -79,6 +80,11 @@ int frmListenAnalyse::Bewertung() const
 
 void frmListenAnalyse::showEvent(QShowEvent* e)
 {
+    if (!geladen_ && parentWidget()) {
+        // Centred on its owner.
+        const QRect besitzer = parentWidget()->window()->frameGeometry();
+        move(besitzer.center() - rect().center());
+    }
     QWidget::showEvent(e);
     if (!geladen_)
         Lade();

@@ -374,7 +374,11 @@ void frmTitelAnzeige::Oeffne()
     logWahl_ = LogWahl();
     FuelleLogListenCombo();
     {
+        // The combo names the log the chart shows: a log it does not offer (planned hours without
+        // their table) gives way to the real plays.
         const QSignalBlocker s(cmbLogListenWahl_);
+        if (cmbLogListenWahl_->findData(logWahl_) < 0)
+            logWahl_ = 0;
         cmbLogListenWahl_->setCurrentIndex(cmbLogListenWahl_->findData(logWahl_));
     }
     bool ausWert = false;
@@ -667,13 +671,23 @@ void frmTitelAnzeige::LogGewaehlt(int eintrag)
     if (wahl == logWahl_)
         return;
     Beschaeftigt b(beimAktualisieren_);
-    cmbLogListenWahl_->setCurrentIndex(eintrag);
-    logWahl_ = wahl;
-    LogWahl() = wahl;
-    try {
-        FuelleTitelCombo();
-    } catch (...) {
-    }
+    const int vorher = logWahl_;
+    auto waehle = [this](int log) {
+        const QSignalBlocker s(cmbLogListenWahl_);
+        cmbLogListenWahl_->setCurrentIndex(cmbLogListenWahl_->findData(log));
+        logWahl_ = log;
+        LogWahl() = log;
+        try {
+            FuelleTitelCombo();
+        } catch (...) {
+        }
+    };
+    waehle(wahl);
+    if (ZeigeAnzeigeNeu())
+        return;
+    // The failure was shown and the chart still shows the log before: so do the combo and the
+    // title list.
+    waehle(vorher);
     ZeigeAnzeigeNeu();
 }
 

@@ -137,9 +137,16 @@ void frmTitelAnzeige::ZeigeTitelInfo(qint64 logID, double x, double y)
     const int fd = rs.FieldIndex("DauerInSeks");
     const jet::Value dauer = fd < 0 ? jet::Value() : rs.ValueAt(z, fd);
     const int fe = rs.FieldIndex("Einsatz");
-    const QDateTime einsatz = jet::ToDateTime(rs.ValueAt(z, fe));
-    lblTitelInfo_->setText(text("TagTitel") + QLatin1Char('\n') + text("Interpret") + QLatin1Char('\n') +
-                           QLocale().toString(einsatz, QLocale::ShortFormat) + QLatin1Char('\n') +
+    // The stored clock time as it stands: a time inside the spring gap is no moment of the local
+    // zone, yet it is what the log holds.
+    QDate tag;
+    QTime zeit;
+    const QString einsatz = jet::ToDateAndTime(rs.ValueAt(z, fe), tag, zeit)
+                                ? QLocale().toString(tag, QLocale::ShortFormat) + QLatin1Char(' ') +
+                                      QLocale().toString(zeit, QLocale::ShortFormat)
+                                : text("Einsatz");
+    lblTitelInfo_->setText(text("TagTitel") + QLatin1Char('\n') + text("Interpret") + QLatin1Char('\n') + einsatz +
+                           QLatin1Char('\n') +
                            Bereichsregeln::Dauer(dauer.IsNumber() ? std::optional<qint64>(dauer.AsInt()) : std::nullopt));
     lblTitelInfo_->adjustSize();
     const int px = static_cast<int>(x / kTwips), py = static_cast<int>(y / kTwips);

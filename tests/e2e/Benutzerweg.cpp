@@ -980,16 +980,24 @@ void Benutzerweg::AbspieleAnsehen()
     ASSERT_TRUE(WarteBis([&] { return (sammel = Kind<frmSammelListe>(QStringLiteral("frmSammelListe"))) && sammel->Geladen(); }));
     Aktiviere(sammel);
     ASSERT_TRUE(WarteBis([sammel] { return sammel->Knopf(QStringLiteral("Info"))->isEnabled(); }));
+    // The distribution opens modally: the user looks at it and closes it.
+    bool verteilt = false;
+    bediener->BeiModal([&](QWidget* w) {
+        auto* verteilung = qobject_cast<frmListenAnalyse*>(w);
+        if (!verteilung || !verteilung->Gezaehlt())
+            return false;
+        Warte(300);
+        Bild(QStringLiteral("17c-verteilung"));
+        EXPECT_EQ(verteilung->Bewertung(), 0);
+        const auto& vorrang = verteilung->WerteArr()[0];
+        EXPECT_EQ(vorrang[9], 5);
+        EXPECT_EQ(std::accumulate(vorrang.begin(), vorrang.end(), 0), 8);
+        verteilung->close();
+        verteilt = true;
+        return true;
+    });
     Klick(sammel->Toolbar1(), sammel->Knopf(QStringLiteral("Info")));
-    frmListenAnalyse* verteilung = nullptr;
-    ASSERT_TRUE(WarteBis([&] { return (verteilung = Kind<frmListenAnalyse>(QStringLiteral("frmListenAnalyse"))) && verteilung->Gezaehlt(); }, 5000));
-    Warte(300);
-    Bild(QStringLiteral("17c-verteilung"));
-    EXPECT_EQ(verteilung->Bewertung(), 0);
-    const auto& vorrang = verteilung->WerteArr()[0];
-    EXPECT_EQ(vorrang[9], 5);
-    EXPECT_EQ(std::accumulate(vorrang.begin(), vorrang.end(), 0), 8);
-    verteilung->parentWidget()->close();
+    ASSERT_TRUE(WarteBis([&] { return verteilt; }, 5000));
     sammel->parentWidget()->close();
     Warte(200);
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});

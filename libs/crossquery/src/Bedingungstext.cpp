@@ -1,12 +1,48 @@
 #include "Bedingungstext.h"
 
+#include "jet/Date.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
 namespace crossquery {
 
-QString ZahlAlsText(const QString& wert)
+namespace {
+
+// The range of an ADO number type; the floating and decimal types take any double.
+std::pair<double, double> Typbereich(int feldArt)
+{
+    switch (feldArt) {
+    case 16: return {-128, 127};                                            // adTinyInt
+    case 17: return {0, 255};                                               // adUnsignedTinyInt
+    case 2: return {-32768, 32767};                                         // adSmallInt
+    case 18: return {0, 65535};                                             // adUnsignedSmallInt
+    case 3: return {-2147483648.0, 2147483647.0};                           // adInteger
+    case 19: return {0, 4294967295.0};                                      // adUnsignedInt
+    case 20: return {-9223372036854775808.0, 9223372036854775807.0};        // adBigInt
+    case 4: return {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};   // adSingle
+    default: return {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    }
+}
+
+// Plain text of a number; the exponent without "+", which the condition translator would read as
+// an operator.
+QString Zahltext(double d, int stellen)
+{
+    QString t = QString::number(d, 'g', stellen);
+    t.replace(QLatin1String("e+"), QLatin1String("e"));
+    return t;
+}
+
+} // namespace
+
+Zahl LiesZahl(const QString& wert, int feldArt)
 {
     QString t;
     for (const QChar c : wert)
@@ -17,13 +53,27 @@ QString ZahlAlsText(const QString& wert)
     const QRegularExpressionMatch m = zahl.match(t);
     QString teil = m.captured(0);
     if (m.captured(1).isEmpty() || m.captured(1) == QLatin1String("."))
-        return QStringLiteral("0");
+        return {QStringLiteral("0"), true};
     teil.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
-    bool ok = false;
-    const double d = teil.toDouble(&ok);
-    if (!ok)
-        return QStringLiteral("0");
-    return QString::number(d, 'g', 15);
+    // strtod tells an overflow (infinity) from a number; Qt's reading gives 0 for both.
+    const QByteArray ascii = teil.toLatin1();
+    double d = std::strtod(ascii.constData(), nullptr);
+    const auto [unten, oben] = Typbereich(feldArt);
+    if (std::isnan(d))
+        return {QStringLiteral("0"), true};
+    if (std::isinf(d)) {
+        d = d > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+        return {Zahltext(d, 17), false};
+    }
+    return {Zahltext(d, 15), d >= unten && d <= oben};
+}
+
+QString ZahlAlsText(const QString& wert) { return LiesZahl(wert, 5).text; }
+
+bool DatumImBereich(const QDateTime& datum)
+{
+    const int jahr = datum.date().year();
+    return datum.isValid() && jahr >= jet::kMinYear && jahr <= jet::kMaxYear;
 }
 
 namespace {

@@ -12,6 +12,18 @@ namespace crossquery {
 // and without grouping.
 QString ZahlAlsText(const QString& wert);
 
+// The same for a column of an ADO type: `imBereich` is false when the number lies beyond what
+// the type holds (a Long column and 3000000000, any column and 1e400). The text then still
+// compares as typed; a number beyond every double is written as the largest one.
+struct Zahl {
+    QString text;
+    bool imBereich = true;
+};
+Zahl LiesZahl(const QString& wert, int feldArt);
+
+// True when the engine takes the date: years kMinYear to kMaxYear of the database platform.
+bool DatumImBereich(const QDateTime& datum);
+
 // A date or date and time in the short or long form of the user's locale, or ISO text; two-digit
 // years fall into 1930..2029. None when the text is no date.
 std::optional<QDateTime> LiesDatum(const QString& wert);

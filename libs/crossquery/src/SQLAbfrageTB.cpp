@@ -60,8 +60,8 @@ SQLAbfrageTB::SQLAbfrageTB(QWidget* parent)
             txtWert_->setText(rein);
             txtWert_->setCursorPosition(pos);
         }
-        if (keinDatum_)
-            ZeigeKeinDatum(false);
+        if (grund_ != Gut)
+            ZeigeGrund(Gut);
     });
 }
 
@@ -76,7 +76,7 @@ void SQLAbfrageTB::init()
     txtWert_->setToolTip(toolTips_.value(1));
     merkWert_.clear();
     txtWert_->hide();
-    ZeigeKeinDatum(false);
+    ZeigeGrund(Gut);
     cmbUndOder_->setCurrentIndex(0);
     cmbUndOder_->setToolTip(toolTips_.value(2));
     merkUndOder_ = 0;
@@ -100,7 +100,7 @@ void SQLAbfrageTB::SetzeWerte(const QStringList& werte)
     merkOp_ = -1;
     txtWert_->setText(OhneTrenner(werte.value(1)));
     merkWert_.clear();
-    ZeigeKeinDatum(false);
+    ZeigeGrund(Gut);
     const int uo = werte.value(2).trimmed().toInt();
     cmbUndOder_->setCurrentIndex(uo >= 0 && uo < cmbUndOder_->count() ? uo : 0);
     merkUndOder_ = -1;
@@ -150,7 +150,7 @@ void SQLAbfrageTB::OpGewaehlt(int index)
         txtWert_->hide();
         txtWert_->clear();
         merkWert_.clear();
-        ZeigeKeinDatum(false);
+        ZeigeGrund(Gut);
         cmbUndOder_->hide();
         merkUndOder_ = 0;
         cmbUndOder_->setCurrentIndex(0);
@@ -180,14 +180,16 @@ void SQLAbfrageTB::WertUebernehmen()
     emit NeuerWert(sql_);
 }
 
-// " <field> <operator> <value> \t<connector word>"; no operator, an empty number or date, or a
-// text that is no date gives no condition.
+// " <field> <operator> <value> \t<connector word>"; no operator, or an empty number or date, gives
+// no condition. A date that is not recognised, or that the engine cannot take, is replaced by the
+// current date and time, so the row never loses its condition; the field shows the typed text
+// in red with the reason.
 void SQLAbfrageTB::Bauen()
 {
     sql_.clear();
     const int opIndex = cmbOp_->currentIndex();
     if (opIndex <= 0) {
-        ZeigeKeinDatum(false);
+        ZeigeGrund(Gut);
         return;
     }
     QString op = kOperatoren.value(opIndex);
@@ -210,14 +212,15 @@ void SQLAbfrageTB::Bauen()
     QString eingesetzt;
     if (feldArt_ == 7) {
         const std::optional<QDateTime> datum = LiesDatum(wert);
-        ZeigeKeinDatum(!datum);
-        if (!datum)
-            return;
+        const Grund grund = !datum ? KeinDatum : !DatumImBereich(*datum) ? DatumAusserhalb : Gut;
+        ZeigeGrund(grund);
         vorlage = QStringLiteral(" @1 @2 #@3# ");
-        eingesetzt = datum->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        eingesetzt = (grund == Gut ? *datum : QDateTime::currentDateTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     } else if (!text) {
+        const Zahl zahl = LiesZahl(wert, feldArt_);
+        ZeigeGrund(zahl.imBereich ? Gut : ZahlAusserhalb);
         vorlage = QStringLiteral(" @1 @2 @3 ");
-        eingesetzt = ZahlAlsText(wert);
+        eingesetzt = zahl.text;
     } else {
         vorlage = QStringLiteral(" @1 @2 '@3' ");
         const bool like = op == QLatin1String("LIKE") || op == QLatin1String("NOT LIKE");
@@ -235,12 +238,21 @@ void SQLAbfrageTB::Faerbe(int index)
     cmbUndOder_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(UndOderFarbe(index)));
 }
 
-void SQLAbfrageTB::ZeigeKeinDatum(bool kein)
+void SQLAbfrageTB::ZeigeGrund(Grund grund)
 {
-    if (kein == keinDatum_)
+    if (grund == grund_)
         return;
-    keinDatum_ = kein;
-    txtWert_->setStyleSheet(kein ? QStringLiteral("QLineEdit { background: #FFC0C0; }") : QString());
+    grund_ = grund;
+    static const char* const ersatz[] = {"", "The value is no date.", "The date lies before 1 January 100 or after 31 December 9999.",
+                                         "The number is too large or too small for this field."};
+    QString tipp = toolTips_.value(1);
+    if (grund != Gut) {
+        tipp = toolTips_.value(2 + grund);
+        if (tipp.isEmpty())
+            tipp = QString::fromLatin1(ersatz[grund]);
+    }
+    txtWert_->setToolTip(tipp);
+    txtWert_->setStyleSheet(grund != Gut ? QStringLiteral("QLineEdit { background: #FFC0C0; }") : QString());
 }
 
 bool SQLAbfrageTB::eventFilter(QObject* watched, QEvent* event)

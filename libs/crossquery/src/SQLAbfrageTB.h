@@ -15,7 +15,9 @@ class SQLAbfrageTB : public QWidget {
 public:
     explicit SQLAbfrageTB(QWidget* parent = nullptr);
 
-    // Tool tips of operator, value and connector; init applies them.
+    // Tool tips of operator, value and connector; init applies them. Entries 3 to 5 are the
+    // reasons a value is refused: no date, a date the engine cannot take, a number beyond the
+    // column's type.
     void SetzeToolTips(const QStringList& tips) { toolTips_ = tips; }
     // Empty operator, empty hidden value, connector none and hidden; no event.
     void init();
@@ -39,8 +41,9 @@ public:
     void SetzeFeldname(const QString& name) { feldname_ = name; }
     // Selects the connector with the same handling as the user's choice.
     void SetzeUOLidx(int index);
-    // True when the typed date could not be read (the box then sets no condition).
-    bool KeinDatum() const { return keinDatum_; }
+    // Why the typed value is refused (the field is red and its tool tip says why).
+    enum Grund { Gut = 0, KeinDatum = 1, DatumAusserhalb = 2, ZahlAusserhalb = 3 };
+    Grund Abgelehnt() const { return grund_; }
 
     QComboBox* cmbOp() const { return cmbOp_; }
     QLineEdit* txtWert() const { return txtWert_; }
@@ -60,7 +63,7 @@ private:
     void WertUebernehmen();
     void Bauen();
     void Faerbe(int index);
-    void ZeigeKeinDatum(bool kein);
+    void ZeigeGrund(Grund grund);
 
     QComboBox* cmbOp_;
     QLineEdit* txtWert_;
@@ -71,7 +74,7 @@ private:
     bool keinUndOder_ = false;
     QString sql_;
     bool beschaeftigt_ = true;   // a new box ignores the user until init or SetzeWerte
-    bool keinDatum_ = false;
+    Grund grund_ = Gut;
     int merkOp_ = 0;
     QString merkWert_;
     int merkUndOder_ = 0;

@@ -51,7 +51,8 @@ void SQLAbfrageZeile::init()
     fwsp_->Clear();
     for (int i = 0; i < 3; ++i) {
         sqltb_[i]->SetzeKeinUndOder(i == 2);
-        sqltb_[i]->SetzeToolTips({toolTips_.value(1), toolTips_.value(2), toolTips_.value(3)});
+        sqltb_[i]->SetzeToolTips({toolTips_.value(1), toolTips_.value(2), toolTips_.value(3), toolTips_.value(4),
+                                  toolTips_.value(5), toolTips_.value(6)});
         sqltb_[i]->init();
         sqltb_[i]->hide();
     }

@@ -23,6 +23,8 @@ public:
 
     void SetzeSuchFelder(const SuchFelder& felder) { suchFelder_ = felder; }
     // Field list, operator, value, connector.
+    // Field list, operator, value, connector; then the reasons a value is refused (no date, a date
+    // the engine cannot take, a number beyond the column's type).
     void SetzeToolTipTexte(const QStringList& tips) { toolTips_ = tips; }
     // The dialog's last row has no row connector.
     void SetzeLetzteZeile(bool letzte);

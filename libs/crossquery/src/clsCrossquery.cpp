@@ -71,6 +71,7 @@ void clsCrossquery::InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const
         dialog->SetzeSuchTestTabelle(&TDATRS);
         dialog->SetzeSuchFldArr(SuchFelderArr);
         dialog->SetzeTexte(Texte);
+        dialog->SetzeHinweise(hinweise_);
         dialog->SetzeLetzteSuche(LSuche);
         dialog->SetzeMaxZeilen(MaxZeilen);
         dialog->Laden();

@@ -169,7 +169,7 @@ void frmSuchForm::Laden()
         auto* z = new SQLAbfrageZeile(this);
         z->setObjectName(QStringLiteral("SQLAbZl%1").arg(i));
         z->SetzeSuchFelder(felder_);
-        z->SetzeToolTipTexte({texte_[7], texte_[8], texte_[9], texte_[10]});
+        z->SetzeToolTipTexte(QStringList{texte_[7], texte_[8], texte_[9], texte_[10]} + hinweise_);
         z->SetzeLetzteZeile(i == maxZeilen_ - 1);
         z->init();
         z->setVisible(i == 0);

@@ -38,6 +38,8 @@ public:
     void SetzeSuchTestTabelle(jet::Recordset* rs);
     void SetzeSuchFldArr(const SuchFelder& felder) { felder_ = felder; }
     void SetzeTexte(const CQTexte& texte) { texte_ = texte; }
+    // Why a value is refused: no date, a date the engine cannot take, a number beyond the type.
+    void SetzeHinweise(const QStringList& hinweise) { hinweise_ = hinweise; }
     void SetzeLetzteSuche(const QString& start) { start_ = start; }
     void SetzeMaxZeilen(int n) { maxZeilen_ = n < 1 ? 1 : n; }
     void SetzeRueckfragen(const Rueckfragen& r) { rueckfragen_ = r; }
@@ -113,6 +115,7 @@ private:
     std::optional<Zaehlabfrage> zaehler_;
     SuchFelder felder_;
     CQTexte texte_;
+    QStringList hinweise_;
     QString start_;
     int maxZeilen_ = 10;
     Rueckfragen rueckfragen_;

@@ -102,15 +102,15 @@ QString IsoText(const QDateTime& dateTime)
     return dateTime.toLocalTime().toString(kIsoFormat);
 }
 
-QDateTime ToDateTime(const Value& value)
+bool ToDateAndTime(const Value& value, QDate& date, QTime& time)
 {
     if (value.Type() != ValueType::Text)
-        return QDateTime();
+        return false;
     // "yyyy-MM-dd HH:mm:ss" read by hand: Qt's format parser costs several microseconds a value,
     // which a play log of tens of thousands of rows makes the user wait for.
     const std::string_view t = value.TextView();
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
-        return QDateTime();
+        return false;
     bool gut = true;
     auto zahl = [&](std::size_t von, std::size_t stellen) {
         int n = 0;
@@ -124,6 +124,17 @@ QDateTime ToDateTime(const Value& value)
     const QDate datum(zahl(0, 4), zahl(5, 2), zahl(8, 2));
     const QTime zeit(zahl(11, 2), zahl(14, 2), zahl(17, 2));
     if (!gut || !datum.isValid() || !zeit.isValid())
+        return false;
+    date = datum;
+    time = zeit;
+    return true;
+}
+
+QDateTime ToDateTime(const Value& value)
+{
+    QDate datum;
+    QTime zeit;
+    if (!ToDateAndTime(value, datum, zeit))
         return QDateTime();
     return QDateTime(datum, zeit, Qt::LocalTime);
 }

@@ -250,7 +250,7 @@ TEST_F(ListenFensterTest, CutRemovesFromThisListOnlyAndPasteFollowsTheClipboard)
     EXPECT_EQ(TitelVon(a), QStringLiteral("1;2;3"));
 }
 
-TEST_F(ListenFensterTest, InfoShowsTheRatingDistributionOfTheListedTitles)
+TEST_F(ListenFensterTest, InfoShowsTheRatingDistributionOfTheListedTitlesModally)
 {
     StatistikModul::Registriere();
     Sql("UPDATE tblTitel SET Def2 = 0, Def3 = 1, Def4 = 2, Def5 = 10");
@@ -258,18 +258,28 @@ TEST_F(ListenFensterTest, InfoShowsTheRatingDistributionOfTheListedTitles)
     ASSERT_TRUE(w);
     QAction* info = w->Knopf(QStringLiteral("Info"));
     ASSERT_TRUE(info && info->isEnabled());
+    // The main window's modal road: the window is checked while it is open, then closed.
+    int modal = 0;
+    haupt->SetzeModalAnzeige([&](QWidget* fenster) {
+        ++modal;
+        auto* analyse = qobject_cast<frmListenAnalyse*>(fenster);
+        ASSERT_TRUE(analyse);
+        EXPECT_NE(analyse->windowModality(), Qt::NonModal);
+        EXPECT_TRUE(analyse->isWindow()) << "no child window of the main window";
+        analyse->show();
+        Warte();
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(analyse->windowTitle(), QStringLiteral("3 Songs"));
+        const auto& werte = analyse->WerteArr();
+        EXPECT_EQ(werte[0][5], 1);
+        EXPECT_EQ(werte[0][7], 1);
+        EXPECT_EQ(werte[0][9], 1);
+        EXPECT_EQ(werte[4][10], 3);
+        analyse->close();
+    });
     info->trigger();
     Warte();
-    const QList<QWidget*> offen = Fenster(QStringLiteral("frmListenAnalyse"));
-    ASSERT_EQ(offen.size(), 1);
-    auto* analyse = qobject_cast<frmListenAnalyse*>(offen.at(0));
-    ASSERT_TRUE(analyse);
-    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(analyse->windowTitle(), QStringLiteral("3 Songs"));
-    const auto& werte = analyse->WerteArr();
-    EXPECT_EQ(werte[0][5], 1);
-    EXPECT_EQ(werte[0][7], 1);
-    EXPECT_EQ(werte[0][9], 1);
-    EXPECT_EQ(werte[4][10], 3);
+    EXPECT_EQ(modal, 1);
+    EXPECT_TRUE(Fenster(QStringLiteral("frmListenAnalyse")).isEmpty());
     EXPECT_EQ(Zeilen(w), (QVector<qint64>{1, 2, 4})) << "the list keeps its rows";
 }

@@ -14,9 +14,9 @@ QFont Schrift()
     return f;
 }
 
-QDateTime Zeit(int tag, int stunde, int minute, int sekunde = 0)
+Wanduhr Zeit(int tag, int stunde, int minute, int sekunde = 0)
 {
-    return QDateTime(QDate(2026, 3, tag), QTime(stunde, minute, sekunde));
+    return Wanduhr(QDate(2026, 3, tag), QTime(stunde, minute, sekunde));
 }
 
 class DiagrammTest : public ::testing::Test {
@@ -153,12 +153,12 @@ TEST_F(DiagrammTest, HitTestFindsTheRunningPlay)
     EXPECT_FALSE(d.HoleZeitAnPunkt(d.LinkerRand() / 2, 0));
     EXPECT_FALSE(d.HoleZeitAnPunkt(links, 400 * 15 - d.Fussleiste() + 1));
     struct Fall {
-        QDateTime t;
+        Wanduhr t;
         qint64 id;
     } faelle[] = {{Zeit(2, 8, 59), 0}, {Zeit(2, 9, 0), 1}, {Zeit(2, 9, 4, 59), 1}, {Zeit(2, 9, 5), 2},
                   {Zeit(2, 9, 6), 2}, {Zeit(2, 9, 6, 1), 0}, {Zeit(2, 9, 40), 0}};
     for (const Fall& f : faelle)
-        EXPECT_EQ(d.HoleLogIDZurZeit(f.t), f.id) << f.t.toString().toStdString();
+        EXPECT_EQ(d.HoleLogIDZurZeit(f.t), f.id) << f.t.Text().toStdString();
 }
 
 TEST_F(DiagrammTest, AFailedPassDoesNotStopTheNext)

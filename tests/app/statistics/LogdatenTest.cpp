@@ -19,7 +19,7 @@ protected:
     {
         QStringList z;
         for (const Abspielung& a : b.abspielungen)
-            z << a.einsatz.toString(QStringLiteral("d HH:mm"));
+            z << QString::number(a.einsatz.datum.day()) + QLatin1Char(' ') + a.einsatz.Zeit().toString(QStringLiteral("HH:mm"));
         return z;
     }
 };
@@ -63,6 +63,12 @@ TEST_F(LogdatenTest, LogChoice)
         "INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (2, '2026-03-01 09:00:00')");
     const auto b = Logdaten::Lies(TitelDB(), 1, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24);
     EXPECT_EQ(Zeiten(b).join(QLatin1Char('|')), QStringLiteral("1 09:00"));
-    EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 2, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24)) << "no StundenLog";
+    EXPECT_TRUE(Logdaten::Lies(TitelDB(), 2, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24).abspielungen.isEmpty())
+        << "no StundenLog: a planned log not yet written is empty";
+    Sql("DROP TABLE PlaylistLog");
+    EXPECT_TRUE(Logdaten::LiesAuszug(TitelDB(), 1, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24, QString(), 0)
+                    .bereich.abspielungen.isEmpty());
+    Sql("ALTER TABLE tblTitelLog RENAME TO tblWeg");
+    EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24)) << "the real plays must be there";
     EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 7, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24));
 }

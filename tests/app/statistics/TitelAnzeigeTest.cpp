@@ -37,9 +37,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -395,6 +398,43 @@ TEST_F(TitelAnzeigeTest, AFailedReadIsShownNotTakenForNoPlays)
     EXPECT_EQ(f->TAZ()->RecCount(), 5);
 }
 
+TEST_F(TitelAnzeigeTest, AMissingPlannedLogReadsAsEmptyAndComboAndChartShowTheSameLog)
+{
+    // This database has never been planned: it has no PlaylistLog.
+    frmTitelAnzeige* f = Oeffne();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TAZ()->RecCount(), 5);
+    f->LogGewaehlt(1);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->Log(), 1);
+    EXPECT_EQ(f->LogCombo()->currentData().toInt(), 1);
+    EXPECT_EQ(f->TAZ()->RecCount(), 0);
+    EXPECT_TRUE(f->TAZ()->Kaesten().isEmpty());
+    EXPECT_EQ(f->Gitter()->Modell()->rowCount(), 0);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Test [0]"));
+    EXPECT_EQ(f->TitelCombo()->count(), 2) << "only the entries for all titles and the condition";
+
+    // Opened on the planned log, as the planning dialog does.
+    frmTitelAnzeige* g = Oeffne("2026-03-01", "2026-03-07", 0, 24, 1);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(g->LogCombo()->currentData().toInt(), 1);
+    EXPECT_EQ(g->TAZ()->RecCount(), 0);
+    EXPECT_EQ(g->windowTitle(), QStringLiteral("Test [0]"));
+
+    // A log that exists but cannot be read: the failure is shown, and combo and chart stay on
+    // the log the chart still shows.
+    f->LogGewaehlt(0);
+    ASSERT_EQ(f->TAZ()->RecCount(), 5);
+    Sql("CREATE VIEW PlaylistLog AS SELECT * FROM tblGibtEsNicht");
+    f->LogGewaehlt(1);
+    EXPECT_EQ(meldungen.size(), 1);
+    EXPECT_EQ(f->Log(), 0);
+    EXPECT_EQ(f->LogCombo()->currentData().toInt(), 0);
+    EXPECT_EQ(f->TAZ()->RecCount(), 5);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Test [5]"));
+}
+
 TEST_F(TitelAnzeigeTest, TwoWindowsKeepTheirOwnRowsAndLog)
 {
     Sql("CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME TEXT);"
@@ -448,6 +488,31 @@ TEST_F(TitelAnzeigeTest, LiveRefreshReadsNewTitlesAndOnlyForRealPlaysWithTheChar
     EXPECT_TRUE(f->Aktualisierer()->isActive());
     f->Form_Deactivate();
     EXPECT_FALSE(f->Aktualisierer()->isActive());
+}
+
+TEST_F(TitelAnzeigeTest, HoverLabelNamesTheStoredTimeOfAPlayInsideTheSpringGap)
+{
+    // 02:30 on 29 March 2026 is no moment in Berlin, yet the log holds it.
+    const QByteArray alt = qgetenv("TZ");
+    const bool hatte = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto zurueck = qScopeGuard([&] {
+        if (hatte)
+            qputenv("TZ", alt);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    ASSERT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), 7200) << "is tzdata installed?";
+    Sql("INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES (9, 2, '2026-03-29 02:30:00')");
+    frmTitelAnzeige* f = Oeffne("2026-03-29", "2026-03-29");
+    ASSERT_TRUE(f);
+    f->ZeigeTitelInfo(9, 3000, 3000);
+    const QStringList zeilen = f->TitelInfo()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_TRUE(zeilen[2].contains(QLocale().toString(QTime(2, 30), QLocale::ShortFormat))) << zeilen[2].toStdString();
+    EXPECT_TRUE(zeilen[2].contains(QLocale().toString(QDate(2026, 3, 29), QLocale::ShortFormat))) << zeilen[2].toStdString();
 }
 
 TEST_F(TitelAnzeigeTest, HoverLabelAndClickToPlay)

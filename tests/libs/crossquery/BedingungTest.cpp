@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxFall{"EmptyNumberGivesNothing", 3, 1, "", 1, ""},
         BoxFall{"NoOperatorGivesNothing", 202, 0, "Rock", 1, ""},
         BoxFall{"DateInTheUsersForm", 7, 6, "01.01.2004", 0, " LetzteAenderung >= #2004-01-01 00:00:00# \t"},
-        BoxFall{"DateThatIsNoDateGivesNothing", 7, 6, "abc", 0, ""},
+        BoxFall{"LargeNumberKeepsItsExponentWithoutPlus", 5, 5, "1e20", 0, " Größe > 1e20 \t"},
         BoxFall{"EmptyDateGivesNothing", 7, 1, "", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -100,11 +103,16 @@ TEST_P(DatumFaelle, ReadsTheUsersDateForms)
     Fuelle(box, QStringLiteral("D"), 7, 1, f.text, -1);
     const QString sql = box.GibSQLStr();
     if (f.erwartet.isEmpty()) {
-        EXPECT_EQ(sql, QString());
-        EXPECT_TRUE(box.KeinDatum());
+        // Compared with the current date and time in its place; the field says why.
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        const QDateTime drin = QDateTime::fromString(sql.section(QLatin1Char('#'), 1, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_TRUE(sql.startsWith(QLatin1String(" D = #"))) << sql.toStdString();
+        EXPECT_LE(std::abs(drin.secsTo(jetzt)), 5) << sql.toStdString();
+        EXPECT_EQ(box.Abgelehnt(), SQLAbfrageTB::KeinDatum);
+        EXPECT_EQ(box.text(), f.text);
     } else {
         EXPECT_EQ(sql, QStringLiteral(" D = #%1# \t").arg(f.erwartet));
-        EXPECT_FALSE(box.KeinDatum());
+        EXPECT_EQ(box.Abgelehnt(), SQLAbfrageTB::Gut);
     }
 }
 

@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,63 @@ TEST_F(Dialog, NewSearchClearsTheRowsAndCountsAllTitles)
     EXPECT_EQ(d->Bedingung(), QString());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [12]"));
     EXPECT_FALSE(d->Geaendert());
+}
+
+} // namespace
+
+namespace {
+
+// Values the condition translator or the engine cannot take, typed into one row of the dialog
+// (the German forms of the user's locale). A refused date turns its field red with the reason in
+// the tool tip and compares with the current date and time in its place, so the count never
+// widens to all titles; a number beyond the field's type is refused the same way and still
+// compares as typed. Each count is checked against bare SQL.
+TEST_F(Dialog, ValuesTheEngineCannotTakeAreRefusedInTheFieldAndNeverWidenTheCount)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const std::string jetzt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    struct Fall {
+        const char* feld;
+        int op;
+        const char* wert;
+        std::string where;   // bare SQL over the titles
+        bool rot;            // refused in the field
+    } faelle[] = {
+        {"Letzte Änderung", 5, "01.01.0001", "WHERE LetzteAenderung > '" + jetzt + "'", true},
+        {"Letzte Änderung", 3, "01.01.0001", "WHERE LetzteAenderung < '" + jetzt + "'", true},
+        {"Letzte Änderung", 5, "31.12.0099", "WHERE LetzteAenderung > '" + jetzt + "'", true},
+        {"Letzte Änderung", 6, "01.01.0100", "WHERE LetzteAenderung >= '0100-01-01 00:00:00'", false},
+        {"Letzte Änderung", 6, "31.12.9999", "WHERE LetzteAenderung >= '9999-12-31 00:00:00'", false},
+        {"Letzte Änderung", 5, "kein Datum", "WHERE LetzteAenderung > '" + jetzt + "'", true},
+        {"Letzte Änderung", 5, "31.12.2003", "WHERE LetzteAenderung > '2003-12-31 00:00:00'", false},
+        {"Größe", 5, "1e400", "WHERE Größe > 1e400", true},
+        {"Größe", 3, "1e400", "WHERE Größe < 1e400", true},
+        {"Größe", 5, "3000000000", "WHERE Größe > 3000000000", true},
+        {"Größe", 5, "2147483647", "WHERE Größe > 2147483647", false},
+        {"Größe", 4, "1e3", "WHERE Größe <= 1000", false},
+        {"Größe", 5, "5.5e2", "WHERE Größe > 550", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.feld) + " " + f.wert);
+        auto d = Oeffne();
+        Setze(*d, 0, QString::fromUtf8(f.feld), f.op, QString::fromUtf8(f.wert), 0);
+        QLineEdit* feld = d->Zeile(0)->SQLTB(0)->txtWert();
+        EXPECT_EQ(feld->text(), QString::fromUtf8(f.wert)) << "the field keeps what was typed";
+        EXPECT_FALSE(d->Bedingung().isEmpty());
+        EXPECT_EQ(d->Anzahl(), db.Anzahl(f.where)) << d->Bedingung().toStdString();
+        EXPECT_EQ(feld->styleSheet().contains(QLatin1String("background")), f.rot);
+        if (f.rot)
+            EXPECT_NE(feld->toolTip(), QStringLiteral("T9")) << "the reason is in the tool tip";
+        else
+            EXPECT_EQ(feld->toolTip(), QStringLiteral("T9"));
+    }
+
+    // A refused date after a title condition: the search stays narrowed by both.
+    auto d = Oeffne();
+    Setze(*d, 0, "Titel", 1, "Rock*", 1);
+    Setze(*d, 1, "Letzte Änderung", 5, "01.01.0001", 0);
+    EXPECT_EQ(d->Anzahl(), db.Anzahl("WHERE TagTitel LIKE 'Rock%' AND LetzteAenderung > '" + jetzt + "'"));
 }
 
 } // namespace

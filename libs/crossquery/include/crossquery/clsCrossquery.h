@@ -69,6 +69,9 @@ public:
 
     // Replaces how questions, messages and the modal dialog are shown.
     void SetzeRueckfragen(Rueckfragen rueckfragen);
+    // The tool tips of a refused value: no date, a date before 1 January 100 or after
+    // 31 December 9999, a number beyond the column's type. Without them the library's own.
+    void SetzeHinweise(const QStringList& hinweise) { hinweise_ = hinweise; }
 
     // The help file given to the last InitData.
     static QString HilfeDatei();
@@ -82,6 +85,7 @@ signals:
 
 private:
     Rueckfragen rueckfragen_;
+    QStringList hinweise_;
 };
 
 } // namespace crossquery

@@ -6,6 +6,11 @@
 
 namespace jet {
 
+// The years the engine takes in a date: 100 to 9999, as Jet did. A date outside them is no date
+// for the condition translator or the date functions.
+constexpr int kMinYear = 100;
+constexpr int kMaxYear = 9999;
+
 struct DateTime {
     int year = 1899, month = 12, day = 30;   // Jet's day zero, the date of a time alone
     int hour = 0, minute = 0, second = 0;

@@ -24,5 +24,9 @@ inline QString FromUtf8(const std::string& text) { return QString::fromStdString
 
 QString IsoText(const QDateTime& dateTime);                // local time, without milliseconds
 QDateTime ToDateTime(const Value& value);                  // invalid when the value is no ISO date
+// The stored clock time as it stands, date and time of day without a time zone: a time inside
+// the spring gap or the doubled autumn hour is neither invalid nor moved. False when the value is
+// no ISO date.
+bool ToDateAndTime(const Value& value, QDate& date, QTime& time);
 
 } // namespace jet

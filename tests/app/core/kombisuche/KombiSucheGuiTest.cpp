@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolTip>
+#include <QDateTime>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -192,6 +194,72 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
     testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-Titelliste"));
     EXPECT_FALSE(bildDialog.isEmpty());
     EXPECT_FALSE(bildName.isEmpty());
+
+    haupt.reset();
+    Fensterregister::LeereRegister();
+    GibDBFrei();
+}
+
+} // namespace
+
+namespace {
+
+// A date the engine cannot take: the field turns red, its tool tip says why, and the count is
+// that of the current date and time in its place, never that of all titles.
+TEST(KombiSucheGui, ADateBeforeTheYear100IsRefusedInTheFieldAndTheCountStaysNarrow)
+{
+    testsupport::SorgeFuerApplication("test_app_core_kombisuche_gui");
+    testsupport::TempDir ordner("kombisuche-gui-datum");
+    ASSERT_TRUE(kombitest::OeffneMitTiteln(ordner.File("ZQ.mdb"), 2000));
+    Fensterregister::LeereRegister();
+    KombiSuche::Registriere();
+    auto haupt = std::make_unique<frmMain>();
+    haupt->resize(1400, 900);
+    haupt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get(), 30000));
+
+    const QString titel0 = QApplication::applicationName() + haupt->Text(34);
+    QString caption, tipp, bild;
+    bool rot = false;
+    qint64 erwartet = -1;
+    QTimer sucher;
+    sucher.setInterval(50);
+    const QDeadlineTimer frist(30000);
+    QObject::connect(&sucher, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<crossquery::frmSuchForm*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (frist.hasExpired()) {
+                sucher.stop();
+                ADD_FAILURE() << "Ctrl+K shows no search dialog";
+            }
+            return;
+        }
+        sucher.stop();
+        const auto schliesse = qScopeGuard([&] { d->reject(); });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d, 30000));
+        const QString jetzt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Zeile(*d, 0, haupt->Text(43), QStringLiteral(">"), QStringLiteral("0001-01-01"), QString());
+        erwartet = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel WHERE LetztesAbspiel > ?", {jetzt.toStdString()})
+                       .Fields(0)
+                       .GetValue()
+                       .AsInt();
+        caption = d->windowTitle();
+        QLineEdit* feld = d->Zeile(0)->SQLTB(0)->txtWert();
+        rot = feld->styleSheet().contains(QLatin1String("background"));
+        tipp = feld->toolTip();
+        QToolTip::showText(feld->mapToGlobal(QPoint(feld->width() / 2, feld->height())), tipp, feld);
+        QTest::qWait(300);
+        bild = testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-Datum-abgelehnt"));
+    });
+    sucher.start();
+    QTest::keyClick(haupt.get(), Qt::Key_K, Qt::ControlModifier);
+
+    EXPECT_TRUE(rot);
+    EXPECT_FALSE(tipp.isEmpty());
+    EXPECT_NE(tipp, haupt->Text(34 - 9)) << "the reason, not the value's usual tool tip";
+    ASSERT_GE(erwartet, 0);
+    EXPECT_EQ(caption, titel0 + QStringLiteral(" [%1]").arg(erwartet));
+    EXPECT_FALSE(bild.isEmpty());
 
     haupt.reset();
     Fensterregister::LeereRegister();

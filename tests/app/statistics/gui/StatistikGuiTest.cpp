@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -225,23 +226,30 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     Warte(20);
     QWidget* liste = haupt->AktivesKindfenster();
     ASSERT_TRUE(liste);
-    QWidget* verteilung = nullptr;
+    // It opens modally: it is looked at while its modal loop runs, then closed.
+    bool gesehen = false;
+    QTimer wache;
+    wache.setInterval(50);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        QWidget* verteilung = QApplication::activeModalWidget();
+        if (gesehen || !verteilung || verteilung->objectName() != QLatin1String("frmListenAnalyse") || !verteilung->isVisible())
+            return;
+        gesehen = true;
+        EXPECT_TRUE(verteilung->isWindow());
+        auto* wahl = verteilung->findChild<QComboBox*>(QStringLiteral("cmbDefs"));
+        EXPECT_TRUE(wahl && wahl->count() == 5) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_GE(verteilung->width(), 5010 / 15) << "the window has its size, not its layout's smallest";
+        EXPECT_GE(verteilung->height(), 3300 / 15);
+        Warte(200);
+        testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("06-distribution"));
+        verteilung->close();
+    });
+    wache.start();
     if (auto* a = liste->findChild<QAction*>(QStringLiteral("Info")))
         a->trigger();
-    Warte(20);
-    for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-        if (s->widget()->objectName() == QLatin1String("frmListenAnalyse"))
-            verteilung = s->widget();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmListenAnalyse") && w->isVisible())
-            verteilung = w;
-    ASSERT_TRUE(verteilung);
-    auto* wahl = verteilung->findChild<QComboBox*>(QStringLiteral("cmbDefs"));
-    ASSERT_TRUE(wahl);
-    EXPECT_EQ(wahl->count(), 5) << meldungen.join(QLatin1Char('|')).toStdString();
-    EXPECT_GE(verteilung->width(), 5010 / 15) << "the window has its size, not its layout's smallest";
-    EXPECT_GE(verteilung->height(), 3300 / 15);
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("06-distribution"));
+    wache.stop();
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(haupt->MdiArea()->findChildren<QWidget*>(QStringLiteral("frmListenAnalyse")).isEmpty());
 }
 
 } // namespace
