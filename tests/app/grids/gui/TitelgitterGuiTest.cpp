@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -103,10 +104,13 @@ protected:
     // loaded machine's window manager can take a while to hand activation back.
     void WarteAufAktiv()
     {
-        for (int i = 0; i < 300 && !haupt->isActiveWindow(); ++i) {
+        const QDeadlineTimer frist(30000);
+        while (!haupt->isActiveWindow() && !frist.hasExpired()) {
             haupt->activateWindow();
-            QTest::qWait(100);
+            if (QTest::qWaitFor([this] { return haupt->isActiveWindow(); }, 100))
+                break;
         }
+        ASSERT_TRUE(haupt->isActiveWindow()) << "the main window did not become active";
     }
 
     frmMain* haupt = nullptr;
