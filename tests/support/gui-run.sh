@@ -49,10 +49,10 @@ fi
 if [ "$tray" = 1 ]; then
   trayer --edge bottom --align right --widthtype request --height 24 >"$tmp/trayer.log" 2>&1 &
   tr=$!
-  # The tray is there once its window is mapped.
+  # The tray is there once its panel is mapped.
   tray_bereit=0
   for _ in $(seq 1 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"panel"' && { tray_bereit=1; break; }
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && { tray_bereit=1; break; }
     sleep 0.05
   done
   if [ "$tray_bereit" != 1 ]; then
