@@ -34,12 +34,17 @@ if [ ! -s "$tmp/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
+starte_wm() {
+  openbox --sm-disable >>"$tmp/openbox.log" 2>&1 &
+  wm=$!
+}
+starte_wm
 # The window manager is ready once it has claimed the root window; a test never runs without it.
+# An openbox that ended before that (a busy machine: it could not open the display) starts again.
 wm_bereit=0
 for _ in $(seq 1 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_bereit=1; break; }
+  kill -0 "$wm" 2>/dev/null || starte_wm
   sleep 0.05
 done
 if [ "$wm_bereit" != 1 ]; then
