@@ -93,7 +93,8 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
 
     // A second IPC socket of its own, so the test asks mpv itself what it is doing.
     const QString ipc = QString::fromStdString((dir / "mpv.sock").string());
-    MpvPlayer player(MpvOptions{{"--ao=null", "--input-ipc-server=" + ipc.toStdString()}});
+    // Generous reply and load times: what is looked at here are windows, on a machine that may be busy.
+    MpvPlayer player(MpvOptions{{"--ao=null", "--input-ipc-server=" + ipc.toStdString()}, 2000, 15000});
     SystemClock uhr;
     planung::WinAMP_Control control(player, uhr, {{}, {}, {}, {}, {}});
     control.WinampPfad = folder + "/" + kPlayerProgramName;
