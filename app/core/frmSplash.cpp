@@ -22,6 +22,7 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     film_->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    timer1_->setObjectName(QStringLiteral("Timer1"));
     setFixedSize(kBreite, kHoehe);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

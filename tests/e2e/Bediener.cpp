@@ -4,14 +4,18 @@
 #include "core/frmMsgBox.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace e2e {
 
 Bediener::Bediener()
 {
-    basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&,
+    basTools::SetzeMsgBoxZiel([this](const QString& text, const QString& titel, int, const std::optional<QStringList>&,
                                      int standard) {
         gesehen_ << text;
         for (auto it = antworten_.begin(); it != antworten_.end(); ++it)
@@ -20,6 +24,9 @@ Bediener::Bediener()
                 antworten_.erase(it);
                 return knopf;
             }
+        ADD_FAILURE() << "A message box nobody planned for: \"" << text.toStdString() << "\" (" << titel.toStdString()
+                      << ")";
+        unerwartet_ << QStringLiteral("message box: ") + text;
         return standard >= 0 ? standard : 0;
     });
     Systemmeldung::SetzeZiel([this](const QString& text, QMessageBox::Icon) { gesehen_ << text; });
@@ -35,7 +42,13 @@ Bediener::~Bediener()
     Systemmeldung::SetzeZiel({});
 }
 
-void Bediener::Antworte(const QString& teil, int knopf) { antworten_.push_back({teil, knopf}); }
+void Bediener::Antworte(const QString& teil, int knopf)
+{
+    if (teil.isEmpty())
+        ADD_FAILURE() << "A planned answer must name the text of the box it answers";
+    else
+        antworten_.push_back({teil, knopf});
+}
 
 QStringList Bediener::Gesehen()
 {
@@ -44,11 +57,21 @@ QStringList Bediener::Gesehen()
     return g;
 }
 
+bool Bediener::WarteAufMeldungen(int anzahl, int ms)
+{
+    const QDeadlineTimer ende(ms);
+    while (gesehen_.size() < anzahl && !ende.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return gesehen_.size() >= anzahl;
+}
+
 QStringList Bediener::Offen() const
 {
     QStringList o;
     for (const Antwort& a : antworten_)
-        o << a.teil;
+        o << QStringLiteral("answer not used: ") + a.teil;
+    if (!schritte_.empty())
+        o << QStringLiteral("%1 step(s) for modal windows not used").arg(schritte_.size());
     return o;
 }
 
@@ -59,6 +82,30 @@ QStringList Bediener::Unerwartet()
     QStringList u;
     u.swap(unerwartet_);
     return u;
+}
+
+QStringList Bediener::Rest()
+{
+    QStringList r;
+    for (const QString& g : Gesehen())
+        r << QStringLiteral("message not checked: ") + g;
+    r << Offen() << Unerwartet();
+    antworten_.clear();
+    schritte_.clear();
+    return r;
+}
+
+void Bediener::Schliesse(QWidget* fenster, const char* warum)
+{
+    QString was = fenster->objectName() + QStringLiteral(": ") + fenster->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(fenster))
+        was += QStringLiteral(" \"") + box->text() + QLatin1Char('"');
+    ADD_FAILURE() << warum << ": " << was.toStdString();
+    unerwartet_ << was;
+    if (auto* d = qobject_cast<QDialog*>(fenster))
+        d->reject();
+    else
+        fenster->close();
 }
 
 void Bediener::Tick()
@@ -82,20 +129,16 @@ void Bediener::Tick()
             }
             inArbeit_.removeAll(fenster);
             schritte_.push_front(std::move(schritt));
-            // A window in front that the next step does not take, for five seconds: closed
-            // and noted, so the run goes on and fails instead of waiting for ever.
+            // A window in front that the next step does not take, for five seconds: it fails
+            // the test and is closed, so the run goes on instead of waiting for ever.
             if (fenster && ++fehlgriffe_ >= 100) {
                 fehlgriffe_ = 0;
-                unerwartet_ << fenster->objectName() + QStringLiteral(": ") + fenster->windowTitle();
-                if (auto* d = qobject_cast<QDialog*>(fenster.data()))
-                    d->reject();
-                else
-                    fenster->close();
+                Schliesse(fenster, "A modal window the planned step did not take");
             }
         });
         return;
     }
-    // A window nobody planned for: after a second in front it is closed and noted.
+    // A window nobody planned for: after a second in front it fails the test and is closed.
     if (modal != wartet_) {
         wartet_ = modal;
         wartetTicks_ = 0;
@@ -103,12 +146,8 @@ void Bediener::Tick()
     }
     if (++wartetTicks_ < 20)
         return;
-    unerwartet_ << modal->objectName() + QStringLiteral(": ") + modal->windowTitle();
     wartet_ = nullptr;
-    if (auto* d = qobject_cast<QDialog*>(modal))
-        d->reject();
-    else
-        modal->close();
+    Schliesse(modal, "A modal window nobody planned for");
 }
 
 } // namespace e2e

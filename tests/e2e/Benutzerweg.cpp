@@ -71,7 +71,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolBar>
@@ -98,8 +101,9 @@ namespace {
 
 const QString kBilder = QStringLiteral("e2e");
 
+// Every wait is for a condition, with a limit; the caller asserts the result.
 template <class Bedingung>
-bool WarteBis(Bedingung fertig, int ms = 10000)
+[[nodiscard]] bool WarteBis(Bedingung fertig, int ms = 10000)
 {
     const QDeadlineTimer ende(ms);
     while (!fertig() && !ende.hasExpired())
@@ -107,9 +111,14 @@ bool WarteBis(Bedingung fertig, int ms = 10000)
     return fertig();
 }
 
-void Warte(int ms) { WarteBis([] { return false; }, ms); }
-
-QString Bild(const QString& name) { return testhilfe::SpeichereBildschirm(kBilder, name); }
+// A picture of the screen once the window manager has drawn what changed last.
+QString Bild(const QString& name)
+{
+    const QDeadlineTimer ruhe(150);
+    while (!ruhe.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return testhilfe::SpeichereBildschirm(kBilder, name);
+}
 
 // The processes whose parent is this process, by name (zombies included: they were left behind).
 QStringList Kindprozesse(const QString& name)
@@ -161,7 +170,43 @@ protected:
         auto* rahmen = qobject_cast<QMdiSubWindow*>(kind->parentWidget());
         ASSERT_NE(rahmen, nullptr);
         haupt->MdiArea()->setActiveSubWindow(rahmen);
-        Warte(150);
+        ASSERT_TRUE(WarteBis([&] { return haupt->MdiArea()->activeSubWindow() == rahmen; }))
+            << kind->objectName().toStdString() << " did not become the active window";
+    }
+    // Closes a child window by its frame's close, as the user does, and waits until it is gone.
+    static void Schliesse(QWidget* kind)
+    {
+        ASSERT_NE(kind, nullptr);
+        QPointer<QWidget> rahmen(kind->parentWidget() ? kind->parentWidget() : kind);
+        const std::string name = kind->objectName().toStdString();
+        rahmen->close();
+        ASSERT_TRUE(WarteBis([&] { return rahmen.isNull() || !rahmen->isVisible(); })) << name << " did not close";
+    }
+    // Ticks a folder of the scan window's tree with a click on its check box, as the user does.
+    static void HakeAn(QTreeWidget* baum, QTreeWidgetItem* knoten)
+    {
+        ASSERT_NE(knoten, nullptr);
+        ASSERT_NE(knoten->checkState(0), Qt::Checked) << knoten->text(0).toStdString() << " is ticked already";
+        baum->scrollToItem(knoten);
+        QStyleOptionViewItem art;
+        art.initFrom(baum);
+        art.widget = baum;
+        art.rect = baum->visualItemRect(knoten);
+        art.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        if (!knoten->icon(0).isNull())
+            art.features |= QStyleOptionViewItem::HasDecoration;
+        art.icon = knoten->icon(0);
+        art.decorationSize = baum->iconSize().isValid() ? baum->iconSize()
+                                                        : QSize(baum->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                                baum->style()->pixelMetric(QStyle::PM_SmallIconSize));
+        art.text = knoten->text(0);
+        art.checkState = knoten->checkState(0);
+        const QRect haken = baum->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &art, baum);
+        ASSERT_TRUE(haken.isValid());
+        QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, haken.center());
+        ASSERT_TRUE(WarteBis([knoten] { return knoten->checkState(0) == Qt::Checked; }, 5000))
+            << "the click at " << haken.center().x() << "," << haken.center().y() << " did not tick "
+            << knoten->text(0).toStdString();
     }
     static void Klick(QToolBar* leiste, QAction* a)
     {
@@ -178,7 +223,6 @@ protected:
         haupt->Timer1_Timer();
         ASSERT_TRUE(a->isEnabled()) << name.toStdString();
         a->trigger();
-        Warte(200);
     }
     // The list explorer as the user sees it: opened from the Lists menu when it is not shown.
     frmExplorer* Explorer()
@@ -188,8 +232,10 @@ protected:
             Menue(QStringLiteral("mnuListenExplorer"));
             e = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
         }
-        if (e)
-            WarteBis([e] { return e->isVisible() && e->Knoten(QStringLiteral("Sammellisten")); });
+        if (e && !WarteBis([e] { return e->isVisible() && e->Knoten(QStringLiteral("Sammellisten")); })) {
+            ADD_FAILURE() << "the list explorer did not show its lists";
+            return nullptr;
+        }
         return e;
     }
     // The right button on a node of the explorer, then an entry of its popup.
@@ -290,9 +336,9 @@ protected:
             if (m && m->isVisible()) {
                 suche->stop();
                 suche->deleteLater();
-                Warte(100);
                 schritt(m);
             } else if (++*versuche > 200) {
+                ADD_FAILURE() << "no popup menu came within ten seconds";
                 suche->stop();
                 suche->deleteLater();
             }
@@ -384,14 +430,13 @@ void Benutzerweg::ErsterStart()
         return haupt && haupt->isVisible() && haupt->Panel(0)->text().isEmpty();
     }));
     haupt->showMaximized();
-    Warte(500);
+    ASSERT_TRUE(WarteBis([this] { return haupt->isMaximized(); }));
     // The empty program greets a new user with the tutorial.
     QWidget* tutorial = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (tutorial = Kind(QStringLiteral("HilfeFenster"))) != nullptr; }, 5000));
-    Warte(300);
     Bild(QStringLiteral("01-erster-start"));
     EXPECT_TRUE(tutorial->windowTitle().contains(QStringLiteral("Hilfe"))) << tutorial->windowTitle().toStdString();
-    tutorial->close();
+    ASSERT_NO_FATAL_FAILURE(Schliesse(tutorial));
     EXPECT_EQ(haupt->windowTitle().left(9), QStringLiteral("Quilvaren"));
     // The user folder was made with the database, the workgroup and the keys (only for the user).
     for (const char* datei : {"ZQ.mdb", "velmor.mdw", "credentials.ini"})
@@ -416,8 +461,7 @@ void Benutzerweg::Einlesen()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d, 30000));
     // The first node below the computer is the home folder: tick it.
     QTreeWidgetItem* heimKnoten = d->tvwDir()->topLevelItem(0)->child(0);
-    ASSERT_NE(heimKnoten, nullptr);
-    heimKnoten->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(HakeAn(d->tvwDir(), heimKnoten));
     ASSERT_TRUE(WarteBis([d] { return d->cmdScan()->isEnabled(); }));
     Bild(QStringLiteral("02-einlesen-vorher"));
     // A scan needs a delete password first: the user sets one with its security question.
@@ -438,7 +482,8 @@ void Benutzerweg::Einlesen()
         passwortGesetzt = true;
         return true;
     });
-    bediener->Antworte(QString(), 1);   // the ratings question: keep the ratings as they are
+    // The ratings question: new titles take the defaults.
+    bediener->Antworte(QStringLiteral("Sollen diese Bewertungen für neue Titel übernommen werden?"), 1);
     QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([d] { return !d->ScanAktiv(); }, 60000));
     Bild(QStringLiteral("03-einlesen-nachher"));
@@ -446,6 +491,8 @@ void Benutzerweg::Einlesen()
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     const QStringList gesehen = bediener->Gesehen();
     EXPECT_EQ(gesehen.size(), 1) << gesehen.join("\n").toStdString();
+    EXPECT_TRUE(gesehen.value(0).endsWith(QStringLiteral("Sollen diese Bewertungen für neue Titel übernommen werden?")))
+        << gesehen.join("\n").toStdString();
     ASSERT_NE(d->ScanIt(), nullptr) << gesehen.join("\n").toStdString() << " state " << int(d->AktuellerZustand())
                                     << " visible " << d->isVisible();
     const auto z = d->ScanIt()->ScanZaehler();
@@ -475,8 +522,7 @@ void Benutzerweg::Einlesen()
     EXPECT_TRUE(titel.contains(QStringLiteral("welle 1"))) << titel.join(",").toStdString();
     EXPECT_TRUE(titel.contains(QStringLiteral("Wma 2")));
     Bild(QStringLiteral("04-neue-titel"));
-    neu->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(neu));
 }
 
 // ---- Title list, sorting, bulk rating ---------------------------------------------------------
@@ -484,9 +530,8 @@ void Benutzerweg::Einlesen()
 void Benutzerweg::TitellisteSortierenUndBewerten()
 {
     Menue(QStringLiteral("mnuSucheAll"));
-    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
-    ASSERT_NE(alle, nullptr);
-    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    frmTitelliste* alle = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
     alle->parentWidget()->setGeometry(250, 0, 1300, 700);
     grids::DatenGitter* g = alle->Gitter();
     EXPECT_EQ(g->Modell()->rowCount(), 30);
@@ -496,20 +541,21 @@ void Benutzerweg::TitellisteSortierenUndBewerten()
     const int titelSpalte = Spalte(g, "TagTitel");
     ASSERT_GE(titelSpalte, 0);
     KlickKopf(g, titelSpalte);
-    Warte(200);
+    const auto sortiert = [](QStringList z) {
+        std::sort(z.begin(), z.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return z;
+    };
+    ASSERT_TRUE(WarteBis([&] { return Zeilen(g, "TagTitel") == sortiert(Zeilen(g, "TagTitel")); }))
+        << Zeilen(g, "TagTitel").join(", ").toStdString();
     const QStringList titel = Zeilen(g, "TagTitel");
-    QStringList sortiert = titel;
-    std::sort(sortiert.begin(), sortiert.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    EXPECT_EQ(titel, sortiert);
     ASSERT_EQ(titel.mid(4, 5), (QStringList{"Lied 1", "Lied 2", "Lied 3", "Lied 4", "Lied 5"}));
 
     // Five titles picked by their row selectors, rated 9 with the bulk rating.
     KlickSelektor(g, 4, Qt::NoModifier);
     KlickSelektor(g, 8, Qt::ShiftModifier);
-    Warte(200);
-    ASSERT_EQ(g->Auswahl().Count(), 5);
+    ASSERT_TRUE(WarteBis([g] { return g->Auswahl().Count() == 5; })) << g->Auswahl().Count();
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("BewertungenÄndern")));
     ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmBewertungenÄndern")) != nullptr; }));
     auto* dlg = Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"));
@@ -528,9 +574,10 @@ void Benutzerweg::TitellisteSortierenUndBewerten()
                 return false;
         return Kind(QStringLiteral("frmBewertungenÄndern")) == nullptr;
     })) << bediener->Gesehen().join("\n").toStdString();
-    Warte(300);
 
     // The grid shows 9 for the five titles and for no other.
+    ASSERT_TRUE(WarteBis([g] { return Zeilen(g, "Vorrang").count(QStringLiteral("9")) >= 5; }))
+        << Zeilen(g, "Vorrang").join(",").toStdString();
     const QStringList vorrang = Zeilen(g, "Vorrang");
     const QStringList nachher = Zeilen(g, "TagTitel");
     for (int r = 0; r < nachher.size(); ++r) {
@@ -606,8 +653,7 @@ void Benutzerweg::SammellisteAnlegenUndFuellen()
     ASSERT_TRUE(WarteBis([&] { return sammel->windowTitle() == sammelName + QStringLiteral(" [8]"); }))
         << sammel->windowTitle().toStdString();
     Bild(QStringLiteral("08-sammelliste"));
-    sammel->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(sammel));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     const QStringList gesehen = bediener->Gesehen();
     EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
@@ -647,10 +693,10 @@ void Benutzerweg::BewertungssucheSpeichern()
     erwartet.sort();
     EXPECT_EQ(gefunden, erwartet);
     Bild(QStringLiteral("10-bewertungssuche-ergebnis"));
-    liste->parentWidget()->close();
-    if (Kind(QStringLiteral("frmBewertungenSuchen")))
-        Kind(QStringLiteral("frmBewertungenSuchen"))->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(liste));
+    if (QWidget* suche = Kind(QStringLiteral("frmBewertungenSuchen"))) {
+        ASSERT_NO_FATAL_FAILURE(Schliesse(suche));
+    }
 
     // The explorer lists the saved search.
     auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
@@ -690,9 +736,10 @@ void Benutzerweg::KombisucheSpeichern()
         };
         zeile(0, haupt->Text(36), QStringLiteral("Oldies"), QStringLiteral("OR"));
         zeile(1, haupt->Text(47), QStringLiteral("Ogg*"), QString());
-        WarteBis([d] { return d->windowTitle().endsWith(QStringLiteral(" [10]")); });
+        EXPECT_TRUE(WarteBis([d] { return d->windowTitle().endsWith(QStringLiteral(" [10]")); }))
+            << d->windowTitle().toStdString();
         caption = d->windowTitle();
-        Warte(300);
+        EXPECT_TRUE(WarteBis([d] { return d->cmdAnzeigen()->isEnabled(); }));
         Bild(QStringLiteral("11-kombisuche"));
         QTest::mouseClick(d->cmdAnzeigen(), Qt::LeftButton);
         return true;
@@ -722,15 +769,15 @@ void Benutzerweg::KombisucheSpeichern()
         return l && l->windowTitle().contains(kombiSuche);
     }, 10000)) << caption.toStdString();
     EXPECT_TRUE(caption.endsWith(QStringLiteral(" [10]"))) << caption.toStdString();
-    EXPECT_EQ(fragen.size(), 2) << fragen.join("\n").toStdString();
+    // The name of the new search, then "saved".
+    EXPECT_EQ(fragen, (QStringList{haupt->Text(22), haupt->Text(18)})) << fragen.join("\n").toStdString();
     auto* liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
     ASSERT_TRUE(WarteBis([liste] { return liste->Geladen(); }));
     QStringList gefunden = Zeilen(liste->Gitter(), "TagTitel");
     gefunden.sort();
     EXPECT_EQ(gefunden, (QStringList{"Alt 1", "Alt 2", "Alt 3", "Alt 4", "Ogg 1", "Ogg 2", "Ogg 3", "Ogg 4", "Ogg 5", "Ogg 6"}));
     Bild(QStringLiteral("12-kombisuche-ergebnis"));
-    liste->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(liste));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     const QStringList gesehen = bediener->Gesehen();
     EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
@@ -762,11 +809,14 @@ void Benutzerweg::ZweiTagePlanen()
         }
     ASSERT_TRUE(WarteBis([d] { return d->OKButton()->isEnabled(); }));
     Bild(QStringLiteral("13-planung"));
+    // The message names the file the list went into; the user confirms it.
+    const QString datei = QString::fromStdString((daten / "Zwei Tage.m3u").string());
+    bediener->Antworte(QStringLiteral("Zwei Tage.m3u"), 0);
     QTest::mouseClick(d->OKButton(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([d] { return !d->AuswahlAktiv(); }, 60000));
 
-    // The message names the file; the file holds the five titles' paths, CR LF, for 48 hours.
-    const QString datei = QString::fromStdString((daten / "Zwei Tage.m3u").string());
+    // The file holds the five titles' paths, CR LF, for 48 hours.
+    ASSERT_TRUE(bediener->WarteAufMeldungen(1));
     const QStringList gesehen = bediener->Gesehen();
     ASSERT_EQ(gesehen.size(), 1) << gesehen.join("\n").toStdString();
     EXPECT_TRUE(gesehen[0].contains(datei)) << gesehen[0].toStdString();
@@ -852,7 +902,9 @@ void Benutzerweg::DreiTitelStreamen()
     const QString wegDatei = Musik(QStringLiteral("Rock/") + weg.toLower() + QStringLiteral(".mp3"));
     ASSERT_TRUE(QFile::remove(wegDatei)) << wegDatei.toStdString();
     Bild(QStringLiteral("15-player-pause"));
-    Warte(1100);   // a play logged before the pause lies in an earlier second
+    // A play logged before the pause lies in an earlier second.
+    const qint64 pauseSekunde = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(WarteBis([&] { return QDateTime::currentSecsSinceEpoch() > pauseSekunde; }, 3000));
     const QDateTime weiter = QDateTime::currentDateTime();
     QTest::mouseClick(knopf.value(QStringLiteral("\u25B6")), Qt::LeftButton);
 
@@ -868,11 +920,11 @@ void Benutzerweg::DreiTitelStreamen()
             gesehen << jetzt;
         return gesehen.contains(danach) && gesehen.size() >= 4;
     }, 30000)) << infos.join(" | ").toStdString() << " / " << gesehen.join(", ").toStdString();
-    WarteBis([&] {
+    ASSERT_TRUE(WarteBis([&] {
         if (film->Status() != movie::PlayerStatus::Pause)
             QTest::mouseClick(knopf.value(QStringLiteral("||")), Qt::LeftButton);
         return WarteBis([film] { return film->Status() == movie::PlayerStatus::Pause; }, 500);
-    }, 10000);
+    }, 10000)) << "the player did not pause";
     Bild(QStringLiteral("16-player-weiter"));
 
     // Into the tray: the window goes, the icon stays.
@@ -891,7 +943,6 @@ void Benutzerweg::DreiTitelStreamen()
     auto* tray = player->findChild<QSystemTrayIcon*>();
     ASSERT_NE(tray, nullptr);
     EXPECT_TRUE(tray->isVisible());
-    Warte(500);
     Bild(QStringLiteral("17-player-im-tray"));
 
     // Back from the tray by its menu, then ended with its close button.
@@ -917,7 +968,15 @@ void Benutzerweg::DreiTitelStreamen()
     ASSERT_NE(alle, nullptr);
     Aktiviere(alle);
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Aktualisieren")));
-    Warte(300);
+    const QDateTime seitWegAb = weiter.addMSecs(-weiter.time().msec());
+    const auto gespieltSeit = [&](const QDateTime& ab) {
+        int n = 0;
+        for (const QString& z : Zeilen(alle->Gitter(), "LetztesAbspiel"))
+            n += QDateTime::fromString(z, QStringLiteral("yyyy-MM-dd HH:mm:ss")) >= ab;
+        return n;
+    };
+    ASSERT_TRUE(WarteBis([&] { return gespieltSeit(seitWegAb) >= 3; }))
+        << Zeilen(alle->Gitter(), "LetztesAbspiel").join(", ").toStdString();
     const QStringList titel = Zeilen(alle->Gitter(), "TagTitel");
     const QStringList letztes = Zeilen(alle->Gitter(), "LetztesAbspiel");
     QStringList seitWahl;
@@ -925,7 +984,7 @@ void Benutzerweg::DreiTitelStreamen()
         const QDateTime zuletzt = QDateTime::fromString(letztes[r], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (zuletzt >= gewaehlt.addSecs(-1))
             seitWahl << titel[r];
-        if (zuletzt >= weiter.addMSecs(-weiter.time().msec()))
+        if (zuletzt >= seitWegAb)
             seitWeg << titel[r];
     }
     for (const QString& t : seitWahl)
@@ -934,7 +993,8 @@ void Benutzerweg::DreiTitelStreamen()
     EXPECT_TRUE(seitWeg.contains(danach)) << seitWeg.join(", ").toStdString();
     EXPECT_FALSE(seitWeg.contains(weg)) << seitWeg.join(", ").toStdString();
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
-    bediener->Gesehen();
+    const QStringList meldungen = bediener->Gesehen();
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join("\n").toStdString();
 }
 
 // ---- Play log and distribution ---------------------------------------------------------------------
@@ -947,24 +1007,24 @@ void Benutzerweg::AbspieleAnsehen()
     frmTitelAnzeige* log = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (log = Kind<frmTitelAnzeige>(QStringLiteral("frmTitelAnzeige"))) && log->Geoeffnet(); }, 10000));
     log->parentWidget()->setGeometry(250, 0, 1300, 720);
-    Warte(500);
     EXPECT_EQ(log->Log(), 0);
     EXPECT_LE(log->AbDat(), QDate::currentDate());   // the days up to today
     EXPECT_GE(log->BisDat(), QDate::currentDate());
     qint32 boxen = 0;
-    const auto kaesten = log->TAZ()->Kaesten(&boxen);
+    decltype(log->TAZ()->Kaesten(&boxen)) kaesten;
+    ASSERT_TRUE(WarteBis([&] {
+        kaesten = log->TAZ()->Kaesten(&boxen);
+        return kaesten.size() >= 3;
+    })) << kaesten.size() << " boxes in the chart";
     Bild(QStringLiteral("17a-abspiele-grafik"));
     Klick(log->findChild<QToolBar*>(QStringLiteral("tbarTools")), log->Knopf(QStringLiteral("Liste")));
-    ASSERT_TRUE(WarteBis([log] { return log->GitterSichtbar(); }));
-    Warte(300);
+    ASSERT_TRUE(WarteBis([log] { return log->GitterSichtbar() && log->Gitter()->Modell()->rowCount() >= 3; }));
     Bild(QStringLiteral("17b-abspiele-liste"));
     const QStringList gespielt = Zeilen(log->Gitter(), "TagTitel");
-    EXPECT_GE(gespielt.size(), 3);
     EXPECT_EQ(kaesten.size(), gespielt.size());
     for (const QString& t : seitWeg)
         EXPECT_TRUE(gespielt.contains(t)) << t.toStdString();
-    log->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(log));
 
     // The rating distribution of the streamed list: its five rated titles at 9, eight in all.
     frmExplorer* explorer = Explorer();
@@ -998,8 +1058,7 @@ void Benutzerweg::AbspieleAnsehen()
     });
     Klick(sammel->Toolbar1(), sammel->Knopf(QStringLiteral("Info")));
     ASSERT_TRUE(WarteBis([&] { return verteilt; }, 5000));
-    sammel->parentWidget()->close();
-    Warte(200);
+    ASSERT_NO_FATAL_FAILURE(Schliesse(sammel));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     const QStringList gesehen = bediener->Gesehen();
     EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
@@ -1027,7 +1086,6 @@ void Benutzerweg::TitellisteExportieren()
     });
     Klick(alle->Toolbar2(), alle->Knopf(QStringLiteral("Export")));
     ASSERT_TRUE(WarteBis([&] { return QFileInfo::exists(datei); }, 10000));
-    Warte(300);
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList zeilen = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -1040,7 +1098,8 @@ void Benutzerweg::TitellisteExportieren()
         exportiert << z.split(QLatin1Char('\t')).value(titelSpalte);
     EXPECT_EQ(exportiert, Zeilen(alle->Gitter(), "TagTitel"));   // in the grid's order
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
-    bediener->Gesehen();
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
 }
 
 // ---- Backup, compaction, restore ------------------------------------------------------------------
@@ -1059,6 +1118,7 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
     });
     Menue(QStringLiteral("mnuDBSave"));
     ASSERT_TRUE(WarteBis([&] { return QFileInfo::exists(sicherung); }, 10000));
+    ASSERT_TRUE(bediener->WarteAufMeldungen(1));
     QStringList gesehen = bediener->Gesehen();
     EXPECT_EQ(gesehen, QStringList{QStringLiteral("Die Datenbank wurde gesichert.")});
 
@@ -1082,19 +1142,21 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
 
     // ... compacts the database: nothing is lost ...
     Menue(QString::fromUtf8("mnuDBaufräumen"));
-    Warte(500);
+    ASSERT_TRUE(bediener->WarteAufMeldungen(1, 30000));
     gesehen = bediener->Gesehen();
+    EXPECT_EQ(gesehen, QStringList{QStringLiteral("Die Datenbank wurde komprimiert.")});
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
     Menue(QStringLiteral("mnuSucheAll"));
-    auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
-    ASSERT_NE(alle, nullptr);
-    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    frmTitelliste* alle = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 30);
     EXPECT_TRUE(listenNamen().contains(QStringLiteral("Umbenannt")));
 
     // ... and restores the backup: the old name is back.
     bediener->Antworte(QStringLiteral("Sicherung.mdb"), 0);
+    bediener->Antworte(QStringLiteral("Die Datenbank wurde wiederhergestellt."), 0);
     Menue(QStringLiteral("mnuDBRestore"));
+    ASSERT_TRUE(bediener->WarteAufMeldungen(2, 30000)) << bediener->Gesehen().join("\n").toStdString();
     gesehen = bediener->Gesehen();
     ASSERT_EQ(gesehen.size(), 2) << gesehen.join("\n").toStdString();
     EXPECT_TRUE(gesehen[0].contains(sicherung)) << gesehen[0].toStdString();
@@ -1103,11 +1165,12 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
     ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(sammelName); }, 5000)) << listenNamen().join(", ").toStdString();
     EXPECT_FALSE(listenNamen().contains(QStringLiteral("Umbenannt")));
     Menue(QStringLiteral("mnuSucheAll"));
-    alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
-    ASSERT_TRUE(WarteBis([alle] { return alle->Geladen(); }));
+    ASSERT_TRUE(WarteBis([&] { return (alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 30);
     Bild(QStringLiteral("19-wiederhergestellt"));
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
 }
 
 // ---- Tags into the files, scanned again ---------------------------------------------------------
@@ -1119,7 +1182,12 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     Aktiviere(alle);
     grids::DatenGitter* g = alle->Gitter();
     KlickKopf(g, Spalte(g, "TagTitel"));
-    Warte(200);
+    ASSERT_TRUE(WarteBis([g] {
+        const QStringList z = Zeilen(g, "TagTitel");
+        return std::is_sorted(z.begin(), z.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    })) << Zeilen(g, "TagTitel").join(", ").toStdString();
     // Five of the MP3 titles of rows 5 to 12 whose files are still there (one went while the
     // player ran), picked with Ctrl; the rated ones keep their 9 in the files' ratings frame.
     const QStringList titel = Zeilen(g, "TagTitel");
@@ -1149,7 +1217,7 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     Bild(QStringLiteral("20-tags-geschrieben"));
     QPointer<frmAktionenAnzeigen> aktZeiger(akt);
     QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); });
+    ASSERT_TRUE(WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); })) << "the tag window stayed open";
     // Each file now starts with an ID3v2.3 tag that holds the program's ratings frame.
     for (const QString& d : dateien) {
         EXPECT_NE(fs::last_write_time(d.toStdString()), vorher[d]) << d.toStdString();
@@ -1172,10 +1240,10 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s, 30000));
     if (s->cmdNeuerScan()->isVisible() && s->cmdNeuerScan()->isEnabled())
         QTest::mouseClick(s->cmdNeuerScan(), Qt::LeftButton);
-    QTreeWidgetItem* heimKnoten = s->tvwDir()->topLevelItem(0)->child(0);
-    heimKnoten->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(HakeAn(s->tvwDir(), s->tvwDir()->topLevelItem(0)->child(0)));
     ASSERT_TRUE(WarteBis([s] { return s->cmdScan()->isEnabled(); }));
-    bediener->Antworte(QString(), 0);   // "Ja, übernehmen": the ratings from the files' own frame
+    // "Ja, übernehmen": the ratings from the files' own frame.
+    bediener->Antworte(QStringLiteral("Sollen diese Bewertungen für neue Titel übernommen werden?"), 0);
     QTest::mouseClick(s->cmdScan(), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([s] { return !s->ScanAktiv(); }, 60000));
     Bild(QStringLiteral("21-kopien-eingelesen"));
@@ -1183,15 +1251,18 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
     EXPECT_EQ(z.value(0), 34);   // one file was deleted while the player ran, five were copied
     EXPECT_EQ(z.value(2), 5);
     EXPECT_EQ(z.value(3), 0);
-    bediener->Gesehen();
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_EQ(gesehen.size(), 1) << gesehen.join("\n").toStdString();
+    EXPECT_TRUE(gesehen.value(0).endsWith(QStringLiteral("Sollen diese Bewertungen für neue Titel übernommen werden?")))
+        << gesehen.join("\n").toStdString();
+    QPointer<frmMusikDatenSuchen> scanFenster(s);
     s->close();
-    Warte(200);
+    ASSERT_TRUE(WarteBis([&] { return scanFenster.isNull() || !scanFenster->isVisible(); })) << "the scan window stayed open";
 
     // The ratings came back from the files as they went in.
     Aktiviere(alle);
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Aktualisieren")));
-    Warte(300);
-    ASSERT_EQ(g->Modell()->rowCount(), 35);
+    ASSERT_TRUE(WarteBis([g] { return g->Modell()->rowCount() == 35; })) << g->Modell()->rowCount();
     const QStringList titelNachher = Zeilen(g, "TagTitel");
     const QStringList pfadeNachher = Zeilen(g, "VollerPfad");
     const QStringList vorrangNachher = Zeilen(g, "Vorrang");
@@ -1213,13 +1284,13 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
 
 void Benutzerweg::Beenden()
 {
-    // The backup reminder is answered "no".
-    bediener->Antworte(QString(), 1);
+    // The database was backed up today: the program ends without a backup reminder.
     QPointer<frmMain> zeiger(haupt);
     haupt->close();
     ASSERT_TRUE(WarteBis([&] { return zeiger.isNull() || !zeiger->isVisible(); }, 10000));
-    Warte(500);
-    EXPECT_TRUE(Kindprozesse(QStringLiteral("mpv")).filter(QRegularExpression(" [^Z]$")).isEmpty())
+    const QStringList gesehen = bediener->Gesehen();
+    EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join("\n").toStdString();
+    EXPECT_TRUE(WarteBis([] { return Kindprozesse(QStringLiteral("mpv")).filter(QRegularExpression(" [^Z]$")).isEmpty(); }))
         << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
     GibDBFrei();
     // The program's player connection goes with the process; nothing of it may stay behind.
@@ -1227,7 +1298,8 @@ void Benutzerweg::Beenden()
     mpv.reset();
     EXPECT_TRUE(WarteBis([] { return Kindprozesse(QStringLiteral("mpv")).isEmpty(); }, 5000))
         << Kindprozesse(QStringLiteral("mpv")).join(", ").toStdString();
-    EXPECT_EQ(bediener->Unerwartet(), QStringList{});
+    const QStringList rest = bediener->Rest();
+    EXPECT_TRUE(rest.isEmpty()) << rest.join("\n").toStdString();
     bediener.reset();
 }
 
@@ -1270,6 +1342,11 @@ TEST_F(Benutzerweg, FromTheFirstStartToTheLastQuit)
         SCOPED_TRACE(s.name);
         starteWache();
         (this->*s.schritt)();
+        // Each step takes and checks its own messages: what it left behind fails here, by text.
+        if (bediener) {
+            const QStringList rest = bediener->Rest();
+            EXPECT_TRUE(rest.isEmpty()) << "after the step \"" << s.name << "\":\n" << rest.join("\n").toStdString();
+        }
         if (HasFatalFailure()) {
             Bild(QStringLiteral("fehler"));
             break;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -88,12 +89,19 @@ TEST_P(SplashSchliessen, InformationWindowClosesAtStartItStays)
     splash.SetzeStart(f.start);
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    // The window acts on a click in its timer's tick: counted from here, once three ticks have
+    // passed a window that stays open has had its chance to close.
+    auto* uhr = splash.findChild<QTimer*>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(uhr, nullptr);
+    int ticks = 0;
+    QObject::connect(uhr, &QTimer::timeout, &splash, [&ticks] { ++ticks; });
     f.aktion(splash);
-    if (f.offen)
-        QTest::qWait(300);  // three ticks of the window's timer
-    else
+    if (f.offen) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000)) << ticks << " ticks";
+        EXPECT_TRUE(splash.isVisible());
+    } else {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000));
-    EXPECT_EQ(splash.isVisible(), f.offen);
+    }
 }
 
 void Klick(frmSplash& s)

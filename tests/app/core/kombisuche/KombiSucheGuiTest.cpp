@@ -166,8 +166,7 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
                        .GetValue()
                        .AsInt();
         caption = d->windowTitle();
-        QTest::qWait(300);   // the button timer
-        EXPECT_TRUE(d->cmdAnzeigen()->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->cmdAnzeigen()->isEnabled(); }, 5000));   // the button timer
         bildDialog = testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-drei-Zeilen"));
         beantworter.start();
         geklickt = true;
@@ -190,7 +189,7 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
     EXPECT_EQ(liste->property("Filter").toString(),
               QStringLiteral("WHERE  TagTitel LIKE 'Titel 1%'  AND ( Größe > 1500000  OR  DauerInSeks < 200 )"));
     EXPECT_EQ(haupt->MdiArea()->activeSubWindow()->widget(), liste);
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(liste, 5000));
     testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-Titelliste"));
     EXPECT_FALSE(bildDialog.isEmpty());
     EXPECT_FALSE(bildName.isEmpty());

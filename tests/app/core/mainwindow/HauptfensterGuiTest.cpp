@@ -39,13 +39,14 @@ bool WarteBis(Bedingung fertig, int ms = 5000)
     return fertig();
 }
 
-void Warte(int ms) { WarteBis([] { return false; }, ms); }
+// Lets the window manager draw before a picture; nothing is checked on this wait.
+void VorDemBild() { (void)WarteBis([] { return false; }, 300); }
 
-// A key as the X server gets it from a keyboard, to the window that has the focus.
+// A key as the X server gets it from a keyboard, to the window that has the focus; the caller
+// waits for what it brings about.
 void Taste(const QString& taste)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), taste});
-    Warte(300);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), taste}), 0) << taste.toStdString();
 }
 
 int SichtbareKinder(const frmMain& h)
@@ -87,14 +88,14 @@ TEST_F(HauptfensterGui, CompactionClosesThePlanningWindowFirst)
     haupt_->Befehl(QStringLiteral("mnuSucheAll"));
     haupt_->Befehl(QStringLiteral("mnuPlayListMake"));
     ASSERT_NE(haupt_->GeteiltesFenster(QStringLiteral("frmAuswahlAuto")), nullptr);
-    Warte(300);
-    ASSERT_GE(SichtbareKinder(*haupt_), 1);
+    ASSERT_TRUE(WarteBis([this] { return SichtbareKinder(*haupt_) >= 1; }));
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("compact-1-children-open"));
 
     haupt_->Aktion(QString::fromUtf8("mnuDBaufräumen"))->trigger();
     EXPECT_EQ(offenBeimKomprimieren, 0);
     EXPECT_TRUE(Protokoll().contains(QStringLiteral("Routine mnuDBaufräumen")));
-    Warte(300);
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("compact-2-children-closed"));
 }
 
@@ -108,25 +109,35 @@ TEST_F(HauptfensterGui, LockPanelsFollowTheKeyboard)
     // On X11 the indicators come from the server itself.
     const std::optional<Sperrtasten::Zustand> vorher = Sperrtasten::Lies();
     ASSERT_TRUE(vorher.has_value());
+    const auto caps = [] {
+        const std::optional<Sperrtasten::Zustand> z = Sperrtasten::Lies();
+        return z ? std::optional<bool>(z->caps) : std::nullopt;
+    };
     Taste(QStringLiteral("Caps_Lock"));
+    EXPECT_TRUE(WarteBis([&] { return caps() == !vorher->caps; })) << "Caps Lock did not change";
     ASSERT_TRUE(Sperrtasten::Lies().has_value());
-    EXPECT_NE(Sperrtasten::Lies()->caps, vorher->caps);
     EXPECT_EQ(Sperrtasten::Lies()->num, vorher->num);
     Taste(QStringLiteral("Caps_Lock"));
-    EXPECT_EQ(Sperrtasten::Lies()->caps, vorher->caps);
+    EXPECT_TRUE(WarteBis([&] { return caps() == vorher->caps; })) << "Caps Lock did not change back";
 
     for (const Fall& f : {Fall{"Caps_Lock", 2}, Fall{"Num_Lock", 3}, Fall{"Insert", 4}}) {
         SCOPED_TRACE(f.taste);
         haupt_->Timer1_Timer();
         const bool vorher = haupt_->Panel(f.panel)->isEnabled();
         Taste(QString::fromLatin1(f.taste));
-        haupt_->Timer1_Timer();
-        EXPECT_NE(haupt_->Panel(f.panel)->isEnabled(), vorher);
-        if (f.panel == 2)
+        EXPECT_TRUE(WarteBis([&] {
+            haupt_->Timer1_Timer();
+            return haupt_->Panel(f.panel)->isEnabled() != vorher;
+        })) << "the panel did not change";
+        if (f.panel == 2) {
+            VorDemBild();
             testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("caps-lock-on"));
+        }
         Taste(QString::fromLatin1(f.taste));
-        haupt_->Timer1_Timer();
-        EXPECT_EQ(haupt_->Panel(f.panel)->isEnabled(), vorher);
+        EXPECT_TRUE(WarteBis([&] {
+            haupt_->Timer1_Timer();
+            return haupt_->Panel(f.panel)->isEnabled() == vorher;
+        })) << "the panel did not change back";
     }
 }
 
@@ -136,12 +147,12 @@ TEST_F(HauptfensterGui, CtrlWRestoresFromAChildWindowWhichKeepsCtrlF4)
     ASSERT_TRUE(WarteBis([this] { return SichtbareKinder(*haupt_) == 1; }));
     QMdiSubWindow* kind = haupt_->MdiArea()->subWindowList().first();
     kind->widget()->setFocus();
-    Warte(200);
+    ASSERT_TRUE(WarteBis([kind] { return kind->isAncestorOf(QApplication::focusWidget()); }));
     Taste(QStringLiteral("ctrl+w"));
-    EXPECT_TRUE(Protokoll().contains(QStringLiteral("Routine mnuDBRestore")));
+    EXPECT_TRUE(WarteBis([] { return Protokoll().contains(QStringLiteral("Routine mnuDBRestore")); }));
     EXPECT_EQ(SichtbareKinder(*haupt_), 1);
     Taste(QStringLiteral("ctrl+F4"));
-    EXPECT_EQ(SichtbareKinder(*haupt_), 0);
+    EXPECT_TRUE(WarteBis([this] { return SichtbareKinder(*haupt_) == 0; })) << SichtbareKinder(*haupt_);
 }
 
 TEST_F(HauptfensterGui, EntriesWithoutATargetAreDisabled)
@@ -163,7 +174,7 @@ TEST_F(HauptfensterGui, EntriesWithoutATargetAreDisabled)
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(haupt_->Aktion(QStringLiteral("mnuSucheQuickTitel"))->isEnabled());
     menue->popup(haupt_->mapToGlobal(QPoint(400, 60)));
-    Warte(300);
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("quick-search-disabled"));
     menue->hide();
 }
@@ -177,8 +188,8 @@ TEST(QtTexteGui, QtsOwnDialogsSpeakGermanUnderAGermanLocale)
     QFileDialog dialog(nullptr, QStringLiteral("Datei öffnen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.show();
-    WarteBis([&] { return dialog.isVisible(); });
-    Warte(300);
+    ASSERT_TRUE(WarteBis([&] { return dialog.isVisible(); }));
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("qt-file-dialog-german"));
     auto* knoepfe = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(knoepfe, nullptr);

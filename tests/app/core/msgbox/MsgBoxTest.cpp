@@ -1,5 +1,7 @@
 #include "core/frmMsgBox.h"
 
+#include "support/Sobald.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,14 +30,17 @@ int TwipsBreite(const QWidget& w, const QString& text)
     return QFontMetrics(w.font()).horizontalAdvance(text) * 15;
 }
 
-// Runs `tun` on the box once it is shown, then returns what ZeigeMsgBox gave.
+// Runs `tun` on the box once it is shown and its Timer1 has given the default button the focus,
+// then returns what ZeigeMsgBox gave.
 int ZeigeUnd(const std::function<void(frmMsgBox*)>& tun, const std::optional<QStringList>& buttons, int def = -1)
 {
-    QTimer::singleShot(300, [tun] {
-        auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        tun(box);
-    });
+    testhilfe::Sobald(
+        [] {
+            auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+            auto* uhr = box ? box->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+            return uhr && !uhr->isActive();
+        },
+        [tun] { tun(qobject_cast<frmMsgBox*>(QApplication::activeModalWidget())); }, "the message box");
     return basTools::ZeigeMsgBox(QStringLiteral("Soll es weitergehen?"), QStringLiteral("Titel"), 2, buttons, def);
 }
 

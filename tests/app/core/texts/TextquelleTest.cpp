@@ -36,13 +36,17 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{QStringLiteral\("\w+"\), (\d+)\})"},
     };
     const auto quelle = testsupport::Textquelle();
-    int gefunden = 0;
     for (const Verwendung& v : verwendungen) {
+        // A pattern that no longer matches its file would check nothing for that window.
+        SCOPED_TRACE(std::string(v.datei) + " " + v.muster);
         const QString code = testsupport::LiesDatei(QStringLiteral(QUILVAREN_SOURCE_DIR "/app/") + QLatin1String(v.datei));
         auto treffer = QRegularExpression(QString::fromLatin1(v.muster)).globalMatch(code);
+        int gefunden = 0;
         while (treffer.hasNext()) {
             for (const QString& zahl : treffer.next().captured(1).split(QLatin1Char(','))) {
-                const int n = zahl.trimmed().toInt();
+                bool zahlOk = false;
+                const int n = zahl.trimmed().toInt(&zahlOk);
+                EXPECT_TRUE(zahlOk) << '"' << zahl.toStdString() << "\" is no text number";
                 ++gefunden;
                 SCOPED_TRACE(std::string(v.formular) + " text " + std::to_string(n));
                 const auto texte = quelle.value(QLatin1String(v.formular)).value(n);
@@ -50,8 +54,8 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
                 EXPECT_FALSE(texte.second.isEmpty());
             }
         }
+        EXPECT_GT(gefunden, 0) << "the pattern no longer finds the code's text numbers";
     }
-    EXPECT_GT(gefunden, 0) << "the patterns no longer find the code's text numbers";
 }
 
 } // namespace

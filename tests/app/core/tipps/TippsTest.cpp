@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -184,8 +185,11 @@ TEST_F(Tipps, KeineTippsMeldetUndZeigtNichts)
     ASSERT_EQ(meldungen_.size(), 1u);
     EXPECT_EQ(meldungen_[0].typ, 1);
     EXPECT_EQ(meldungen_[0].text, "Es gibt keine Tipps.");
+    // The dialog gives up on its own once shown: seen by its finishing, then it is gone.
+    QSignalSpy fertig(&d, &QDialog::finished);
     d.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fertig.count() > 0; }, 5000));
+    EXPECT_EQ(fertig.first().value(0).toInt(), int(QDialog::Rejected));
     EXPECT_FALSE(d.isVisible());
 }
 

@@ -82,7 +82,7 @@ protected:
         haupt = new frmMain;
         haupt->resize(1500, 950);
         haupt->show();
-        Warte();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
     }
     void TearDown() override
     {
@@ -92,16 +92,16 @@ protected:
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
-    void Warte()
+    // Waits for what a step brings about, at most ten seconds.
+    template <typename Bedingung>
+    static bool Bis(Bedingung b)
     {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(20);
-        }
+        return QTest::qWaitFor(b, 10000);
     }
+    // A picture once the window manager has drawn; nothing is checked on the wait.
     QString Bild(const char* name)
     {
-        Warte();
+        QTest::qWait(100);
         return testhilfe::SpeichereBildschirm(QStringLiteral("grids"),
                                               QStringLiteral("editor-%1-%2").arg(QString::fromUtf8(name), GetParam().kuerzel));
     }
@@ -139,23 +139,33 @@ protected:
     // Right click on a row selector or a column heading; `eintrag` is chosen from the popup that opens.
     void Popup(QWidget* ort, QPoint p, const char* eintrag)
     {
+        // Looks for the popup until it is there, then picks the entry (or closes a popup without it).
         bool gewaehlt = false;
-        QTimer::singleShot(300, [&] {
+        bool gesehen = false;
+        QTimer suche;
+        suche.setInterval(20);
+        QObject::connect(&suche, &QTimer::timeout, [&] {
             auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m || !m->isVisible())
+                return;
+            suche.stop();
+            gesehen = true;
             QAction* a = haupt->Aktion(QString::fromUtf8(eintrag));
-            if (m && a && a->isVisible() && a->isEnabled()) {
+            if (a && a->isVisible() && a->isEnabled()) {
                 m->setActiveAction(a);
                 Bild((std::string("popup-") + eintrag).c_str());
                 gewaehlt = true;
                 m->close();
                 a->trigger();
-            } else if (m) {
+            } else {
                 m->close();
             }
         });
+        suche.start();
         QTest::mouseMove(ort, p);
         QTest::mouseClick(ort, Qt::RightButton, Qt::NoModifier, p);
-        Warte();
+        EXPECT_TRUE(Bis([&] { return gesehen; })) << "no popup for " << eintrag;
+        suche.stop();
         EXPECT_TRUE(gewaehlt) << eintrag;
     }
     void ZeilenPopup(int zeile, const char* eintrag)
@@ -183,9 +193,11 @@ protected:
             << w->objectName().toStdString();
     }
     // Child-window frames whose window has gone (a frame left empty on the screen).
+    // Asked once the window is seen gone: its deletion is delivered first.
     int LeereRahmen()
     {
-        Warte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         int n = 0;
         for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
             n += s->widget() ? 0 : 1;
@@ -199,9 +211,7 @@ protected:
 TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
 {
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
-    Warte();
-    liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
-    ASSERT_NE(liste, nullptr);
+    ASSERT_TRUE(Bis([&] { return (liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && liste->Geladen(); }));
     liste->parentWidget()->setGeometry(0, 0, 1450, 520);
     grids::DatenGitter* g = liste->Gitter();
     ASSERT_EQ(g->Modell()->rowCount(), kTitel);
@@ -209,19 +219,20 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     const char* vorn[] = {"TitelID", "TagTitel", "Interpret", "BPM", "Vorrang", "Def2", "Def3"};
     for (int i = 0; i < 7; ++i)
         g->Modell()->VerschiebeSpalte(Spalte(vorn[i]), i);
-    Warte();
+    QApplication::processEvents();
 
     // Three titles by their row selectors.
     KlickSelektor(2, Qt::NoModifier);
     KlickSelektor(4, Qt::ShiftModifier);
+    ASSERT_TRUE(Bis([&] { return g->Auswahl().Liste().size() == 3; })) << g->Auswahl().Liste().size();
     const QVector<qint64> gewaehlt = g->Auswahl().Liste();
     ASSERT_EQ(gewaehlt.size(), 3);
     const qint64 andere = g->Modell()->Schluessel(6);
 
     // Bulk rating change from the title popup: the second rating to 9.
     ZeilenPopup(3, "mnuSammelPopsSongsBewertungÄndern");
-    auto* bewertung = Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"));
-    ASSERT_NE(bewertung, nullptr);
+    frmBewertungenAendern* bewertung = nullptr;
+    ASSERT_TRUE(Bis([&] { return (bewertung = Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"))) != nullptr; }));
     PruefeRahmen(bewertung);
     EXPECT_EQ(bewertung->Haken(1)->text(), QString::fromUtf8(GetParam().bewertungsnamen).split(QLatin1Char('\r'))[1]);
     QTest::mouseClick(bewertung->Haken(1), Qt::LeftButton);
@@ -234,8 +245,10 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
             ok = k;
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
-    Warte();
-    EXPECT_EQ(Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern")), nullptr);
+    EXPECT_TRUE(Bis([&] {
+        return Kind<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern")) == nullptr &&
+               Zelle(gewaehlt[0], "Def2") == QLatin1String("9");
+    }));
     EXPECT_EQ(LeereRahmen(), 0);
     for (qint64 t : gewaehlt)
         EXPECT_EQ(Zelle(t, "Def2"), QStringLiteral("9")) << t;
@@ -244,16 +257,18 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
 
     // Bulk field change from the title popup: the tempo to 123.
     ZeilenPopup(3, "mnuSammelPopsSongsDatenÄndern");
-    auto* daten = Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern"));
-    ASSERT_NE(daten, nullptr);
+    frmSongDatenAendern* daten = nullptr;
+    ASSERT_TRUE(Bis([&] { return (daten = Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern"))) != nullptr; }));
     PruefeRahmen(daten);
     EXPECT_TRUE(daten->Info()->text().contains(QStringLiteral("3")));
     daten->Feldwahl()->setCurrentIndex(daten->Feldwahl()->findData(QStringLiteral("BPM")));
     QTest::keyClicks(daten->Wert(), QStringLiteral("123"));
     Bild("songdaten");
     QTest::mouseClick(daten->OkKnopf(), Qt::LeftButton);
-    Warte();
-    EXPECT_EQ(Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern")), nullptr);
+    EXPECT_TRUE(Bis([&] {
+        return Kind<frmSongDatenAendern>(QStringLiteral("frmSongDatenÄndern")) == nullptr &&
+               Zelle(gewaehlt[0], "BPM") == QLatin1String("123");
+    }));
     EXPECT_EQ(LeereRahmen(), 0);
     for (qint64 t : gewaehlt)
         EXPECT_EQ(Zelle(t, "BPM"), QStringLiteral("123")) << t;
@@ -262,8 +277,8 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     // Search and replace from the column popup of the title column: "Titel 17" becomes "Song 17"
     // in 111 titles (17, 170 to 179, 1700 to 1799).
     SpaltenPopup("TagTitel", "mnuSammelPopsErsetzen");
-    auto* suche = Kind<frmSuchenErsetzen>(QStringLiteral("frmSuchenErsetzen"));
-    ASSERT_NE(suche, nullptr);
+    frmSuchenErsetzen* suche = nullptr;
+    ASSERT_TRUE(Bis([&] { return (suche = Kind<frmSuchenErsetzen>(QStringLiteral("frmSuchenErsetzen"))) != nullptr; }));
     PruefeRahmen(suche);
     EXPECT_TRUE(suche->ErsatzSichtbar());
     suche->Suchfeld()->selectAll();
@@ -273,24 +288,23 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     QTest::keyClicks(suche->Ersatzfeld(), QStringLiteral("Song 17"));
     Bild("suchenersetzen");
     QTest::mouseClick(suche->Knopf(3), Qt::LeftButton);
-    Warte();
+    EXPECT_TRUE(Bis([&] { return Zelle(1799, "TagTitel") == QLatin1String("Song 1799"); }));
     for (qint64 t : {17, 175, 1750, 1799})
         EXPECT_EQ(Zelle(t, "TagTitel"), QStringLiteral("Song %1").arg(t)) << t;
     EXPECT_EQ(Zelle(1800, "TagTitel"), QStringLiteral("Titel 1800"));
     EXPECT_EQ(Zelle(16, "TagTitel"), QStringLiteral("Titel 16"));
     QTest::mouseClick(suche->Knopf(4), Qt::LeftButton);
+    ASSERT_TRUE(Bis([&] { return Kind<frmSuchenErsetzen>(QStringLiteral("frmSuchenErsetzen")) == nullptr; }));
     EXPECT_EQ(LeereRahmen(), 0);
 
     // The single-title editor from the list's toolbar over the three selected titles.
     g->Auswahl().SetzeListe(gewaehlt);
-    Warte();
     QAction* bearbeiten = liste->Knopf(QStringLiteral("TitelBearbeiten"));
     ASSERT_NE(bearbeiten, nullptr);
-    ASSERT_TRUE(bearbeiten->isEnabled());
+    ASSERT_TRUE(Bis([&] { return bearbeiten->isEnabled(); }));
     bearbeiten->trigger();
-    Warte();
-    auto* editor = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"));
-    ASSERT_NE(editor, nullptr);
+    frmTitelBearbeiten* editor = nullptr;
+    ASSERT_TRUE(Bis([&] { return (editor = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"))) != nullptr; }));
     PruefeRahmen(editor);
     EXPECT_EQ(editor->AktuellerTitel(), gewaehlt[0]);
     EXPECT_EQ(editor->Positionstext(), QStringLiteral("1\\3 (selected)"));
@@ -303,6 +317,7 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     EXPECT_EQ(editor->AktuellerTitel(), gewaehlt[1]);
     EXPECT_EQ(Zelle(gewaehlt[0], "TagTitel"), QStringLiteral("Über den Wolken"));
     editor->parentWidget()->close();
+    ASSERT_TRUE(Bis([&] { return Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten")) == nullptr; }));
     EXPECT_EQ(LeereRahmen(), 0);
 
     // The player's title list: a double click on a planned title opens the editor for that title
@@ -319,9 +334,8 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     ASSERT_NE(titelliste, nullptr);
     ASSERT_GE(titelliste->count(), 1);
     emit titelliste->itemDoubleClicked(titelliste->item(0));
-    Warte();
-    auto* einzeln = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"));
-    ASSERT_NE(einzeln, nullptr);
+    frmTitelBearbeiten* einzeln = nullptr;
+    ASSERT_TRUE(Bis([&] { return (einzeln = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"))) != nullptr; }));
     EXPECT_EQ(einzeln->TitelID(), 25);
     EXPECT_EQ(einzeln->AktuellerTitel(), 25);
     EXPECT_TRUE(einzeln->OkKnopf()->isVisible());
@@ -335,12 +349,10 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     QTest::keyClicks(einzeln->Feld(frmTitelBearbeiten::BPM), QStringLiteral("77"));
     Bild("titelbearbeiten-player");
     QTest::mouseClick(einzeln->OkKnopf(), Qt::LeftButton);
-    Warte();
-    EXPECT_EQ(Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten")), nullptr);
+    EXPECT_TRUE(Bis([&] { return Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten")) == nullptr; }));
     // The list shows it after the user refreshes it.
     liste->Knopf(QStringLiteral("Aktualisieren"))->trigger();
-    Warte();
-    EXPECT_EQ(Zelle(25, "BPM"), QStringLiteral("77"));
+    EXPECT_TRUE(Bis([&] { return Zelle(25, "BPM") == QLatin1String("77"); })) << Zelle(25, "BPM").toStdString();
     Bild("titelliste-danach");
     delete player;
     planung::SetzeWinampSpieler(nullptr, nullptr);

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDeadlineTimer>
 #include <QTest>
 
 namespace {
@@ -68,10 +69,13 @@ protected:
     {
         // The Edit keys go to the active child window, which exists only while the main window is
         // the active window; a loaded machine's window manager can take a while to hand it back.
-        for (int i = 0; i < 300 && !haupt->isActiveWindow(); ++i) {
+        const QDeadlineTimer frist(30000);
+        while (!haupt->isActiveWindow() && !frist.hasExpired()) {
             haupt->activateWindow();
-            QTest::qWait(100);
+            if (QTest::qWaitFor([this] { return haupt->isActiveWindow(); }, 100))
+                break;
         }
+        ASSERT_TRUE(haupt->isActiveWindow()) << "the main window did not become active";
         haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         w->gitter->setFocus();
         w->SetzeEintraege();   // as a list window does when it is activated

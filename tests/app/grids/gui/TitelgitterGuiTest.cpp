@@ -12,6 +12,7 @@
 #include "core/frmMain.h"
 #include "core/frmMsgBox.h"
 #include "grids/TitelDaten.h"
+#include "support/Sobald.h"
 #include "support/Bildschirm.h"
 
 #include "jet/Keying.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -86,11 +88,11 @@ protected:
     // Runs `schritt` on the next popup that opens (the popup's exec blocks until it closes).
     void BeimPopup(std::function<void(QMenu*)> schritt)
     {
-        QTimer::singleShot(300, [schritt] {
+        const auto menue = [] {
             auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (m)
-                schritt(m);
-        });
+            return m && m->isVisible() ? m : nullptr;
+        };
+        testhilfe::Sobald([menue] { return menue() != nullptr; }, [menue, schritt] { schritt(menue()); }, "the popup menu");
     }
 
     QString Aus(const std::string& sql)
@@ -103,10 +105,13 @@ protected:
     // loaded machine's window manager can take a while to hand activation back.
     void WarteAufAktiv()
     {
-        for (int i = 0; i < 300 && !haupt->isActiveWindow(); ++i) {
+        const QDeadlineTimer frist(30000);
+        while (!haupt->isActiveWindow() && !frist.hasExpired()) {
             haupt->activateWindow();
-            QTest::qWait(100);
+            if (QTest::qWaitFor([this] { return haupt->isActiveWindow(); }, 100))
+                break;
         }
+        ASSERT_TRUE(haupt->isActiveWindow()) << "the main window did not become active";
     }
 
     frmMain* haupt = nullptr;
@@ -176,18 +181,20 @@ TEST_F(TitelgitterGui, AUsersRoadThroughFiftyThousandTitles)
     QTest::keyClick(g, 'N');
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eue Band"));
     QString frage;
-    QTimer::singleShot(400, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<frmMsgBox*>(t);
-            if (!box || !box->isVisible())
-                continue;
-            frage = box->Meldung()->text();
-            testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("lookup-frage"));
-            for (int i = 0; i < box->ButtonCount(); ++i)
-                if (box->Button(i)->text().remove(QLatin1Char('&')) == QLatin1String("Neu anlegen"))
-                    QTest::mouseClick(box->Button(i), Qt::LeftButton);
-        }
-    });
+    const auto offen = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<frmMsgBox*>(t); box && box->isVisible())
+                return box;
+        return static_cast<frmMsgBox*>(nullptr);
+    };
+    testhilfe::Sobald([offen] { return offen() != nullptr; }, [&] {
+        frmMsgBox* box = offen();
+        frage = box->Meldung()->text();
+        testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("lookup-frage"));
+        for (int i = 0; i < box->ButtonCount(); ++i)
+            if (box->Button(i)->text().remove(QLatin1Char('&')) == QLatin1String("Neu anlegen"))
+                QTest::mouseClick(box->Button(i), Qt::LeftButton);
+    }, "the question for the new artist");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(frage, QStringLiteral("NEUE BAND noch nicht vorhanden!"));

@@ -15,6 +15,7 @@
 #include "grids/TitelDaten.h"
 #include "grids/VTabsModul.h"
 #include "grids/frmVTabsBearbeiten.h"
+#include "support/Sobald.h"
 #include "support/Bildschirm.h"
 
 #include "jet/Keying.h"
@@ -66,16 +67,18 @@ protected:
     // Presses button `knopf` of the next own message box, after a screenshot of it; its text.
     void BeimMeldungsfenster(int knopf, const QString& bild, QString* text)
     {
-        QTimer::singleShot(400, [=] {
-            for (QWidget* t : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<frmMsgBox*>(t);
-                if (!box || !box->isVisible())
-                    continue;
-                *text = box->Meldung()->text();
-                testhilfe::SpeichereBildschirm(QStringLiteral("grids"), bild);
-                QTest::mouseClick(box->Button(knopf), Qt::LeftButton);
-            }
-        });
+        const auto offen = [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<frmMsgBox*>(t); box && box->isVisible())
+                    return box;
+            return static_cast<frmMsgBox*>(nullptr);
+        };
+        testhilfe::Sobald([offen] { return offen() != nullptr; }, [=] {
+            frmMsgBox* box = offen();
+            *text = box->Meldung()->text();
+            testhilfe::SpeichereBildschirm(QStringLiteral("grids"), bild);
+            QTest::mouseClick(box->Button(knopf), Qt::LeftButton);
+        }, "the message box");
     }
 
     QString Aus(const std::string& sql)

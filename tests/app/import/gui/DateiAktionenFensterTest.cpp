@@ -74,18 +74,17 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(split));
     EXPECT_TRUE(split->Probe().startsWith(QStringLiteral("Band ")));
     ASSERT_TRUE(split->MarkiereInText(QStringLiteral(" - ")));
-    QTest::qWait(250);
-    ASSERT_TRUE(split->Command1()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return split->Command1()->isEnabled(); }, 5000));
     QTest::mouseClick(split->Command1(), Qt::LeftButton);
     split->cmbZielFeld(0)->setCurrentIndex(einlesen::kZielInterpret);
     split->cmbZielFeld(1)->setCurrentIndex(einlesen::kZielTitel);
-    QTest::qWait(250);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return split->OKButton()->isEnabled() && split->lblTeiltxt(1)->text() == QStringLiteral("Lied 1"); }, 5000));
     EXPECT_TRUE(split->OKButton()->isEnabled());
     EXPECT_EQ(split->lblTeiltxt(1)->text(), QStringLiteral("Lied 1"));
     testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("split-1-zerlegt"));
     QTest::mouseClick(split->OKButton(), Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_TRUE(split.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return split.isNull(); }, 5000));
     ASSERT_EQ(meldungen.size(), 1);
     EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("20 "))) << meldungen[0].toStdString();
     EXPECT_EQ(Wert(auswahl.titel[0], "TagTitel").AsText(), "Lied 1");
@@ -111,8 +110,7 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 20);
     testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-3-fertig"));
     QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_TRUE(akt.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return akt.isNull(); }, 5000));
 
     // A new scan takes the texts from the tags.
     DB().TitelDB.Execute("DELETE FROM tblTitel");

@@ -118,8 +118,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     QTreeWidgetItem* heim = d->tvwDir()->topLevelItem(0)->child(0);
     heim->setExpanded(true);
     heim->setCheckState(0, Qt::Checked);
-    QTest::qWait(250);   // the timer enables "Scannen"
-    ASSERT_TRUE(d->cmdScan()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cmdScan()->isEnabled(); }, 5000));   // the timer enables "Scannen"
     testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("scan-1-vorher"));
 
     // During the scan: a screenshot and every command that closes or replaces the database.
@@ -215,7 +214,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     auto nochmal = [&] {
         QTest::mouseClick(d->cmdNeuerScan(), Qt::LeftButton);
         heim->setCheckState(0, Qt::Checked);
-        QTest::qWait(250);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->cmdScan()->isEnabled(); }, 5000));
         QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
         return d->ScanIt()->ScanZaehler();
     };
@@ -238,8 +237,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     z = nochmal();
     EXPECT_EQ(z[2], 1);
     ASSERT_TRUE(d->cmdListeAnzeigen()->isVisible());
-    QTest::qWait(250);
-    ASSERT_TRUE(d->cmdListeAnzeigen()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cmdListeAnzeigen()->isEnabled(); }, 5000));
     attrappe::Protokoll().clear();
     QTest::mouseClick(d->cmdListeAnzeigen(), Qt::LeftButton);
     const QStringList protokoll = attrappe::Protokoll();
@@ -252,8 +250,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
     QWidget* liste = haupt->MdiArea()->activeSubWindow() ? haupt->MdiArea()->activeSubWindow()->widget() : nullptr;
     ASSERT_NE(liste, nullptr);
     EXPECT_EQ(liste->objectName(), "frmTitelliste");
-    QTest::qWait(50);
-    EXPECT_TRUE(d.isNull() || !d->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() || !d->isVisible(); }, 5000));
 
     fs::permissions(klaenge / "Gesperrt", fs::perms::owner_all);
     qputenv("HOME", altesHeim);

@@ -78,12 +78,20 @@ protected:
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
-    void Warte()
+    // Waits for what a step brings about, at most ten seconds.
+    template <typename Bedingung>
+    static bool Bis(Bedingung b)
     {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(20);
-        }
+        return QTest::qWaitFor(b, 10000);
+    }
+    // Lets the window manager draw before a picture; nothing is checked on it.
+    static void VorDemBild() { QTest::qWait(100); }
+    int Sammellisten() const
+    {
+        int n = 0;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            n += s->widget()->objectName() == QLatin1String("frmSammelListe");
+        return n;
     }
     template <typename T>
     T* Offen(const QString& name)
@@ -103,7 +111,6 @@ protected:
         QTreeWidgetItem* k = e->Knoten(key);
         ASSERT_NE(k, nullptr) << key.toStdString();
         QTest::mouseClick(e->Baum()->viewport(), Qt::LeftButton, {}, e->Baum()->visualItemRect(k).center());
-        Warte();
     }
     QString Liste(int id)
     {
@@ -119,18 +126,16 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 {
     // "Alle Songs" from the search menu.
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
-    Warte();
-    auto* alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"));
-    ASSERT_NE(alle, nullptr);
+    frmTitelliste* alle = nullptr;
+    ASSERT_TRUE(Bis([&] { return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
     EXPECT_TRUE(alle->windowTitle().startsWith(QStringLiteral("Alle Songs [2000")));
 
     // The explorer with its lists and saved searches.
     haupt->Befehl(QStringLiteral("mnuListenExplorer"));
-    Warte();
     auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
     ASSERT_NE(explorer, nullptr);
-    EXPECT_TRUE(explorer->isVisible());
+    ASSERT_TRUE(Bis([&] { return explorer->isVisible() && explorer->Knoten(QStringLiteral("Sammellisten")); }));
     EXPECT_EQ(explorer->Knoten(QStringLiteral("Sammellisten"))->childCount(), 5);
     EXPECT_EQ(explorer->Knoten(QStringLiteral("Suchlisten"))->childCount(), 3);
     alle->parentWidget()->setGeometry(240, 0, 1200, 420);
@@ -138,38 +143,36 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
     // Both "Leere Liste" and "Rock" beside "rock" open, each in its own window.
     for (const char* key : {"Sammel~8", "Sammel~9", "Sammel~11", "Sammel~10"})
         KlickKnoten(explorer, QString::fromUtf8(key));
-    int sammel = 0;
-    for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-        sammel += s->widget()->objectName() == QLatin1String("frmSammelListe");
-    EXPECT_EQ(sammel, 4);
+    ASSERT_TRUE(Bis([&] { return Sammellisten() == 4; })) << Sammellisten();
     auto* rock = qobject_cast<frmSammelListe*>(haupt->Formular(10));
     ASSERT_NE(rock, nullptr);
     EXPECT_EQ(rock->windowTitle(), QStringLiteral("Rock [40]"));
     EXPECT_EQ(haupt->MdiArea()->activeSubWindow(), rock->parentWidget());
     for (qint64 id : {8, 9, 11})
         haupt->Formular(id)->parentWidget()->close();
-    Warte();
+    ASSERT_TRUE(Bis([&] { return Sammellisten() == 1; })) << Sammellisten();
     rock->parentWidget()->setGeometry(240, 430, 1200, 330);
     KlickKnoten(explorer, QStringLiteral("Suche~3"));   // "Sechziger": a new title list
-    auto* sechziger = [&]() -> frmTitelliste* {
+    const auto neueListe = [&]() -> frmTitelliste* {
         for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
             if (s->widget()->objectName() == QLatin1String("frmTitelliste") && s->widget() != alle)
                 return qobject_cast<frmTitelliste*>(s->widget());
         return nullptr;
-    }();
-    ASSERT_NE(sechziger, nullptr);
+    };
+    frmTitelliste* sechziger = nullptr;
+    ASSERT_TRUE(Bis([&] { return (sechziger = neueListe()) && sechziger->Geladen(); }));
     EXPECT_GT(sechziger->Gitter()->Modell()->rowCount(), 0);
     EXPECT_LT(sechziger->Gitter()->Modell()->rowCount(), kTitel);
     sechziger->parentWidget()->close();
-    Warte();
+    ASSERT_TRUE(Bis([&] { return neueListe() == nullptr; }));
 
     // Select titles 3, 5 and 1001 in "Alle Songs", copy them, paste them into "Rock", cut two out.
     haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(alle->parentWidget()));
-    Warte();
+    ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->activeSubWindow() == alle->parentWidget(); }));
     KlickSelektor(alle, 2, Qt::NoModifier);
     KlickSelektor(alle, 4, Qt::ControlModifier);
     alle->Gitter()->Auswahl().Add(1001);   // far down the grid, as a user scrolls to it
-    Warte();
+    EXPECT_TRUE(Bis([&] { return alle->Knopf(QStringLiteral("Copy"))->isEnabled() && alle->Combo()->isVisible(); }));
     EXPECT_TRUE(alle->Knopf(QStringLiteral("Copy"))->isEnabled());
     EXPECT_TRUE(alle->Combo()->isVisible());
     QTest::keyClick(alle->Gitter(), Qt::Key_C, Qt::ControlModifier);
@@ -177,25 +180,25 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 
     haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rock->parentWidget()));
     rock->Gitter()->setFocus();
-    Warte();
-    EXPECT_TRUE(haupt->Aktion(QStringLiteral("mnuSammelPopsSongsInsert"))->isVisible());
-    EXPECT_TRUE(rock->Knopf(QStringLiteral("Paste"))->isEnabled());
+    EXPECT_TRUE(Bis([&] {
+        return haupt->Aktion(QStringLiteral("mnuSammelPopsSongsInsert"))->isVisible() &&
+               rock->Knopf(QStringLiteral("Paste"))->isEnabled();
+    }));
     QTest::keyClick(rock->Gitter(), Qt::Key_V, Qt::ControlModifier);
-    Warte();
-    EXPECT_EQ(rock->Gitter()->Modell()->rowCount(), 41);   // 3 and 5 were in the list already
+    EXPECT_TRUE(Bis([&] { return rock->Gitter()->Modell()->rowCount() == 41; }))   // 3 and 5 were in the list already
+        << rock->Gitter()->Modell()->rowCount();
     EXPECT_EQ(rock->windowTitle(), QStringLiteral("Rock [41]"));
 
     rock->Gitter()->Auswahl().SetzeListe({5, 1001});
     rock->SLTimer_Timer();
     EXPECT_TRUE(rock->Knopf(QStringLiteral("Cut"))->isEnabled());
     QTest::keyClick(rock->Gitter(), Qt::Key_X, Qt::ControlModifier);
-    Warte();
-    EXPECT_EQ(rock->Gitter()->Modell()->rowCount(), 39);
+    EXPECT_TRUE(Bis([&] { return rock->Gitter()->Modell()->rowCount() == 39; })) << rock->Gitter()->Modell()->rowCount();
     EXPECT_FALSE(Liste(10).split(';').contains(QStringLiteral("5")));
     EXPECT_FALSE(Liste(10).split(';').contains(QStringLiteral("1001")));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
     explorer->Timer1_Timer();
-    Warte();
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("listen-1-alle-explorer-sammelliste"));
 }
 
@@ -204,9 +207,8 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
 {
     haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
-    Warte();
-    auto* w = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"));
-    ASSERT_NE(w, nullptr);
+    frmBewertungenSuchen* w = nullptr;
+    ASSERT_TRUE(Bis([&] { return (w = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"))) != nullptr; }));
     // Vorrang dragged from 3 to 7; Def3 a single value 5.
     QTest::mouseClick(w->Bewertung(0), Qt::LeftButton);
     Bereichsregler* r0 = w->Regler(0);
@@ -224,21 +226,21 @@ TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
         const qint64 id = w->GenreListe()->item(i)->data(Qt::UserRole).toLongLong();
         w->GenreListe()->item(i)->setSelected(id == 17 || id == 13);
     }
-    QTest::qWait(400);   // the live count's ticks
     const QString where = w->MachWhereString();
     EXPECT_EQ(where.toStdString(),
               "WHERE (Vorrang>=3 AND Vorrang<=7) AND Def3=5 AND ( tblTitel.GenreID=13 OR  tblTitel.GenreID=17)");
     jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel " + where.toStdString());
     const qint64 anzahl = rs.Fields(0).GetValue().AsInt();
     ASSERT_GT(anzahl, 0);
-    EXPECT_TRUE(w->windowTitle().endsWith(w->Text(1) + QString::number(anzahl) + QLatin1Char(']')));
-    EXPECT_TRUE(w->OKButton()->isEnabled());
+    // The live count's ticks bring the count into the caption and enable OK.
+    EXPECT_TRUE(Bis([&] { return w->windowTitle().endsWith(w->Text(1) + QString::number(anzahl) + QLatin1Char(']')); }))
+        << w->windowTitle().toStdString();
+    EXPECT_TRUE(Bis([&] { return w->OKButton()->isEnabled(); }));
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche"));
 
     QTest::mouseClick(w->OKButton(), Qt::LeftButton);
-    Warte();
-    auto* liste = qobject_cast<frmTitelliste*>(w->Ergebnis());
-    ASSERT_NE(liste, nullptr);
+    frmTitelliste* liste = nullptr;
+    ASSERT_TRUE(Bis([&] { return (liste = qobject_cast<frmTitelliste*>(w->Ergebnis())) && liste->Geladen(); }));
     EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), anzahl);
     EXPECT_FALSE(w->isVisible());
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis"));
@@ -248,51 +250,48 @@ TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
 {
     // The two MDI searches side by side: the rating search and the quick search of the titles.
     haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
-    Warte();
-    auto* bewertung = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"));
-    ASSERT_NE(bewertung, nullptr);
+    frmBewertungenSuchen* bewertung = nullptr;
+    ASSERT_TRUE(Bis([&] { return (bewertung = Offen<frmBewertungenSuchen>(QStringLiteral("frmBewertungenSuchen"))) != nullptr; }));
     bewertung->parentWidget()->move(10, 10);
     haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
-    Warte();
-    auto* schnell = Offen<frmSchnellSuche>(QStringLiteral("frmSchnellSuche"));
-    ASSERT_NE(schnell, nullptr);
+    frmSchnellSuche* schnell = nullptr;
+    ASSERT_TRUE(Bis([&] { return (schnell = Offen<frmSchnellSuche>(QStringLiteral("frmSchnellSuche"))) != nullptr; }));
     schnell->parentWidget()->move(bewertung->parentWidget()->geometry().right() + 20, 10);
     schnell->SuchText()->setEditText(QStringLiteral("Sommer Regen"));
-    Warte();
     for (QWidget* w : {static_cast<QWidget*>(bewertung), static_cast<QWidget*>(schnell)}) {
         EXPECT_FALSE(w->windowIcon().isNull()) << w->objectName().toStdString();
         EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
     }
     EXPECT_EQ(schnell->windowTitle(), haupt->Text(10));
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-1-bewertung-schnellsuche"));
 
     // The three dialogs, shown without waiting for them so the picture holds all of them.
     haupt->SetzeModalAnzeige([](QWidget* w) { w->show(); });
     haupt->Befehl(QStringLiteral("mnuSucheZeitfelder"));
     haupt->Befehl(QStringLiteral("mnuSucheZahlenfelder"));
-    Warte();
     auto* sql = new frmSQLEingabe(haupt);
     sql->SetzeSQLString(QStringLiteral("Vorrang >= 7 AND Genre LIKE 'Rock*'"));
     sql->show();
-    Warte();
     QWidget* zeit = nullptr;
     QWidget* zahl = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == QLatin1String("frmZeitfelderSuchen"))
-            zeit = w;
-        if (w->isVisible() && w->objectName() == QLatin1String("frmZahlenFelderSuchen"))
-            zahl = w;
-    }
-    ASSERT_NE(zeit, nullptr);
-    ASSERT_NE(zahl, nullptr);
+    ASSERT_TRUE(Bis([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == QLatin1String("frmZeitfelderSuchen"))
+                zeit = w;
+            if (w->isVisible() && w->objectName() == QLatin1String("frmZahlenFelderSuchen"))
+                zahl = w;
+        }
+        return zeit && zahl && sql->isVisible();
+    }));
     zeit->move(40, 520);
     zahl->move(zeit->frameGeometry().right() + 30, 520);
     sql->move(zahl->frameGeometry().right() + 30, 520);
-    Warte();
     for (QWidget* w : {zeit, zahl, static_cast<QWidget*>(sql)}) {
         EXPECT_FALSE(w->windowIcon().isNull() && w != sql) << w->objectName().toStdString();
         EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
     }
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-2-dialoge"));
     sql->hide();
     zeit->hide();

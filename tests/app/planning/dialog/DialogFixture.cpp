@@ -14,6 +14,7 @@
 
 #include "support/AppTestDatabase.h"
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 
 #include <fstream>
@@ -125,19 +126,29 @@ void DialogTest::Ziehe(Bereichsregler* regler, int von, int bis)
 
 void DialogTest::Takt()
 {
-    QTest::qWait(150);
-    // On a loaded machine the coalesced pool build may still be pending: wait for it, then for one
-    // more tick of Timer1, which enables the buttons from the pool.
-    for (int i = 0; i < 100; ++i) {
-        bool wartet = false;
+    // The coalesced pool build may still be pending: wait for it, then for one more tick of
+    // Timer1, which enables the buttons from the pool.
+    const auto wartet = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             for (QTimer* t : w->findChildren<QTimer*>())
-                wartet = wartet || (t->isSingleShot() && t->isActive());
-        if (!wartet)
-            break;
-        QTest::qWait(50);
-    }
-    QTest::qWait(120);
+                if (t->isSingleShot() && t->isActive())
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wartet(); }, 10000)) << "the pool build is still pending";
+    QList<QTimer*> uhren;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = w->findChild<QTimer*>(QStringLiteral("Timer1")); t && t->isActive())
+            uhren << t;
+    ASSERT_FALSE(uhren.isEmpty()) << "no dialog with a running Timer1";
+    QSet<QTimer*> getickt;
+    QList<QMetaObject::Connection> verbindungen;
+    for (QTimer* t : uhren)
+        verbindungen << QObject::connect(t, &QTimer::timeout, [&getickt, t] { getickt.insert(t); });
+    const bool fertig = QTest::qWaitFor([&] { return getickt.size() == uhren.size(); }, 10000);
+    for (const auto& v : verbindungen)
+        QObject::disconnect(v);
+    ASSERT_TRUE(fertig) << "Timer1 did not tick";
 }
 
 } // namespace dialogtest

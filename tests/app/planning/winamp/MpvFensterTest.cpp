@@ -7,7 +7,12 @@
 #include "winamp/Clock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
@@ -15,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using namespace winamp;
@@ -23,14 +30,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Windows of the player's process that the X server shows.
-bool PlayerFensterDa(ProcessId pid)
+// Whether the X server shows a window of the player's process; nullopt when xdotool could not
+// tell (it ends with 1 when it finds nothing, with more on an error).
+std::optional<bool> PlayerFensterDa(ProcessId pid)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                         QStringLiteral("--pid"), QString::number(pid)});
-    p.waitForFinished(5000);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
+        return std::nullopt;
     return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// A property as mpv itself reports it on its own IPC socket; nullopt when it gave no answer.
+std::optional<QJsonValue> MpvEigenschaft(const QString& socket, const QString& name)
+{
+    QLocalSocket s;
+    s.connectToServer(socket);
+    if (!s.waitForConnected(1000))
+        return std::nullopt;
+    const QJsonObject frage{{"command", QJsonArray{QStringLiteral("get_property"), name}}, {"request_id", 7}};
+    s.write(QJsonDocument(frage).toJson(QJsonDocument::Compact) + '\n');
+    const QDeadlineTimer ende(2000);
+    while (!ende.hasExpired()) {
+        while (s.canReadLine()) {
+            const QJsonObject antwort = QJsonDocument::fromJson(s.readLine()).object();
+            if (antwort.value(QStringLiteral("request_id")).toInt() == 7)   // events come in between
+                return antwort.value(QStringLiteral("error")) == QLatin1String("success")
+                           ? std::optional<QJsonValue>(antwort.value(QStringLiteral("data")))
+                           : std::nullopt;
+        }
+        if (!s.waitForReadyRead(int(std::max<qint64>(ende.remainingTime(), 1))))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+template <class Bedingung>
+bool WarteBis(Bedingung fertig, int ms)
+{
+    const QDeadlineTimer ende(ms);
+    while (!fertig()) {
+        if (ende.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
@@ -46,24 +91,34 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
     const std::string datei = (dir / "ton.wav").string();
     ASSERT_EQ(std::system(("sox -n -b 16 -r 22050 -c 1 '" + datei + "' synth 3 sine 440").c_str()), 0);
 
-    MpvPlayer player(MpvOptions{{"--ao=null"}});
+    // A second IPC socket of its own, so the test asks mpv itself what it is doing.
+    const QString ipc = QString::fromStdString((dir / "mpv.sock").string());
+    // Generous reply and load times: what is looked at here are windows, on a machine that may be busy.
+    MpvPlayer player(MpvOptions{{"--ao=null", "--input-ipc-server=" + ipc.toStdString()}, 2000, 15000});
     SystemClock uhr;
     planung::WinAMP_Control control(player, uhr, {{}, {}, {}, {}, {}});
     control.WinampPfad = folder + "/" + kPlayerProgramName;
     ASSERT_TRUE(control.WinampBereit());
     const ProcessId pid = player.PlayerProcess();
     ASSERT_GT(pid, 0);
-    QThread::msleep(1500);   // a window would be mapped by now
-    EXPECT_FALSE(PlayerFensterDa(pid));
+    // Started and waiting: mpv says it is idle and has configured no video output ...
+    std::optional<QJsonValue> idle, vo;
+    ASSERT_TRUE(WarteBis([&] {
+        idle = MpvEigenschaft(ipc, QStringLiteral("idle-active"));
+        vo = MpvEigenschaft(ipc, QStringLiteral("vo-configured"));
+        return idle && vo;
+    }, 10000)) << "mpv does not answer on " << ipc.toStdString();
+    EXPECT_EQ(*idle, QJsonValue(true));
+    EXPECT_EQ(*vo, QJsonValue(false));
+    // ... and the X server shows no window of it.
+    const std::optional<bool> fensterAmStart = PlayerFensterDa(pid);
+    ASSERT_TRUE(fensterAmStart.has_value()) << "xdotool could not search the X server";
+    EXPECT_FALSE(*fensterAmStart);
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-1-started-no-window"));
 
     ASSERT_TRUE(control.WinampSpieleDatei(datei, false));
-    bool da = false;
-    for (int i = 0; i < 60 && !da; ++i) {
-        QThread::msleep(50);
-        da = PlayerFensterDa(pid);
-    }
-    EXPECT_TRUE(da);
+    EXPECT_TRUE(WarteBis([&] { return PlayerFensterDa(pid).value_or(false); }, 5000));
+    EXPECT_EQ(MpvEigenschaft(ipc, QStringLiteral("vo-configured")).value_or(QJsonValue()), QJsonValue(true));
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-2-playing-with-window"));
     fs::remove_all(dir);
 }

@@ -82,7 +82,7 @@ protected:
         haupt = new frmMain;
         haupt->resize(1500, 950);
         haupt->show();
-        Warte();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
     }
     void TearDown() override
     {
@@ -90,18 +90,24 @@ protected:
             if (w->objectName() == QLatin1String("frmVorrangFarben"))
                 w->close();
         delete haupt;
-        Warte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         Fensterregister::LeereRegister();
         basTools::SetzeMsgBoxZiel({});
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
-    void Warte(int runden = 10)
+    // Waits for what a step brings about, at most ten seconds.
+    template <typename Bedingung>
+    static bool Bis(Bedingung b)
     {
-        for (int i = 0; i < runden; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(20);
-        }
+        return QTest::qWaitFor(b, 10000);
+    }
+    // Lets the window manager draw before a picture; nothing is checked on it.
+    static QString Bild(const char* name)
+    {
+        QTest::qWait(100);
+        return testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QString::fromLatin1(name));
     }
     frmTitelAnzeige* Statistik()
     {
@@ -118,12 +124,10 @@ protected:
 TEST_F(StatistikGui, ChartGridLegendAndDistribution)
 {
     haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele"));
-    Warte();
-    frmTitelAnzeige* f = Statistik();
-    ASSERT_TRUE(f);
+    frmTitelAnzeige* f = nullptr;
+    ASSERT_TRUE(Bis([&] { return (f = Statistik()) != nullptr; }));
     f->parentWidget()->showMaximized();
-    Warte(20);
-    ASSERT_TRUE(f->Geoeffnet());
+    ASSERT_TRUE(Bis([&] { return f->Geoeffnet() && f->parentWidget()->isMaximized(); }));
     const int plays = f->TAZ()->RecCount();
     EXPECT_GT(plays, 500);
     EXPECT_EQ(f->windowTitle(), haupt->Text(7) + QStringLiteral(" [") + QString::number(plays) + QLatin1Char(']'));
@@ -139,7 +143,7 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
         }
     EXPECT_GT(farbig, 100);
     EXPECT_EQ(bild.pixelColor(2, bild.height() / 2).red(), 255) << "hour label strip";
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("01-chart-week"));
+    Bild("01-chart-week");
 
     // Hover over a box shows the title.
     const auto kaesten = f->TAZ()->Kaesten();
@@ -147,9 +151,8 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
     const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
     QTest::mouseMove(f->Zeichenflaeche(), mitte);
-    Warte();
-    EXPECT_TRUE(f->TitelInfo()->isVisible());
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02-chart-hover"));
+    EXPECT_TRUE(Bis([&] { return f->TitelInfo()->isVisible(); }));
+    Bild("02-chart-hover");
     {
         const QImage info = f->TitelInfo()->grab().toImage();
         EXPECT_NE(info.pixelColor(info.width() - 3, info.height() / 2), QColor(Qt::black)) << "a readable label";
@@ -162,49 +165,50 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     f->ZeitCombo(0)->setEditText(QStringLiteral("9"));
     f->ZeitCombo(1)->setEditText(QStringLiteral("12"));
     f->NeueZeiten(1);
-    Warte();
-    EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(9, 12));
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("02b-chart-zoomed"));
+    EXPECT_TRUE(Bis([&] { return f->VonZeit() == 9 && f->BisZeit() == 12; }))
+        << f->VonZeit() << " to " << f->BisZeit();
+    Bild("02b-chart-zoomed");
     f->Navigiere(QStringLiteral("Heute"));
     f->Datum(0)->setDate(QDate::currentDate().addDays(-3));
     f->Datum(1)->setDate(QDate::currentDate().addDays(3));
     f->DatumVerlassen();
-    Warte();
-    EXPECT_EQ(f->TAZ()->RecCount(), plays);
+    EXPECT_TRUE(Bis([&] { return f->TAZ()->RecCount() == plays; })) << f->TAZ()->RecCount();
 
     // The grid of the same rows.
     f->Werkzeug(QStringLiteral("Liste"));
-    Warte();
-    EXPECT_TRUE(f->Gitter()->isVisible());
-    EXPECT_EQ(f->Gitter()->Modell()->rowCount(), plays);
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("03-grid"));
+    EXPECT_TRUE(Bis([&] { return f->Gitter()->isVisible() && f->Gitter()->Modell()->rowCount() == plays; }))
+        << f->Gitter()->isVisible() << " " << f->Gitter()->Modell()->rowCount();
+    Bild("03-grid");
     f->Werkzeug(QStringLiteral("Liste"));
-    Warte();
+    ASSERT_TRUE(Bis([&] { return !f->Gitter()->isVisible(); }));
 
     // The legend narrows the chart to the ticked priorities.
     f->Werkzeug(QStringLiteral("Legende"));
-    Warte();
     frmVorrangFarben* legende = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<frmVorrangFarben*>(w); l && l->isVisible())
-            legende = l;
-    ASSERT_TRUE(legende);
+    ASSERT_TRUE(Bis([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<frmVorrangFarben*>(w); l && l->isVisible())
+                legende = l;
+        return legende != nullptr;
+    }));
     legende->move(haupt->geometry().right() - 260, haupt->geometry().top() + 120);
-    Warte();
     {
-        // On the screen, as the user sees it.
-        const QPoint mitte = legende->Feld(9)->mapToGlobal(legende->Feld(9)->rect().center());
-        const QImage feld = QGuiApplication::primaryScreen()->grabWindow(0, mitte.x() - 2, mitte.y() - 2, 5, 5).toImage();
-        EXPECT_EQ(feld.pixelColor(2, 2), QColor(255, 0, 0)) << "priority 10 red";
+        // On the screen, as the user sees it, once the window manager has drawn it there.
+        QColor farbe;
+        EXPECT_TRUE(Bis([&] {
+            const QPoint mitte = legende->Feld(9)->mapToGlobal(legende->Feld(9)->rect().center());
+            farbe = QGuiApplication::primaryScreen()->grabWindow(0, mitte.x() - 2, mitte.y() - 2, 5, 5).toImage().pixelColor(2, 2);
+            return farbe == QColor(255, 0, 0);
+        })) << "priority 10 red, not " << farbe.name().toStdString();
     }
     legende->Haken(9)->setChecked(true);
     legende->Haken(8)->setChecked(true);
     legende->Knopf(1)->click();
-    Warte();
-    EXPECT_EQ(f->AuswahlSQL(), QStringLiteral("Vorrang=9 OR Vorrang=10"));
+    EXPECT_TRUE(Bis([&] { return f->AuswahlSQL() == QStringLiteral("Vorrang=9 OR Vorrang=10"); }))
+        << f->AuswahlSQL().toStdString();
     EXPECT_LT(f->TAZ()->RecCount(), plays);
     EXPECT_GT(f->TAZ()->RecCount(), 0);
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("04-legend-filter"));
+    Bild("04-legend-filter");
     legende->close();
 
     // Tomorrow's planned playlist, 8 to 12.
@@ -214,18 +218,19 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     f->ZeitCombo(0)->setEditText(QStringLiteral("8"));
     f->ZeitCombo(1)->setEditText(QStringLiteral("12"));
     f->NeueZeiten(1);
-    Warte();
-    EXPECT_GT(f->TAZ()->RecCount(), 50);
-    testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("05-planned-playlist"));
+    EXPECT_TRUE(Bis([&] { return f->TAZ()->RecCount() > 50; })) << f->TAZ()->RecCount();
+    Bild("05-planned-playlist");
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     f->parentWidget()->close();
-    Warte();
+    ASSERT_TRUE(Bis([&] { return Statistik() == nullptr; }));
 
     // The distribution of "Alle Songs".
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
-    Warte(20);
-    QWidget* liste = haupt->AktivesKindfenster();
-    ASSERT_TRUE(liste);
+    QWidget* liste = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        liste = haupt->AktivesKindfenster();
+        return liste && liste->objectName() == QLatin1String("frmTitelliste");
+    }));
     // It opens modally: it is looked at while its modal loop runs, then closed.
     bool gesehen = false;
     QTimer wache;
@@ -245,8 +250,9 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
         verteilung->close();
     });
     wache.start();
-    if (auto* a = liste->findChild<QAction*>(QStringLiteral("Info")))
-        a->trigger();
+    auto* info = liste->findChild<QAction*>(QStringLiteral("Info"));
+    ASSERT_TRUE(info);
+    info->trigger();
     wache.stop();
     EXPECT_TRUE(gesehen);
     EXPECT_TRUE(haupt->MdiArea()->findChildren<QWidget*>(QStringLiteral("frmListenAnalyse")).isEmpty());
