@@ -1046,7 +1046,6 @@ void Benutzerweg::AbspieleAnsehen()
         auto* verteilung = qobject_cast<frmListenAnalyse*>(w);
         if (!verteilung || !verteilung->Gezaehlt())
             return false;
-        Warte(300);
         Bild(QStringLiteral("17c-verteilung"));
         EXPECT_EQ(verteilung->Bewertung(), 0);
         const auto& vorrang = verteilung->WerteArr()[0];

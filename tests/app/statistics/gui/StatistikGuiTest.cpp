@@ -245,8 +245,7 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
         EXPECT_TRUE(wahl && wahl->count() == 5) << meldungen.join(QLatin1Char('|')).toStdString();
         EXPECT_GE(verteilung->width(), 5010 / 15) << "the window has its size, not its layout's smallest";
         EXPECT_GE(verteilung->height(), 3300 / 15);
-        Warte(200);
-        testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QStringLiteral("06-distribution"));
+        Bild("06-distribution");
         verteilung->close();
     });
     wache.start();
