@@ -115,3 +115,62 @@ TEST(Condition, AConditionThatRunsTooLongIsStopped)
     EXPECT_EQ(jet::OpenReadOnly(c, "SELECT * FROM t").RecordCount(), 2);
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
 }
+
+// A step that builds one huge value never asks back; the engine's length limit refuses it.
+TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);INSERT INTO t VALUES(1,'a'),(2,'b');");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    const char* const conditions[] = {
+        "length(randomblob(900000000)) > 0",
+        "length(printf('%.*c', 900000000, 'x')) > 0",
+        "length(zeroblob(900000000)) > 0",
+        "length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0",
+    };
+    for (const char* k : conditions) {
+        int number = 0;
+        std::string text;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k));
+        } catch (const jet::JetError& e) {
+            number = e.Number();
+            text = e.what();
+        }
+        EXPECT_EQ(number, 19) << k << ": " << text;
+        EXPECT_NE(text.find("larger than 512 MB"), std::string::npos) << k << ": " << text;
+    }
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    // Outside a condition the connection builds long values as before.
+    EXPECT_EQ(c.OpenRecordset("SELECT length(zeroblob(600000000)) AS n").GetValue("n").AsInt(), 600000000);
+}
+
+// The time limit is for a statement that stops delivering rows, never for a long result.
+TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) INSERT INTO t SELECT x FROM n;"
+                 "CREATE TABLE s(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 150) INSERT INTO s SELECT x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    // Each row of s scans t once (a few milliseconds); all of them take far longer than the limit.
+    const std::string sql = "SELECT * FROM s WHERE (SELECT count(*) FROM t WHERE t.id + s.id > 0) > 0";
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t rows = -1;
+    std::string text;
+    try {
+        rows = jet::OpenReadOnly(c, sql).RecordCount();
+    } catch (const jet::JetError& e) {
+        text = e.what();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    EXPECT_EQ(rows, 150) << text;
+    EXPECT_GT(took, std::chrono::milliseconds(200)) << "the case no longer outlasts the limit";
+}
