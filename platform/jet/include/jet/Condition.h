@@ -4,6 +4,7 @@
 #include "jet/Recordset.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,30 @@ std::string TranslateCondition(std::string_view jetCondition);
 
 // Checks, without running it, that `sql` is exactly one statement that only reads: prepared under
 // the read-only authorizer and never stepped, so the check costs no read of its own. Throws
-// errSyntax for a second statement or bad SQL, errAccessDenied for a statement that writes.
+// ConditionError: errSyntax for a second statement or bad SQL, errAccessDenied for a statement
+// that writes or calls a function a condition may not call.
 void PruefeNurLesen(const Connection& connection, std::string_view sql);
 
-// Runs `sql` as a single statement that only reads, and returns its rows read-only. A second
-// statement is refused (errSyntax), so is a statement that writes (errAccessDenied).
+// The one way a statement holding a condition that a user typed or saved is run. While its
+// statement is prepared and stepped, the guard holds: the read-only authorizer, one statement
+// only, a time limit that stops the statement once it has gone the limit without delivering its
+// next row (a result that keeps delivering rows is never stopped), and a length limit for every
+// value the statement builds. The guard is the connection's only while the rows are read, so the
+// rows' later writes run without it; Requery reads under it again. `lock` and `updatableTable`
+// as Recordset::Open: a title list over a condition stays editable. Refusals are ConditionError
+// (errSyntax, errAccessDenied, errTimeout, errTooBig).
+Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
+                        LockType lock = LockType::ReadOnly, std::string_view updatableTable = {});
+
+// OpenCondition with read-only rows.
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});
 
-// How long OpenReadOnly lets a statement run before it stops it with errTimeout (default 5 s).
+// How long a guarded statement may go without delivering a row (default 5 s).
 void SetConditionTimeLimit(std::chrono::milliseconds limit);
+// The longest value in bytes a guarded statement may build (default 512 MiB: above the longest
+// text the program stores, a tag comment, which an ID3v2 tag of at most 256 MiB bounds even
+// when its Latin-1 text doubles in UTF-8).
+void SetConditionSizeLimit(std::int64_t bytes);
+std::int64_t ConditionSizeLimit();
 
 } // namespace jet

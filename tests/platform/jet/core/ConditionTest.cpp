@@ -2,6 +2,8 @@
 
 #include "jet/Condition.h"
 
+#include <optional>
+
 using namespace jettest;
 
 TEST(Condition, TranslatesJetSyntax)
@@ -126,7 +128,6 @@ TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
     jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     const char* const conditions[] = {
         "length(randomblob(900000000)) > 0",
-        "length(printf('%.*c', 900000000, 'x')) > 0",
         "length(zeroblob(900000000)) > 0",
         "length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0",
     };
@@ -142,6 +143,9 @@ TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
         EXPECT_EQ(number, 19) << k << ": " << text;
         EXPECT_NE(text.find("larger than 512 MB"), std::string::npos) << k << ": " << text;
     }
+    // printf gives Null past the limit instead of failing: a condition may not call it.
+    EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, "SELECT * FROM t WHERE length(printf('%.*c', 900000000, 'x')) > 0"); }),
+              jet::errAccessDenied);
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
     // Outside a condition the connection builds long values as before.
     EXPECT_EQ(c.OpenRecordset("SELECT length(zeroblob(600000000)) AS n").GetValue("n").AsInt(), 600000000);
@@ -173,4 +177,107 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
     EXPECT_EQ(rows, 150) << text;
     EXPECT_GT(took, std::chrono::milliseconds(200)) << "the case no longer outlasts the limit";
+}
+
+// The guard holds while the rows are read, and again at Requery; the rows' own writes and the
+// connection's other statements run without it.
+TEST(Condition, TheGuardKeepsLockAndTableAndLeavesWritesAlone)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, u INTEGER);CREATE TABLE u(id INTEGER PRIMARY KEY, x TEXT);"
+                 "INSERT INTO u VALUES(1,'eins');INSERT INTO t VALUES(1,'a',1),(2,'b',1);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    const std::string sql = "SELECT t.*, u.x FROM t LEFT JOIN u ON u.id = t.u WHERE NOT EXISTS (SELECT 1 FROM u a, u b, u c WHERE a.x || b.x || c.x = 'nie')";
+    jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "t");
+    EXPECT_TRUE(rs.IsUpdatable());
+    EXPECT_EQ(rs.UpdatableTable(), "t");
+    rs.Update({"name"}, {jet::Value(std::string(600, 'x'))});
+    EXPECT_EQ(c.OpenRecordset("SELECT length(name) AS n FROM t WHERE id = 1").GetValue("n").AsInt(), 600);
+    // Outside the guard a long statement runs to its end, and long values are built.
+    c.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) INSERT INTO u(x) SELECT x FROM n");
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM u a, u b, u c").GetValue("n").AsInt(), 301LL * 301 * 301);
+    // The same condition over the grown table: Requery stops it.
+    EXPECT_EQ(ErrorOf([&] { rs.Requery(); }), jet::errTimeout);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+}
+
+// The limit bounds each stored row as the engine reads it: a row just below it is read whole; a
+// condition that builds a value past it is refused.
+TEST(Condition, TheSizeLimitRefusesNoStoredValue)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    const std::int64_t grenze = 1 << 20;
+    const std::size_t laenge = static_cast<std::size_t>(grenze) - 64;
+    c.Execute("INSERT INTO t VALUES (1, ?)", {jet::Value(std::string(laenge, 'k'))});
+    jet::SetConditionSizeLimit(grenze);
+    jet::Recordset rs = jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition("a LIKE 'k*' AND length(a) > 0"));
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.GetValue("a").AsText().size(), laenge);
+    int nummer = 0;
+    try {
+        jet::OpenReadOnly(c, "SELECT id FROM t WHERE " + jet::TranslateCondition("length(a & a) > 0"));
+    } catch (const jet::ConditionError& e) {
+        nummer = e.Number();
+        EXPECT_EQ(e.Reason(), jet::ConditionRefusal::SizeLimit);
+        EXPECT_EQ(e.Detail(), "1");
+    }
+    EXPECT_EQ(nummer, jet::errTooBig);
+    jet::SetConditionSizeLimit(std::int64_t{512} * 1024 * 1024);
+    EXPECT_EQ(jet::ConditionSizeLimit(), std::int64_t{512} * 1024 * 1024);
+}
+
+// Each refusal names what was refused, for the program to word it.
+TEST(Condition, RefusalsNameWhatWasRefused)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    struct Case {
+        const char* condition;
+        jet::ConditionRefusal reason;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"1=1; DROP TABLE t", jet::ConditionRefusal::SecondStatement, "DROP TABLE t"},
+        {"1=1; ATTACH 'x.db' AS x", jet::ConditionRefusal::SecondStatement, "ATTACH 'x.db' COLLATE JETTEXT AS x"},
+        {"load_extension('libx') IS NULL", jet::ConditionRefusal::Function, "load_extension"},
+        {"sqlcipher_export('main') IS NULL", jet::ConditionRefusal::Function, "sqlcipher_export"},
+        {"printf('%d', id) = '1'", jet::ConditionRefusal::Function, "printf"},
+        {"1=1 /* ) */", jet::ConditionRefusal::Comment, "/*"},
+        {"1=1 -- x", jet::ConditionRefusal::Comment, "--"},
+        {"id IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", jet::ConditionRefusal::With, ""},
+        {"id = 1)", jet::ConditionRefusal::CloseWithoutOpen, ""},
+        {"id = #2026-13-01#", jet::ConditionRefusal::NotADate, "2026-13-01"},
+        {"Nirgends = 1", jet::ConditionRefusal::Engine, "no such column: Nirgends"},
+    };
+    for (const Case& k : cases) {
+        std::optional<jet::ConditionError> fehler;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k.condition));
+        } catch (const jet::ConditionError& e) {
+            fehler = e;
+        }
+        ASSERT_TRUE(fehler.has_value()) << k.condition;
+        EXPECT_EQ(fehler->Reason(), k.reason) << k.condition << ": " << fehler->what();
+        EXPECT_EQ(fehler->Detail(), k.detail) << k.condition;
+    }
+    // A long second statement is quoted by its start.
+    std::optional<jet::ConditionError> lang;
+    try {
+        jet::OpenReadOnly(c, "SELECT * FROM t WHERE 1=1; SELECT '" + std::string(5000, 'y') + "'");
+    } catch (const jet::ConditionError& e) {
+        lang = e;
+    }
+    ASSERT_TRUE(lang.has_value());
+    EXPECT_TRUE(lang->DetailCut());
+    EXPECT_EQ(lang->Detail(), "SELECT '" + std::string(192, 'y'));
+    EXPECT_FALSE(fs::exists(dir.File("x.db")));
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 1);
 }
