@@ -79,6 +79,12 @@ std::vector<CondToken> Lex(std::string_view s)
             // A common table expression can recurse without end; a plain condition needs none.
             if (AsciiUpper(t.text) == "WITH")
                 Fault(ConditionRefusal::With, "WITH is not allowed in a condition");
+        } else if (c == ';') {
+            // A condition is part of one statement; what follows a ';' would be a second one.
+            std::size_t b = i + 1;
+            while (b < s.size() && (std::isspace(static_cast<unsigned char>(s[b])) || s[b] == ';'))
+                ++b;
+            Fault(ConditionRefusal::SecondStatement, "only one statement is allowed", s.substr(b));
         } else if ((c == '/' || c == '-') && i + 1 < s.size() && s[i + 1] == (c == '/' ? '*' : '-')) {
             // The engine skips a comment, parentheses and all, where the grouping here would not:
             // a condition could close the parentheses put round it.

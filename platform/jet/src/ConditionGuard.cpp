@@ -21,7 +21,7 @@ std::chrono::milliseconds& TimeLimit()
 
 std::int64_t& SizeLimit()
 {
-    static std::int64_t limit = std::int64_t{512} * 1024 * 1024;
+    static std::int64_t limit = std::int64_t{64} * 1024 * 1024;
     return limit;
 }
 

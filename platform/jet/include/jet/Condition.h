@@ -41,9 +41,11 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
 
 // How long a guarded statement may go without delivering a row (default 5 s).
 void SetConditionTimeLimit(std::chrono::milliseconds limit);
-// The longest value in bytes a guarded statement may build (default 512 MiB: above the longest
-// text the program stores, a tag comment, which an ID3v2 tag of at most 256 MiB bounds even
-// when its Latin-1 text doubles in UTF-8).
+// The longest value in bytes a guarded statement may build or read (the engine bounds a stored
+// row as a whole). Default 64 MiB: above the longest row the program stores, a title with its
+// tag comment (the longest text; a comment packet of an Ogg file is read up to 64 MiB, and real
+// comments, saved conditions and paths stay far below). A step that builds a value up to the
+// limit takes well under a second, so the time limit still holds.
 void SetConditionSizeLimit(std::int64_t bytes);
 std::int64_t ConditionSizeLimit();
 

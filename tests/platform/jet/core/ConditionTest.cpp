@@ -65,7 +65,7 @@ TEST(Condition, RunsAsOneStatementThatOnlyReads)
     };
     const Case refused[] = {
         {"SELECT * FROM t WHERE 1=1; DELETE FROM t", jet::errSyntax},
-        {"SELECT * FROM t WHERE " + jet::TranslateCondition("1=1; DROP TABLE t"), jet::errSyntax},
+        {"SELECT * FROM t WHERE 1=1; DROP TABLE t", jet::errSyntax},
         {"DELETE FROM t", jet::errAccessDenied},
         {"WITH x AS (SELECT 1) DELETE FROM t", jet::errAccessDenied},
         {"PRAGMA user_version = 3", jet::errAccessDenied},
@@ -73,6 +73,10 @@ TEST(Condition, RunsAsOneStatementThatOnlyReads)
     };
     for (const Case& k : refused)
         EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, k.sql); }), k.number) << k.sql;
+    // The translator refuses the second statement already, also where the condition is put in
+    // parentheses and the engine would only see bad SQL.
+    EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition("1=1; DROP TABLE t"); }), jet::errSyntax);
+    EXPECT_EQ(jet::TranslateCondition("name = 'a;b'"), "name = 'a;b' COLLATE JETTEXT");
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
     EXPECT_FALSE(fs::exists(dir.File("other.db")));
 }
@@ -141,7 +145,7 @@ TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
             text = e.what();
         }
         EXPECT_EQ(number, 19) << k << ": " << text;
-        EXPECT_NE(text.find("larger than 512 MB"), std::string::npos) << k << ": " << text;
+        EXPECT_NE(text.find("larger than 64 MB"), std::string::npos) << k << ": " << text;
     }
     // printf gives Null past the limit instead of failing: a condition may not call it.
     EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, "SELECT * FROM t WHERE length(printf('%.*c', 900000000, 'x')) > 0"); }),
@@ -228,8 +232,8 @@ TEST(Condition, TheSizeLimitRefusesNoStoredValue)
         EXPECT_EQ(e.Detail(), "1");
     }
     EXPECT_EQ(nummer, jet::errTooBig);
-    jet::SetConditionSizeLimit(std::int64_t{512} * 1024 * 1024);
-    EXPECT_EQ(jet::ConditionSizeLimit(), std::int64_t{512} * 1024 * 1024);
+    jet::SetConditionSizeLimit(std::int64_t{64} * 1024 * 1024);
+    EXPECT_EQ(jet::ConditionSizeLimit(), std::int64_t{64} * 1024 * 1024);
 }
 
 // Each refusal names what was refused, for the program to word it.
@@ -246,7 +250,7 @@ TEST(Condition, RefusalsNameWhatWasRefused)
     };
     const Case cases[] = {
         {"1=1; DROP TABLE t", jet::ConditionRefusal::SecondStatement, "DROP TABLE t"},
-        {"1=1; ATTACH 'x.db' AS x", jet::ConditionRefusal::SecondStatement, "ATTACH 'x.db' COLLATE JETTEXT AS x"},
+        {"1=1; ATTACH 'x.db' AS x", jet::ConditionRefusal::SecondStatement, "ATTACH 'x.db' AS x"},
         {"load_extension('libx') IS NULL", jet::ConditionRefusal::Function, "load_extension"},
         {"sqlcipher_export('main') IS NULL", jet::ConditionRefusal::Function, "sqlcipher_export"},
         {"printf('%d', id) = '1'", jet::ConditionRefusal::Function, "printf"},
