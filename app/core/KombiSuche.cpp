@@ -84,8 +84,11 @@ void KombiSuche::mnuSucheKombi_Click()
         ~Ende() { laeuft = false; }
     } ende{laeuft_};
     CQ = std::make_unique<crossquery::clsCrossquery>();
-    if (rueckfragen_)
-        CQ->SetzeRueckfragen(*rueckfragen_);
+    // A condition refused while counting is told in the user's language.
+    crossquery::Rueckfragen rueckfragen = rueckfragen_ ? *rueckfragen_ : crossquery::Rueckfragen{};
+    if (!rueckfragen.fehlertext)
+        rueckfragen.fehlertext = [] { return Systemmeldung::AktuelleFehlerbeschreibung(); };
+    CQ->SetzeRueckfragen(rueckfragen);
     connect(CQ.get(), &crossquery::clsCrossquery::Fertig, this, &KombiSuche::CQ_Fertig);
     const QString formular = QStringLiteral("KombiSuche");
     CQ->SetzeHinweise({Sprachtexte::Text(formular, 1, QStringLiteral("The value is no date.")),

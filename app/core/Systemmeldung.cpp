@@ -1,5 +1,7 @@
 #include "core/Systemmeldung.h"
 
+#include "core/Bedingungstexte.h"
+
 #include "jet/Error.h"
 
 #include <QApplication>
@@ -62,6 +64,9 @@ QString AktuelleFehlerbeschreibung()
 {
     try {
         throw;
+    } catch (const jet::ConditionError& e) {
+        // A refused condition is told in the user's language.
+        return Bedingungstexte::Text(e);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

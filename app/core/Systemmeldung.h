@@ -18,7 +18,8 @@ void SetzeZiel(Ziel ziel);
 QString Fehlertext(int nummer, const QString& beschreibung, const QString& prozedur, const QString& modul,
                    const QString& art = QStringLiteral("Modul"));
 
-// Number and description of the exception being handled (call inside a catch block).
+// Number and description of the exception being handled (call inside a catch block); a refused
+// condition's description is the language table's text for it.
 int AktuelleFehlernummer();
 QString AktuelleFehlerbeschreibung();
 

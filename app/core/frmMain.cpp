@@ -896,6 +896,10 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
                     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     }
     fenster->show();
+    // A window that stayed hidden (it could not read its rows, said why and closes) leaves its
+    // frame unshown.
+    if (fenster->isHidden())
+        return;
     sub->show();
     mdi_->setActiveSubWindow(sub);
 }

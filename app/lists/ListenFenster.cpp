@@ -156,12 +156,28 @@ qint64 ListenFenster::Anzahl() const
     return rs.IsOpen() ? rs.RecordCount() : 0;
 }
 
+void ListenFenster::setVisible(bool sichtbar)
+{
+    // The rows are read before the window shows: a condition's refusal then stands alone over
+    // the main window, with no empty frame behind it. A window that could not read its rows
+    // stays hidden until it closes.
+    if (sichtbar && !geoeffnet_) {
+        geoeffnet_ = true;
+        Form_Load();
+        if (!geladen_) {
+            QWidget::setVisible(false);
+            return;
+        }
+    }
+    QWidget::setVisible(sichtbar);
+}
+
 void ListenFenster::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (geoeffnet_)
+    if (verbunden_)
         return;
-    geoeffnet_ = true;
+    verbunden_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* aktiv) {
             if (aktiv == sub)
@@ -170,7 +186,6 @@ void ListenFenster::showEvent(QShowEvent* e)
                 Form_Deactivate();
         });
     }
-    Form_Load();
     if (geladen_ && (!qobject_cast<QMdiSubWindow*>(parentWidget()) ||
                      static_cast<QMdiSubWindow*>(parentWidget())->mdiArea()->activeSubWindow() == parentWidget()))
         Form_Activate();

@@ -75,6 +75,7 @@ protected:
     // Whether the combo's pick adds titles (the collection list refuses its own list).
     virtual bool DarfHinzufuegen() const { return true; }
 
+    void setVisible(bool sichtbar) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -105,7 +106,8 @@ private:
     QTimer* slTimer_;
     bool comboWache_ = false;
     bool geladen_ = false;
-    bool geoeffnet_ = false;
+    bool geoeffnet_ = false;   // the rows were read (or refused)
+    bool verbunden_ = false;   // the window follows its frame's activation
     bool aktiv_ = false;
 };
 

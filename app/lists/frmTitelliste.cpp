@@ -28,10 +28,8 @@ bool frmTitelliste::OeffneDaten()
     try {
         const jet::Command& cmd = DB().Befehl("AlleTitelDaten");
         const std::string sql = Abfrage(filter_);
-        // A typed or saved condition must be one statement that only reads before rows are opened.
-        jet::PruefeNurLesen(cmd.ActiveConnection(), sql);
-        jet::Recordset rs;
-        rs.Open(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, 0, "tblTitel");
+        // A typed or saved condition runs under the condition guard; the titles stay editable.
+        jet::Recordset rs = jet::OpenCondition(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, "tblTitel");
         BindeGitter(std::move(rs));
         gezeigt_ = Anzahl();
         SetzeCaption(gezeigt_, true);

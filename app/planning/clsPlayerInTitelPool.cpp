@@ -1,5 +1,6 @@
 #include "planning/clsPlayerInTitelPool.h"
 
+#include "core/Bedingungstexte.h"
 #include "core/DataEnvironment.h"
 #include "jet/Condition.h"
 #include "jet/Keying.h"
@@ -195,6 +196,9 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     } catch (const PlanungsFehler& f) {
         if (Fehler)
             Fehler(f.Meldung());
+    } catch (const jet::ConditionError& e) {
+        // The saved condition's refusal, in the user's language.
+        Melde(2, Bedingungstexte::Text(e).toStdString());
     } catch (const std::exception& e) {
         Melde(2, e.what());
     }

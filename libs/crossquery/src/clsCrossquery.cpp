@@ -37,6 +37,15 @@ Rueckfragen Rueckfragen::Standard()
         return name;
     };
     r.zeige = [](QDialog* dialog) { dialog->exec(); };
+    r.fehlertext = []() -> QString {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+            return QStringLiteral("unknown error");
+        }
+    };
     return r;
 }
 
@@ -53,6 +62,8 @@ void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen)
         rueckfragen.name = standard.name;
     if (!rueckfragen.zeige)
         rueckfragen.zeige = standard.zeige;
+    if (!rueckfragen.fehlertext)
+        rueckfragen.fehlertext = standard.fehlertext;
     rueckfragen_ = std::move(rueckfragen);
 }
 

@@ -265,6 +265,14 @@ void frmSuchForm::Zaehle(const QString& bedingung)
         jet::Recordset rs = jet::OpenReadOnly(verbindung_, sql);
         anzahl_ = rs.Fields(0).GetValue().AsInt();
         setWindowTitle(texte_[0] + QStringLiteral(" [") + QString::number(anzahl_) + QLatin1Char(']'));
+    } catch (const jet::ConditionError& e) {
+        anzahl_ = -1;
+        setWindowTitle(texte_[0]);
+        // What the guard refused or stopped is said; a condition the engine cannot read yet (a
+        // row being filled in) only leaves the count out.
+        if (e.Reason() != jet::ConditionRefusal::Engine)
+            rueckfragen_.frage(this, QMessageBox::Warning, texte_[0], rueckfragen_.fehlertext(), QMessageBox::Ok,
+                               QMessageBox::Ok);
     } catch (...) {
         anzahl_ = -1;
         setWindowTitle(texte_[0]);
@@ -325,7 +333,9 @@ void frmSuchForm::Schliessen(bool anzeigen)
     Anzeigen = anzeigen;
     if (titel_ && !aktuell_.isEmpty()) {
         try {
-            *titel_ = jet::OpenReadOnly(verbindung_, basisSQL_ + " WHERE " + jet::TranslateCondition(U8(aktuell_)));
+            // The caller's recordset keeps its lock and the table it writes.
+            *titel_ = jet::OpenCondition(verbindung_, basisSQL_ + " WHERE " + jet::TranslateCondition(U8(aktuell_)), {},
+                                         titel_->Lock(), titel_->UpdatableTable());
         } catch (...) {
             // A condition the database refused keeps the titles as they were.
         }

@@ -67,6 +67,9 @@ public:
     void ZeigeErgebnis();
     // The 250 ms button states.
     void Timer1_Timer();
+    // Makes `bedingung` (the joined condition, without WHERE) the current one and counts its
+    // titles as one guarded statement; a refusal of the guard is shown, the caption then has no count.
+    void Zaehle(const QString& bedingung);
 
     SQLAbfrageZeile* Zeile(int i) const { return zeilen_.at(i); }
     int ZeilenAnzahl() const { return static_cast<int>(zeilen_.size()); }
@@ -99,7 +102,6 @@ private:
     void ComboTextGeaendert(const QString& text);
     void ComboGewaehlt(int index);
     void VerbindeUndZaehle();
-    void Zaehle(const QString& bedingung);
     void NeueZeile(int zeile, int uo);
     void Schliessen(bool anzeigen);
     bool FindeID(qint64 id);

@@ -157,10 +157,13 @@ int Decide(AuthorizerContext& ctx, int action, const char* a1, const char* a2, c
     return Verdict((held & (needed | Rights::Full | Rights::MaximumAllowed)) != 0);
 }
 
+// What a user's condition may do. Beside exporting and loading code, printf is refused: past the
+// length limit it does not fail but yields Null, so a blown-up width would pass unnoticed.
 bool IsRead(int action, const char* a2)
 {
     return action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_RECURSIVE ||
-           (action == SQLITE_FUNCTION && !Named(a2, "sqlcipher_export"));
+           (action == SQLITE_FUNCTION && !Named(a2, "sqlcipher_export") && !Named(a2, "load_extension") &&
+            !Named(a2, "printf"));
 }
 
 int Callback(void* data, int action, const char* a1, const char* a2, const char* dbName, const char*)

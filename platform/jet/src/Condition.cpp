@@ -2,9 +2,8 @@
 
 #include "JetDate.h"
 #include "SqlTokens.h"
-#include "Statement.h"
 #include "jet/Error.h"
-#include "jet/Workgroup.h"
+#include "ConditionGuard.h"
 
 #include <cctype>
 #include <memory>
@@ -20,7 +19,12 @@ struct CondToken {
     std::string space;    // blanks before the token, kept as written
 };
 
-[[noreturn]] void Fault(const std::string& what) { throw JetError(errSyntax, "condition: " + what); }
+[[noreturn]] void Fault(ConditionRefusal reason, const std::string& what, std::string_view detail = {})
+{
+    bool cut = false;
+    std::string start = FirstCharacters(detail, kQuotedCharacters, &cut);
+    throw ConditionError(errSyntax, reason, "condition: " + what, std::move(start), cut);
+}
 
 std::vector<CondToken> Lex(std::string_view s)
 {
@@ -40,15 +44,15 @@ std::vector<CondToken> Lex(std::string_view s)
         if (c == '\'' || c == '"') {
             t.kind = CondToken::String;
             if (!ReadQuoted(s, i, c, t.text))
-                Fault("a text is not closed");
+                Fault(ConditionRefusal::TextNotClosed, "a text is not closed");
         } else if (c == '#') {
             const std::size_t end = s.find('#', i + 1);
             if (end == std::string_view::npos)
-                Fault("a date is not closed with #");
+                Fault(ConditionRefusal::DateNotClosed, "a date is not closed with #");
             DateTime dt;
             const std::string_view inner = s.substr(i + 1, end - i - 1);
             if (!ParseDateTime(inner, dt))
-                Fault("not a date: #" + std::string(inner) + "#");
+                Fault(ConditionRefusal::NotADate, "not a date: #" + FirstCharacters(inner, kQuotedCharacters) + "#", inner);
             t.kind = CondToken::Date;
             t.text = FormatIso(dt);
             i = end + 1;
@@ -56,7 +60,7 @@ std::vector<CondToken> Lex(std::string_view s)
             const char close = c == '[' ? ']' : '`';
             const std::size_t end = s.find(close, i + 1);
             if (end == std::string_view::npos)
-                Fault("a field name is not closed");
+                Fault(ConditionRefusal::NameNotClosed, "a field name is not closed");
             t.kind = CondToken::Name;
             t.text = std::string(s.substr(i, end - i + 1));
             i = end + 1;
@@ -74,11 +78,17 @@ std::vector<CondToken> Lex(std::string_view s)
             t.text = std::string(s.substr(b, i - b));
             // A common table expression can recurse without end; a plain condition needs none.
             if (AsciiUpper(t.text) == "WITH")
-                Fault("WITH is not allowed in a condition");
+                Fault(ConditionRefusal::With, "WITH is not allowed in a condition");
+        } else if (c == ';') {
+            // A condition is part of one statement; what follows a ';' would be a second one.
+            std::size_t b = i + 1;
+            while (b < s.size() && (std::isspace(static_cast<unsigned char>(s[b])) || s[b] == ';'))
+                ++b;
+            Fault(ConditionRefusal::SecondStatement, "only one statement is allowed", s.substr(b));
         } else if ((c == '/' || c == '-') && i + 1 < s.size() && s[i + 1] == (c == '/' ? '*' : '-')) {
             // The engine skips a comment, parentheses and all, where the grouping here would not:
             // a condition could close the parentheses put round it.
-            Fault("comments are not allowed in a condition");
+            Fault(ConditionRefusal::Comment, "comments are not allowed in a condition", c == '/' ? "/*" : "--");
         } else {
             t.kind = c == '(' ? CondToken::Open : (c == ')' ? CondToken::Close : CondToken::Punct);
             t.text = std::string(1, c);
@@ -107,13 +117,13 @@ std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, int 
 {
     const bool nested = depth > 0;
     if (depth > 200)
-        Fault("parentheses nested too deeply");
+        Fault(ConditionRefusal::NestedTooDeeply, "parentheses nested too deeply");
     std::vector<Node> nodes;
     while (i < toks.size()) {
         const CondToken& t = toks[i];
         if (t.kind == CondToken::Close) {
             if (!nested)
-                Fault("a ')' has no '('");
+                Fault(ConditionRefusal::CloseWithoutOpen, "a ')' has no '('");
             return nodes;
         }
         Node n;
@@ -122,13 +132,13 @@ std::vector<Node> Group(const std::vector<CondToken>& toks, std::size_t& i, int 
         if (t.kind == CondToken::Open) {
             n.children = Group(toks, i, depth + 1);
             if (i >= toks.size())
-                Fault("a '(' is not closed");
+                Fault(ConditionRefusal::OpenNotClosed, "a '(' is not closed");
             n.close = &toks[i++];
         }
         nodes.push_back(std::move(n));
     }
     if (nested)
-        Fault("a '(' is not closed");
+        Fault(ConditionRefusal::OpenNotClosed, "a '(' is not closed");
     return nodes;
 }
 
@@ -244,11 +254,11 @@ private:
             while (stop < e && !(!nodes[stop].close && nodes[stop].token->kind == CondToken::Punct && nodes[stop].token->text == "&"))
                 ++stop;
             if (stop == k)
-                Fault("an operand of & is missing");
+                Fault(ConditionRefusal::OperandMissing, "an operand of & is missing");
             std::string operand = Plain(nodes, k, stop);
             const std::size_t lo = operand.find_first_not_of(" \t\r\n");
             if (lo == std::string::npos)
-                Fault("an operand of & is missing");
+                Fault(ConditionRefusal::OperandMissing, "an operand of & is missing");
             const std::size_t hi = operand.find_last_not_of(" \t\r\n");
             operand = operand.substr(lo, hi - lo + 1);
             const bool literal = stop == k + 1 && !nodes[k].close &&
@@ -259,7 +269,7 @@ private:
                 break;
             k = stop + 1;
             if (k >= e)
-                Fault("an operand of & is missing");
+                Fault(ConditionRefusal::OperandMissing, "an operand of & is missing");
         }
         return out;
     }
@@ -269,26 +279,6 @@ private:
 
 } // namespace
 
-namespace {
-
-std::chrono::milliseconds& TimeLimit()
-{
-    static std::chrono::milliseconds limit = std::chrono::seconds(5);
-    return limit;
-}
-
-std::string FormatSeconds(double seconds)
-{
-    std::string text = std::to_string(seconds);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
-} // namespace
-
-void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limit; }
 
 std::string TranslateCondition(std::string_view jetCondition)
 {
@@ -303,47 +293,20 @@ void PruefeNurLesen(const Connection& connection, std::string_view sql)
     sqlite3* db = connection.Handle();
     if (!db)
         throw JetError(errClosed, "the connection is closed");
-    // The authorizer refuses anything but reading while the statement is prepared; the checks
-    // below say so clearly before the engine is asked.
-    ReadOnlyScope scope(db);
-    Statement st(db, sql);   // refuses a second statement
-    const std::vector<SqlToken> toks = TokenizeSql(sql);
-    const bool query = !toks.empty() && (IsWord(toks[0], "SELECT") || IsWord(toks[0], "WITH") || IsWord(toks[0], "VALUES"));
-    if (!query || !sqlite3_stmt_readonly(st.get()))
-        throw JetError(errAccessDenied, "only a statement that reads is allowed here");
+    ConditionGuard guard(db);
+    guard.Check(sql);
 }
 
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params)
 {
-    PruefeNurLesen(connection, sql);
-    sqlite3* db = connection.Handle();
-    ReadOnlyScope scope(db);
-    // A condition that never ends (or takes ages) would hold the one UI thread: the engine asks
-    // back every few thousand steps, and the statement is stopped once its time is up.
-    struct Clock {
-        std::chrono::steady_clock::time_point end;
-        bool stopped = false;
-    } clock{std::chrono::steady_clock::now() + TimeLimit()};
-    const auto check = [](void* p) -> int {
-        auto* c = static_cast<Clock*>(p);
-        c->stopped = c->stopped || std::chrono::steady_clock::now() >= c->end;
-        return c->stopped ? 1 : 0;
-    };
-    struct Handler {
-        sqlite3* db;
-        ~Handler() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
-    } handler{db};
-    sqlite3_progress_handler(db, 10000, check, &clock);
+    return OpenCondition(connection, sql, params, LockType::ReadOnly);
+}
+
+Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
+                        std::string_view updatableTable)
+{
     Recordset rs;
-    try {
-        rs.Open(connection, sql, params, LockType::ReadOnly);
-    } catch (...) {
-        if (!clock.stopped)
-            throw;
-        const auto seconds = std::chrono::duration<double>(TimeLimit()).count();
-        throw JetError(errTimeout, "the condition ran longer than " + FormatSeconds(seconds) +
-                                       " seconds and was stopped; a condition that repeats without end cannot run");
-    }
+    rs.Open(connection, sql, params, lock, 0, updatableTable, true);
     return rs;
 }
 

@@ -23,7 +23,13 @@ struct Token {
 
 [[noreturn]] void SyntaxError(std::string_view text, std::size_t at, const std::string& what)
 {
-    throw JetError(errSyntax, "criterion \"" + std::string(text) + "\" at " + std::to_string(at + 1) + ": " + what);
+    // A generated criterion can be hundreds of kilobytes long: the message quotes its start.
+    bool cut = false;
+    const std::string start = FirstCharacters(text, kQuotedCharacters, &cut);
+    const std::string quoted = cut ? "\"" + start + "...\" (the first " + std::to_string(kQuotedCharacters) +
+                                         " characters of a longer criterion)"
+                                   : "\"" + start + "\"";
+    throw JetError(errSyntax, "criterion " + quoted + " at " + std::to_string(at + 1) + ": " + what);
 }
 
 bool NameChar(char c)

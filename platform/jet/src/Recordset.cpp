@@ -1,5 +1,7 @@
 #include "RecordsetImpl.h"
 
+#include "ConditionGuard.h"
+
 #include "JetText.h"
 #include "SourcePlan.h"
 #include "Statement.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <strings.h>
 
@@ -45,9 +48,8 @@ FieldType TypeFromDeclaration(const char* decl)
 }
 
 // Runs the snapshot's query and keeps its rows.
-void Load(Snapshot& s)
+void LoadRows(Snapshot& s, sqlite3* db, ConditionGuard* guard)
 {
-    sqlite3* db = s.Handle();
     const SourcePlan plan = PlanSource(db, s.source, s.lock == LockType::Optimistic, s.wantedTable);
     Statement st(db, plan.sql);
     st.Bind(s.params);
@@ -82,6 +84,8 @@ void Load(Snapshot& s)
                     s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
                 if (plan.updatable)
                     s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
+                if (guard)
+                    guard->RowDelivered();
             }
         } catch (...) {
             sqlite3_mutex_leave(mutex);
@@ -95,6 +99,28 @@ void Load(Snapshot& s)
     s.indexedRows = 0;
 }
 
+// Runs the snapshot's query and keeps its rows; a user's condition under its guard.
+void Load(Snapshot& s)
+{
+    sqlite3* db = s.Handle();
+    std::optional<ConditionGuard> guard;
+    if (s.guarded) {
+        guard.emplace(db);
+        try {
+            guard->Check(s.source);
+        } catch (...) {
+            guard->Rethrow();
+        }
+    }
+    try {
+        LoadRows(s, db, guard ? &*guard : nullptr);
+    } catch (...) {
+        if (guard)
+            guard->Rethrow();
+        throw;
+    }
+}
+
 std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
 {
     auto s = std::make_shared<Snapshot>();
@@ -105,6 +131,7 @@ std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
     s->lock = like.lock;
     s->maxRecords = like.maxRecords;
     s->wantedTable = like.wantedTable;
+    s->guarded = like.guarded;
     return s;
 }
 
@@ -275,6 +302,12 @@ Recordset::Recordset() : impl_(std::make_shared<RecordsetImpl>()) {}
 void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
                      std::int64_t maxRecords, std::string_view updatableTable)
 {
+    Open(connection, sql, params, lock, maxRecords, updatableTable, false);
+}
+
+void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
+                     std::int64_t maxRecords, std::string_view updatableTable, bool guarded)
+{
     if (impl_->IsOpen())
         throw JetError(errGeneric, "the recordset is already open");
     auto conn = connection.ImplPtr();
@@ -287,6 +320,7 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->lock = lock;
     s->maxRecords = maxRecords;
     s->wantedTable = std::string(updatableTable);
+    s->guarded = guarded;
     Load(*s);
 
     RecordsetImpl fresh;
@@ -302,6 +336,13 @@ void Recordset::Close()
     const std::string source = impl_->source;
     *impl_ = RecordsetImpl();
     impl_->source = source;
+}
+
+std::string Recordset::UpdatableTable() const
+{
+    impl_->CheckOpen();
+    const Snapshot& s = *impl_->snap;
+    return !s.wantedTable.empty() ? s.wantedTable : (s.updatable ? s.table : std::string());
 }
 
 Connection Recordset::ActiveConnection() const

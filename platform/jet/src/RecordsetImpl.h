@@ -31,6 +31,7 @@ struct Snapshot {
     LockType lock = LockType::Optimistic;
     std::int64_t maxRecords = 0;
     std::string wantedTable;          // the table a query over several tables writes; empty: none
+    bool guarded = false;             // a user's condition: read under the condition guard
 
     bool updatable = false;
     std::string table;

@@ -4,6 +4,7 @@
 #include "jet/Recordset.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,32 @@ std::string TranslateCondition(std::string_view jetCondition);
 
 // Checks, without running it, that `sql` is exactly one statement that only reads: prepared under
 // the read-only authorizer and never stepped, so the check costs no read of its own. Throws
-// errSyntax for a second statement or bad SQL, errAccessDenied for a statement that writes.
+// ConditionError: errSyntax for a second statement or bad SQL, errAccessDenied for a statement
+// that writes or calls a function a condition may not call.
 void PruefeNurLesen(const Connection& connection, std::string_view sql);
 
-// Runs `sql` as a single statement that only reads, and returns its rows read-only. A second
-// statement is refused (errSyntax), so is a statement that writes (errAccessDenied).
+// The one way a statement holding a condition that a user typed or saved is run. While its
+// statement is prepared and stepped, the guard holds: the read-only authorizer, one statement
+// only, a time limit that stops the statement once it has gone the limit without delivering its
+// next row (a result that keeps delivering rows is never stopped), and a length limit for every
+// value the statement builds. The guard is the connection's only while the rows are read, so the
+// rows' later writes run without it; Requery reads under it again. `lock` and `updatableTable`
+// as Recordset::Open: a title list over a condition stays editable. Refusals are ConditionError
+// (errSyntax, errAccessDenied, errTimeout, errTooBig).
+Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
+                        LockType lock = LockType::ReadOnly, std::string_view updatableTable = {});
+
+// OpenCondition with read-only rows.
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});
 
-// How long OpenReadOnly lets a statement run before it stops it with errTimeout (default 5 s).
+// How long a guarded statement may go without delivering a row (default 5 s).
 void SetConditionTimeLimit(std::chrono::milliseconds limit);
+// The longest value in bytes a guarded statement may build or read (the engine bounds a stored
+// row as a whole). Default 64 MiB: above the longest row the program stores, a title with its
+// tag comment (the longest text; a comment packet of an Ogg file is read up to 64 MiB, and real
+// comments, saved conditions and paths stay far below). A step that builds a value up to the
+// limit takes well under a second, so the time limit still holds.
+void SetConditionSizeLimit(std::int64_t bytes);
+std::int64_t ConditionSizeLimit();
 
 } // namespace jet

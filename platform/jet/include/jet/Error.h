@@ -2,6 +2,7 @@
 // Errors of the database platform. Texts never carry a password or key.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace jet {
 
@@ -24,6 +25,7 @@ enum ErrorNumber : int {
     errBuiltIn = 16,         // a built-in user or group cannot be deleted, nor a user leave "Users"
     errRowChanged = 17,      // the row behind a recordset's current row is gone
     errTimeout = 18,         // a user's condition ran longer than allowed and was stopped
+    errTooBig = 19,          // a user's condition built a value longer than allowed
 };
 
 class JetError : public std::runtime_error {
@@ -34,5 +36,52 @@ public:
 private:
     int number_;
 };
+
+// What a condition that a user typed or saved was refused for. The program words each reason in
+// the user's language with the detail (the refused piece, a number); what() stays the English
+// text for logs.
+enum class ConditionRefusal {
+    TextNotClosed,
+    DateNotClosed,
+    NotADate,          // detail: the date as written
+    NameNotClosed,
+    Comment,           // detail: "/*" or "--"
+    With,
+    NestedTooDeeply,
+    CloseWithoutOpen,
+    OpenNotClosed,
+    OperandMissing,    // an operand of & is missing
+    SecondStatement,   // detail: the start of the second statement
+    Writes,            // the statement is no query, or changes the database
+    Function,          // detail: the function's name
+    NoPermission,      // detail: the engine's text
+    Engine,            // the engine refused the text; detail: its text
+    TimeLimit,         // detail: the seconds
+    SizeLimit,         // detail: the megabytes
+};
+
+class ConditionError : public JetError {
+public:
+    ConditionError(int number, ConditionRefusal reason, const std::string& text, std::string detail = {},
+                   bool detailCut = false)
+        : JetError(number, text), reason_(reason), detail_(std::move(detail)), detailCut_(detailCut)
+    {
+    }
+    ConditionRefusal Reason() const noexcept { return reason_; }
+    const std::string& Detail() const noexcept { return detail_; }
+    // The detail is the start of a longer text.
+    bool DetailCut() const noexcept { return detailCut_; }
+
+private:
+    ConditionRefusal reason_;
+    std::string detail_;
+    bool detailCut_;
+};
+
+// How many characters of a refused text a message quotes.
+constexpr std::size_t kQuotedCharacters = 200;
+
+// The first `n` characters (not bytes) of UTF-8 `text`; `cut` tells whether anything was left off.
+std::string FirstCharacters(std::string_view text, std::size_t n, bool* cut = nullptr);
 
 } // namespace jet

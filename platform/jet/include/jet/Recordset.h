@@ -91,6 +91,9 @@ public:
     // recordset or its connection is closed.
     Connection ActiveConnection() const;
     LockType Lock() const;
+    // The table the rows write: the one named at Open, or the one base table of an updatable
+    // query; empty for none.
+    std::string UpdatableTable() const;
 
     // Navigation. Moving past either end raises errNoCurrentRecord, as does MoveFirst or
     // MoveLast on an empty recordset.
@@ -162,6 +165,11 @@ public:
 
 private:
     friend class Field;
+    friend Recordset OpenCondition(const Connection&, std::string_view, const std::vector<Value>&, LockType,
+                                   std::string_view);
+    // Open, with `guarded` for a statement that holds a user's condition (Condition.h).
+    void Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
+              std::int64_t maxRecords, std::string_view updatableTable, bool guarded);
     explicit Recordset(std::shared_ptr<RecordsetImpl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<RecordsetImpl> impl_;
 };

@@ -28,6 +28,8 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"core/KombiSuche.cpp", "frmMain", R"(\bm\((\d+)\))"},
         {"core/KombiSuche.cpp", "frmMain", R"(\bText\((\d+)\))"},
         {"core/KombiSuche.cpp", "KombiSuche", R"(Text\(QStringLiteral\("KombiSuche"\), (\d+))"},
+        {"core/Bedingungstexte.cpp", "Bedingungen", R"(ConditionRefusal::\w+, (\d+)\})"},
+        {"core/Bedingungstexte.cpp", "Bedingungen", R"(kGekuerzt = (\d+);)"},
         {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},

@@ -2,6 +2,8 @@
 
 #include "jet/Condition.h"
 
+#include <optional>
+
 using namespace jettest;
 
 TEST(Condition, TranslatesJetSyntax)
@@ -63,7 +65,7 @@ TEST(Condition, RunsAsOneStatementThatOnlyReads)
     };
     const Case refused[] = {
         {"SELECT * FROM t WHERE 1=1; DELETE FROM t", jet::errSyntax},
-        {"SELECT * FROM t WHERE " + jet::TranslateCondition("1=1; DROP TABLE t"), jet::errSyntax},
+        {"SELECT * FROM t WHERE 1=1; DROP TABLE t", jet::errSyntax},
         {"DELETE FROM t", jet::errAccessDenied},
         {"WITH x AS (SELECT 1) DELETE FROM t", jet::errAccessDenied},
         {"PRAGMA user_version = 3", jet::errAccessDenied},
@@ -71,6 +73,10 @@ TEST(Condition, RunsAsOneStatementThatOnlyReads)
     };
     for (const Case& k : refused)
         EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, k.sql); }), k.number) << k.sql;
+    // The translator refuses the second statement already, also where the condition is put in
+    // parentheses and the engine would only see bad SQL.
+    EXPECT_EQ(ErrorOf([&] { jet::TranslateCondition("1=1; DROP TABLE t"); }), jet::errSyntax);
+    EXPECT_EQ(jet::TranslateCondition("name = 'a;b'"), "name = 'a;b' COLLATE JETTEXT");
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
     EXPECT_FALSE(fs::exists(dir.File("other.db")));
 }
@@ -114,4 +120,168 @@ TEST(Condition, AConditionThatRunsTooLongIsStopped)
     // The connection goes on as before, without a limit outside conditions.
     EXPECT_EQ(jet::OpenReadOnly(c, "SELECT * FROM t").RecordCount(), 2);
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 2);
+}
+
+// A step that builds one huge value never asks back; the engine's length limit refuses it.
+TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);INSERT INTO t VALUES(1,'a'),(2,'b');");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    const char* const conditions[] = {
+        "length(randomblob(900000000)) > 0",
+        "length(zeroblob(900000000)) > 0",
+        "length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0",
+    };
+    for (const char* k : conditions) {
+        int number = 0;
+        std::string text;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k));
+        } catch (const jet::JetError& e) {
+            number = e.Number();
+            text = e.what();
+        }
+        EXPECT_EQ(number, 19) << k << ": " << text;
+        EXPECT_NE(text.find("larger than 64 MB"), std::string::npos) << k << ": " << text;
+    }
+    // printf gives Null past the limit instead of failing: a condition may not call it.
+    EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, "SELECT * FROM t WHERE length(printf('%.*c', 900000000, 'x')) > 0"); }),
+              jet::errAccessDenied);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    // Outside a condition the connection builds long values as before.
+    EXPECT_EQ(c.OpenRecordset("SELECT length(zeroblob(600000000)) AS n").GetValue("n").AsInt(), 600000000);
+}
+
+// The time limit is for a statement that stops delivering rows, never for a long result.
+TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) INSERT INTO t SELECT x FROM n;"
+                 "CREATE TABLE s(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 150) INSERT INTO s SELECT x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    // Each row of s scans t once (a few milliseconds); all of them take far longer than the limit.
+    const std::string sql = "SELECT * FROM s WHERE (SELECT count(*) FROM t WHERE t.id + s.id > 0) > 0";
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t rows = -1;
+    std::string text;
+    try {
+        rows = jet::OpenReadOnly(c, sql).RecordCount();
+    } catch (const jet::JetError& e) {
+        text = e.what();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    EXPECT_EQ(rows, 150) << text;
+    EXPECT_GT(took, std::chrono::milliseconds(200)) << "the case no longer outlasts the limit";
+}
+
+// The guard holds while the rows are read, and again at Requery; the rows' own writes and the
+// connection's other statements run without it.
+TEST(Condition, TheGuardKeepsLockAndTableAndLeavesWritesAlone)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, u INTEGER);CREATE TABLE u(id INTEGER PRIMARY KEY, x TEXT);"
+                 "INSERT INTO u VALUES(1,'eins');INSERT INTO t VALUES(1,'a',1),(2,'b',1);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    const std::string sql = "SELECT t.*, u.x FROM t LEFT JOIN u ON u.id = t.u WHERE NOT EXISTS (SELECT 1 FROM u a, u b, u c WHERE a.x || b.x || c.x = 'nie')";
+    jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "t");
+    EXPECT_TRUE(rs.IsUpdatable());
+    EXPECT_EQ(rs.UpdatableTable(), "t");
+    rs.Update({"name"}, {jet::Value(std::string(600, 'x'))});
+    EXPECT_EQ(c.OpenRecordset("SELECT length(name) AS n FROM t WHERE id = 1").GetValue("n").AsInt(), 600);
+    // Outside the guard a long statement runs to its end, and long values are built.
+    c.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) INSERT INTO u(x) SELECT x FROM n");
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM u a, u b, u c").GetValue("n").AsInt(), 301LL * 301 * 301);
+    // The same condition over the grown table: Requery stops it.
+    EXPECT_EQ(ErrorOf([&] { rs.Requery(); }), jet::errTimeout);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+}
+
+// The limit bounds each stored row as the engine reads it: a row just below it is read whole; a
+// condition that builds a value past it is refused.
+TEST(Condition, TheSizeLimitRefusesNoStoredValue)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    const std::int64_t grenze = 1 << 20;
+    const std::size_t laenge = static_cast<std::size_t>(grenze) - 64;
+    c.Execute("INSERT INTO t VALUES (1, ?)", {jet::Value(std::string(laenge, 'k'))});
+    jet::SetConditionSizeLimit(grenze);
+    jet::Recordset rs = jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition("a LIKE 'k*' AND length(a) > 0"));
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.GetValue("a").AsText().size(), laenge);
+    int nummer = 0;
+    try {
+        jet::OpenReadOnly(c, "SELECT id FROM t WHERE " + jet::TranslateCondition("length(a & a) > 0"));
+    } catch (const jet::ConditionError& e) {
+        nummer = e.Number();
+        EXPECT_EQ(e.Reason(), jet::ConditionRefusal::SizeLimit);
+        EXPECT_EQ(e.Detail(), "1");
+    }
+    EXPECT_EQ(nummer, jet::errTooBig);
+    jet::SetConditionSizeLimit(std::int64_t{64} * 1024 * 1024);
+    EXPECT_EQ(jet::ConditionSizeLimit(), std::int64_t{64} * 1024 * 1024);
+}
+
+// Each refusal names what was refused, for the program to word it.
+TEST(Condition, RefusalsNameWhatWasRefused)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    struct Case {
+        const char* condition;
+        jet::ConditionRefusal reason;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"1=1; DROP TABLE t", jet::ConditionRefusal::SecondStatement, "DROP TABLE t"},
+        {"1=1; ATTACH 'x.db' AS x", jet::ConditionRefusal::SecondStatement, "ATTACH 'x.db' AS x"},
+        {"load_extension('libx') IS NULL", jet::ConditionRefusal::Function, "load_extension"},
+        {"sqlcipher_export('main') IS NULL", jet::ConditionRefusal::Function, "sqlcipher_export"},
+        {"printf('%d', id) = '1'", jet::ConditionRefusal::Function, "printf"},
+        {"1=1 /* ) */", jet::ConditionRefusal::Comment, "/*"},
+        {"1=1 -- x", jet::ConditionRefusal::Comment, "--"},
+        {"id IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", jet::ConditionRefusal::With, ""},
+        {"id = 1)", jet::ConditionRefusal::CloseWithoutOpen, ""},
+        {"id = #2026-13-01#", jet::ConditionRefusal::NotADate, "2026-13-01"},
+        {"Nirgends = 1", jet::ConditionRefusal::Engine, "no such column: Nirgends"},
+    };
+    for (const Case& k : cases) {
+        std::optional<jet::ConditionError> fehler;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k.condition));
+        } catch (const jet::ConditionError& e) {
+            fehler = e;
+        }
+        ASSERT_TRUE(fehler.has_value()) << k.condition;
+        EXPECT_EQ(fehler->Reason(), k.reason) << k.condition << ": " << fehler->what();
+        EXPECT_EQ(fehler->Detail(), k.detail) << k.condition;
+    }
+    // A long second statement is quoted by its start.
+    std::optional<jet::ConditionError> lang;
+    try {
+        jet::OpenReadOnly(c, "SELECT * FROM t WHERE 1=1; SELECT '" + std::string(5000, 'y') + "'");
+    } catch (const jet::ConditionError& e) {
+        lang = e;
+    }
+    ASSERT_TRUE(lang.has_value());
+    EXPECT_TRUE(lang->DetailCut());
+    EXPECT_EQ(lang->Detail(), "SELECT '" + std::string(192, 'y'));
+    EXPECT_FALSE(fs::exists(dir.File("x.db")));
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 1);
 }

@@ -208,6 +208,26 @@ TEST(Recordset, CriterionGrammar)
     EXPECT_EQ(ErrorOf([&] { rs.SetFilter(std::string(100000, '(') + "TitelID = 1" + std::string(100000, ')')); }), jet::errSyntax);
     EXPECT_EQ(ErrorOf([&] { rs.SetFilter("Nirgends = 3"); }), jet::errArgument);
     EXPECT_EQ(Ids(rs), "4") << "a refused filter leaves the old one";
+    // A refused criterion is quoted by its start only, and the message says so; a short one whole.
+    for (const std::string& lang : {std::string(100000, '(') + "TitelID = 1", "TitelID = 'ä" + std::string(300, 'x')}) {
+        std::string text;
+        try {
+            rs.SetFilter(lang);
+        } catch (const jet::JetError& e) {
+            text = e.what();
+        }
+        EXPECT_LT(text.size(), 400u) << text.substr(0, 400);
+        EXPECT_NE(text.find(lang.substr(0, 150)), std::string::npos) << text;
+        EXPECT_NE(text.find("first 200 characters"), std::string::npos) << text;
+    }
+    std::string kurz;
+    try {
+        rs.SetFilter("TitelID = 'open");
+    } catch (const jet::JetError& e) {
+        kurz = e.what();
+    }
+    EXPECT_NE(kurz.find("\"TitelID = 'open\""), std::string::npos) << kurz;
+    EXPECT_EQ(kurz.find("first 200"), std::string::npos) << kurz;
     rs.SetFilter("");
     EXPECT_EQ(rs.RecordCount(), 10);
 }

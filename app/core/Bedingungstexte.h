@@ -1,0 +1,13 @@
+#pragma once
+// The user's words for a refused condition: the text of the language table for what was refused,
+// with the refused piece (at most its first 200 characters, and then a note that it was cut) or
+// the limit that was reached.
+#include "jet/Error.h"
+
+#include <QString>
+
+namespace Bedingungstexte {
+
+QString Text(const jet::ConditionError& fehler);
+
+} // namespace Bedingungstexte

@@ -1,0 +1,342 @@
+// Conditions that a user typed or saved, through every road that runs one: the title list (all
+// searches end there), a saved search and its copy opened from the explorer, the pool built from
+// a saved search, the play-log window's condition, and the combined search's count and result.
+// Each refusal ends in its message in the user's language and leaves the database as it was.
+#include "TestUmgebung.h"
+#include "Titelbestand.h"
+
+#include "frmSuchForm.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Fensterregister.h"
+#include "core/KombiSuche.h"
+#include "core/Ordner.h"
+#include "core/Systemmeldung.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
+#include "grids/Titeltransfer.h"
+#include "lists/ListenDaten.h"
+#include "lists/ListenModul.h"
+#include "lists/frmExplorer.h"
+#include "lists/frmTitelliste.h"
+#include "planning/clsPlayerInTitelPool.h"
+#include "statistics/Logdaten.h"
+#include "support/Bildschirm.h"
+#include "support/Textquelle.h"
+
+#include "jet/Condition.h"
+#include "jet/QtValue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+class Bedingungen : public testumgebung::MitBenutzerordner {
+protected:
+    void Oeffne(int titel)
+    {
+        MitBenutzerordner::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        basGlobal::SprachID = 1031;
+        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
+        ASSERT_TRUE(OeffneTitelbestand(pfad, titel));
+        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
+                             ";Mode=Read");
+        DB().TitelDB.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) SELECT TitelID, '2026-06-01 10:00:00' FROM tblTitel "
+                             "WHERE TitelID <= 50");
+        basGlobal::LeereStammdatenIDs = {1, 1, 1};
+        Fensterregister::LeereRegister();
+        ListenModul::Registriere();
+        haupt = new frmMain;
+        haupt->resize(1400, 900);
+        haupt->show();
+        QApplication::processEvents();
+        jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    }
+    void TearDown() override
+    {
+        jet::SetConditionTimeLimit(std::chrono::seconds(5));
+        basTools::SetzeMsgBoxZiel({});
+        delete haupt;
+        grids::SetzeZeigeSammelListe({});
+        Fensterregister::LeereRegister();
+        QLocale::setDefault(QLocale::c());
+        basGlobal::SprachID = 1033;
+        MitBenutzerordner::TearDown();
+    }
+    static void Warte()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    // Answers the program's own message box in place of the user and keeps its text.
+    void FangeMeldungen()
+    {
+        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+            meldungen << text;
+            return 0;
+        });
+        Systemmeldung::SetzeZiel([this](const QString& text, QMessageBox::Icon) { meldungen << text; });
+    }
+    QList<QMdiSubWindow*> Listenfenster() const
+    {
+        QList<QMdiSubWindow*> l;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmTitelliste"))
+                l << s;
+        return l;
+    }
+    qint64 Zahl(const std::string& sql)
+    {
+        return DB().TitelDB.OpenRecordset(sql).Fields(0).GetValue().AsInt();
+    }
+    QString Bestand()
+    {
+        QStringList teile;
+        for (const char* t : {"tblTitel", "tblInterpreten", "tblAlben", "tblListen", "tblListenTitel", "tblTitelLog", "sqlite_master"})
+            teile << QString::number(Zahl(std::string("SELECT count(*) FROM ") + t));
+        return teile.join(QLatin1Char(' '));
+    }
+
+    frmMain* haupt = nullptr;
+    QStringList meldungen;
+};
+
+// The German text `n` of the refusals as the texts source holds it, up to its first placeholder.
+QString Ablehnung(int n)
+{
+    const QString text = testsupport::Textquelle().value(QStringLiteral("Bedingungen")).value(n).first;
+    EXPECT_FALSE(text.isEmpty()) << n;
+    return text.left(text.indexOf(QLatin1Char('@')) < 0 ? text.size() : text.indexOf(QLatin1Char('@')));
+}
+
+struct Fall {
+    const char* bedingung;
+    int text;   // the refusal's number in the texts source
+};
+
+// Cross joins and a join of strings run past the time limit; a recursive form, a comment, a
+// second statement and the functions that load code or blow up a value are refused before a row
+// is read; the blown-up values are refused by the length limit.
+const Fall kFaelle[] = {
+    {"(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c) > 0", 15},
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c WHERE a.TagTitel & b.TagTitel & c.TagTitel = 'nie')", 15},
+    {"TitelID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", 5},
+    {"length(randomblob(900000000)) > 0", 16},
+    {"length(zeroblob(900000000)) > 0", 16},
+    {"length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0", 16},
+    {"length(printf('%.*c', 900000000, 'x')) > 0", 12},
+    {"1=1; DROP TABLE tblTitel", 10},
+    {"1=1; ATTACH 'angehaengt.db' AS x", 10},
+    {"Vorrang > 3 /* ) OR (1=1 */", 4},
+    {"Vorrang > 3 -- AND Vorrang < 5", 4},
+    {"load_extension('libquilvaren') IS NULL", 12},
+};
+
+TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
+{
+    Oeffne(300);
+    FangeMeldungen();
+    const QString vorher = Bestand();
+    const qint64 suchenVorher = Zahl("SELECT count(*) FROM tblCrossquery");
+    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+    Warte();
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+
+    // The combined search's dialog over the caller's recordsets, as the main window hands them over.
+    jet::Recordset cq = DB().TitelDB.OpenRecordset("SELECT * FROM tblCrossquery WHERE SuchKategorie=1", {}, jet::LockType::Optimistic);
+    DB().AlleTitelDaten();
+    jet::Recordset titel = DB().rsAlleTitelDaten.Clone();
+    crossquery::frmSuchForm suche;
+    suche.SetzeCrossqueryTabelle(&cq);
+    suche.SetzeSuchTestTabelle(&titel);
+    suche.SetzeSuchFldArr(KombiSuche::SuchFelderArr(*haupt));
+    suche.SetzeTexte(KombiSuche::Texte(*haupt));
+    crossquery::Rueckfragen antworten;
+    antworten.frage = [this](QWidget*, QMessageBox::Icon, const QString&, const QString& text, QMessageBox::StandardButtons,
+                             QMessageBox::StandardButton) {
+        meldungen << text;
+        return QMessageBox::Ok;
+    };
+    antworten.fehlertext = [] { return Systemmeldung::AktuelleFehlerbeschreibung(); };
+    suche.SetzeRueckfragen(antworten);
+    suche.Laden();
+
+    listen::ListenDaten daten(DB().TitelDB);
+    int gespeichert = 0;
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> wege = {
+        {"title list", [&](const QString& b) {
+             haupt->OeffneKind(QStringLiteral("frmTitelliste"), {{QStringLiteral("Filter"), b}, {QStringLiteral("Ueberschrift"), b}});
+         }},
+        {"saved search from the explorer", [&](const QString& b) {
+             DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
+             explorer->Timer1_Timer();
+             explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(DB().TitelDB.LastInsertId())));
+         }},
+        {"copy of a saved search", [&](const QString& b) {
+             DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
+             const std::optional<qint64> kopie = daten.KopiereSuche(DB().TitelDB.LastInsertId());
+             ++gespeichert;
+             ASSERT_TRUE(kopie.has_value());
+             explorer->Timer1_Timer();
+             explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(*kopie)));
+         }},
+        {"pool from a saved search", [&](const QString& b) {
+             DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
+             planung::clsPlayerInTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
+             pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
+             EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
+         }},
+        {"play-log condition", [&](const QString& b) {
+             try {
+                 Logdaten::LiesAuszug(DB().TitelDB, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), 0, 24, b, 0);
+             } catch (...) {
+                 meldungen << Systemmeldung::AktuelleFehlerbeschreibung();
+             }
+         }},
+        {"combined search's count", [&](const QString& b) { suche.Zaehle(b); }},
+        {"combined search's result", [&](const QString& b) {
+             KombiSuche::Von(haupt)->CQ_Fertig(crossquery::SucheAnzeigen, &titel, QStringLiteral("WHERE ") + b, QString(), QString());
+         }},
+    };
+    for (const auto& [weg, gehe] : wege) {
+        for (const Fall& f : kFaelle) {
+            const QString b = QString::fromUtf8(f.bedingung);
+            SCOPED_TRACE(std::string(weg) + ": " + f.bedingung);
+            meldungen.clear();
+            const auto start = std::chrono::steady_clock::now();
+            gehe(b);
+            Warte();
+            // Refused at once, or stopped 200 ms after its last row; a value blown up to the length
+            // limit costs its one step well under a second on an idle machine.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+            ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text))) << meldungen.at(0).toStdString();
+            EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
+        }
+    }
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), suchenVorher + gespeichert);
+    EXPECT_EQ(DB().TitelDB.OpenRecordset("PRAGMA integrity_check").Fields(0).GetValue().AsText(), "ok");
+    EXPECT_FALSE(QFile::exists(Pfad(QStringLiteral("angehaengt.db"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("angehaengt.db"))));
+}
+
+// The longest texts the program stores pass the length limit: a full saved combined search, a
+// long tag comment and a long path are read through the guarded road.
+TEST_F(Bedingungen, TheLongestStoredTextsAreRead)
+{
+    Oeffne(50);
+    FangeMeldungen();
+    // Ten rows of three conditions, each on a value as long as a line edit takes.
+    QStringList zeilen;
+    QStringList bedingung;
+    for (int z = 0; z < 10; ++z) {
+        const QString wert = QString(32767, QLatin1Char('a' + z));
+        zeilen << QStringLiteral("5~~0~") + wert + QStringLiteral("~1~0~") + wert + QStringLiteral("~1~0~") + wert;
+        bedingung << QStringLiteral("(TagTitel <> '%1' AND TagTitel <> '%1' AND TagTitel <> '%1')").arg(wert);
+    }
+    const QString suchDaten = zeilen.join(QLatin1Char('\n')) + QStringLiteral("\r\nWHERE ") + bedingung.join(QStringLiteral(" AND "));
+    DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES ('lang', ?, 1)",
+                         {jet::Value(suchDaten.toStdString())});
+    const qint64 suche = DB().TitelDB.LastInsertId();
+    const std::string kommentar = std::string(8 << 20, 'k') + "Ende";
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagKommentar = ?, VollerPfad = ? WHERE TitelID = 7",
+                         {jet::Value(kommentar), jet::Value("/" + std::string(4090, 'p'))});
+
+    jet::Recordset gespeichert = jet::OpenReadOnly(DB().TitelDB, "SELECT * FROM tblCrossquery WHERE length(SuchDaten) > 0");
+    EXPECT_EQ(gespeichert.RecordCount(), Zahl("SELECT count(*) FROM tblCrossquery"));
+
+    haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                      {{QStringLiteral("Filter"), QStringLiteral("TagKommentar LIKE '*Ende' AND len(VollerPfad) > 4000")},
+                       {QStringLiteral("Ueberschrift"), QStringLiteral("lang")}});
+    Warte();
+    ASSERT_EQ(Listenfenster().size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(qobject_cast<frmTitelliste*>(Listenfenster().at(0)->widget())->Anzahl(), 1);
+
+    // The saved search itself runs as the explorer and the pool run it.
+    planung::clsPlayerInTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
+    pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
+    EXPECT_TRUE(pool.MachFilterSQL(suche, ""));
+    EXPECT_EQ(pool.TitelAnzahl(), 50);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+}
+
+// A library of 200,000 titles: the guarded road delivers every row, however long that takes.
+TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
+{
+    Oeffne(200000);
+    FangeMeldungen();
+    const auto start = std::chrono::steady_clock::now();
+    haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                      {{QStringLiteral("Filter"), QStringLiteral("Vorrang >= 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}});
+    Warte();
+    const auto dauer = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Listenfenster().size(), 1);
+    EXPECT_EQ(qobject_cast<frmTitelliste*>(Listenfenster().at(0)->widget())->Anzahl(), 200000);
+    EXPECT_GT(dauer, std::chrono::milliseconds(200)) << "the library no longer outlasts the limit";
+}
+
+// What a German user sees: the refusal in German over the main window, with no empty list frame
+// behind it; Esc closes it and no frame is left.
+TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
+{
+    Oeffne(300);
+    QString text;
+    bool rahmenDahinter = true;
+    bool textFokussiert = true;
+    bool offen = false;
+    QTimer::singleShot(600, [&] {
+        auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        offen = true;
+        text = box->Meldung()->text();
+        rahmenDahinter = false;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            rahmenDahinter = rahmenDahinter || s->isVisible();
+        textFokussiert = QApplication::focusWidget() == box->Meldung();
+        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+    });
+    QTimer::singleShot(5000, [] {
+        // The box did not close: end it, so the test reports instead of hanging.
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->done(-1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                      {{QStringLiteral("Filter"), QStringLiteral("(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c) > 0")},
+                       {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500)) << "Esc did not close the box";
+    Warte();
+    ASSERT_TRUE(offen) << "no message box was shown";
+    EXPECT_TRUE(text.contains(Ablehnung(15))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("0,2 Sekunden"))) << text.toStdString();
+    EXPECT_FALSE(rahmenDahinter) << "an empty list frame stood behind the message";
+    EXPECT_FALSE(textFokussiert);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Listenfenster().isEmpty());
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de-danach"));
+}
+
+} // namespace
