@@ -8,6 +8,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Einzelinstanz.h"
+#include "core/Komprimierung.h"
 #include "core/Migration.h"
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
@@ -134,7 +135,6 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
         {"restore the backup", {0}, std::nullopt, 3, 1},
         {"use ZQ_old.mdb", {1}, std::nullopt, 3, 1},
         {"empty, then no, then quit", {2, 1, 3}, 1, -1, 3},
-        {"empty, confirmed", {2, 0}, std::nullopt, 0, 2},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -183,6 +183,43 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
     basTools::SetzeMsgBoxZiel({});
     EXPECT_EQ(angeboten.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(ImHeim(QStringLiteral("ZQ.mdb"))));
+}
+
+// "Start empty" keeps the old library: ZQ_old.mdb moves to a dated name (numbered when that is
+// taken) before the empty database is copied, the confirmation names that file, and neither
+// the compaction nor a later "start empty" touches a dated file.
+TEST_F(StartSicherheit, StartEmptyKeepsTheOldLibraryUnderADatedName)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    const QByteArray altInhalt = Inhalt(alt);
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString belegt = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(heute));
+    Lege(belegt, 60);
+    const QByteArray belegtInhalt = Inhalt(belegt);
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1-2.mdb").arg(heute));
+
+    // "Start empty" is the button before "quit"; then "yes".
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>& k, int) {
+        fragen.push_back(text);
+        return fragen.size() == 1 ? static_cast<int>(k.value_or(QStringList()).size()) - 2 : fragen.size() == 2 ? 0 : -1;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 2u);
+    EXPECT_TRUE(fragen[1].contains(datiert)) << fragen[1].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 0);
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
+
+    // The compaction's own old file comes and goes; the dated ones stay.
+    ASSERT_TRUE(Komprimierung::KomprimiereDB(false));
+    Ende();
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
 }
 
 // Files with the program's temporary marker that a killed run left (older than this start) go;
