@@ -14,6 +14,7 @@
 #include "jet/FileSwap.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +62,37 @@ void Uebernimm(const QString& quelle, const std::string& schluessel)
     tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle.toStdString(), schluessel, temp); });
     tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, schluessel); });
     tausch.Commit();
+}
+
+// The name under which "start empty" keeps ZQ_old.mdb: dated today, numbered when taken.
+QString DatierterName(const QDate& heute)
+{
+    const QString datum = heute.toString(QStringLiteral("yyyy-MM-dd"));
+    for (int n = 1;; ++n) {
+        const QString name = Ordner::ImBenutzerordner(n == 1 ? QStringLiteral("ZQ_old-%1.mdb").arg(datum)
+                                                             : QStringLiteral("ZQ_old-%1-%2.mdb").arg(datum).arg(n));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
+// Moves ZQ_old.mdb out of the compaction's way, never over another file; answers the new name.
+QString BewahreAlteDatenbank(const QString& alte, QString ziel)
+{
+    for (;;) {
+        if (::renameat2(AT_FDCWD, QFile::encodeName(alte).constData(), AT_FDCWD, QFile::encodeName(ziel).constData(),
+                        RENAME_NOREPLACE) == 0)
+            break;
+        if (errno != EEXIST)
+            throw Dateisystem::Fehler(alte, errno);
+        ziel = DatierterName(QDate::currentDate());
+    }
+    const int ordner = ::open(QFile::encodeName(Ordner::Benutzerordner()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ordner >= 0) {
+        ::fsync(ordner);
+        ::close(ordner);
+    }
+    return ziel;
 }
 
 int Frage(const QString& text, const QStringList& knoepfe, int vorgabe)
@@ -163,14 +197,23 @@ bool KlaereFehlendeHauptdatenbank()
         const Wahl wahl = antwort >= 0 && antwort < static_cast<int>(wahlen.size()) ? wahlen[antwort] : Beenden;
         if (wahl == Beenden)
             return false;
+        // The compaction removes ZQ_old.mdb as its own old copy: "start empty" keeps the old
+        // library out of its way under a dated name, which nothing deletes.
+        QString bewahrt;
         if (wahl == Leer) {
-            const int sicher = Frage(Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
-                                              "Log-Daten der fehlenden Datenbank sind darin nicht enthalten."),
-                                     QStringList{Text(37, "Ja"), Text(38, "Nein")}, 1);
+            QString text = Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
+                                    "Log-Daten der fehlenden Datenbank sind darin nicht enthalten.");
+            if (alte.isFile()) {
+                bewahrt = DatierterName(QDate::currentDate());
+                text += QLatin1Char('\r') + FuelleParameter(Text(44, "ZQ_old.mdb wird als @1 aufbewahrt."), QStringList{bewahrt});
+            }
+            const int sicher = Frage(text, QStringList{Text(37, "Ja"), Text(38, "Nein")}, 1);
             if (sicher != 0)
                 continue;
         }
         try {
+            if (wahl == Leer && !bewahrt.isEmpty())
+                BewahreAlteDatenbank(alte.absoluteFilePath(), bewahrt);
             if (wahl == Leer)
                 Dateisystem::KopiereAtomar(Ordner::ImLieferordner(QStringLiteral("ZQ.mdb")), haupt);
             else
