@@ -222,6 +222,50 @@ TEST_F(StartSicherheit, StartEmptyKeepsTheOldLibraryUnderADatedName)
     EXPECT_EQ(Inhalt(belegt), belegtInhalt);
 }
 
+// The restore offered at a start without ZQ.mdb is the newest backup the program wrote, under
+// any name and in any folder (the options that name them are in the missing database), or a
+// "_ZQBkup.mdb" of the user folder; a newer one that does not open with the key is passed over.
+TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const QString imHeim = ImHeim(QStringLiteral("_ZQBkup.mdb"));
+    Sicherung::SichereNach(imHeim);
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES (4, 'd.mp3', '/m/d.mp3', 'D')");
+    const QString anderswo = Pfad(QStringLiteral("anderswo"));
+    QDir().mkpath(anderswo);
+    const QString mein = QDir(anderswo).filePath(QStringLiteral("Meine Sicherung.mdb"));
+    Sicherung::SichereNach(mein);
+    const QString kaputt = QDir(anderswo).filePath(QStringLiteral("kaputt.mdb"));
+    Sicherung::SichereNach(kaputt);
+    Ende();
+    {
+        QFile f(kaputt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1024);
+        f.write(QByteArray(static_cast<int>(f.size() - 1024), '\x5a'));
+    }
+    // In the order written, and newer than the weekday backups of the starts.
+    for (const auto& [datei, alter] : {std::pair{imHeim, -100}, std::pair{mein, -200}, std::pair{kaputt, -300}}) {
+        const time_t t = ::time(nullptr) - alter;
+        const utimbuf zeiten{t, t};
+        ::utime(QFile::encodeName(datei).constData(), &zeiten);
+    }
+    QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        fragen.push_back(text);
+        return 0;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 1u);
+    EXPECT_TRUE(fragen[0].contains(mein)) << fragen[0].toStdString();
+    EXPECT_FALSE(fragen[0].contains(kaputt)) << fragen[0].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
+}
+
 // Files with the program's temporary marker that a killed run left (older than this start) go;
 // everything else stays, and nothing is said.
 TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
