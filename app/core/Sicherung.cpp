@@ -3,6 +3,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
+#include "core/Sicherungsliste.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
@@ -78,8 +79,14 @@ QString Backupordner(const QString& option3, bool taeglich, const QDate& heute)
 void SichereNach(const QString& ziel)
 {
     KopiereGeprueft(Hauptdatenbank().toStdString(), ziel.toStdString());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    // The list only helps a start that finds the database missing; the backup stands without it.
+    try {
+        Sicherungsliste::Trage(ziel, jetzt);
+    } catch (...) {
+    }
     basTools::SetzeOption(11, ziel);
-    basTools::SetzeOption(2, QDateTime::currentDateTime());
+    basTools::SetzeOption(2, jetzt);
 }
 
 void MachBackup()

@@ -4,6 +4,7 @@
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
+#include "core/Sicherungsliste.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
 #include "core/Zugangsdaten.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -37,20 +39,39 @@ QString Text(int n, const char* ersatz) { return Sprachtexte::Text(QStringLitera
 
 QString Datum(const QFileInfo& datei) { return QLocale::system().toString(datei.lastModified(), QLocale::ShortFormat); }
 
-// The start backups lie in the user folder or in one of its subfolders (one a weekday); the
-// options that could name another folder live in the database that is missing.
-std::optional<QFileInfo> NeuesteSicherung()
+// The backups the program listed when it wrote them (the options that name them are in the
+// missing database), and "_ZQBkup.mdb" in the user folder and its subfolders (one a weekday);
+// the newest that opens with the key and passes the check.
+std::optional<QFileInfo> NeuesteSicherung(const std::string& schluessel)
 {
-    std::optional<QFileInfo> neueste;
+    std::vector<QFileInfo> kandidaten;
+    QStringList gesehen;
+    const auto nimm = [&](const QString& pfad) {
+        const QFileInfo f(pfad);
+        const QString echt = f.canonicalFilePath();
+        if (f.isFile() && !echt.isEmpty() && !gesehen.contains(echt)) {
+            gesehen << echt;
+            kandidaten.push_back(f);
+        }
+    };
+    for (const Sicherungsliste::Eintrag& e : Sicherungsliste::Lies())
+        nimm(e.pfad);
     QStringList ordner{Ordner::Benutzerordner()};
     for (const QString& unter : QDir(Ordner::Benutzerordner()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         ordner << QDir(Ordner::Benutzerordner()).filePath(unter);
-    for (const QString& o : ordner) {
-        const QFileInfo f(QDir(o).filePath(Sicherung::kDateiname));
-        if (f.isFile() && (!neueste || f.lastModified() > neueste->lastModified()))
-            neueste = f;
+    for (const QString& o : ordner)
+        nimm(QDir(o).filePath(Sicherung::kDateiname));
+    std::stable_sort(kandidaten.begin(), kandidaten.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo& f : kandidaten) {
+        try {
+            Datenbankdatei::Pruefe(f.absoluteFilePath().toStdString(), schluessel);
+            return f;
+        } catch (...) {
+            // damaged, or of another key: the next older one
+        }
     }
-    return neueste;
+    return std::nullopt;
 }
 
 // Puts a checked copy of `quelle` in place of the missing main database: it must open with the
@@ -169,7 +190,7 @@ bool KlaereFehlendeHauptdatenbank()
 
     enum Wahl { Sicherung, Alte, Leer, Beenden };
     for (;;) {
-        const std::optional<QFileInfo> sicherung = NeuesteSicherung();
+        const std::optional<QFileInfo> sicherung = NeuesteSicherung(schluessel);
         const QFileInfo alte(Ordner::ImBenutzerordner(QStringLiteral("ZQ_old.mdb")));
         // The text names each choice in full (file and date); the buttons stay short enough to fit
         // side by side on a screen.
