@@ -10,6 +10,8 @@
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
 
+#include "common/FuelleParameter.h"
+#include "jet/Error.h"
 #include "jet/FileSwap.h"
 
 #include <QApplication>
@@ -39,6 +41,24 @@ void KopiereGeprueft(const std::string& quelle, const std::string& ziel)
     tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle, Schluessel(), temp); });
     tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, Schluessel()); });
     tausch.Commit();
+}
+
+// Why the current backup failed, in the user's words: no space, a folder it may not write, or
+// what the engine or the file system said.
+QString Ursache(const QString& ziel)
+{
+    const QString modul = QStringLiteral("basDB_Ops");
+    switch (Systemmeldung::AktuelleFehlernummer()) {
+    case jet::errDiskFull:
+        return FuelleParameter(Sprachtexte::Text(modul, 23, QStringLiteral("There is no space left on the disk for the database @1.")),
+                               QStringList{ziel});
+    case jet::errReadOnly:
+        return FuelleParameter(
+            Sprachtexte::Text(modul, 27, QStringLiteral("The folder @3 is read-only: the database @1 cannot be changed.")),
+            QStringList{ziel, QString(), QFileInfo(ziel).absolutePath()});
+    default:
+        return Systemmeldung::AktuelleFehlerbeschreibung();
+    }
 }
 
 void OeffneTitelDB()
@@ -134,13 +154,23 @@ bool mnuDBSave(const Dateiwahl& waehle)
                                                  Ordner::ImBenutzerordner(kDateiname), filter, nullptr,
                                                  QFileDialog::DontConfirmOverwrite);
         }
-        if (datei.isEmpty())
-            throw std::runtime_error("no file chosen");
-        SichereNach(datei);
+        if (datei.isEmpty()) {
+            Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert."), QMessageBox::Critical);
+            return false;
+        }
+        try {
+            SichereNach(datei);
+        } catch (...) {
+            Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert.") + QLatin1Char('\r') + Ursache(datei),
+                                 QMessageBox::Critical);
+            return false;
+        }
         Systemmeldung::Zeige(Haupttext(56, "Die Datenbank wurde gesichert."), QMessageBox::Warning);
         return true;
     } catch (...) {
-        Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert."), QMessageBox::Critical);
+        Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert.") + QLatin1Char('\r') +
+                                 Systemmeldung::AktuelleFehlerbeschreibung(),
+                             QMessageBox::Critical);
         return false;
     }
 }
