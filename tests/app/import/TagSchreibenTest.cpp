@@ -2,6 +2,7 @@
 #include "import/clsTagV1.h"
 
 #include "DateiAktionenFixture.h"
+#include "core/basToolsTexte.h"
 #include "FileReplacer.h"
 #include "import/clsScannen.h"
 #include "support/OhneDac.h"
@@ -282,6 +283,42 @@ TEST_F(TagSchreiben, MissingForeignAndReadOnlyFiles)
     EXPECT_EQ(Lies(ogg), "OggS");
     EXPECT_EQ(Wert(o, "GeändertVon").AsText(), "alt");
     EXPECT_EQ(Wert(g, "GeändertVon").AsText(), "Quilvaren");
+}
+
+// A file shorter than the ID3v1 block gets its ID3v2 tag and its row, is counted as written and
+// says that it has no ID3v1 tag; with ID3v1 alone it stays as it was and is counted as failed.
+TEST_F(TagSchreiben, AFileShorterThanTheId3v1BlockSaysWhatWasWritten)
+{
+    const std::string pfad = (dir.path / "musik" / "kurz.mp3").string();
+    const std::string kurz(100, 'k');
+    std::ofstream(pfad, std::ios::binary) << kurz;
+    const qint64 id = Voll(pfad);
+    QStringList texte;
+    basTools::LadeStrings(QStringLiteral("clsTagAktionen"), texte);
+    EXPECT_FALSE(texte.value(3).isEmpty());
+
+    basTools::SetzeOption(8, QStringLiteral("1;1;1;1;0;1;0;1"));   // ID3v1 alone
+    {
+        clsTagAktionen schreiber;
+        schreiber.TagDGSels({id});
+        EXPECT_EQ(schreiber.Ergebnis().fehlgeschlagen, 1);
+        EXPECT_EQ(schreiber.Ergebnis().geschrieben, 0);
+        EXPECT_EQ(Lies(pfad), kurz);
+        EXPECT_EQ(Wert(id, "GeändertVon").AsText(), "alt");
+    }
+    fehler.clear();
+    basTools::SetzeOption(8, QStringLiteral("1;1;1;1;1;1;1;1"));
+    clsTagAktionen schreiber;
+    schreiber.TagDGSels({id});
+    EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1);
+    EXPECT_EQ(schreiber.Ergebnis().fehlgeschlagen, 0);
+    EXPECT_EQ(schreiber.Ergebnis().gruende, QStringList{QString::fromStdString(pfad) + QStringLiteral(": ") + texte.value(3)});
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
+    const std::string danach = Lies(pfad);
+    EXPECT_EQ(danach.compare(0, 3, "ID3"), 0);
+    EXPECT_EQ(danach.substr(danach.size() - 100), kurz);
+    EXPECT_EQ(Wert(id, "GeändertVon").AsText(), "Quilvaren");
+    EXPECT_EQ(Wert(id, "Größe").AsInt(), static_cast<long long>(danach.size()));
 }
 
 TEST_F(TagSchreiben, AFolderThatCannotBeWrittenIsSkipped)
