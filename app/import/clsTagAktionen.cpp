@@ -60,10 +60,11 @@ clsTagAktionen::~clsTagAktionen() = default;
 QString clsTagAktionen::Text(int n) const
 {
     static const char* const ersatz[] = {"the file is missing", "not an MP3 or MPG file",
-                                         "the folder cannot be written"};
+                                         "the folder cannot be written",
+                                         "ID3v2 tag written, no ID3v1 tag: the file is shorter than 128 bytes"};
     if (n >= 0 && n < texte_.size() && !texte_[n].isEmpty())
         return texte_[n];
-    return n >= 0 && n < 3 ? QString::fromLatin1(ersatz[n]) : QString();
+    return n >= 0 && n < 4 ? QString::fromLatin1(ersatz[n]) : QString();
 }
 
 QString clsTagAktionen::ZQTagText(const QStringList& namen, const QVector<QVariant>& werte)
@@ -247,12 +248,16 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     // Both kinds go into the file in one rewrite, so a failure leaves it as it was. The ID3v1
     // writer alone refuses a file shorter than its block, which it reports on its own.
     const bool zusammen = mitV1 && mitV2 && info.size() >= 128;
+    // Too short for the ID3v1 block: with ID3v2 on, the file gets that tag alone, and says so.
+    const bool ohneV1 = mitV1 && mitV2 && info.size() < 128;
+    if (ohneV1)
+        bilanz_.gruende << pfad + QStringLiteral(": ") + Text(3);
     const jet::Value g = rs.GetValue("GenreID");
     const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
     bool fehler = false;
     bool geschrieben = false;
 
-    if (mitV1 && !zusammen) {
+    if (mitV1 && !zusammen && !ohneV1) {
         try {
             if (!v1_)
                 v1_ = std::make_unique<clsTagV1>();
