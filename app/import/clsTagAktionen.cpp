@@ -189,6 +189,8 @@ void clsTagAktionen::SchliesseAb()
         emit aktTag(w.pfad, QStringLiteral("IDTagV1"), w.nummer, false);
         emit aktTag(w.pfad, QStringLiteral("IDTagV2"), w.nummer, false);
     }
+    if (w.ohneV1)
+        bilanz_.gruende << w.pfad + QStringLiteral(": ") + Text(3);
     AktualisiereZeile(w.titelID, w.pfad);
     Zaehle(w.fehler ? Ausgang::Fehler : Ausgang::Geschrieben);
 }
@@ -250,8 +252,6 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     const bool zusammen = mitV1 && mitV2 && info.size() >= 128;
     // Too short for the ID3v1 block: with ID3v2 on, the file gets that tag alone, and says so.
     const bool ohneV1 = mitV1 && mitV2 && info.size() < 128;
-    if (ohneV1)
-        bilanz_.gruende << pfad + QStringLiteral(": ") + Text(3);
     const jet::Value g = rs.GetValue("GenreID");
     const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
     bool fehler = false;
@@ -307,7 +307,7 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
                 v2_->WriteTag(datei, true);
             }
             // Written in full; its row follows once it is in place.
-            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_});
+            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_, ohneV1});
             return Ausgang::Wartet;
         } catch (const std::exception& e) {
             fehler = true;
