@@ -311,6 +311,43 @@ TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
     EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
 }
 
+// In the folders on the run journal, a start removes what a killed run left: in a copy run's
+// folder every marked file older than the start, in a tag run's folder a marked file older than
+// the start whose original lies beside it. Everything else stays, also outside those folders.
+TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
+    const QStringList weg = {in(musik, "a.mp3.Ab12Cd.quilvaren-new"), in(musik, "a.mp3.Zz99Yy.quilvaren-new"),
+                             in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
+                             in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
+    const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
+                                in(kopien, "Lied - () [1].mp3"), in(fremd, "a.mp3"),
+                                in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
+    for (const QString& p : weg + bleibt)
+        Lege(p, 3600);
+    const QStringList neu = {in(musik, "a.mp3.Neu123.quilvaren-new"), in(kopien, ".quilvaren-tmp-kopie-neuneu")};
+    for (const QString& p : neu)
+        Lege(p, -3600);
+    {
+        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\ntag\t" + Pfad(QStringLiteral("fehlt")) + "\n").toUtf8());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt + neu)
+        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
+}
+
 // Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
 TEST_F(PflegeTest, DatabaseFilesAndTheirCopiesArePrivate)
 {
