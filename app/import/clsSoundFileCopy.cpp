@@ -2,6 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Dateisystem.h"
+#include "core/Laufjournal.h"
 #include "core/Ordner.h"
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
@@ -213,6 +214,9 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
         emit Meldung(1, text);
     };
     try {
+        // The copy folder goes on the run journal before anything is written into it, so a start
+        // after a kill clears what the run left there.
+        Laufjournal::Trage(Laufjournal::Art::Kopie, {QDir::cleanPath(QFileInfo(ordner).absoluteFilePath())});
         if (!BereiteOrdnerVor(ordner, fuerCD ? 3 : 8))
             return;
         const QDir dir(ordner);
