@@ -10,6 +10,10 @@
 #include "TestUmgebung.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
 #include "core/Datenbankdatei.h"
 #include "core/Komprimierung.h"
 #include "core/Migration.h"
@@ -132,6 +136,32 @@ const bool rolleOperation = kind::Registriere("operation", [] {
     }
     const std::string ende = "PUNKTE " + std::to_string(punkte) + "\n";
     Melde(ende.c_str());
+    GibDBFrei();
+    return 0;
+});
+
+// The start without ZQ.mdb, answered "start with an empty database" and "yes"; with
+// QUILVAREN_ABSTURZ_MIKROS it is killed that many microseconds after the "yes".
+const bool rolleStartLeer = kind::Registriere("start-leer", [] {
+    kind::MeldungenNachAusgabe();
+    const long long nach = Zahl("QUILVAREN_ABSTURZ_MIKROS", -1);
+    int frage = 0;
+    basTools::SetzeMsgBoxZiel([&](const QString&, const QString&, int, const std::optional<QStringList>& k, int) {
+        if (++frage == 1)
+            return static_cast<int>(k.value_or(QStringList()).size()) - 2;
+        if (nach >= 0)
+            std::thread([nach] {
+                std::this_thread::sleep_for(std::chrono::microseconds(nach));
+                kind::Stirb();
+            }).detach();
+        return 0;
+    });
+    Einzelinstanz instanz;
+    const std::optional<int> ende = Startablauf::Main(instanz);
+    if (ende)
+        return *ende;
+    Melde("GESTARTET\n");
+    delete frmMain::Instanz();
     GibDBFrei();
     return 0;
 });
@@ -389,6 +419,58 @@ TEST_F(Absturz, FirstStartKeying)
         std::string("PRAGMA rekey = '") + quilvaren::credentials::kDBPasswortAlt + "'");
     const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", quilvaren::credentials::kDBPasswortAlt);
     JederPunkt("rekey", {}, stand, stand);
+}
+
+// "Start with an empty database" killed between its steps: the old library lies whole under
+// ZQ_old.mdb or its dated name, never under neither, and the next start runs on the empty
+// database or asks again.
+TEST_F(Absturz, StartEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    fs::rename(vorlage_ / "ZQ.mdb", vorlage_ / "ZQ_old.mdb");
+    const Stand alt = LeseStand(vorlage_ / "ZQ_old.mdb", schluessel_);
+    int leer = 0, datiert = 0;
+    const auto pruefe = [&](const std::string& wo) {
+        std::vector<fs::path> alte;
+        for (const auto& e : fs::directory_iterator(heim_)) {
+            const std::string name = e.path().filename().string();
+            if (name == "ZQ_old.mdb" || (name.starts_with("ZQ_old-") && name.ends_with(".mdb")))
+                alte.push_back(e.path());
+        }
+        ASSERT_EQ(alte.size(), 1u) << wo << ": the old library is not in one place";
+        datiert += alte[0].filename() != "ZQ_old.mdb";
+        EXPECT_TRUE(LeseStand(alte[0], schluessel_) == alt) << wo << ": the old library changed";
+        QByteArray ausgabe;
+        const bool neu = fs::exists(heim_ / "ZQ.mdb");
+        leer += neu;
+        const int rc = kind::Laufe("start", Umgebung(heim_), &ausgabe);
+        if (neu) {
+            EXPECT_EQ(rc, 0) << wo << ": " << ausgabe.toStdString();
+            EXPECT_EQ(LeseStand(heim_ / "ZQ.mdb", schluessel_).at("tblTitel").first, 0) << wo;
+        } else {
+            EXPECT_EQ(rc, 1) << wo << ": " << ausgabe.toStdString();
+            EXPECT_TRUE(ausgabe.startsWith("FRAGE ")) << wo << ": " << ausgabe.toStdString();
+        }
+        for (const auto& e : fs::recursive_directory_iterator(heim_))
+            EXPECT_EQ(e.path().filename().string().find(jet::kTempMarker), std::string::npos) << wo << ": left over: " << e.path();
+    };
+    Kopiere();
+    QByteArray ausgabe;
+    ASSERT_EQ(kind::Laufe("start-leer", Umgebung(heim_), &ausgabe), 0) << ausgabe.toStdString();
+    ASSERT_FALSE(fs::exists(heim_ / "ZQ_old.mdb"));
+    ASSERT_NO_FATAL_FAILURE(pruefe("run through"));
+    int gestorben = 0;
+    for (long long mikros : {0, 20, 50, 100, 200, 400, 700, 1000, 2000, 4000, 8000, 16000, 32000}) {
+        Kopiere();
+        std::vector<std::string> u = Umgebung(heim_);
+        u.push_back("QUILVAREN_ABSTURZ_MIKROS=" + std::to_string(mikros));
+        gestorben += kind::Laufe("start-leer", u) == -SIGKILL;
+        ASSERT_NO_FATAL_FAILURE(pruefe("killed " + std::to_string(mikros) + " us after the yes"));
+    }
+    EXPECT_GT(gestorben, 0);
+    std::printf("start empty: %d kills survived; the old library under its dated name %d times, the empty database in "
+                "place %d times (the run through included)\n",
+                gestorben, datiert, leer);
 }
 
 TEST_F(Absturz, Migration)
