@@ -3,12 +3,15 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
+#include "core/Sicherungsliste.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/frmMsgBox.h"
 
+#include "common/FuelleParameter.h"
+#include "jet/Error.h"
 #include "jet/FileSwap.h"
 
 #include <QApplication>
@@ -38,6 +41,24 @@ void KopiereGeprueft(const std::string& quelle, const std::string& ziel)
     tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle, Schluessel(), temp); });
     tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, Schluessel()); });
     tausch.Commit();
+}
+
+// Why the current backup failed, in the user's words: no space, a folder it may not write, or
+// what the engine or the file system said.
+QString Ursache(const QString& ziel)
+{
+    const QString modul = QStringLiteral("basDB_Ops");
+    switch (Systemmeldung::AktuelleFehlernummer()) {
+    case jet::errDiskFull:
+        return FuelleParameter(Sprachtexte::Text(modul, 23, QStringLiteral("There is no space left on the disk for the database @1.")),
+                               QStringList{ziel});
+    case jet::errReadOnly:
+        return FuelleParameter(
+            Sprachtexte::Text(modul, 27, QStringLiteral("The folder @3 is read-only: the database @1 cannot be changed.")),
+            QStringList{ziel, QString(), QFileInfo(ziel).absolutePath()});
+    default:
+        return Systemmeldung::AktuelleFehlerbeschreibung();
+    }
 }
 
 void OeffneTitelDB()
@@ -78,8 +99,14 @@ QString Backupordner(const QString& option3, bool taeglich, const QDate& heute)
 void SichereNach(const QString& ziel)
 {
     KopiereGeprueft(Hauptdatenbank().toStdString(), ziel.toStdString());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    // The list only helps a start that finds the database missing; the backup stands without it.
+    try {
+        Sicherungsliste::Trage(ziel, jetzt);
+    } catch (...) {
+    }
     basTools::SetzeOption(11, ziel);
-    basTools::SetzeOption(2, QDateTime::currentDateTime());
+    basTools::SetzeOption(2, jetzt);
 }
 
 void MachBackup()
@@ -127,13 +154,23 @@ bool mnuDBSave(const Dateiwahl& waehle)
                                                  Ordner::ImBenutzerordner(kDateiname), filter, nullptr,
                                                  QFileDialog::DontConfirmOverwrite);
         }
-        if (datei.isEmpty())
-            throw std::runtime_error("no file chosen");
-        SichereNach(datei);
+        if (datei.isEmpty()) {
+            Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert."), QMessageBox::Critical);
+            return false;
+        }
+        try {
+            SichereNach(datei);
+        } catch (...) {
+            Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert.") + QLatin1Char('\r') + Ursache(datei),
+                                 QMessageBox::Critical);
+            return false;
+        }
         Systemmeldung::Zeige(Haupttext(56, "Die Datenbank wurde gesichert."), QMessageBox::Warning);
         return true;
     } catch (...) {
-        Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert."), QMessageBox::Critical);
+        Systemmeldung::Zeige(Haupttext(55, "Die Datenbank wurde nicht gesichert.") + QLatin1Char('\r') +
+                                 Systemmeldung::AktuelleFehlerbeschreibung(),
+                             QMessageBox::Critical);
         return false;
     }
 }

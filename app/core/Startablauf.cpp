@@ -13,6 +13,7 @@
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
 #include "core/Startpflege.h"
+#include "core/Laufjournal.h"
 #include "core/Startsicherheit.h"
 #include "core/Systemmeldung.h"
 #include "core/basDB_Ops.h"
@@ -173,6 +174,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
             return 1;
         }
         Startsicherheit::MeldeReste(Startsicherheit::EntferneReste({datenordner}, start));
+        // The music and copy folders that tag and copy runs were writing into.
+        Startsicherheit::MeldeReste(Laufjournal::Raeume(start));
         jet::EnsureCipherEngine();
         Ordner::RichteBenutzerordnerEin();
         if (!Startsicherheit::KlaereFehlendeHauptdatenbank())

@@ -4,6 +4,7 @@
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
+#include "core/Sicherungsliste.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
 #include "core/Zugangsdaten.h"
@@ -14,14 +15,18 @@
 #include "jet/FileSwap.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,20 +39,39 @@ QString Text(int n, const char* ersatz) { return Sprachtexte::Text(QStringLitera
 
 QString Datum(const QFileInfo& datei) { return QLocale::system().toString(datei.lastModified(), QLocale::ShortFormat); }
 
-// The start backups lie in the user folder or in one of its subfolders (one a weekday); the
-// options that could name another folder live in the database that is missing.
-std::optional<QFileInfo> NeuesteSicherung()
+// The backups the program listed when it wrote them (the options that name them are in the
+// missing database), and "_ZQBkup.mdb" in the user folder and its subfolders (one a weekday);
+// the newest that opens with the key and passes the check.
+std::optional<QFileInfo> NeuesteSicherung(const std::string& schluessel)
 {
-    std::optional<QFileInfo> neueste;
+    std::vector<QFileInfo> kandidaten;
+    QStringList gesehen;
+    const auto nimm = [&](const QString& pfad) {
+        const QFileInfo f(pfad);
+        const QString echt = f.canonicalFilePath();
+        if (f.isFile() && !echt.isEmpty() && !gesehen.contains(echt)) {
+            gesehen << echt;
+            kandidaten.push_back(f);
+        }
+    };
+    for (const Sicherungsliste::Eintrag& e : Sicherungsliste::Lies())
+        nimm(e.pfad);
     QStringList ordner{Ordner::Benutzerordner()};
     for (const QString& unter : QDir(Ordner::Benutzerordner()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         ordner << QDir(Ordner::Benutzerordner()).filePath(unter);
-    for (const QString& o : ordner) {
-        const QFileInfo f(QDir(o).filePath(Sicherung::kDateiname));
-        if (f.isFile() && (!neueste || f.lastModified() > neueste->lastModified()))
-            neueste = f;
+    for (const QString& o : ordner)
+        nimm(QDir(o).filePath(Sicherung::kDateiname));
+    std::stable_sort(kandidaten.begin(), kandidaten.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo& f : kandidaten) {
+        try {
+            Datenbankdatei::Pruefe(f.absoluteFilePath().toStdString(), schluessel);
+            return f;
+        } catch (...) {
+            // damaged, or of another key: the next older one
+        }
     }
-    return neueste;
+    return std::nullopt;
 }
 
 // Puts a checked copy of `quelle` in place of the missing main database: it must open with the
@@ -59,6 +83,37 @@ void Uebernimm(const QString& quelle, const std::string& schluessel)
     tausch.Write([&](const std::string& temp) { Datenbankdatei::KopiereOnline(quelle.toStdString(), schluessel, temp); });
     tausch.Verify([&](const std::string& temp) { Datenbankdatei::Pruefe(temp, schluessel); });
     tausch.Commit();
+}
+
+// The name under which "start empty" keeps ZQ_old.mdb: dated today, numbered when taken.
+QString DatierterName(const QDate& heute)
+{
+    const QString datum = heute.toString(QStringLiteral("yyyy-MM-dd"));
+    for (int n = 1;; ++n) {
+        const QString name = Ordner::ImBenutzerordner(n == 1 ? QStringLiteral("ZQ_old-%1.mdb").arg(datum)
+                                                             : QStringLiteral("ZQ_old-%1-%2.mdb").arg(datum).arg(n));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
+// Moves ZQ_old.mdb out of the compaction's way, never over another file; answers the new name.
+QString BewahreAlteDatenbank(const QString& alte, QString ziel)
+{
+    for (;;) {
+        if (::renameat2(AT_FDCWD, QFile::encodeName(alte).constData(), AT_FDCWD, QFile::encodeName(ziel).constData(),
+                        RENAME_NOREPLACE) == 0)
+            break;
+        if (errno != EEXIST)
+            throw Dateisystem::Fehler(alte, errno);
+        ziel = DatierterName(QDate::currentDate());
+    }
+    const int ordner = ::open(QFile::encodeName(Ordner::Benutzerordner()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ordner >= 0) {
+        ::fsync(ordner);
+        ::close(ordner);
+    }
+    return ziel;
 }
 
 int Frage(const QString& text, const QStringList& knoepfe, int vorgabe)
@@ -135,7 +190,7 @@ bool KlaereFehlendeHauptdatenbank()
 
     enum Wahl { Sicherung, Alte, Leer, Beenden };
     for (;;) {
-        const std::optional<QFileInfo> sicherung = NeuesteSicherung();
+        const std::optional<QFileInfo> sicherung = NeuesteSicherung(schluessel);
         const QFileInfo alte(Ordner::ImBenutzerordner(QStringLiteral("ZQ_old.mdb")));
         // The text names each choice in full (file and date); the buttons stay short enough to fit
         // side by side on a screen.
@@ -163,14 +218,23 @@ bool KlaereFehlendeHauptdatenbank()
         const Wahl wahl = antwort >= 0 && antwort < static_cast<int>(wahlen.size()) ? wahlen[antwort] : Beenden;
         if (wahl == Beenden)
             return false;
+        // The compaction removes ZQ_old.mdb as its own old copy: "start empty" keeps the old
+        // library out of its way under a dated name, which nothing deletes.
+        QString bewahrt;
         if (wahl == Leer) {
-            const int sicher = Frage(Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
-                                              "Log-Daten der fehlenden Datenbank sind darin nicht enthalten."),
-                                     QStringList{Text(37, "Ja"), Text(38, "Nein")}, 1);
+            QString text = Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
+                                    "Log-Daten der fehlenden Datenbank sind darin nicht enthalten.");
+            if (alte.isFile()) {
+                bewahrt = DatierterName(QDate::currentDate());
+                text += QLatin1Char('\r') + FuelleParameter(Text(44, "ZQ_old.mdb wird als @1 aufbewahrt."), QStringList{bewahrt});
+            }
+            const int sicher = Frage(text, QStringList{Text(37, "Ja"), Text(38, "Nein")}, 1);
             if (sicher != 0)
                 continue;
         }
         try {
+            if (wahl == Leer && !bewahrt.isEmpty())
+                BewahreAlteDatenbank(alte.absoluteFilePath(), bewahrt);
             if (wahl == Leer)
                 Dateisystem::KopiereAtomar(Ordner::ImLieferordner(QStringLiteral("ZQ.mdb")), haupt);
             else

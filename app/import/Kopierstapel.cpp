@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,8 +90,59 @@ int Kopierstapel::OrdnerFd()
     return ordnerFd_;
 }
 
-void Kopierstapel::Kopiere(const QString& quelle, const QString& name)
+// "name (n).ext": the number before the extension, the stem cut so the name stays within 255 bytes.
+static QString Nummeriert(const QString& name, int n)
 {
+    const int punkt = name.lastIndexOf(u'.');
+    const QString endung = punkt > 0 ? name.mid(punkt) : QString();
+    QString stamm = name.left(name.size() - endung.size());
+    const QString zusatz = QStringLiteral(" (%1)").arg(n);
+    const int platz = 255 - (zusatz + endung).toUtf8().size();
+    while (!stamm.isEmpty() && stamm.toUtf8().size() > platz) {
+        stamm.chop(1);
+        if (!stamm.isEmpty() && stamm.back().isHighSurrogate())
+            stamm.chop(1);
+    }
+    return stamm + zusatz + endung;
+}
+
+QString Kopierstapel::FreierName(const QString& wunsch, int ab)
+{
+    const int dir = OrdnerFd();
+    for (int n = ab;; ++n) {
+        const QString name = n < 2 ? wunsch : Nummeriert(wunsch, n);
+        struct stat st {};
+        const bool belegt = ::fstatat(dir, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+                            std::any_of(offen_.begin(), offen_.end(), [&](const Kopie& k) { return k.name == name; });
+        if (!belegt)
+            return name;
+    }
+}
+
+int Kopierstapel::BenenneOhneErsetzen(const char* temp, const QByteArray& ziel)
+{
+    const int dir = OrdnerFd();
+    if (::renameat2(dir, temp, dir, ziel.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a second link fails on a taken name as well.
+    if (::linkat(dir, temp, dir, ziel.constData(), 0) == 0) {
+        ::unlinkat(dir, temp, 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
+    // Neither (FAT): look first; only a file made in between these two calls could be hit.
+    struct stat st {};
+    if (::fstatat(dir, ziel.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(dir, temp, dir, ziel.constData()) == 0 ? 0 : errno;
+}
+
+QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
+{
+    const QString name = FreierName(wunsch, 1);
     const int dir = OrdnerFd();
     const int in = ::open(QFile::encodeName(quelle).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -121,8 +174,9 @@ void Kopierstapel::Kopiere(const QString& quelle, const QString& name)
         ::unlinkat(dir, temp.constData() + temp.lastIndexOf('/') + 1, 0);
         Wirf(QDir(ordner_).filePath(name), fehler);
     }
-    offen_.push_back({temp, name});
+    offen_.push_back({temp, wunsch, name});
     bytes_ += st.st_size;
+    return name;
 }
 
 void Kopierstapel::Festschreiben()
@@ -142,13 +196,20 @@ void Kopierstapel::Festschreiben()
     }
     std::size_t i = 0;
     for (; i < offen_.size(); ++i) {
-        const QByteArray ziel = QFile::encodeName(offen_[i].name);
         const char* temp = offen_[i].temp.constData() + offen_[i].temp.lastIndexOf('/') + 1;
         fehler = Gestoert(Schritt::Umbenennen);
-        if (!fehler && ::renameat(dir, temp, dir, ziel.constData()) != 0)
-            fehler = errno;
+        // A name taken since the copy was made (by the user, by another program) stays theirs.
+        for (int n = 2; !fehler; ++n) {
+            fehler = BenenneOhneErsetzen(temp, QFile::encodeName(offen_[i].name));
+            if (fehler != EEXIST)
+                break;
+            fehler = 0;
+            offen_[i].name = FreierName(offen_[i].wunsch, n);
+        }
         if (fehler)
             break;
+        if (offen_[i].name != offen_[i].wunsch)
+            ++umbenannt_;
         fertig_ << offen_[i].name;
     }
     if (fehler) {

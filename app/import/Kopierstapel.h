@@ -25,8 +25,12 @@ public:
     Kopierstapel& operator=(const Kopierstapel&) = delete;
 
     // Copies `quelle` into the folder under a temporary name; it gets `name` when the batch is
-    // written. On failure the partial copy is removed and the batch stays as it was.
-    void Kopiere(const QString& quelle, const QString& name);
+    // written, or, when a file of that name is there, "name (2).ext", "name (3).ext", ...: the
+    // name answered. A file in the folder is never replaced, also not one that appears before
+    // the batch is written. On failure the partial copy is removed and the batch stays as it was.
+    QString Kopiere(const QString& quelle, const QString& name);
+    // How many copies got a numbered name because theirs was taken.
+    int Umbenannte() const { return umbenannt_; }
 
     int Anzahl() const { return static_cast<int>(offen_.size()); }
     qint64 Bytes() const { return bytes_; }
@@ -48,15 +52,21 @@ public:
 private:
     struct Kopie {
         QByteArray temp;
-        QString name;
+        QString wunsch;   // the name asked for
+        QString name;     // the name it gets
     };
     int OrdnerFd();
+    // `wunsch`, or its first numbered form that no file in the folder and no copy of the batch has.
+    QString FreierName(const QString& wunsch, int ab);
+    // Gives the temporary file `temp` the name `ziel` unless a file has it: 0, EEXIST or the error.
+    int BenenneOhneErsetzen(const char* temp, const QByteArray& ziel);
 
     QString ordner_;
     int ordnerFd_ = -1;   // opened before the batch's first write, so its flush sees their errors
     std::vector<Kopie> offen_;
     QStringList fertig_;
     qint64 bytes_ = 0;
+    int umbenannt_ = 0;
 };
 
 } // namespace einlesen

@@ -2,6 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Dateisystem.h"
+#include "core/Laufjournal.h"
 #include "core/Ordner.h"
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
@@ -78,10 +79,12 @@ QString clsSoundFileCopy::Text(int n) const
                                          "Copied (",
                                          "Clearing the copy folder ...",
                                          "The copy folder @1 holds sound files of titles in the database; nothing was copied.",
-                                         "The copy folder @1 cannot be created."};
+                                         "The copy folder @1 cannot be created.",
+                                         "@1 copies got a number in their name: the copy folder already held a file "
+                                         "of that name."};
     if (n >= 0 && n < texte_.size() && !texte_[n].isEmpty())
         return texte_[n];
-    return n >= 0 && n < 11 ? QString::fromUtf8(ersatz[n]) : QString();
+    return n >= 0 && n < 12 ? QString::fromUtf8(ersatz[n]) : QString();
 }
 
 QString clsSoundFileCopy::KopierOrdner()
@@ -211,6 +214,9 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
         emit Meldung(1, text);
     };
     try {
+        // The copy folder goes on the run journal before anything is written into it, so a start
+        // after a kill clears what the run left there.
+        Laufjournal::Trage(Laufjournal::Art::Kopie, {QDir::cleanPath(QFileInfo(ordner).absoluteFilePath())});
         if (!BereiteOrdnerVor(ordner, fuerCD ? 3 : 8))
             return;
         const QDir dir(ordner);
@@ -256,7 +262,7 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
             }
             name = SichererName(name, true);
             try {
-                stapel.Kopiere(quelle, name);
+                name = stapel.Kopiere(quelle, name);
             } catch (...) {
                 scheitere(Systemmeldung::AktuelleFehlerbeschreibung());
                 return;
@@ -269,7 +275,10 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
         }
         Festschreiben(stapel, ordner);
         const QString sekunden = QString::number(static_cast<double>(uhr.elapsed()) / 1000.0);
-        emit Meldung(2, QString::number(nr) + Text(fuerCD ? 1 : 5) + sekunden + Text(fuerCD ? 0 : 4));
+        QString bericht = QString::number(nr) + Text(fuerCD ? 1 : 5) + sekunden + Text(fuerCD ? 0 : 4);
+        if (stapel.Umbenannte() > 0)
+            bericht += u' ' + FuelleParameter(Text(11), QStringList{QString::number(stapel.Umbenannte())});
+        emit Meldung(2, bericht);
     } catch (...) {
         emit Meldung(1, Systemmeldung::AktuelleFehlerbeschreibung());
     }

@@ -5,6 +5,8 @@
 // The folder is the user's: before a run only the files that earlier runs wrote there are deleted
 // (they are listed in its manifest ".quilvaren-kopien", one name a line), and a run is refused
 // when the folder holds a file that is a title of the database, since it may be the music library.
+// A copy never replaces a file it did not write: a taken name gets " (2)", " (3)", ... before its
+// extension, and the end report says how many copies were so renamed.
 // Each file is copied after the target's file system was found to hold it, under a temporary
 // name; the copies are flushed to disk in batches and only then get their names, and the
 // manifest is written once per batch, so a crash never leaves half a file under a final name.

@@ -3,6 +3,7 @@
 #include "import/clsTagV1.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Laufjournal.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,10 +64,11 @@ clsTagAktionen::~clsTagAktionen() = default;
 QString clsTagAktionen::Text(int n) const
 {
     static const char* const ersatz[] = {"the file is missing", "not an MP3 or MPG file",
-                                         "the folder cannot be written"};
+                                         "the folder cannot be written",
+                                         "ID3v2 tag written, no ID3v1 tag: the file is shorter than 128 bytes"};
     if (n >= 0 && n < texte_.size() && !texte_[n].isEmpty())
         return texte_[n];
-    return n >= 0 && n < 3 ? QString::fromLatin1(ersatz[n]) : QString();
+    return n >= 0 && n < 4 ? QString::fromLatin1(ersatz[n]) : QString();
 }
 
 QString clsTagAktionen::ZQTagText(const QStringList& namen, const QVector<QVariant>& werte)
@@ -112,6 +117,7 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     v2_->DeferCommit(true);
     int offen = 0;
     try {
+        TrageOrdnerEin(titel);
         for (qint64 id : titel) {
             ++zaehler_;
             if (Abbruch)
@@ -158,6 +164,33 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     emit aktTag(QString(), QString(), zaehler_, true);
 }
 
+// The folders of the run's files go on the run journal before the first file is touched, so a
+// start after a kill clears what the rewrites left there.
+void clsTagAktionen::TrageOrdnerEin(const QVector<qint64>& titel)
+{
+    QSet<QString> ordner;
+    jet::Connection& db = DB().TitelDB;
+    constexpr int kStueck = 500;
+    for (int ab = 0; ab < titel.size(); ab += kStueck) {
+        const int n = std::min<int>(kStueck, static_cast<int>(titel.size()) - ab);
+        std::string sql = "SELECT VollerPfad FROM tblTitel WHERE TitelID IN (?";
+        std::vector<jet::Value> werte{jet::Value(static_cast<long long>(titel[ab]))};
+        for (int i = 1; i < n; ++i) {
+            sql += ",?";
+            werte.emplace_back(static_cast<long long>(titel[ab + i]));
+        }
+        sql += ")";
+        for (jet::Recordset rs = db.OpenRecordset(sql, werte, jet::LockType::ReadOnly); !rs.Eof(); rs.MoveNext()) {
+            const QString pfad = Txt(rs, "VollerPfad");
+            if (!pfad.isEmpty())
+                ordner.insert(QFileInfo(pfad).absolutePath());
+        }
+    }
+    QStringList liste(ordner.begin(), ordner.end());
+    liste.sort();
+    Laufjournal::Trage(Laufjournal::Art::Tag, liste);
+}
+
 void clsTagAktionen::Zaehle(Ausgang a)
 {
     switch (a) {
@@ -188,6 +221,8 @@ void clsTagAktionen::SchliesseAb()
         emit aktTag(w.pfad, QStringLiteral("IDTagV1"), w.nummer, false);
         emit aktTag(w.pfad, QStringLiteral("IDTagV2"), w.nummer, false);
     }
+    if (w.ohneV1)
+        bilanz_.gruende << w.pfad + QStringLiteral(": ") + Text(3);
     AktualisiereZeile(w.titelID, w.pfad);
     Zaehle(w.fehler ? Ausgang::Fehler : Ausgang::Geschrieben);
 }
@@ -247,12 +282,14 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
     // Both kinds go into the file in one rewrite, so a failure leaves it as it was. The ID3v1
     // writer alone refuses a file shorter than its block, which it reports on its own.
     const bool zusammen = mitV1 && mitV2 && info.size() >= 128;
+    // Too short for the ID3v1 block: with ID3v2 on, the file gets that tag alone, and says so.
+    const bool ohneV1 = mitV1 && mitV2 && info.size() < 128;
     const jet::Value g = rs.GetValue("GenreID");
     const int genre = !g.IsNull() && g.AsInt() >= 0 && g.AsInt() < 256 ? static_cast<int>(g.AsInt()) : 12;
     bool fehler = false;
     bool geschrieben = false;
 
-    if (mitV1 && !zusammen) {
+    if (mitV1 && !zusammen && !ohneV1) {
         try {
             if (!v1_)
                 v1_ = std::make_unique<clsTagV1>();
@@ -302,7 +339,7 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
                 v2_->WriteTag(datei, true);
             }
             // Written in full; its row follows once it is in place.
-            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_});
+            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_, ohneV1});
             return Ausgang::Wartet;
         } catch (const std::exception& e) {
             fehler = true;

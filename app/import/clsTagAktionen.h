@@ -59,12 +59,14 @@ private:
         bool fehler = false;     // its ID3v1 block failed on its own before
         bool zusammen = false;   // both tag kinds in this rewrite: their events follow it
         int nummer = 0;          // the title's number in the run
+        bool ohneV1 = false;     // too short for the ID3v1 block: written with ID3v2 alone
     };
     Ausgang SchreibeTitel(qint64 titelID, const QStringList& flags);
     // Puts the oldest waiting file in place and updates its row, or counts it as failed.
     void SchliesseAb();
     void SchliesseAlleAb();
     void Zaehle(Ausgang a);
+    void TrageOrdnerEin(const QVector<qint64>& titel);
     void MeldeFehler(const QString& pfad, const QString& beschreibung);
     void AktualisiereZeile(qint64 titelID, const QString& pfad);
     QString Text(int n) const;

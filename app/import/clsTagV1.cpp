@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,9 @@ clsTagV1::Stoerung& StoerungZiel()
     static clsTagV1::Stoerung s;
     return s;
 }
+
+// The end of the name of a tag rewrite's new file ("<name>.XXXXXX.quilvaren-new").
+constexpr const char* kTagMarker = ".quilvaren-new";
 
 int Gestoert(clsTagV1::Schritt schritt) { return StoerungZiel() ? StoerungZiel()(schritt) : 0; }
 
@@ -142,33 +146,43 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
         return tag;
     }
 
-    // Read-only: a new file with the tag, the old mode, renamed over the old one.
-    QFile alt(Datei);
+    // Read-only: a new file with the tag, the old mode, renamed over the old one. The audio goes
+    // across through a small buffer, whatever the file's size; the new file's name carries the
+    // marker of a tag rewrite, so a start after a kill knows it as ours.
+    Fd alt;
     int fehler = Gestoert(Schritt::Oeffnen);
-    if (fehler || !alt.open(QIODevice::ReadOnly))
-        Wirf(Datei, "open", fehler ? fehler : EACCES);
-    QByteArray inhalt;
+    if (!fehler && (alt.fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC)) < 0)
+        fehler = errno;
+    if (fehler)
+        Wirf(Datei, "open", fehler);
+    char ende[3] = {};
     fehler = Gestoert(Schritt::Lesen);
-    if (!fehler) {
-        inhalt = alt.readAll();
-        if (inhalt.size() != laenge)
-            fehler = EIO;
-    }
+    if (!fehler && ::pread(alt.fd, ende, 3, laenge - 128) != 3)
+        fehler = errno ? errno : EIO;
     if (fehler)
         Wirf(Datei, "read", fehler);
-    if (inhalt.mid(inhalt.size() - 128, 3) == "TAG")
-        inhalt.chop(128);
-    inhalt.append(tag);
+    const off_t behalten = std::memcmp(ende, "TAG", 3) == 0 ? laenge - 128 : laenge;
     const QByteArray ordner = QFile::encodeName(QFileInfo(Datei).absolutePath());
-    QByteArray temp = ordner + "/." + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + ".XXXXXX";
+    QByteArray temp = ordner + '/' + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + ".XXXXXX" + kTagMarker;
     Fd f;
-    fehler = 0;
-    if ((f.fd = ::mkostemp(temp.data(), O_CLOEXEC)) < 0)
+    if ((f.fd = ::mkostemps(temp.data(), static_cast<int>(std::strlen(kTagMarker)), O_CLOEXEC)) < 0)
         Wirf(Datei, "create temporary file", errno);
     const auto weg = [&] { ::unlink(temp.constData()); };
     fehler = Gestoert(Schritt::Schreiben);
+    static thread_local char puffer[1 << 16];
+    for (off_t ab = 0; !fehler && ab < behalten;) {
+        const ssize_t n = ::pread(alt.fd, puffer, static_cast<std::size_t>(std::min<off_t>(sizeof puffer, behalten - ab)), ab);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fehler = n < 0 ? errno : EIO;   // shorter than it was a moment ago
+            break;
+        }
+        fehler = SchreibeAlles(f.fd, puffer, static_cast<std::size_t>(n), ab);
+        ab += n;
+    }
     if (!fehler)
-        fehler = SchreibeAlles(f.fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size()), 0);
+        fehler = SchreibeAlles(f.fd, tag.constData(), 128, behalten);
     if (!fehler && ::fchown(f.fd, st.st_uid, st.st_gid) != 0) {
         // a file we cannot give away stays ours
     }

@@ -3,6 +3,7 @@
 #include "planning/DateiSchreiben.h"
 #include "planning/PlanTabellen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace planung {
@@ -79,6 +80,20 @@ void clsTitelPlanungPlaylist::PlaneTitel(int wasPlanen, const std::string& erste
         auto pool = kette_.Pool();
         e.vtSperre = false;
         kette_.Starte(std::move(pool), *ab_, e);
+    }
+    mitZeilenumbruch_ = 0;
+    if (modus == 1) {
+        // A line break in a path would end its line in the .m3u and make the rest a line of its
+        // own, which a player reads as a title or a directive: such titles are not planned.
+        auto pool = kette_.Pool();
+        const auto weg = std::remove_if(pool.begin(), pool.end(), [](const PoolTitel& x) {
+            return x.pfad.find_first_of("\r\n") != std::string::npos;
+        });
+        mitZeilenumbruch_ = static_cast<int>(pool.end() - weg);
+        if (mitZeilenumbruch_ > 0) {
+            pool.erase(weg, pool.end());
+            kette_.ErsetzePool(std::move(pool));
+        }
     }
     if (kette_.Pool().empty()) {
         if (modus == 1)

@@ -52,6 +52,8 @@ public:
                     const std::string& m3uDatei);
 
     const std::string& PlaylistDatei() const { return playlistDatei_; }
+    // Titles of the last hour block left out because their path holds a line break.
+    int MitZeilenumbruch() const { return mitZeilenumbruch_; }
     const Auswahlkette& Kette() const { return kette_; }
 
 private:
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<clsAuswahlBerechnen> ab_;
     std::string poolTabelle_;
     std::string playlistDatei_;
+    int mitZeilenumbruch_ = 0;
 };
 
 } // namespace planung

@@ -185,6 +185,12 @@ void frmAuswahlAuto::Lauf(bool vorschau)
             ausgelassen = QLatin1Char('\n') +
                           FuelleParameter(Sprachtexte::Text(QStringLiteral("clsPlayerInPLTitelPool"), 3, QStringLiteral("@1")),
                                           QStringList{QString::number(pool_->TitelAusgelassen())});
+        if (modus_ == 1 && tp_ && tp_->MitZeilenumbruch() > 0)
+            ausgelassen += QLatin1Char('\n') +
+                           FuelleParameter(Sprachtexte::Text(QStringLiteral("clsTitelPlanungPlaylist"), 2,
+                                                             QStringLiteral("@1 titles were left out: their path holds a "
+                                                                            "line break, which a playlist line cannot hold.")),
+                                           QStringList{QString::number(tp_->MitZeilenumbruch())});
         Status(Text(23) + sekunden + Text(22) + QString(ausgelassen).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         aktiv_ = false;
         if (modus_ == 0) {
@@ -199,8 +205,8 @@ void frmAuswahlAuto::Lauf(bool vorschau)
             if (chkZeitraum_[1]->isChecked())
                 ZeigeTAZ();
             if (!chkZeitraum_[0]->isChecked() && !chkZeitraum_[1]->isChecked())
-                basTools::ZeigeMsgBox(Text(19) + QLatin1Char('\n') + datei + QLatin1Char('\n') + Text(18), windowTitle(), 3,
-                                      std::nullopt, -1, this);
+                basTools::ZeigeMsgBox(Text(19) + QLatin1Char('\n') + datei + QLatin1Char('\n') + Text(18) + ausgelassen,
+                                      windowTitle(), 3, std::nullopt, -1, this);
         }
         tp_->Abbruch = false;
         schliessenNachLauf_ = true;

@@ -134,6 +134,9 @@ int main(int argc, char** argv)
         fs::remove_all(arbeit);
         fs::create_directories(arbeit / "tags");
         fs::create_directories(arbeit / "peer");
+        // A user folder of its own: the runs note their folders in it.
+        fs::create_directories(arbeit / "heim");
+        qputenv("QUILVAREN_HOME", QByteArray::fromStdString((arbeit / "heim").string()));
         benchdaten::PruefePlatz(arbeit, summe * 2 + 400'000'000ULL);
 
         const benchdaten::Bestand bestand;

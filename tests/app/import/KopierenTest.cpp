@@ -1,6 +1,9 @@
 #include "import/Kopierstapel.h"
 #include "import/clsSoundFileCopy.h"
 
+#include "common/FuelleParameter.h"
+#include "core/basToolsTexte.h"
+
 #include "DateiAktionenFixture.h"
 #include "support/OhneDac.h"
 
@@ -121,6 +124,48 @@ TEST_F(Kopie, ClearingKeepsForeignFilesAndRefusesALibrary)
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].first, 1);
     EXPECT_EQ(QDir(QString::fromStdString((dir.path / "musik").string())).entryList(QDir::Files), vorher);
+}
+
+// A file of the user's own is never replaced: a copy whose name is taken by a file the manifest
+// does not list gets " (2)", " (3)", ... before its extension, also when the file appears while
+// the run is going; the end report counts those copies, and the next run takes only its own.
+TEST_F(Kopie, ACopyNeverReplacesAFileOfTheUsersOwn)
+{
+    const QVector<qint64> titel = DreiTitel();
+    fs::create_directories(ziel);
+    std::ofstream(ziel / "T1 - () [1].mp3") << "eigen 1";
+    std::ofstream(ziel / "T1 - () [1] (2).mp3") << "eigen 2";
+    std::ofstream(ziel / "T3 - () [3]") << "ohne Endung";
+    // "T2" appears between its copy and its rename.
+    Kopierstapel::SetzeStoerung([&](Kopierstapel::Schritt s) {
+        if (s == Kopierstapel::Schritt::Umbenennen && !fs::exists(ziel / "T2 - () [2].mp3"))
+            std::ofstream(ziel / "T2 - () [2].mp3") << "eigen neu";
+        return 0;
+    });
+    QStringList texte;
+    basTools::LadeStrings(QStringLiteral("clsSoundFileCopy"), texte);
+    const QString umbenannt = texte.value(11);
+    EXPECT_TRUE(umbenannt.contains(QStringLiteral("@1")));
+
+    for (int lauf = 1; lauf <= 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        const auto m = Lauf(titel, false);
+        ASSERT_EQ(m.back().first, 2) << m.back().second.toStdString();
+        EXPECT_TRUE(m.back().second.contains(FuelleParameter(umbenannt, QStringList{QStringLiteral("2")})))
+            << m.back().second.toStdString();
+        EXPECT_EQ(Lies(ziel / "T1 - () [1].mp3"), "eigen 1");
+        EXPECT_EQ(Lies(ziel / "T1 - () [1] (2).mp3"), "eigen 2");
+        EXPECT_EQ(Lies(ziel / "T2 - () [2].mp3"), "eigen neu");
+        EXPECT_EQ(Lies(ziel / "T3 - () [3]"), "ohne Endung");
+        EXPECT_EQ(Lies(ziel / "T1 - () [1] (3).mp3"), quellen[titel[0]]);
+        EXPECT_EQ(Lies(ziel / "T2 - () [2] (2).mp3"), quellen[titel[1]]);
+        EXPECT_EQ(Lies(ziel / "T3 - () [3].mp3"), quellen[titel[2]]);
+        EXPECT_EQ(Manifest(), (QStringList{"T1 - () [1] (3).mp3", "T2 - () [2] (2).mp3", "T3 - () [3].mp3"}));
+        // The report of each file names it as it is called in the folder.
+        EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const auto& e) {
+            return e.first == 0 && e.second.endsWith(QStringLiteral("T1 - () [1] (3).mp3"));
+        }));
+    }
 }
 
 TEST_F(Kopie, AFullTargetStopsBeforeTheFile)

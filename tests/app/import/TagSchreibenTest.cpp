@@ -1,7 +1,10 @@
 #include "import/clsTagAktionen.h"
 #include "import/clsTagV1.h"
+#include "import/Kopierstapel.h"
+#include "import/clsSoundFileCopy.h"
 
 #include "DateiAktionenFixture.h"
+#include "core/basToolsTexte.h"
 #include "FileReplacer.h"
 #include "import/clsScannen.h"
 #include "support/OhneDac.h"
@@ -12,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <regex>
 #include <sys/stat.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
@@ -95,9 +99,73 @@ TEST_F(DateiAktionen, Id3v1FailuresAreReportedAndLeaveTheFileWhole)
                 EXPECT_EQ(Lies(pfad), vorher) << nurLesen << mitTag << static_cast<int>(schritt);
                 std::size_t reste = 0;
                 for (const auto& e : fs::directory_iterator(dir.path))
-                    reste += e.path().filename().string().rfind(".f.mp3.", 0) == 0;
+                    reste += e.path().filename().string().find("f.mp3.") != std::string::npos;
                 EXPECT_EQ(reste, 0u);
             }
+}
+
+// A read-only file is rewritten through a new file beside it whose name carries the marker of a
+// tag rewrite ("<name>.XXXXXX.quilvaren-new"), so a start after a kill knows it as ours.
+TEST_F(DateiAktionen, Id3v1RewriteOfAReadOnlyFileUsesAMarkedName)
+{
+    const std::string pfad = dir / "f.mp3";
+    const std::string audio = Bytes(300000, 'a');
+    std::ofstream(pfad, std::ios::binary) << audio << "TAG" << Bytes(125, 't');
+    ::chmod(pfad.c_str(), 0444);
+    std::vector<std::string> waehrend;
+    clsTagV1::SetzeStoerung([&](clsTagV1::Schritt s) {
+        if (s == clsTagV1::Schritt::Sync)
+            for (const auto& e : fs::directory_iterator(dir.path))
+                if (e.path().filename() != "f.mp3" && e.path().filename().string().find("f.mp3") != std::string::npos)
+                    waehrend.push_back(e.path().filename().string());
+        return 0;
+    });
+    clsTagV1 v1;
+    EXPECT_EQ(v1.SchreibTAG(QString::fromStdString(pfad), QStringLiteral("neu"), {}, {}, {}, {}, 1).size(), 128);
+    clsTagV1::SetzeStoerung({});
+    ASSERT_EQ(waehrend.size(), 1u);
+    EXPECT_TRUE(std::regex_match(waehrend[0], std::regex(R"(f\.mp3\.[A-Za-z0-9]{6}\.quilvaren-new)"))) << waehrend[0];
+    const std::string danach = Lies(pfad);
+    ASSERT_EQ(danach.size(), audio.size() + 128);
+    EXPECT_EQ(danach.substr(0, audio.size()), audio);
+    EXPECT_EQ(danach.substr(audio.size(), 6), "TAGneu");
+    struct stat st {};
+    ::stat(pfad.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// Before a tag run or a copy run writes anything, the folders it writes into are on the run
+// journal in the user folder, so a start after a kill knows where to look.
+TEST_F(DateiAktionen, TagAndCopyRunsPutTheirFoldersOnTheJournalFirst)
+{
+    const std::string journal = (dir.path / "heim" / ".quilvaren-laeufe").string();
+    const std::string musik = (dir.path / "musik").string();
+    const qint64 id = Titel(Mp3("a.mp3"));
+    basTools::SetzeOption(8, QStringLiteral("1;1;1;1;0;1;0;1"));
+    std::string beimSchreiben;
+    clsTagV1::SetzeStoerung([&](clsTagV1::Schritt s) {
+        if (s == clsTagV1::Schritt::Oeffnen)
+            beimSchreiben = Lies(journal);
+        return 0;
+    });
+    clsTagAktionen schreiber;
+    schreiber.TagDGSels({id});
+    clsTagV1::SetzeStoerung({});
+    EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1);
+    EXPECT_NE(beimSchreiben.find("tag\t" + musik + "\n"), std::string::npos) << beimSchreiben;
+
+    const std::string ziel = (dir.path / "kopien").string();
+    basTools::SetzeOption(19, QString::fromStdString(ziel));
+    beimSchreiben.clear();
+    Kopierstapel::SetzeStoerung([&](Kopierstapel::Schritt s) {
+        if (s == Kopierstapel::Schritt::Anlegen)
+            beimSchreiben = Lies(journal);
+        return 0;
+    });
+    clsSoundFileCopy kopierer;
+    kopierer.SongsCopy({id});
+    Kopierstapel::SetzeStoerung({});
+    EXPECT_NE(beimSchreiben.find("kopie\t" + ziel + "\n"), std::string::npos) << beimSchreiben;
 }
 
 TEST_F(DateiAktionen, RatingsFrameTextKeepsItsLayout)
@@ -282,6 +350,42 @@ TEST_F(TagSchreiben, MissingForeignAndReadOnlyFiles)
     EXPECT_EQ(Lies(ogg), "OggS");
     EXPECT_EQ(Wert(o, "GeändertVon").AsText(), "alt");
     EXPECT_EQ(Wert(g, "GeändertVon").AsText(), "Quilvaren");
+}
+
+// A file shorter than the ID3v1 block gets its ID3v2 tag and its row, is counted as written and
+// says that it has no ID3v1 tag; with ID3v1 alone it stays as it was and is counted as failed.
+TEST_F(TagSchreiben, AFileShorterThanTheId3v1BlockSaysWhatWasWritten)
+{
+    const std::string pfad = (dir.path / "musik" / "kurz.mp3").string();
+    const std::string kurz(100, 'k');
+    std::ofstream(pfad, std::ios::binary) << kurz;
+    const qint64 id = Voll(pfad);
+    QStringList texte;
+    basTools::LadeStrings(QStringLiteral("clsTagAktionen"), texte);
+    EXPECT_FALSE(texte.value(3).isEmpty());
+
+    basTools::SetzeOption(8, QStringLiteral("1;1;1;1;0;1;0;1"));   // ID3v1 alone
+    {
+        clsTagAktionen schreiber;
+        schreiber.TagDGSels({id});
+        EXPECT_EQ(schreiber.Ergebnis().fehlgeschlagen, 1);
+        EXPECT_EQ(schreiber.Ergebnis().geschrieben, 0);
+        EXPECT_EQ(Lies(pfad), kurz);
+        EXPECT_EQ(Wert(id, "GeändertVon").AsText(), "alt");
+    }
+    fehler.clear();
+    basTools::SetzeOption(8, QStringLiteral("1;1;1;1;1;1;1;1"));
+    clsTagAktionen schreiber;
+    schreiber.TagDGSels({id});
+    EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1);
+    EXPECT_EQ(schreiber.Ergebnis().fehlgeschlagen, 0);
+    EXPECT_EQ(schreiber.Ergebnis().gruende, QStringList{QString::fromStdString(pfad) + QStringLiteral(": ") + texte.value(3)});
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
+    const std::string danach = Lies(pfad);
+    EXPECT_EQ(danach.compare(0, 3, "ID3"), 0);
+    EXPECT_EQ(danach.substr(danach.size() - 100), kurz);
+    EXPECT_EQ(Wert(id, "GeändertVon").AsText(), "Quilvaren");
+    EXPECT_EQ(Wert(id, "Größe").AsInt(), static_cast<long long>(danach.size()));
 }
 
 TEST_F(TagSchreiben, AFolderThatCannotBeWrittenIsSkipped)

@@ -124,6 +124,31 @@ TEST_F(PlaylistPlaner, HourBlockIntoAnM3UFile)
     EXPECT_FALSE(planung::HatTabelle(db, "PlaylistLog"));
 }
 
+// A path with a line break would end its line in the .m3u: such titles are left out of the hour
+// block (file and log), and the planner says how many.
+TEST_F(PlaylistPlaner, TitlesWhosePathBreaksTheLineAreLeftOutOfTheHourBlock)
+{
+    for (long long id = 1; id <= 6; ++id)
+        Fuege(Titel(id, 1 + static_cast<int>(id % 10), id, 100, 900, "2024-03-01 00:00:00"));
+    db.Execute("UPDATE tblTitel SET VollerPfad = '/musik/zwei' || char(10) || '#EXTINF:1,x.mp3' WHERE TitelID = 2");
+    db.Execute("UPDATE tblTitel SET VollerPfad = '/musik/vier' || char(13) || '.mp3' WHERE TitelID = 4");
+    MachPool("PLTitelPool");
+    auto p = Planer(1);
+    const std::string datei = (ordner / "Umbruch.m3u").string();
+    p->PlaneTitel(1, "2024-03-10 14:00:00", "", 0, 2, datei);
+    ASSERT_FALSE(ereignisse.empty());
+    std::string m3u;
+    for (const auto& e : ereignisse) {
+        EXPECT_NE(e.titelID, 2);
+        EXPECT_NE(e.titelID, 4);
+        m3u += Pfad(e.titelID) + "\r\n";
+    }
+    EXPECT_EQ(Lies(datei), m3u);
+    for (const auto& z : Rows("SELECT TitelID FROM StundenLog"))
+        EXPECT_TRUE(z != "2" && z != "4") << z;
+    EXPECT_EQ(p->MitZeilenumbruch(), 2);
+}
+
 TEST_F(PlaylistPlaner, PreviewOfFourteenTitles)
 {
     Pool(30, 200);

@@ -10,6 +10,10 @@
 #include "TestUmgebung.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "core/frmMain.h"
+#include "core/frmMsgBox.h"
 #include "core/Datenbankdatei.h"
 #include "core/Komprimierung.h"
 #include "core/Migration.h"
@@ -17,6 +21,9 @@
 #include "core/Sicherung.h"
 #include "core/Zugangsdaten.h"
 #include "core/basDB_Ops.h"
+#include "core/basTools.h"
+#include "import/clsSoundFileCopy.h"
+#include "import/clsTagAktionen.h"
 
 #include "QuilvarenCredentials.h"
 #include "jet/FileSwap.h"
@@ -31,8 +38,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -98,10 +108,60 @@ const bool rolleOperation = kind::Registriere("operation", [] {
         } else if (op == "migration") {
             if (!Migration::Updaten().erfolg)
                 return 4;
+        } else if (op == "tag" || op == "copy") {
+            QVector<qint64> titel;
+            for (jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT TitelID FROM tblTitel ORDER BY TitelID"); !rs.Eof();
+                 rs.MoveNext())
+                titel << rs.GetValue("TitelID").AsInt();
+            if (op == "tag") {
+                einlesen::clsTagAktionen schreiber;
+                schreiber.TagDGSels(titel);
+                if (schreiber.Ergebnis().geschrieben != titel.size())
+                    return 4;
+            } else {
+                basTools::SetzeOption(19, ziel);
+                einlesen::clsSoundFileCopy kopierer;
+                int ende = -1;
+                QObject::connect(&kopierer, &einlesen::clsSoundFileCopy::Meldung, [&](int was, const QString& text) {
+                    if (was == 1 || was == 2)
+                        ende = was;
+                    if (was == 1)
+                        Melde(("MELDUNG " + text.toStdString() + "\n").c_str());
+                });
+                kopierer.SongsCopy(titel);
+                if (ende != 2)
+                    return 4;
+            }
         }
     }
     const std::string ende = "PUNKTE " + std::to_string(punkte) + "\n";
     Melde(ende.c_str());
+    GibDBFrei();
+    return 0;
+});
+
+// The start without ZQ.mdb, answered "start with an empty database" and "yes"; with
+// QUILVAREN_ABSTURZ_MIKROS it is killed that many microseconds after the "yes".
+const bool rolleStartLeer = kind::Registriere("start-leer", [] {
+    kind::MeldungenNachAusgabe();
+    const long long nach = Zahl("QUILVAREN_ABSTURZ_MIKROS", -1);
+    int frage = 0;
+    basTools::SetzeMsgBoxZiel([&](const QString&, const QString&, int, const std::optional<QStringList>& k, int) {
+        if (++frage == 1)
+            return static_cast<int>(k.value_or(QStringList()).size()) - 2;
+        if (nach >= 0)
+            std::thread([nach] {
+                std::this_thread::sleep_for(std::chrono::microseconds(nach));
+                kind::Stirb();
+            }).detach();
+        return 0;
+    });
+    Einzelinstanz instanz;
+    const std::optional<int> ende = Startablauf::Main(instanz);
+    if (ende)
+        return *ende;
+    Melde("GESTARTET\n");
+    delete frmMain::Instanz();
     GibDBFrei();
     return 0;
 });
@@ -361,6 +421,58 @@ TEST_F(Absturz, FirstStartKeying)
     JederPunkt("rekey", {}, stand, stand);
 }
 
+// "Start with an empty database" killed between its steps: the old library lies whole under
+// ZQ_old.mdb or its dated name, never under neither, and the next start runs on the empty
+// database or asks again.
+TEST_F(Absturz, StartEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheVorlage());
+    fs::rename(vorlage_ / "ZQ.mdb", vorlage_ / "ZQ_old.mdb");
+    const Stand alt = LeseStand(vorlage_ / "ZQ_old.mdb", schluessel_);
+    int leer = 0, datiert = 0;
+    const auto pruefe = [&](const std::string& wo) {
+        std::vector<fs::path> alte;
+        for (const auto& e : fs::directory_iterator(heim_)) {
+            const std::string name = e.path().filename().string();
+            if (name == "ZQ_old.mdb" || (name.starts_with("ZQ_old-") && name.ends_with(".mdb")))
+                alte.push_back(e.path());
+        }
+        ASSERT_EQ(alte.size(), 1u) << wo << ": the old library is not in one place";
+        datiert += alte[0].filename() != "ZQ_old.mdb";
+        EXPECT_TRUE(LeseStand(alte[0], schluessel_) == alt) << wo << ": the old library changed";
+        QByteArray ausgabe;
+        const bool neu = fs::exists(heim_ / "ZQ.mdb");
+        leer += neu;
+        const int rc = kind::Laufe("start", Umgebung(heim_), &ausgabe);
+        if (neu) {
+            EXPECT_EQ(rc, 0) << wo << ": " << ausgabe.toStdString();
+            EXPECT_EQ(LeseStand(heim_ / "ZQ.mdb", schluessel_).at("tblTitel").first, 0) << wo;
+        } else {
+            EXPECT_EQ(rc, 1) << wo << ": " << ausgabe.toStdString();
+            EXPECT_TRUE(ausgabe.startsWith("FRAGE ")) << wo << ": " << ausgabe.toStdString();
+        }
+        for (const auto& e : fs::recursive_directory_iterator(heim_))
+            EXPECT_EQ(e.path().filename().string().find(jet::kTempMarker), std::string::npos) << wo << ": left over: " << e.path();
+    };
+    Kopiere();
+    QByteArray ausgabe;
+    ASSERT_EQ(kind::Laufe("start-leer", Umgebung(heim_), &ausgabe), 0) << ausgabe.toStdString();
+    ASSERT_FALSE(fs::exists(heim_ / "ZQ_old.mdb"));
+    ASSERT_NO_FATAL_FAILURE(pruefe("run through"));
+    int gestorben = 0;
+    for (long long mikros : {0, 20, 50, 100, 200, 400, 700, 1000, 2000, 4000, 8000, 16000, 32000}) {
+        Kopiere();
+        std::vector<std::string> u = Umgebung(heim_);
+        u.push_back("QUILVAREN_ABSTURZ_MIKROS=" + std::to_string(mikros));
+        gestorben += kind::Laufe("start-leer", u) == -SIGKILL;
+        ASSERT_NO_FATAL_FAILURE(pruefe("killed " + std::to_string(mikros) + " us after the yes"));
+    }
+    EXPECT_GT(gestorben, 0);
+    std::printf("start empty: %d kills survived; the old library under its dated name %d times, the empty database in "
+                "place %d times (the run through included)\n",
+                gestorben, datiert, leer);
+}
+
 TEST_F(Absturz, Migration)
 {
     // A release that ships an update database of a newer schema.
@@ -379,6 +491,231 @@ TEST_F(Absturz, Migration)
     fs::rename(echtesUpdate, update);
     const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
     JederPunkt("migration", {}, stand, stand);
+}
+
+// --- tag writing and copying on real MP3 files ---------------------------------------------------
+//
+// A kill at a random moment of a tag run over the library, and of a copy run into a copy folder
+// that holds files of the user's own; then the program's start. Every music file must be its old
+// or its new form with the audio unchanged, no marked file may stay in the run's folders, no
+// file of the user's may be replaced, no row may be lost.
+// Sizes by environment: QUILVAREN_ABSTURZ_DATEIEN (20 files), QUILVAREN_ABSTURZ_SEKUNDEN (6 s of
+// audio, about 100 KB), QUILVAREN_ABSTURZ_KILLS (10 per road).
+
+std::string LiesDatei(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The MPEG audio between an ID3v2 tag and an ID3v1 block.
+std::string Audio(const std::string& d)
+{
+    std::size_t anfang = 0;
+    if (d.size() >= 10 && d.compare(0, 3, "ID3") == 0)
+        anfang = 10 + ((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
+    std::size_t ende = d.size();
+    if (d.size() >= 128 && d.compare(d.size() - 128, 3, "TAG") == 0)
+        ende -= 128;
+    return anfang <= ende ? d.substr(anfang, ende - anfang) : std::string();
+}
+
+class AbsturzDateien : public Absturz {
+protected:
+    void SetUp() override
+    {
+        Absturz::SetUp();
+        dateien_ = static_cast<int>(Zahl("QUILVAREN_ABSTURZ_DATEIEN", 20));
+        sekunden_ = static_cast<int>(Zahl("QUILVAREN_ABSTURZ_SEKUNDEN", 6));
+        kills_ = static_cast<int>(Zahl("QUILVAREN_ABSTURZ_KILLS", 10));
+        musik_ = basis_ / "musik";
+        kopien_ = basis_ / "kopien";
+        std::printf("%d files of %d s, %d kills per road\n", dateien_, sekunden_, kills_);
+        std::fflush(stdout);
+    }
+
+    // A library of real MP3 files (encoded by lame; every fifth read-only, some with an ID3v1
+    // block already), a copy folder with files of the user's own, and the user folder.
+    void MacheBibliothek()
+    {
+        const fs::path wav = basis_ / "ton.wav", mp3 = basis_ / "ton.mp3";
+        ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " + std::to_string(sekunden_) +
+                               " sine 440 2>/dev/null").c_str()),
+                  0);
+        ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav.string() + "' '" + mp3.string() + "'").c_str()), 0);
+        ton_ = LiesDatei(mp3);
+        ASSERT_GT(ton_.size(), 1000u);
+        fs::create_directories(basis_ / "musik-vorlage");
+        for (int i = 1; i <= dateien_; ++i) {
+            const fs::path p = basis_ / "musik-vorlage" / ("t" + std::to_string(i) + ".mp3");
+            std::ofstream(p, std::ios::binary) << ton_ << (i % 3 == 0 ? "TAG" + std::string(125, 'v') : std::string());
+            if (i % 5 == 0)
+                fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        fs::create_directories(basis_ / "kopien-vorlage");
+        eigene_ = {{"Titel 1 - () [1].mp3", "eigen 1"}, {"Titel 2 - () [2] (2).mp3", "eigen 2"}, {"cover.jpg", "bild"}};
+        for (const auto& [name, inhalt] : eigene_)
+            std::ofstream(basis_ / "kopien-vorlage" / name) << inhalt;
+
+        ASSERT_EQ(kind::Laufe("start", Umgebung(heim_)), 0);
+        std::string sql = "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel, SFTyp) VALUES ";
+        for (int i = 1; i <= dateien_; ++i)
+            sql += std::string(i > 1 ? "," : "") + "(" + std::to_string(i) + ", 't" + std::to_string(i) + "', '" +
+                   (musik_ / ("t" + std::to_string(i) + ".mp3")).string() + "', 'Titel " + std::to_string(i) + "', 'mp3')";
+        Sql(heim_ / "ZQ.mdb", schluessel_, sql);
+        ASSERT_EQ(kind::Laufe("start", Umgebung(heim_)), 0);
+        fs::rename(heim_, vorlage_);
+    }
+
+    void Bereit()
+    {
+        Kopiere();
+        for (const fs::path& o : {musik_, kopien_}) {
+            if (fs::exists(o)) {
+                for (const auto& e : fs::directory_iterator(o))
+                    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+                fs::remove_all(o);
+            }
+        }
+        fs::copy(basis_ / "musik-vorlage", musik_);
+        fs::copy(basis_ / "kopien-vorlage", kopien_);
+        for (int i = 5; i <= dateien_; i += 5)
+            fs::permissions(musik_ / ("t" + std::to_string(i) + ".mp3"),
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+
+    std::map<std::string, std::string> Musik() const
+    {
+        std::map<std::string, std::string> m;
+        for (int i = 1; i <= dateien_; ++i) {
+            const std::string name = "t" + std::to_string(i) + ".mp3";
+            m[name] = LiesDatei(musik_ / name);
+        }
+        return m;
+    }
+
+    std::vector<std::string> OpUmgebung(const std::string& op) const
+    {
+        std::vector<std::string> u = Absturz::Umgebung(heim_);
+        u.push_back("QUILVAREN_ABSTURZ_OP=" + op);
+        u.push_back("QUILVAREN_ABSTURZ_ZIEL=" + kopien_.string());
+        return u;
+    }
+    // The program's start on what the kill left, then the checks common to both roads; answers
+    // the music files as they are.
+    std::map<std::string, std::string> PruefeStart(const std::string& wo, const Stand& stand)
+    {
+        QByteArray ausgabe;
+        const int rc = kind::Laufe("start", Umgebung(heim_), &ausgabe);
+        EXPECT_EQ(rc, 0) << wo << ": the program did not start: " << ausgabe.toStdString();
+        EXPECT_EQ(ausgabe, QByteArray("GESTARTET\n")) << wo << ": " << ausgabe.toStdString();
+        EXPECT_TRUE(LeseStand(heim_ / "ZQ.mdb", schluessel_) == stand) << wo << ": rows lost or changed";
+        // The music folder holds its files and nothing else; the copy folder no temporary file.
+        for (const auto& e : fs::directory_iterator(musik_)) {
+            const std::string name = e.path().filename().string();
+            const int nr = name.size() > 5 && name[0] == 't' && name.ends_with(".mp3") ? std::atoi(name.c_str() + 1) : 0;
+            EXPECT_TRUE(nr >= 1 && nr <= dateien_ && name == "t" + std::to_string(nr) + ".mp3") << wo << ": left over: " << e.path();
+        }
+        for (const auto& e : fs::directory_iterator(kopien_)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name.find(".quilvaren-tmp-") == std::string::npos && !name.ends_with(".quilvaren-new"))
+                << wo << ": left over: " << e.path();
+        }
+        for (const auto& [name, inhalt] : eigene_)
+            EXPECT_EQ(LiesDatei(kopien_ / name), inhalt) << wo << ": the user's file " << name << " was replaced";
+        // Whatever else has a name in the copy folder is a whole copy of a title.
+        for (const auto& e : fs::directory_iterator(kopien_)) {
+            const std::string name = e.path().filename().string();
+            if (eigene_.count(name) || name == einlesen::clsSoundFileCopy::kManifest)
+                continue;
+            const std::string d = LiesDatei(e.path());
+            EXPECT_TRUE(d == ton_ || d == ton_ + "TAG" + std::string(125, 'v')) << wo << ": " << name << " is not a whole copy";
+        }
+        return Musik();
+    }
+
+    // Runs `op` once through, then kills it at random moments; `pruefe` checks the music files.
+    void Zufallskills(const std::string& op, const std::function<void(const std::string&, const std::map<std::string, std::string>&)>& pruefe)
+    {
+        const Stand stand = LeseStand(vorlage_ / "ZQ.mdb", schluessel_);
+        Bereit();
+        kind::Prozess p = kind::Starte("operation", OpUmgebung(op));
+        ASSERT_TRUE(kind::Lies(p, "LOS").endsWith("LOS\n"));
+        const auto beginn = std::chrono::steady_clock::now();
+        const QByteArray rest = kind::Lies(p);
+        const auto mikros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - beginn).count();
+        ASSERT_EQ(kind::Warte(p), 0) << op << " does not run through: " << rest.toStdString();
+        ASSERT_FALSE(rest.contains("MELDUNG")) << rest.toStdString();
+        pruefe(op + " run through", PruefeStart(op + " run through", stand));
+        std::mt19937 zufall(seed_);
+        int mitten = 0;
+        for (int k = 0; k < kills_; ++k) {
+            Bereit();
+            const auto warte = std::chrono::microseconds(zufall() % std::max<long long>(mikros, 1));
+            kind::Prozess q = kind::Starte("operation", OpUmgebung(op));
+            ASSERT_TRUE(kind::Lies(q, "LOS").endsWith("LOS\n"));
+            std::this_thread::sleep_for(warte);
+            ::kill(q.pid, SIGKILL);
+            mitten += kind::Warte(q) == -SIGKILL;
+            const std::string wo = op + " killed after " + std::to_string(warte.count()) + " us";
+            pruefe(wo, PruefeStart(wo, stand));
+            if (HasFatalFailure())
+                return;
+        }
+        std::printf("%s: %d random kills (%d during the run) of a %lld ms run survived\n", op.c_str(), kills_, mitten,
+                    static_cast<long long>(mikros / 1000));
+        std::fflush(stdout);
+    }
+
+    int dateien_ = 0, sekunden_ = 0, kills_ = 0;
+    fs::path musik_, kopien_;
+    std::string ton_;
+    std::map<std::string, std::string> eigene_;
+};
+
+TEST_F(AbsturzDateien, TagWriting)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheBibliothek());
+    Bereit();
+    const std::map<std::string, std::string> alt = Musik();
+    std::map<std::string, std::string> neu;
+    int neueGesamt = 0;
+    Zufallskills("tag", [&](const std::string& wo, const std::map<std::string, std::string>& jetzt) {
+        if (neu.empty()) {
+            neu = jetzt;   // the run through
+            for (const auto& [name, d] : neu) {
+                EXPECT_NE(d, alt.at(name)) << name << " was not written";
+                EXPECT_EQ(Audio(d), ton_) << name << ": the audio changed";
+            }
+            return;
+        }
+        for (const auto& [name, d] : jetzt) {
+            EXPECT_TRUE(d == alt.at(name) || d == neu.at(name)) << wo << ": " << name << " is neither old nor new";
+            EXPECT_EQ(Audio(d), ton_) << wo << ": " << name << ": the audio changed";
+            neueGesamt += d == neu.at(name);
+        }
+    });
+    std::printf("tag: %d files found in their new form after the kills\n", neueGesamt);
+}
+
+TEST_F(AbsturzDateien, CopyIntoAFolderWithTheUsersFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(MacheBibliothek());
+    Bereit();
+    const std::map<std::string, std::string> alt = Musik();
+    bool durch = true;
+    Zufallskills("copy", [&](const std::string& wo, const std::map<std::string, std::string>& jetzt) {
+        EXPECT_TRUE(jetzt == alt) << wo << ": a source file changed";
+        if (durch) {
+            // The run through gave the copies whose names were taken a number instead.
+            EXPECT_TRUE(fs::exists(kopien_ / "Titel 1 - () [1] (2).mp3"));
+            EXPECT_TRUE(fs::exists(kopien_ / "Titel 2 - () [2].mp3"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(kopien_), fs::directory_iterator()),
+                      static_cast<long>(eigene_.size()) + dateien_ + 1);
+            durch = false;
+        }
+    });
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Sicherung.h"
+#include "core/Sprachtexte.h"
+#include "common/FuelleParameter.h"
+#include "jet/FileSwap.h"
 #include "core/basGlobal.h"
 
 #include "jet/Keying.h"
@@ -11,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -183,6 +189,43 @@ TEST_F(PflegeTest, MenuBackupReportsItsOutcome)
     EXPECT_TRUE(Sicherung::mnuDBSave([&] { return ziel; }));
     EXPECT_EQ(Option(11), ziel);
     EXPECT_NE(Option(2), QStringLiteral("2020-01-01 00:00:00"));
+}
+
+} // namespace
+
+namespace {
+
+// A failed menu backup says why: no space, a folder it may not write, or the engine's own words.
+TEST_F(PflegeTest, AFailedMenuBackupNamesTheCause)
+{
+    const QString ziel = Pfad(QStringLiteral("ziel/gewaehlt.mdb"));
+    QDir().mkpath(QFileInfo(ziel).absolutePath());
+    const auto text = [](int n) { return Sprachtexte::Text(QStringLiteral("basDB_Ops"), n, QString()); };
+    struct Fall {
+        const char* name;
+        jet::SwapStep schritt;
+        int fehler;
+        QString ursache;
+    } const faelle[] = {
+        {"full disk", jet::SwapStep::Write, ENOSPC, FuelleParameter(text(23), QStringList{ziel})},
+        {"read-only folder", jet::SwapStep::CreateTemp, EROFS,
+         FuelleParameter(text(27), QStringList{ziel, QString(), QFileInfo(ziel).absolutePath()})},
+        {"engine", jet::SwapStep::Verify, EIO, QString::fromLocal8Bit(std::strerror(EIO))},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.ursache.isEmpty());
+        meldungen.clear();
+        {
+            jet::ScopedSwapFault stoerung(f.schritt, f.fehler);
+            EXPECT_FALSE(Sicherung::mnuDBSave([&] { return ziel; }));
+        }
+        ASSERT_EQ(meldungen.size(), 1u);
+        const QString& m = meldungen[0].text;
+        EXPECT_TRUE(m.startsWith(Sprachtexte::Text(QStringLiteral("frmMain"), 55, QString()))) << m.toStdString();
+        EXPECT_TRUE(m.contains(f.ursache)) << m.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ziel));
+    }
 }
 
 } // namespace

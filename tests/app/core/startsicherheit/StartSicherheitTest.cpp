@@ -8,6 +8,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Datenbankdatei.h"
 #include "core/Einzelinstanz.h"
+#include "core/Komprimierung.h"
 #include "core/Migration.h"
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
@@ -134,7 +135,6 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
         {"restore the backup", {0}, std::nullopt, 3, 1},
         {"use ZQ_old.mdb", {1}, std::nullopt, 3, 1},
         {"empty, then no, then quit", {2, 1, 3}, 1, -1, 3},
-        {"empty, confirmed", {2, 0}, std::nullopt, 0, 2},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -185,6 +185,87 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
     EXPECT_FALSE(QFileInfo::exists(ImHeim(QStringLiteral("ZQ.mdb"))));
 }
 
+// "Start empty" keeps the old library: ZQ_old.mdb moves to a dated name (numbered when that is
+// taken) before the empty database is copied, the confirmation names that file, and neither
+// the compaction nor a later "start empty" touches a dated file.
+TEST_F(StartSicherheit, StartEmptyKeepsTheOldLibraryUnderADatedName)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    const QByteArray altInhalt = Inhalt(alt);
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString belegt = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(heute));
+    Lege(belegt, 60);
+    const QByteArray belegtInhalt = Inhalt(belegt);
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1-2.mdb").arg(heute));
+
+    // "Start empty" is the button before "quit"; then "yes".
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>& k, int) {
+        fragen.push_back(text);
+        return fragen.size() == 1 ? static_cast<int>(k.value_or(QStringList()).size()) - 2 : fragen.size() == 2 ? 0 : -1;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 2u);
+    EXPECT_TRUE(fragen[1].contains(datiert)) << fragen[1].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 0);
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
+
+    // The compaction's own old file comes and goes; the dated ones stay.
+    ASSERT_TRUE(Komprimierung::KomprimiereDB(false));
+    Ende();
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
+}
+
+// The restore offered at a start without ZQ.mdb is the newest backup the program wrote, under
+// any name and in any folder (the options that name them are in the missing database), or a
+// "_ZQBkup.mdb" of the user folder; a newer one that does not open with the key is passed over.
+TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const QString imHeim = ImHeim(QStringLiteral("_ZQBkup.mdb"));
+    Sicherung::SichereNach(imHeim);
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES (4, 'd.mp3', '/m/d.mp3', 'D')");
+    const QString anderswo = Pfad(QStringLiteral("anderswo"));
+    QDir().mkpath(anderswo);
+    const QString mein = QDir(anderswo).filePath(QStringLiteral("Meine Sicherung.mdb"));
+    Sicherung::SichereNach(mein);
+    const QString kaputt = QDir(anderswo).filePath(QStringLiteral("kaputt.mdb"));
+    Sicherung::SichereNach(kaputt);
+    Ende();
+    {
+        QFile f(kaputt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1024);
+        f.write(QByteArray(static_cast<int>(f.size() - 1024), '\x5a'));
+    }
+    // In the order written, and newer than the weekday backups of the starts.
+    for (const auto& [datei, alter] : {std::pair{imHeim, -100}, std::pair{mein, -200}, std::pair{kaputt, -300}}) {
+        const time_t t = ::time(nullptr) - alter;
+        const utimbuf zeiten{t, t};
+        ::utime(QFile::encodeName(datei).constData(), &zeiten);
+    }
+    QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        fragen.push_back(text);
+        return 0;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 1u);
+    EXPECT_TRUE(fragen[0].contains(mein)) << fragen[0].toStdString();
+    EXPECT_FALSE(fragen[0].contains(kaputt)) << fragen[0].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
+}
+
 // Files with the program's temporary marker that a killed run left (older than this start) go;
 // everything else stays, and nothing is said.
 TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
@@ -228,6 +309,43 @@ TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
     // Every temporary file the program makes carries the marker.
     jet::FileSwap tausch(ImHeim(QStringLiteral("x.mdb")).toStdString());
     EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
+}
+
+// In the folders on the run journal, a start removes what a killed run left: in a copy run's
+// folder every marked file older than the start, in a tag run's folder a marked file older than
+// the start whose original lies beside it. Everything else stays, also outside those folders.
+TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
+    const QStringList weg = {in(musik, "a.mp3.Ab12Cd.quilvaren-new"), in(musik, "a.mp3.Zz99Yy.quilvaren-new"),
+                             in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
+                             in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
+    const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
+                                in(kopien, "Lied - () [1].mp3"), in(fremd, "a.mp3"),
+                                in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
+    for (const QString& p : weg + bleibt)
+        Lege(p, 3600);
+    const QStringList neu = {in(musik, "a.mp3.Neu123.quilvaren-new"), in(kopien, ".quilvaren-tmp-kopie-neuneu")};
+    for (const QString& p : neu)
+        Lege(p, -3600);
+    {
+        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\ntag\t" + Pfad(QStringLiteral("fehlt")) + "\n").toUtf8());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt + neu)
+        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
 }
 
 // Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
