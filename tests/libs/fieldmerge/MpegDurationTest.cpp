@@ -131,3 +131,19 @@ TEST_F(MpegDuration, InfoHeaderWithoutFrameCountTakesTheNextFramesBitrate)
     bytes[info + 7] = 0;   // flags: no frame count, no byte count
     expectLikeFfprobe(write("info-noframes.mp3", Bytes(bytes.begin(), bytes.end())), want);
 }
+
+TEST_F(MpegDuration, TenHourFileKeepsItsWholeDuration)
+{
+    // The frames of a one-minute file at 8 kbit/s repeated: 36,000 s, beyond 16 bits.
+    const std::string shortMp3 = tmp_.File("minute.mp3");
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -i '" + tone(60, 8000) + "' -c:a libmp3lame -b:a 8k '" + shortMp3 + "'")
+                              .c_str()),
+              0);
+    const std::string longMp3 = tmp_.File("ten-hours.mp3");
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -stream_loop 599 -i '" + shortMp3 + "' -c copy '" + longMp3 + "'")
+                              .c_str()),
+              0);
+    const double want = Ffprobe(longMp3);
+    ASSERT_GT(want, 35000);
+    expectLikeFfprobe(longMp3, want);
+}
