@@ -78,7 +78,7 @@ int16_t clsTags_RW::Def3() const { return RoundTo16(d->rec.Def3).value_or(5); }
 int16_t clsTags_RW::Def4() const { return RoundTo16(d->rec.Def4).value_or(5); }
 int16_t clsTags_RW::Def5() const { return RoundTo16(d->rec.Def5).value_or(5); }
 
-int16_t clsTags_RW::DauerInSeks() const { return d->rec.DauerInSeks; }
+int32_t clsTags_RW::DauerInSeks() const { return d->rec.DauerInSeks; }
 const std::string& clsTags_RW::Quilvaren() const { return d->rec.Quilvaren; }
 bool clsTags_RW::ZQTagGefunden() const { return d->rec.ZQTagGefunden; }
 bool clsTags_RW::HatTechnischeInfos() const { return d->rec.HatTechnischeInfos; }

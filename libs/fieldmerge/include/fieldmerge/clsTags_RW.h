@@ -43,8 +43,9 @@ public:
     int16_t Def4() const;
     int16_t Def5() const;
 
-    // Whole seconds; 0 unless HatTechnischeInfos.
-    int16_t DauerInSeks() const;
+    // Whole seconds; 0 unless HatTechnischeInfos. 32 bits: a recording may last longer than
+    // nine hours.
+    int32_t DauerInSeks() const;
     // The raw text of the ratings frame.
     const std::string& Quilvaren() const;
     bool ZQTagGefunden() const;
