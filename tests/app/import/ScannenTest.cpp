@@ -250,9 +250,9 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
         const char* genre;   // nullptr: no genre frame
         std::int64_t key;
     };
-    const Fall faelle[] = {{"(17)", 17},    {"(17)Rock", 17}, {"(200)", 256}, {"(999)", 257},
-                           {"(-1)", 258},   {"(RX)", 0},      {nullptr, 12},  {"Polka", 75},
-                           {"Neuer Stil", 259}, {"neuer stil", 259}};
+    const Fall faelle[] = {{"(17)", 17},        {"(17)Rock", 17},     {"(200)", 256}, {"(999)", 257},
+                           {"(-1)", 258},        {"(RX)", 259},        {nullptr, 12},  {"Polka", 75},
+                           {"Neuer Stil", 260},  {"neuer stil", 260},  {"(CR)", 261},  {"(CR)Polka", 75}};
     std::vector<std::string> dateien;
     for (std::size_t i = 0; i < std::size(faelle); ++i) {
         std::vector<std::pair<eID3FrameIDs, std::string>> felder = {{eTitle, "T"}};
@@ -265,8 +265,10 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
         SCOPED_TRACE(faelle[i].genre ? faelle[i].genre : "none");
         EXPECT_EQ(Titel(dateien[i])["GenreID"].AsInt(), faelle[i].key);
     }
-    EXPECT_EQ(s->ScanZaehler()[7], 4);
+    EXPECT_EQ(s->ScanZaehler()[7], 6);
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 256 AND Genre = '(200)'"), 1);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 259 AND Genre = 'Remix'"), 1);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 261 AND Genre = 'Cover'"), 1);
 }
 
 TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)
