@@ -73,6 +73,10 @@ TEST(CrossReaders, AWrittenTagReadsLikeTheVersion24Or22TagItReplaced)
         EXPECT_EQ(head[3], 3) << "an ID3v2.3 tag was written";
 
         auto before = Properties(original), after = Properties(written);
+        // Version 2.3 holds one text per frame: several values are joined by "/".
+        for (auto& [key, value] : before)
+            for (std::size_t at; (at = value.find(" | ")) != std::string::npos;)
+                value.replace(at, 3, "/");
         // The musicians' credits (TMCL) join the other people (TIPL) in the one IPLS of version
         // 2.3, where TagLib does not read instruments: mutagen compares the people below.
         std::erase_if(before, [](const auto& p) { return p.first.starts_with("PERFORMER:"); });
