@@ -32,6 +32,8 @@ std::string WithoutNuls(std::string s)
     return s;
 }
 
+const char* const kRatingsFrameID = "XZQX";
+
 } // namespace
 
 class clsID3v2::Impl {
@@ -61,7 +63,9 @@ public:
     static std::shared_ptr<clsFrame> NewFrame(const std::string& id, const std::string& text)
     {
         std::shared_ptr<clsFrame> frame;
-        switch (GetFrameKind(id)) {
+        if (id == kRatingsFrameID)
+            frame = std::make_shared<clsLine_Frame>();
+        else switch (GetFrameKind(id)) {
         case FrameKind::Web: frame = std::make_shared<clsWeb_Frame>(); break;
         case FrameKind::Comment: frame = std::make_shared<clsComment_Frame>(); break;
         default: frame = std::make_shared<clsText_Frame>(); break;
@@ -328,9 +332,10 @@ void clsID3v2::SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData
         return;
     }
     auto frame = m_impl->frames.Item(position);
-    if (dynamic_cast<clsTextBearingFrame*>(frame.get()))
+    const bool ratings = id == kRatingsFrameID;
+    if (dynamic_cast<clsTextBearingFrame*>(frame.get()) && (!ratings || dynamic_cast<clsLine_Frame*>(frame.get())))
         frame->Data(a_sData);
-    else // a compressed or encrypted frame: the new value takes its place
+    else // a compressed or encrypted frame, or a ratings frame as read: the new value takes its place
         m_impl->frames.Replace(position, Impl::NewFrame(id, a_sData));
 }
 
