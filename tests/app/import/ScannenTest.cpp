@@ -4,6 +4,7 @@
 #include "planning/PlanungsUmgebung.h"
 #include "planning/clsAuswahlBerechnen.h"
 #include "planning/clsTitelPlanungPlaylist.h"
+#include "support/OhneDac.h"
 #include "support/TempDir.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
@@ -359,6 +360,31 @@ TEST_F(Scannen, AFileThatFailsLeavesNoTraceAndIsReported)
     EXPECT_TRUE(s->Fehlschlaege()[0].grund.contains("boom refused"));
     EXPECT_EQ(s->Fehlschlaege()[1].pfad.toStdString(), weg);
     EXPECT_EQ(ereignisse.size(), 5u);
+}
+
+TEST_F(Scannen, EveryFileNotTakenNamesItsReason)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    const std::string ok = Mp3("ok.mp3", {{eTitle, "Ok"}});
+    const std::string gesperrt = Mp3("gesperrt.mp3", {{eTitle, "Gesperrt"}});
+    fs::permissions(gesperrt, fs::perms::none);
+    const std::string ordner = (musik / "ordner.mp3").string();
+    fs::create_directory(ordner);
+    const std::string ersatz = Mp3("ersatz\xEF\xBF\xBD.mp3", {{eTitle, "Ersatzzeichen"}});
+    const std::string weg = (musik / "weg.mp3").string();
+    const auto s = Scan({ok, gesperrt, ordner, ersatz, weg});
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
+    QStringList gruende;
+    for (const auto& f : s->Fehlschlaege())
+        gruende.append(f.pfad + QStringLiteral(": ") + f.grund);
+    EXPECT_EQ(gruende, (QStringList{QString::fromStdString(gesperrt) + ": Permission denied",
+                                    QString::fromStdString(ordner) + ": not a regular file",
+                                    QString::fromStdString(weg) + ": No such file or directory"}));
+    EXPECT_TRUE(Titel(gesperrt).empty());
+    EXPECT_EQ(Titel(ok)["TagTitel"].AsText(), "Ok");
+    EXPECT_EQ(Titel(ersatz)["TagTitel"].AsText(), "Ersatzzeichen");
+    EXPECT_EQ(s->ScanZaehler()[2], 2);
 }
 
 TEST_F(Scannen, StopEndsAfterTheFileAtHand)
