@@ -52,6 +52,11 @@ public:
     // A duration was read.
     bool HatTechnischeInfos() const;
 
+    // Why the last read could not open its file (the system's reason, such as "Permission
+    // denied", or "not a regular file"); empty when it opened the file, also when it found
+    // nothing in it, and for a type it does not read.
+    const std::string& Fehler() const;
+
     const std::string& SoundFile() const;
     void SetSoundFile(const std::string& path);
 
