@@ -74,12 +74,14 @@ struct Encoding {
     const char* options;
 };
 
-// CBR and VBR at 32, 48 and 64 kbit/s (MPEG-1), 8 and 32 kbit/s (MPEG-2), 8 kbit/s (MPEG-2.5).
+// CBR and VBR at 32, 48 and 64 kbit/s (MPEG-1), 8 and 32 kbit/s (MPEG-2), 8 kbit/s (MPEG-2.5),
+// mono and stereo (the header stands at another offset).
 // ffmpeg puts its "Info" header into a frame of a higher bit rate than the stream's.
 const Encoding kEncodings[] = {
     {"ffmpeg-cbr32-44k", 44100, "ffmpeg", "-b:a 32k"},
     {"ffmpeg-cbr48-32k", 32000, "ffmpeg", "-b:a 48k"},
     {"ffmpeg-cbr64-44k", 44100, "ffmpeg", "-b:a 64k"},
+    {"ffmpeg-cbr32-44k-stereo", 44100, "ffmpeg", "-ac 2 -b:a 32k"},
     {"ffmpeg-vbr-32k", 32000, "ffmpeg", "-q:a 9"},
     {"lame-cbr32-32k", 32000, "lame", "-b 32"},
     {"lame-cbr48-44k", 44100, "lame", "-b 48"},
@@ -89,6 +91,7 @@ const Encoding kEncodings[] = {
     {"lame-cbr32-noheader", 32000, "lame", "-b 32 -t"},
     {"ffmpeg-mpeg2-cbr8-16k", 16000, "ffmpeg", "-b:a 8k"},
     {"ffmpeg-mpeg2-cbr32-22k", 22050, "ffmpeg", "-b:a 32k"},
+    {"ffmpeg-mpeg2-cbr32-22k-stereo", 22050, "ffmpeg", "-ac 2 -b:a 32k"},
     {"lame-mpeg2-cbr8-16k", 16000, "lame", "-b 8"},
     {"lame-mpeg2-abr32-22k", 22050, "lame", "--abr 32"},
     {"lame-mpeg2-vbr-22k", 22050, "lame", "-V 9 -B 32"},
