@@ -174,6 +174,17 @@ TEST_F(HoleDateien, UnreadableFoldersAndFilesAreCountedAndListed)
     fs::permissions(dir.path / "gesperrt", fs::perms::owner_all);
 }
 
+TEST_F(HoleDateien, ABrokenLinkIsSkippedAndItsFolderStillCountsAsRead)
+{
+    // The link's failed look-up must not pass for a failed listing of its folder.
+    Datei("a.mp3");
+    fs::create_symlink(dir.path / "fehlt.mp3", dir.path / "b.mp3");
+    clsHoleDateien h;
+    const QString wurzel = QString::fromStdString(dir.path.string());
+    EXPECT_EQ(h.GibFiles(wurzel, "MP3", true), QStringList{wurzel + "/a.mp3"});
+    EXPECT_EQ(Zeilen(h.NichtLesbareOrdner()), QStringList{});
+}
+
 TEST_F(HoleDateien, NamesThatAreNotUtf8AreListedNeverTaken)
 {
     // Qt would turn every invalid byte into U+FFFD: the two "b" names would become one, and the
