@@ -170,8 +170,9 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
     ++ordnerGesamt_;
 
     std::vector<Eintrag> eintraege;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
+    // errno tells a failed listing from its end only when it is cleared before each readdir: a
+    // failed look-up of one entry must not count as one.
+    for (errno = 0; const dirent* e = ::readdir(dir); errno = 0) {
         const char* name = e->d_name;
         // Hidden: "." and ".." included.
         if (name[0] == '.')
