@@ -112,6 +112,17 @@ std::int64_t LookupService::GenreSchluessel(std::string_view genre, bool* neu)
         *neu = false;
     if (genre.empty())
         return kGenreOhneAngabe;
+    // The two words of the content type: a remix or a cover, with or without a genre text after.
+    if (genre.size() >= 4 && genre[0] == '(' && genre[3] == ')') {
+        const auto gross = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        const std::string wort{gross(genre[1]), gross(genre[2])};
+        if (wort == "RX" || wort == "CR") {
+            const std::string_view rest = genre.substr(4);
+            if (!rest.empty())
+                return GenreSchluessel(rest, neu);
+            return FindeOderLege(Art::Genre, wort == "RX" ? "Remix" : "Cover", neu);
+        }
+    }
     if (IstKlammerForm(genre)) {
         const std::int64_t n = ZahlNachKlammer(genre);
         if (HatGenre(n))

@@ -55,8 +55,10 @@ public:
 
     // Genre key of a tag's genre text:
     //  - "" gives 12;
+    //  - "(RX)" and "(CR)" (any case) are the genres "Remix" and "Cover", found by that name or
+    //    added; text after them names the genre, as for any other text;
     //  - "(n)..." (an opening parenthesis first, a closing one later) gives n when tblID3Genres
-    //    holds key n, where n is ZahlNachKlammer of the text (so "(RX)" gives 0);
+    //    holds key n, where n is ZahlNachKlammer of the text;
     //  - any other text, and "(n)" whose n the table does not hold, is found by its whole text,
     //    or added as a new genre under NeuerGenreSchluessel.
     // `neu` (optional) tells whether a genre was added.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,42 @@ namespace einlesen {
 namespace {
 
 constexpr int kFehlerOrdnerFehlt = 1001;
+const char* const kKeinUtf8 = "the name is not valid UTF-8 (the program cannot open it by that name)";
+
+QString Systemgrund(int fehler) { return QString::fromLocal8Bit(std::strerror(fehler)); }
+
+// The length of the valid UTF-8 sequence at p (at most n bytes), or 0: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+int Utf8Laenge(const unsigned char* p, qsizetype n)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    int laenge = 0;
+    unsigned char min = 0x80, max = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+        laenge = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        laenge = 3;
+        if (c == 0xE0)
+            min = 0xA0;
+        else if (c == 0xED)
+            max = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        laenge = 4;
+        if (c == 0xF0)
+            min = 0x90;
+        else if (c == 0xF4)
+            max = 0x8F;
+    } else
+        return 0;
+    if (n < laenge || p[1] < min || p[1] > max)
+        return 0;
+    for (int i = 2; i < laenge; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return laenge;
+}
 
 struct Eintrag {
     QByteArray name;
@@ -44,6 +81,35 @@ void Gib(QElapsedTimer& seitRuhe)
 } // namespace
 
 clsHoleDateien::clsHoleDateien(QObject* parent) : QObject(parent) { start_.start(); }
+
+bool clsHoleDateien::IstUtf8(const QByteArray& name)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(name.constData());
+    for (qsizetype i = 0; i < name.size();) {
+        const int n = Utf8Laenge(p + i, name.size() - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+QString clsHoleDateien::PfadText(const QByteArray& pfad)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pfad.constData());
+    QString text;
+    for (qsizetype i = 0; i < pfad.size();) {
+        const int n = Utf8Laenge(p + i, pfad.size() - i);
+        if (n > 0) {
+            text += QString::fromUtf8(pfad.constData() + i, n);
+            i += n;
+        } else {
+            text += QString::asprintf("\\x%02X", p[i]);
+            ++i;
+        }
+    }
+    return text;
+}
 
 const QStringList& clsHoleDateien::GibFiles(const QString& WurzelOrdner, const QString& Extensions,
                                             bool mitUnterordnern)
@@ -84,7 +150,7 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
     const int fd = ::open(pfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (istStart ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         if (errno != ENOENT)
-            nichtLesbareOrdner_.append(QFile::decodeName(pfad));
+            nichtLesbareOrdner_.append({PfadText(pfad), Systemgrund(errno)});
         return;
     }
     struct stat ordnerStat {};
@@ -96,15 +162,17 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
     }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        const int fehler = errno;
         ::close(fd);
-        nichtLesbareOrdner_.append(QFile::decodeName(pfad));
+        nichtLesbareOrdner_.append({PfadText(pfad), Systemgrund(fehler)});
         return;
     }
     ++ordnerGesamt_;
 
     std::vector<Eintrag> eintraege;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
+    // errno tells a failed listing from its end only when it is cleared before each readdir: a
+    // failed look-up of one entry must not count as one.
+    for (errno = 0; const dirent* e = ::readdir(dir); errno = 0) {
         const char* name = e->d_name;
         // Hidden: "." and ".." included.
         if (name[0] == '.')
@@ -128,18 +196,21 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
         else if (typ == DT_DIR && unterordner)
             eintraege.push_back({QByteArray(name), true});
     }
-    const bool listeFehler = errno != 0;
+    const int listeFehler = errno;
     std::sort(eintraege.begin(), eintraege.end(), [](const Eintrag& a, const Eintrag& b) {
         return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                             [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
     });
     if (listeFehler)
-        nichtLesbareOrdner_.append(QFile::decodeName(pfad));
+        nichtLesbareOrdner_.append({PfadText(pfad), Systemgrund(listeFehler)});
 
     std::vector<QByteArray> ordner;
     for (const Eintrag& e : eintraege) {
         if (e.ordner) {
-            ordner.push_back(Verbinde(pfad, e.name));
+            if (IstUtf8(e.name))
+                ordner.push_back(Verbinde(pfad, e.name));
+            else
+                nichtLesbareOrdner_.append({PfadText(Verbinde(pfad, e.name)), QString::fromLatin1(kKeinUtf8)});
             continue;
         }
         if (abbruch_)
@@ -152,8 +223,12 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
         if (!PasstEndung(e.name))
             continue;
         const QByteArray voll = Verbinde(pfad, e.name);
+        if (!IstUtf8(e.name)) {
+            nichtLesbareDateien_.append({PfadText(voll), QString::fromLatin1(kKeinUtf8)});
+            continue;
+        }
         if (::faccessat(fd, e.name.constData(), R_OK, AT_EACCESS) != 0) {
-            nichtLesbareDateien_.append(QFile::decodeName(voll));
+            nichtLesbareDateien_.append({PfadText(voll), Systemgrund(errno)});
             continue;
         }
         ++dateienGesamt_;

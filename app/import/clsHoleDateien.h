@@ -8,7 +8,9 @@
 // The walk is iterative and keeps the (device, inode) of every folder it read, so a loop through
 // bind mounts ends. Within a folder, files and subfolders go in the byte order of their names, a
 // folder's own files before its subfolders, so a run is repeatable. Folders and files that cannot
-// be read are counted and listed, not skipped silently.
+// be read are counted and listed with the reason, not skipped silently. A name that is not valid
+// UTF-8 cannot be handed on as text (every invalid byte would become U+FFFD, and another file of
+// that name would be read in its place): such a file or folder is listed, never taken.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -24,6 +26,12 @@ class clsHoleDateien : public QObject {
     Q_OBJECT
 public:
     explicit clsHoleDateien(QObject* parent = nullptr);
+
+    // A folder or file that was not taken: its path (invalid UTF-8 bytes shown as \xNN) and why.
+    struct NichtGelesen {
+        QString pfad;
+        QString grund;
+    };
 
     // Gathers the files below `WurzelOrdner` whose extension (text after the last ".", compared
     // without regard to case) stands in `Extensions` (";"-separated; empty elements and repeats
@@ -41,10 +49,14 @@ public:
     QString StartFolder() const { return startFolder_; }
     QString Extensions() const { return extensions_; }
 
-    // Folders that could not be listed and files that could not be read, by full path, over
+    // Folders that could not be listed and files that could not be read, with the reason, over
     // every call on this object.
-    const QStringList& NichtLesbareOrdner() const { return nichtLesbareOrdner_; }
-    const QStringList& NichtLesbareDateien() const { return nichtLesbareDateien_; }
+    const QList<NichtGelesen>& NichtLesbareOrdner() const { return nichtLesbareOrdner_; }
+    const QList<NichtGelesen>& NichtLesbareDateien() const { return nichtLesbareDateien_; }
+
+    // A path as text: valid UTF-8 decoded, every other byte as \xNN.
+    static QString PfadText(const QByteArray& pfad);
+    static bool IstUtf8(const QByteArray& name);
 
     // Stops the running call after the file it is at; what was found so far is returned.
     void SetzeAbbruch(bool abbruch) { abbruch_ = abbruch; }
@@ -67,8 +79,8 @@ private:
     QStringList gefunden_;
     std::int64_t ordnerGesamt_ = 0;
     std::int64_t dateienGesamt_ = 0;
-    QStringList nichtLesbareOrdner_;
-    QStringList nichtLesbareDateien_;
+    QList<NichtGelesen> nichtLesbareOrdner_;
+    QList<NichtGelesen> nichtLesbareDateien_;
     QElapsedTimer start_;
     QElapsedTimer seitRuhe_;         // since the last turn of the event loop
     bool abbruch_ = false;

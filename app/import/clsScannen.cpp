@@ -75,6 +75,11 @@ struct LaufEnde {
     QString grund;
 };
 
+// A file the tag reader could not open: not entered, listed with the reason.
+struct NichtGenommen {
+    QString grund;
+};
+
 } // namespace
 
 struct clsScannen::Datei {
@@ -196,9 +201,12 @@ void clsScannen::HandleDatei(const QString& pfad)
     const QByteArray lokal = QFile::encodeName(pfad);
 
     struct statx sx {};
-    if (::statx(AT_FDCWD, lokal.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
-        !S_ISREG(sx.stx_mode)) {
-        fehlschlaege_.append({pfad, QString::fromLocal8Bit(std::strerror(errno ? errno : EISDIR))});
+    if (::statx(AT_FDCWD, lokal.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        fehlschlaege_.append({pfad, QString::fromLocal8Bit(std::strerror(errno))});
+        return;
+    }
+    if (!S_ISREG(sx.stx_mode)) {
+        fehlschlaege_.append({pfad, QStringLiteral("not a regular file")});
         return;
     }
     const std::time_t mtime = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
@@ -233,6 +241,14 @@ void clsScannen::HandleDatei(const QString& pfad)
                         : d.geaendert;
         Neu(d);
         db_.CommitTrans();
+    } catch (const NichtGenommen& n) {
+        if (db_.TransactionLevel() >= ebene && ebene > 0) {
+            try {
+                db_.RollbackTrans();
+            } catch (const jet::JetError&) {
+            }
+        }
+        fehlschlaege_.append({pfad, n.grund});
     } catch (const jet::JetError& e) {
         if (db_.TransactionLevel() >= ebene && ebene > 0) {
             try {
@@ -252,6 +268,8 @@ void clsScannen::Neu(const Datei& d)
         leser_ = std::make_unique<fieldmerge::clsTags_RW>();
     fieldmerge::clsTags_RW& tag = *leser_;
     tag.RWAktionen(fieldmerge::TagRW_Lesen, d.pfadUtf8, d.endung.toStdString());
+    if (!tag.Fehler().empty())
+        throw NichtGenommen{QString::fromStdString(tag.Fehler())};
 
     const int minuten = 2400 + std::uniform_int_distribution<int>(0, 299)(zufall_);
     std::string jetzt, letztesAbspiel;

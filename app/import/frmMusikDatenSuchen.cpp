@@ -443,7 +443,9 @@ void frmMusikDatenSuchen::cmdListeAnzeigen_Click()
 
 QStringList frmMusikDatenSuchen::NichtEingelesen() const
 {
-    QStringList zeilen = nichtLesbareOrdner_ + nichtLesbareDateien_;
+    QStringList zeilen;
+    for (const auto& n : nichtLesbareOrdner_ + nichtLesbareDateien_)
+        zeilen.append(n.pfad + QStringLiteral(": ") + n.grund);
     if (ScanIt_)
         for (const auto& f : ScanIt_->Fehlschlaege())
             zeilen.append(f.pfad + QStringLiteral(": ") + f.grund);

@@ -8,6 +8,7 @@
 // "Scannen" handler on the UI thread; meanwhile "Scannen" is refused, closing the window turns
 // into a stop (the window closes when the run has returned), and ScanAktiv tells the main window
 // to refuse the commands that close or replace the database.
+#include "import/clsHoleDateien.h"
 #include "import/clsScannen.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,6 @@ class QTreeWidget;
 
 namespace einlesen {
 class clsExplorerBaum;
-class clsHoleDateien;
 } // namespace einlesen
 
 class frmMusikDatenSuchen : public QWidget {
@@ -96,8 +96,8 @@ private:
     std::unique_ptr<einlesen::clsScannen> ScanIt_;
     int OrdnerAnzahl_ = 0;
     QStringList DateiSammlung_;
-    QStringList nichtLesbareOrdner_;    // of the gathering
-    QStringList nichtLesbareDateien_;
+    QList<einlesen::clsHoleDateien::NichtGelesen> nichtLesbareOrdner_;    // of the gathering
+    QList<einlesen::clsHoleDateien::NichtGelesen> nichtLesbareDateien_;
     QElapsedTimer StartZeit_;
     QString ScanBeginn_;          // "YYYY-MM-DD HH:MM:SS"
     Zustand zustand_ = Zustand::Start;

@@ -373,6 +373,27 @@ std::vector<fs::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
     return pfade;
 }
 
+std::vector<fs::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl)
+{
+    const fs::path ordner = Ordner() / ("mp3v24-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)));
+    std::vector<fs::path> pfade;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "datei%05zu.mp3", i);
+        pfade.push_back(ordner / name);
+    }
+    if (fs::exists(ordner / ".fertig"))
+        return pfade;
+    fs::create_directories(ordner);
+    PruefePlatz(ordner, static_cast<std::uintmax_t>(anzahl) * 700000);
+    std::fprintf(stderr, "bench data: making %zu MP3 files with ID3v2.4 tags and covers ...\n", anzahl);
+    const std::string befehl = std::string("/usr/bin/python3 '") + QUILVAREN_BENCH_SUPPORT_DIR + "/mp3_v24.py' '" +
+                               ordner.string() + "' " + Zahl(seed) + " " + Zahl(static_cast<long long>(anzahl));
+    if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / ".fertig"))
+        throw std::runtime_error("bench data: making the ID3v2.4 files failed (ffmpeg, lame, python3-mutagen)");
+    return pfade;
+}
+
 fs::path TitelPfad(const Bestand& b, long long titelID)
 {
     char name[48];

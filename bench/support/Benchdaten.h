@@ -64,6 +64,11 @@ void KopiereDatenbank(const Bestand& b, const std::filesystem::path& ziel);
 // a quarter of them. Made once per (seed, anzahl); returns the paths in a fixed order.
 std::vector<std::filesystem::path> Mp3Dateien(unsigned seed, std::size_t anzahl);
 
+// `anzahl` MP3 files as a real library holds them: 40 audio bodies of 5 to 20 s encoded by lame
+// (CBR and VBR), each under many files with an ID3v2.4 tag written by mutagen (UTF-8 and UTF-16
+// texts, several values, a cover of 50 to 500 KB). Made once per (seed, anzahl).
+std::vector<std::filesystem::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl);
+
 // The path that title `titelID` of Bestand `b` holds in VollerPfad.
 std::filesystem::path TitelPfad(const Bestand& b, long long titelID);
 

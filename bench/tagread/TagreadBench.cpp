@@ -1,8 +1,9 @@
 // Tag reading as whole processes: tagread against a small TagLib program (taglibread) over the
 // same 2,000 generated MP3 files (0.3 to 4 MB, a quarter with a cover picture, a third with UTF-16
-// texts), once over all of them and once over those with a cover. Each program reads the list of
-// paths on standard input; one warm-up run, then the median of five. Goal: tagread at least twice
-// as fast as the peer, that is its time at most 0.5 times the peer's.
+// texts), once over all of them and once over those with a cover; then over 500 files as a real
+// library holds them (bodies encoded by lame, ID3v2.4 tags with covers written by mutagen). Each
+// program reads the list of paths on standard input; one warm-up run, then the median of five.
+// Goal: tagread at least twice as fast as the peer, that is its time at most 0.5 times the peer's.
 #include "Benchdaten.h"
 
 #include <algorithm>
@@ -69,6 +70,13 @@ int main(int argc, char** argv)
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     const std::string tagread = (bin / "tagread").string(), peer = (bin / "taglibread").string();
     const std::string alle = "tag reading, 2,000 MP3 files, whole process", bilder = "tag reading, 500 MP3 files with cover, whole process";
+    const std::string v24 = "tag reading, 500 MP3 files with ID3v2.4 tags and covers (lame, mutagen), whole process";
+    std::vector<fs::path> dateienV24;
+    try {
+        dateienV24 = benchdaten::Mp3V24Dateien(1, 500);
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz(v24, "goal <= 0.50 x TagLib");
+    }
     std::vector<fs::path> dateien;
     try {
         dateien = benchdaten::Mp3Dateien(1, 2000);
@@ -90,10 +98,20 @@ int main(int argc, char** argv)
         std::fclose(fa);
         std::fclose(fb);
     }
+    const fs::path listeV24 = benchdaten::Ordner() / "tagread-v24.txt";
+    {
+        FILE* f = std::fopen(listeV24.c_str(), "w");
+        for (const fs::path& p : dateienV24)
+            std::fprintf(f, "%s\n", p.c_str());
+        std::fclose(f);
+    }
     (void)argc;
     (void)argv;
     bool ok = true;
-    for (const auto& [messung, liste] : {std::pair{alle, listeAlle}, std::pair{bilder, listeBilder}}) {
+    std::vector<std::pair<std::string, fs::path>> messungen{{alle, listeAlle}, {bilder, listeBilder}};
+    if (!dateienV24.empty())
+        messungen.push_back({v24, listeV24});
+    for (const auto& [messung, liste] : messungen) {
         const auto [wir, andere] = Vergleiche(tagread, peer, liste);
         if (wir < 0 || andere < 0) {
             std::fprintf(stderr, "tag reading: a run failed\n");

@@ -25,6 +25,20 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
+std::string OpenError(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return errno != 0 ? std::strerror(errno) : "not a regular file";
+    ::close(fd);
+    return {};
+}
+
 FileSource::FileSource(const std::string& path)
 {
     fd_ = OpenRegularFile(path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,23 +20,64 @@ constexpr std::uint64_t kAfterTag = 14u << 10;
 // Frames read ahead at once while the frame headers are walked.
 constexpr std::uint64_t kReadAhead = 8u << 10;
 
-bool IsFrameID(const uint8_t* p)
-{
-    for (int i = 0; i < 4; ++i)
-        if (!((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= '0' && p[i] <= '9')))
-            return false;
-    return true;
-}
-
-bool IsUnused(const uint8_t* id)
-{
-    return std::memcmp(id, "APIC", 4) == 0 || std::memcmp(id, "GEOB", 4) == 0 || std::memcmp(id, "PRIV", 4) == 0;
-}
-
 std::uint32_t BigEndian32(const uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
+
+bool IsSyncsafe(const uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) < 0x80; }
+
+std::uint32_t Syncsafe(const uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 21 | std::uint32_t(p[1]) << 14 | std::uint32_t(p[2]) << 7 | p[3];
+}
+
+// The frame layout of one ID3v2 version: 2.2 has 3-character IDs and 3-byte sizes; 2.3 plain and
+// 2.4 syncsafe 32-bit sizes after 4-character IDs, then two flag bytes.
+struct FrameLayout {
+    int version;
+
+    std::size_t HeaderSize() const { return version == 2 ? 6 : 10; }
+
+    bool IsFrameID(const uint8_t* p) const
+    {
+        for (int i = 0; i < (version == 2 ? 3 : 4); ++i)
+            if (!((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= '0' && p[i] <= '9')))
+                return false;
+        return true;
+    }
+
+    // The body size; nothing where 2.4 sizes are not syncsafe (the readers then guess).
+    std::optional<std::uint64_t> Size(const uint8_t* f) const
+    {
+        if (version == 2)
+            return std::uint64_t(f[3]) << 16 | std::uint64_t(f[4]) << 8 | f[5];
+        if (version == 3)
+            return BigEndian32(f + 4);
+        if (!IsSyncsafe(f + 4))
+            return std::nullopt;
+        return Syncsafe(f + 4);
+    }
+
+    // Pictures, objects and private data, whose payloads no reader looks into as long as their
+    // flags ask for no decoding.
+    bool IsUnused(const uint8_t* f) const
+    {
+        if (version == 2)
+            return std::memcmp(f, "PIC", 3) == 0 || std::memcmp(f, "GEO", 3) == 0;
+        const bool unused = std::memcmp(f, "APIC", 4) == 0 || std::memcmp(f, "GEOB", 4) == 0 || std::memcmp(f, "PRIV", 4) == 0;
+        return unused && (version == 3 ? !(f[9] & 0x80) : f[9] == 0);
+    }
+
+    // Whether the 10 bytes at next (room bytes of frame area after them) start a frame as the
+    // 2.4 reader tells one: an ID and a size, in either reading, that fits.
+    bool StartsFrame(const uint8_t* next, std::uint64_t room) const
+    {
+        if (!IsFrameID(next))
+            return false;
+        return version != 4 || Syncsafe(next + 4) <= room || BigEndian32(next + 4) <= room;
+    }
+};
 
 } // namespace
 
@@ -89,9 +131,10 @@ bool Mp3Bytes::Read(const std::string& path)
         && h[8] < 0x80 && h[9] < 0x80) {
         const std::uint64_t size = std::uint64_t(h[6]) << 21 | std::uint64_t(h[7]) << 14 | std::uint64_t(h[8]) << 7 | h[9];
         const std::uint64_t tagEnd = 10 + size + ((h[3] == 4 && (h[5] & 0x10)) ? 10 : 0);
-        // Unsynchronisation and an extended header hide the frame headers: such a tag is read whole.
-        if (h[3] == 3 && (h[5] & 0xC0) == 0 && tagEnd <= fileSize_)
-            ReadTagSkipping(tagEnd);
+        // Unsynchronisation and an extended header (or the compression of 2.2) hide the frame
+        // headers: such a tag is read whole. A footer follows the frames.
+        if (h[3] >= 2 && h[3] <= 4 && (h[5] & 0xC0) == 0 && tagEnd <= fileSize_)
+            ReadTagSkipping(h[3], 10 + size);
         if (ReadRange(cursor_, tagEnd + kAfterTag))
             cursor_ = std::max<std::uint64_t>(cursor_, std::min(tagEnd + kAfterTag, fileSize_));
     }
@@ -115,12 +158,14 @@ bool Mp3Bytes::Read(const std::string& path)
     return true;
 }
 
-void Mp3Bytes::ReadTagSkipping(std::uint64_t tagEnd)
+void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
 {
-    // Frame by frame with the plain 32-bit size of version 2.3. A frame's payload is stepped over
-    // only when every frame so far ended where the next header, the padding or the tag's end
-    // begins, since only then do both tag readers walk the same frames without looking at it.
-    // Anything else stops the walk, and the rest of the tag is read whole.
+    // Frame by frame. A frame's payload is stepped over only when every frame so far ended where
+    // the next header, the padding or the end of the frames begins, since only then do the tag
+    // readers walk the same frames without looking at it. Anything else stops the walk, and the
+    // rest of the tag is read whole.
+    const FrameLayout layout{version};
+    const std::uint64_t h = layout.HeaderSize();
     auto have = [&](std::uint64_t end) {
         if (end <= cursor_)
             return true;
@@ -130,32 +175,35 @@ void Mp3Bytes::ReadTagSkipping(std::uint64_t tagEnd)
         return cursor_ >= end;
     };
     std::uint64_t pos = 10;
-    while (pos + 10 <= tagEnd) {
-        if (!have(pos + 10))
+    while (pos + h <= tagEnd) {
+        if (!have(pos + h))
             return;
         const uint8_t* f = head_.data() + pos;
-        if (!IsFrameID(f))
+        if (!layout.IsFrameID(f))
             return;   // padding or damage: read on whole
-        const std::uint64_t end = pos + 10 + BigEndian32(f + 4);
+        const std::optional<std::uint64_t> size = layout.Size(f);
+        if (!size)
+            return;
+        const std::uint64_t end = pos + h + *size;
         if (end > tagEnd)
             return;
-        const bool stepOver = IsUnused(f) && !(f[9] & 0x80) && end > cursor_;
+        const bool stepOver = layout.IsUnused(f) && end > cursor_;
         uint8_t next[10];
         std::size_t nextSize = 0;
         if (stepOver) {
             // The next frame's header, read where it stands.
-            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(10, tagEnd - end));
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
             if (nextSize > 0 && ::pread(fd_, next, nextSize, static_cast<off_t>(end)) != static_cast<ssize_t>(nextSize))
                 return;
         } else {
-            if (!have(std::min(end + 10, tagEnd)))
+            if (!have(std::min(end + h, tagEnd)))
                 return;
-            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(10, tagEnd - end));
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
             if (nextSize > 0)
                 std::memcpy(next, head_.data() + end, nextSize);
         }
         // Where this frame ends: the tag's end, a frame header, or padding up to the tag's end.
-        bool lands = end == tagEnd || (nextSize == 10 && IsFrameID(next));
+        bool lands = end == tagEnd || (nextSize == h && layout.StartsFrame(next, tagEnd - end - h));
         if (!lands && nextSize > 0 && next[0] == 0) {
             // The padding, read where it stands.
             constexpr std::uint64_t kMaxPadding = 64u << 10;

@@ -1,7 +1,7 @@
 #pragma once
 // One read of an MP3 file for every reader of the scan: the start of the file up to a little past
 // its ID3v2 tag, and its last 128 bytes (the ID3v1 tag), into buffers kept from file to file.
-// In an ID3v2.3 tag the payloads of pictures, objects and private data are stepped over unread
+// In an ID3v2 tag of any version the payloads of pictures, objects and private data are stepped over unread
 // where every frame before them and the one after can be told apart by its header; Tagstone and
 // Frametide, reading these bytes, never look into them.
 #include <cstddef>
@@ -32,7 +32,8 @@ public:
 private:
     // Reads [from, to) of the file into the head at the same place; the head grows as needed.
     bool ReadRange(std::uint64_t from, std::uint64_t to);
-    void ReadTagSkipping(std::uint64_t tagEnd);
+    // Walks the frames of a version 2.2, 2.3 or 2.4 tag whose frames end at tagEnd.
+    void ReadTagSkipping(int version, std::uint64_t tagEnd);
 
     int fd_ = -1;
     std::vector<uint8_t> head_;

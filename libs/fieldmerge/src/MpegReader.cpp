@@ -133,7 +133,7 @@ bool MpegReader::Read(const std::string& path, TagRecord& rec)
         // An unknown or overlong playing time is no duration; the tags are read all the same.
         auto header = mp3.MPEGHeader();
         if (header && header->Duration() >= 0) {
-            if (auto secs = RoundTo16(header->Duration())) {
+            if (auto secs = RoundTo32(header->Duration())) {
                 rec.DauerInSeks = *secs;
                 rec.HatTechnischeInfos = true;
             }

@@ -147,6 +147,16 @@ std::optional<int16_t> RoundTo16(double value)
     return static_cast<int16_t>(r);
 }
 
+std::optional<int32_t> RoundTo32(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    double r = value - std::remainder(value, 1.0);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
 double ClampRating(double value)
 {
     if (std::isnan(value))

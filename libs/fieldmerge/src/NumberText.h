@@ -17,6 +17,8 @@ std::string NumberText(std::string_view text);
 
 // Nearest whole number, halves to the even neighbour; nothing when it does not fit 16 bits.
 std::optional<int16_t> RoundTo16(double value);
+// The same for 32 bits (playing times in seconds).
+std::optional<int32_t> RoundTo32(double value);
 
 // A rating as stored: clamped to 0..10.
 double ClampRating(double value);

@@ -159,7 +159,7 @@ bool readDuration(const ByteSource& src, uint32_t serial, const std::vector<uint
     auto samples = lastGranule(src, serial);
     if (!samples)
         return false;
-    auto secs = RoundTo16(std::floor(static_cast<double>(*samples) / rate));
+    auto secs = RoundTo32(std::floor(static_cast<double>(*samples) / rate));
     if (!secs)
         return false;
     rec.DauerInSeks = *secs;

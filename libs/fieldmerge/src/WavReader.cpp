@@ -36,7 +36,7 @@ bool LiesWAV(const ByteSource& src, TagRecord& rec)
                 return false;
             // A header written before the recording ended may claim more than the file holds.
             const uint64_t dataSize = std::min(size, fileSize - body);
-            auto secs = RoundTo16(static_cast<double>(dataSize) / byteRate);
+            auto secs = RoundTo32(static_cast<double>(dataSize) / byteRate);
             if (!secs)
                 return false;
             rec.DauerInSeks = *secs;

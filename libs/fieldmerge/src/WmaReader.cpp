@@ -11,7 +11,7 @@ bool LiesWMA(WmaTagReader& reader, const std::string& path, TagRecord& rec)
         return false;
     const int64_t ms = reader.DurationMs();
     if (ms > 0) {
-        if (auto secs = RoundTo16(static_cast<double>(ms) / 1000)) {
+        if (auto secs = RoundTo32(static_cast<double>(ms) / 1000)) {
             rec.DauerInSeks = *secs;
             rec.HatTechnischeInfos = true;
         }

@@ -9,11 +9,15 @@
 #include "WavReader.h"
 #include "WmaReader.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fieldmerge {
 
 struct clsTags_RW::Impl {
     TagRecord rec;
     std::string soundFile;
+    std::string fehler;
     std::unique_ptr<MpegReader> mpeg; // made at first use, kept for the scan
     std::unique_ptr<WmaTagReader> wma; // a new one for every WMA file
 
@@ -48,17 +52,23 @@ bool clsTags_RW::RWAktionen(TagRW_Aktion WasDenn, const std::string& SoundFile, 
     if (WasDenn != TagRW_Lesen)
         return false;
     d->rec = TagRecord();
+    d->fehler.clear();
     std::string typ = Typ;
     for (char& c : typ)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     // Nothing may escape to the scan: a file that breaks a reader counts as unread, keeping
     // what was found before.
+    bool gelesen = false;
     try {
-        return d->readFileOfType(typ);
+        gelesen = d->readFileOfType(typ);
     } catch (...) {
-        return false;
+        gelesen = false;
     }
+    static const char* const kTypen[] = {"MP3", "MPG", "WAV", "OGG", "WMA"};
+    if (!gelesen && std::find(std::begin(kTypen), std::end(kTypen), typ) != std::end(kTypen))
+        d->fehler = OpenError(SoundFile);
+    return gelesen;
 }
 
 bool clsTags_RW::TagGefunden() const { return d->rec.TagGefunden; }
@@ -78,11 +88,12 @@ int16_t clsTags_RW::Def3() const { return RoundTo16(d->rec.Def3).value_or(5); }
 int16_t clsTags_RW::Def4() const { return RoundTo16(d->rec.Def4).value_or(5); }
 int16_t clsTags_RW::Def5() const { return RoundTo16(d->rec.Def5).value_or(5); }
 
-int16_t clsTags_RW::DauerInSeks() const { return d->rec.DauerInSeks; }
+int32_t clsTags_RW::DauerInSeks() const { return d->rec.DauerInSeks; }
 const std::string& clsTags_RW::Quilvaren() const { return d->rec.Quilvaren; }
 bool clsTags_RW::ZQTagGefunden() const { return d->rec.ZQTagGefunden; }
 bool clsTags_RW::HatTechnischeInfos() const { return d->rec.HatTechnischeInfos; }
 
+const std::string& clsTags_RW::Fehler() const { return d->fehler; }
 const std::string& clsTags_RW::SoundFile() const { return d->soundFile; }
 void clsTags_RW::SetSoundFile(const std::string& path) { d->soundFile = path; }
 

@@ -105,6 +105,15 @@ Bytes clsText_Frame::Encode(std::uint8_t encoding) const
     return body;
 }
 
+// ---- one-line text frame --------------------------------------------------------------------
+
+void clsLine_Frame::Data(const std::string& a_sData)
+{
+    m_data = a_sData.substr(0, a_sData.find_last_not_of('\0') + 1);
+    m_encoding = kLatin1;
+    Changed();
+}
+
 // ---- web frame ------------------------------------------------------------------------------
 
 void clsWeb_Frame::parseBytes(const Bytes& a_bytes)

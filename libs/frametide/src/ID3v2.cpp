@@ -14,11 +14,27 @@
 #include "ID3v2Enums.h"
 #include "OldTagConverter.h"
 #include "TagParser.h"
+#include "TextCodec.h"
 #include "clsFrames.h"
 #include "clsRaw_Frame.h"
 #include "frametide/Frames.h"
 
 namespace frametide {
+
+namespace {
+
+// The frames that give the day and time of the year in TYER: they belong to that year only.
+bool IsDayOfYear(const std::string& id) { return id == "TDAT" || id == "TIME" || id == "TRDA"; }
+
+std::string WithoutNuls(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
+    return s;
+}
+
+const char* const kRatingsFrameID = "XZQX";
+
+} // namespace
 
 class clsID3v2::Impl {
 public:
@@ -47,7 +63,9 @@ public:
     static std::shared_ptr<clsFrame> NewFrame(const std::string& id, const std::string& text)
     {
         std::shared_ptr<clsFrame> frame;
-        switch (GetFrameKind(id)) {
+        if (id == kRatingsFrameID)
+            frame = std::make_shared<clsLine_Frame>();
+        else switch (GetFrameKind(id)) {
         case FrameKind::Web: frame = std::make_shared<clsWeb_Frame>(); break;
         case FrameKind::Comment: frame = std::make_shared<clsComment_Frame>(); break;
         default: frame = std::make_shared<clsText_Frame>(); break;
@@ -246,8 +264,17 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
                                                in.ReadAt(10, ByteToLong(header.size)), a_sfile, source);
         for (const auto& frame : frames)
             merged.Add(frame);
+        // A year of our own over another one leaves the old day and time behind.
+        bool otherYear = false;
+        if (const long year = Find("TYER")) {
+            std::string old;
+            for (const V23Frame& f : converted.frames)
+                if (f.id == "TYER" && !f.body.empty())
+                    old = WithoutNuls(DecodeText(f.body.data() + 1, f.body.size() - 1, f.body[0]));
+            otherYear = WithoutNuls(frames.Item(year)->Data()) != old;
+        }
         for (const V23Frame& f : converted.frames) {
-            if (Find(f.id) != 0)
+            if (Find(f.id) != 0 || (otherYear && IsDayOfYear(f.id)))
                 continue;
             auto raw = std::make_shared<clsRaw_Frame>();
             raw->FrameID(f.id);
@@ -293,15 +320,22 @@ std::string clsID3v2::GetFrameValue(eID3FrameIDs a_eFrameID) const
 void clsID3v2::SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData)
 {
     std::string id = LookupFrameID(a_eFrameID);
+    if (a_eFrameID == eYear && WithoutNuls(a_sData) != GetFrameValue(eYear)) {
+        // The day and time of another year would go with the new one.
+        for (long i = m_impl->frames.Count(); i >= 1; --i)
+            if (IsDayOfYear(m_impl->frames.Item(i)->FrameID()))
+                m_impl->frames.Remove(i);
+    }
     long position = m_impl->Find(id);
     if (position == 0) {
         m_impl->frames.Add(Impl::NewFrame(id, a_sData));
         return;
     }
     auto frame = m_impl->frames.Item(position);
-    if (dynamic_cast<clsTextBearingFrame*>(frame.get()))
+    const bool ratings = id == kRatingsFrameID;
+    if (dynamic_cast<clsTextBearingFrame*>(frame.get()) && (!ratings || dynamic_cast<clsLine_Frame*>(frame.get())))
         frame->Data(a_sData);
-    else // a compressed or encrypted frame: the new value takes its place
+    else // a compressed or encrypted frame, or a ratings frame as read: the new value takes its place
         m_impl->frames.Replace(position, Impl::NewFrame(id, a_sData));
 }
 

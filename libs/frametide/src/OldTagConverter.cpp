@@ -290,8 +290,8 @@ std::vector<std::string> Texts(const Bytes& body)
 
 Bytes Latin1Body(const std::string& digits)
 {
-    Bytes b{kLatin1};
-    b.insert(b.end(), digits.begin(), digits.end());
+    Bytes b(digits.size() + 1, kLatin1);
+    std::copy(digits.begin(), digits.end(), b.begin() + 1);
     return b;
 }
 
@@ -385,6 +385,20 @@ public:
             }
             peopleTexts.insert(peopleTexts.end(), texts.begin(), texts.end());
             return;
+        }
+        if (old.id[0] == 'T' && old.id != "TXXX") {
+            // Version 2.3 holds one text per frame and separates several values by "/".
+            const std::vector<std::string> texts = Texts(old.data);
+            if (texts.size() > 1) {
+                std::string joined = texts[0];
+                for (std::size_t i = 1; i < texts.size(); ++i)
+                    joined += "/" + texts[i];
+                const std::uint8_t enc = old.data[0] == kLatin1 && FitsLatin1(joined) ? kLatin1 : kUtf16Bom;
+                Bytes body{enc};
+                Append(body, EncodeText(joined, enc));
+                Add(old.id, body, status);
+                return;
+            }
         }
         Add(old.id, ToVersion23Text(old.id, old.data), status);
     }

@@ -6,7 +6,8 @@
 //
 // The mapping: version 2.2 IDs by the ID3 table (PIC becomes APIC, "JPG" becomes "image/jpeg",
 // IDs without a version 2.3 form are dropped and counted); TDRC becomes TYER, TDAT and TIME;
-// TDOR becomes TORY; TIPL and TMCL become one IPLS; UTF-8 and UTF-16BE texts become UTF-16 with
+// TDOR becomes TORY; TIPL and TMCL become one IPLS; several values of a text frame are joined by
+// "/"; UTF-8 and UTF-16BE texts become UTF-16 with
 // a byte-order mark; unsynchronisation, data length indicators, compression and grouping are
 // undone; frames without a version 2.3 form keep their ID; frames of size 0 are dropped.
 #include <cstdint>

@@ -157,10 +157,17 @@ FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t posit
     if (f.formatFlags_ & 0x01)
         dataLength = SyncSafeToLong(extra + k, 4);
     at += additions;
+    f.totalSize_ = size + kHeaderLength;
+    // Stepped over where the caller holds the bytes: nothing asks for them, and a frame that asks
+    // for no decoding cannot refuse the tag.
+    if (file.SkipsUnusedPayloads() && f.formatFlags_ == 0 && !tagUnsync &&
+        (f.id_ == "APIC" || f.id_ == "GEOB" || f.id_ == "PRIV")) {
+        r.accepted = true;
+        return r;
+    }
     // The source refuses a read past the end of the file before it allocates.
     if (!file.Read(at, size - additions, f.data_))
         return r;
-    f.totalSize_ = size + kHeaderLength;
     r.accepted = ProcessFlags(f, tagUnsync, (f.formatFlags_ & 0x01) != 0, dataLength) || f.encrypted_;
     return r;
 }

@@ -33,7 +33,10 @@ bool XingHeader::Read(ByteSource& file, int64_t x)
     if (x + 12 >= length)
         return false;
     uint8_t b[16] = {};
-    if (!file.Read(x, 8, b) || std::memcmp(b, "Xing", 4) != 0)
+    if (!file.Read(x, 8, b))
+        return false;
+    info = std::memcmp(b, "Info", 4) == 0;
+    if (!info && std::memcmp(b, "Xing", 4) != 0)
         return false;
     const uint32_t flags = BigEndian32(b + 4);
     if (flags & 1u) {
@@ -134,22 +137,35 @@ bool MPEGHeaderReader::ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHead
 
     XingHeader xing;
     if (xing.Read(file, found + XingHeader::Offset(m.versionIndex_, m.modeIndex_))) {
-        m.vbr_ = true;
+        m.vbr_ = !xing.info;
         if (xing.hasFrameCount)
             m.frameCount_ = xing.frameCount;
         if (xing.hasByteCount)
             m.audioBytes_ = xing.byteCount;
+        if (xing.info && m.frameCount_ < 1) {
+            // The header's own frame may run at another bit rate than the stream: without a
+            // frame count the frame after it tells the rate, and the audio starts there.
+            const int64_t next = found + FrameLength(h);
+            uint8_t b[4];
+            if (next + 4 <= length && file.Read(next, 4, b) && IsMPEGFrameHeader(BigEndian32(b))) {
+                m.bitrateIndex_ = (BigEndian32(b) >> 12) & 15u;
+                m.audioBytes_ = length - next - 1;
+            }
+        }
     }
     return CalcBitrate(m);
 }
 
 bool MPEGHeaderReader::CalcBitrate(cMPEGHeader& m)
 {
-    if (m.vbr_) {
+    // A frame count (of a Xing or an Info header) gives the playing time exactly; a Xing header
+    // without one leaves it unknown.
+    if (m.vbr_ || m.frameCount_ > 0) {
         if (m.frameCount_ < 1) {
             m.bitrate_ = -1;
         } else {
-            // Bytes per frame = K x bit rate / sampling rate; K follows the samples a frame holds:
+            // Bytes per frame = K x bit rate / sampling rate; K follows the samples a frame holds
+            // (so the time is frame count x samples per frame / sampling rate):
             // 384 (Layer I), 1152 (Layer II, MPEG-1 Layer III), 576 (MPEG-2/2.5 Layer III).
             double k = 144000.0;
             if (m.layerIndex_ == 3)

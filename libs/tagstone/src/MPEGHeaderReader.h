@@ -28,14 +28,17 @@ private:
     static bool CalcBitrate(cMPEGHeader& header);
 };
 
-// The Xing VBR header inside the first frame: the frame count and, optionally, the audio bytes.
+// The Xing header inside the first frame: the frame count and, optionally, the audio bytes. Its
+// CBR form "Info" has the same layout; encoders write it into a frame of their own, whose bit
+// rate need not be the stream's.
 class XingHeader {
 public:
     // Offset of "Xing" from the header's first byte, after the side information of the frame.
     static int64_t Offset(uint8_t versionIndex, uint8_t modeIndex);
-    // True when "Xing" stands at the 1-based position.
+    // True when "Xing" or "Info" stands at the 1-based position.
     bool Read(ByteSource& file, int64_t position);
 
+    bool info = false;   // "Info": the stream has a constant bit rate
     bool hasFrameCount = false;
     bool hasByteCount = false;
     int64_t frameCount = 0;

@@ -100,7 +100,7 @@ TEST_F(LookupServiceTest, GenreTextsGiveTheirKeys)
     // Largest shipped key 147, so the first added genre gets 256, then 257, ...
     const Fall faelle[] = {
         {"", 12},           {"(17)", 17},         {"(17)Rock", 17},  {"( 1 7 )", 17},
-        {"(17.5)", 18},     {"(16.5)", 16},       {"(RX)", 0},       {"(0)", 0},
+        {"(17.5)", 18},     {"(16.5)", 16},       {"(0)", 0},
         {"rock", 17},       {"ROCK", 17},         {"(200)", -1},     {"(999)", -1},
         {"(-1)", -1},       {"(99999999999999999999999)", -1},        {"Rock ", -1},
         {"(", -1},          {"17", -1},           {"Rock'n'Roll", -1},
@@ -129,8 +129,37 @@ TEST_F(LookupServiceTest, ANumberFormTheTableLacksIsNotTakenAsKey)
 {
     db.Execute("DELETE FROM tblID3Genres WHERE GenreID = 0");
     LookupService s(db);
-    EXPECT_EQ(s.GenreSchluessel("(RX)"), 256);
-    EXPECT_EQ(Name(Art::Genre, 256), "(RX)");
+    EXPECT_EQ(s.GenreSchluessel("(0)"), 256);
+    EXPECT_EQ(Name(Art::Genre, 256), "(0)");
+}
+
+TEST_F(LookupServiceTest, RemixAndCoverAreGenresOfTheirOwn)
+{
+    struct Fall {
+        const char* text;
+        std::int64_t key;
+        const char* name;   // of the genre the key belongs to
+    };
+    // "(RX)" and "(CR)" stand for Remix and Cover, never for genre 0; text after them names the
+    // genre, as after "(17)".
+    const Fall faelle[] = {
+        {"(RX)", 256, "Remix"},     {"(CR)", 257, "Cover"},     {"(RX)", 256, "Remix"},
+        {"(rx)", 256, "Remix"},     {"(CR)Rock", 17, "Rock"},   {"(RX)Club Mix", 258, "Club Mix"},
+        {"(CR)Cover", 257, "Cover"}, {"(RX)(17)", 17, "Rock"},
+    };
+    LookupService s(db);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(s.GenreSchluessel(f.text), f.key);
+        EXPECT_EQ(Name(Art::Genre, f.key), f.name);
+    }
+    EXPECT_EQ(Name(Art::Genre, 0), "Blues");
+
+    // A genre of that name that the user keeps is found, in any case.
+    db.Execute("DELETE FROM tblID3Genres WHERE GenreID >= 256");
+    db.Execute("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (300, 'REMIX')");
+    LookupService t(db);
+    EXPECT_EQ(t.GenreSchluessel("(RX)"), 300);
 }
 
 TEST_F(LookupServiceTest, AddedGenresNeverTakeAStandardKey)

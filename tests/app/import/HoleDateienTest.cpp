@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using einlesen::clsHoleDateien;
@@ -38,6 +39,24 @@ protected:
 
     testsupport::TempDir dir;
 };
+
+// "path: reason" of each entry, for readable failures.
+template <class Eintrag>
+QString Zeile(const Eintrag& e)
+{
+    if constexpr (std::is_same_v<Eintrag, QString>)
+        return e;   // a path without a reason
+    else
+        return e.pfad + QStringLiteral(": ") + e.grund;
+}
+template <class Liste>
+QStringList Zeilen(const Liste& liste)
+{
+    QStringList z;
+    for (const auto& e : liste)
+        z.append(Zeile(e));
+    return z;
+}
 
 TEST_F(HoleDateien, ExtensionsAndAttributes)
 {
@@ -150,9 +169,41 @@ TEST_F(HoleDateien, UnreadableFoldersAndFilesAreCountedAndListed)
     clsHoleDateien h;
     const QString wurzel = QString::fromStdString(dir.path.string());
     EXPECT_EQ(h.GibFiles(wurzel, "MP3", true), QStringList{wurzel + "/a.mp3"});
-    EXPECT_EQ(h.NichtLesbareOrdner(), QStringList{wurzel + "/gesperrt"});
-    EXPECT_EQ(h.NichtLesbareDateien(), QStringList{wurzel + "/c.mp3"});
+    EXPECT_EQ(Zeilen(h.NichtLesbareOrdner()), QStringList{wurzel + "/gesperrt: Permission denied"});
+    EXPECT_EQ(Zeilen(h.NichtLesbareDateien()), QStringList{wurzel + "/c.mp3: Permission denied"});
     fs::permissions(dir.path / "gesperrt", fs::perms::owner_all);
+}
+
+TEST_F(HoleDateien, ABrokenLinkIsSkippedAndItsFolderStillCountsAsRead)
+{
+    // The link's failed look-up must not pass for a failed listing of its folder.
+    Datei("a.mp3");
+    fs::create_symlink(dir.path / "fehlt.mp3", dir.path / "b.mp3");
+    clsHoleDateien h;
+    const QString wurzel = QString::fromStdString(dir.path.string());
+    EXPECT_EQ(h.GibFiles(wurzel, "MP3", true), QStringList{wurzel + "/a.mp3"});
+    EXPECT_EQ(Zeilen(h.NichtLesbareOrdner()), QStringList{});
+}
+
+TEST_F(HoleDateien, NamesThatAreNotUtf8AreListedNeverTaken)
+{
+    // Qt would turn every invalid byte into U+FFFD: the two "b" names would become one, and the
+    // same as the real file whose name holds U+FFFD.
+    Datei("a.mp3");
+    Datei("b\xFF.mp3");
+    Datei("b\xFE.mp3");
+    Datei("b\xEF\xBF\xBD.mp3");
+    Datei("c\xC3(\xE2\x82.mp3");   // cut-off sequences
+    Datei("d\xC3/e.mp3");
+    clsHoleDateien h;
+    const QString wurzel = QString::fromStdString(dir.path.string());
+    EXPECT_EQ(h.GibFiles(wurzel, "MP3", true),
+              (QStringList{wurzel + "/a.mp3", wurzel + QString::fromUtf8("/b\xEF\xBF\xBD.mp3")}));
+    const QString grund = QStringLiteral(": the name is not valid UTF-8 (the program cannot open it by that name)");
+    EXPECT_EQ(Zeilen(h.NichtLesbareDateien()),
+              (QStringList{wurzel + "/b\\xFE.mp3" + grund, wurzel + "/b\\xFF.mp3" + grund,
+                           wurzel + "/c\\xC3(\\xE2\\x82.mp3" + grund}));
+    EXPECT_EQ(Zeilen(h.NichtLesbareOrdner()), QStringList{wurzel + "/d\\xC3" + grund});
 }
 
 } // namespace

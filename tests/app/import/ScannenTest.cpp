@@ -1,9 +1,11 @@
 #include "import/clsScannen.h"
+#include "import/clsHoleDateien.h"
 
 #include "libs/fieldmerge/Builders.h"
 #include "planning/PlanungsUmgebung.h"
 #include "planning/clsAuswahlBerechnen.h"
 #include "planning/clsTitelPlanungPlaylist.h"
+#include "support/OhneDac.h"
 #include "support/TempDir.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
@@ -12,6 +14,9 @@
 #include <frametide/ID3v2.h>
 
 #include <QDateTime>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -250,9 +255,9 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
         const char* genre;   // nullptr: no genre frame
         std::int64_t key;
     };
-    const Fall faelle[] = {{"(17)", 17},    {"(17)Rock", 17}, {"(200)", 256}, {"(999)", 257},
-                           {"(-1)", 258},   {"(RX)", 0},      {nullptr, 12},  {"Polka", 75},
-                           {"Neuer Stil", 259}, {"neuer stil", 259}};
+    const Fall faelle[] = {{"(17)", 17},        {"(17)Rock", 17},     {"(200)", 256}, {"(999)", 257},
+                           {"(-1)", 258},        {"(RX)", 259},        {nullptr, 12},  {"Polka", 75},
+                           {"Neuer Stil", 260},  {"neuer stil", 260},  {"(CR)", 261},  {"(CR)Polka", 75}};
     std::vector<std::string> dateien;
     for (std::size_t i = 0; i < std::size(faelle); ++i) {
         std::vector<std::pair<eID3FrameIDs, std::string>> felder = {{eTitle, "T"}};
@@ -265,8 +270,10 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
         SCOPED_TRACE(faelle[i].genre ? faelle[i].genre : "none");
         EXPECT_EQ(Titel(dateien[i])["GenreID"].AsInt(), faelle[i].key);
     }
-    EXPECT_EQ(s->ScanZaehler()[7], 4);
+    EXPECT_EQ(s->ScanZaehler()[7], 6);
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 256 AND Genre = '(200)'"), 1);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 259 AND Genre = 'Remix'"), 1);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 261 AND Genre = 'Cover'"), 1);
 }
 
 TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)
@@ -359,6 +366,31 @@ TEST_F(Scannen, AFileThatFailsLeavesNoTraceAndIsReported)
     EXPECT_EQ(ereignisse.size(), 5u);
 }
 
+TEST_F(Scannen, EveryFileNotTakenNamesItsReason)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    const std::string ok = Mp3("ok.mp3", {{eTitle, "Ok"}});
+    const std::string gesperrt = Mp3("gesperrt.mp3", {{eTitle, "Gesperrt"}});
+    fs::permissions(gesperrt, fs::perms::none);
+    const std::string ordner = (musik / "ordner.mp3").string();
+    fs::create_directory(ordner);
+    const std::string ersatz = Mp3("ersatz\xEF\xBF\xBD.mp3", {{eTitle, "Ersatzzeichen"}});
+    const std::string weg = (musik / "weg.mp3").string();
+    const auto s = Scan({ok, gesperrt, ordner, ersatz, weg});
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
+    QStringList gruende;
+    for (const auto& f : s->Fehlschlaege())
+        gruende.append(f.pfad + QStringLiteral(": ") + f.grund);
+    EXPECT_EQ(gruende, (QStringList{QString::fromStdString(gesperrt) + ": Permission denied",
+                                    QString::fromStdString(ordner) + ": not a regular file",
+                                    QString::fromStdString(weg) + ": No such file or directory"}));
+    EXPECT_TRUE(Titel(gesperrt).empty());
+    EXPECT_EQ(Titel(ok)["TagTitel"].AsText(), "Ok");
+    EXPECT_EQ(Titel(ersatz)["TagTitel"].AsText(), "Ersatzzeichen");
+    EXPECT_EQ(s->ScanZaehler()[2], 2);
+}
+
 TEST_F(Scannen, StopEndsAfterTheFileAtHand)
 {
     std::vector<std::string> dateien;
@@ -424,6 +456,71 @@ TEST_F(Scannen, AConnectionClosedMidRunEndsTheRunAndCountsNothingUncommitted)
     // The close came before the batch's commit: neither of its titles stayed, and none is counted.
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
     EXPECT_EQ(s->ScanZaehler()[2], 0);
+}
+
+// A folder made by lame, ffmpeg, oggenc and mutagen, gathered and scanned as the scan dialog
+// does: every title row says what mutagen reads from its file.
+TEST_F(Scannen, AFolderOfEncodedFilesReadsAsMutagenReadsIt)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string ordner = (dir.path / "encoded").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' make '" + ordner + "'").c_str()), 0)
+        << "the folder needs ffmpeg, lame, vorbis-tools and python3-mutagen (scripts/install-deps.sh)";
+
+    einlesen::clsHoleDateien holer;
+    const QStringList dateien = holer.GibFiles(QString::fromStdString(ordner), "MP3;OGG;WMA;WAV", false);
+    ASSERT_EQ(holer.NichtLesbareDateien().size(), 1);
+    EXPECT_EQ(holer.NichtLesbareDateien()[0].pfad, QString::fromStdString(ordner) + "/bad\\xFF.mp3");
+    EXPECT_EQ(holer.NichtLesbareDateien()[0].grund,
+              "the name is not valid UTF-8 (the program cannot open it by that name)");
+    std::vector<std::string> pfade;
+    for (const QString& d : dateien)
+        pfade.push_back(d.toStdString());
+    const auto s = Scan(pfade);
+    EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
+    EXPECT_TRUE(s->Fehlschlaege().isEmpty());
+
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' rows '" + ordner + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[1024];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0);
+
+    std::istringstream in(zeilen);
+    std::string zeile;
+    int verglichen = 0;
+    while (std::getline(in, zeile)) {
+        std::vector<std::string> soll;
+        std::istringstream felder(zeile);
+        for (std::string f; std::getline(felder, f, '\t');)
+            soll.push_back(f);
+        ASSERT_EQ(soll.size(), 8u) << zeile;
+        SCOPED_TRACE(soll[0]);
+        jet::Recordset rs = db.OpenRecordset(
+            "SELECT t.TagTitel, i.Interpret, a.AlbumName, k.Komponist, t.TagJahr, g.Genre, t.DauerInSeks "
+            "FROM tblTitel t LEFT JOIN tblInterpreten i ON i.InterpretID = t.InterpretID "
+            "LEFT JOIN tblAlben a ON a.AlbumID = t.AlbumID LEFT JOIN tblKomponisten k ON k.KomponistID = t.KomponistID "
+            "LEFT JOIN tblID3Genres g ON g.GenreID = t.GenreID WHERE t.VollerPfad = ?",
+            {ordner + "/" + soll[0]});
+        ASSERT_FALSE(rs.Eof()) << "no title for " << soll[0];
+        auto text = [&](int i) { return rs.Fields(i).IsNull() ? std::string() : rs.Fields(i).GetValue().AsText(); };
+        EXPECT_EQ(text(0), soll[1]) << "title";
+        EXPECT_EQ(text(1), soll[2]) << "interpreter";
+        EXPECT_EQ(text(2), soll[3]) << "album";
+        EXPECT_EQ(text(3), soll[4]) << "composer";
+        if (soll[5] != "*") {
+            EXPECT_EQ(text(4), soll[5]) << "year";
+        }
+        if (soll[6] != "*") {
+            EXPECT_EQ(text(5), soll[6]) << "genre";
+        }
+        EXPECT_NEAR(static_cast<double>(rs.Fields(6).GetValue().AsInt()), std::stod(soll[7]), 1.0) << "seconds";
+        ++verglichen;
+    }
+    EXPECT_EQ(verglichen, 9);
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), verglichen) << "a title for every file, and no other";
 }
 
 } // namespace

@@ -214,15 +214,27 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
             f += static_cast<char>(n >> shift & 0xFF);
         return f + Bytes(2, '\0') + body;
     };
-    auto tag23 = [](const Bytes& frames, size_t padding, char flags = 0) {
-        Bytes t = id3v2Tag(3, frames + Bytes(padding, '\0'));
+    auto tag = [](int version, const Bytes& frames, size_t padding, char flags = 0) {
+        Bytes t = id3v2Tag(version, frames + Bytes(padding, '\0'));
         t[5] = flags;
         return t;
+    };
+    auto tag23 = [&](const Bytes& frames, size_t padding, char flags = 0) { return tag(3, frames, padding, flags); };
+    auto withFormatFlags = [](Bytes frame, char flags) {
+        frame[9] = flags;
+        return frame;
     };
     const Bytes title = frame23("TIT2", std::string(1, '\0') + "Song");
     const Bytes artist = frame23("TPE1", std::string(1, '\0') + "Band");
     const Bytes picture = frame23("APIC", Bytes("\0image/png\0\3\0", 14) + Bytes(60000, '\xAB'));
     const Bytes priv = frame23("PRIV", Bytes("owner\0", 6) + Bytes(30000, '\x01'));
+    const Bytes title24 = id3v24Frame("TIT2", std::string(1, '\3') + "Song");
+    const Bytes artist24 = id3v24Frame("TPE1", std::string(1, '\3') + "Band");
+    const Bytes picture24 = id3v24Frame("APIC", Bytes("\0image/png\0\3\0", 14) + Bytes(60000, '\xAB'));
+    const Bytes priv24 = id3v24Frame("PRIV", Bytes("owner\0", 6) + Bytes(30000, '\x01'));
+    const Bytes title22 = id3v22Frame("TT2", std::string(1, '\0') + "Song");
+    const Bytes artist22 = id3v22Frame("TP1", std::string(1, '\0') + "Band");
+    const Bytes picture22 = id3v22Frame("PIC", Bytes("\0PNG\3\0", 7) + Bytes(60000, '\xAB'));
     struct Case {
         const char* what;
         Bytes tag;
@@ -235,6 +247,15 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
         {"picture with a wrong size", tag23(title + frame23("APIC", Bytes(60000, 'x'), 20000) + artist, 300), false},
         {"unsynchronised tag", tag23(title + artist + picture, 300, '\x80'), false},
         {"no picture", tag23(title + artist, 300), false},
+        {"2.4: picture between texts", tag(4, title24 + picture24 + artist24, 300), true},
+        {"2.4: picture and private data last", tag(4, title24 + artist24 + picture24 + priv24, 300), true},
+        {"2.4: picture ends the tag, footer after", tag(4, title24 + artist24 + picture24, 0, '\x10') +
+                                                       Bytes("3DI\4\0\x10", 6) + syncsafe(uint32_t(title24.size() + artist24.size() + picture24.size())),
+         true},
+        {"2.4: compressed picture", tag(4, title24 + withFormatFlags(picture24, '\x08') + artist24, 300), false},
+        {"2.4: unsynchronised tag", tag(4, title24 + picture24 + artist24, 300, '\x80'), false},
+        {"2.4: extended header", tag(4, Bytes("\0\0\0\6\1\0", 6) + title24 + picture24 + artist24, 300, '\x40'), false},
+        {"2.2: picture between texts", tag(2, title22 + picture22 + artist22, 300), true},
     };
     Mp3Bytes bytes;
     for (const auto& c : cases) {
@@ -252,13 +273,29 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
         ASSERT_TRUE(mp3.ReadFile(path));
         // What the libraries say from the file: Frametide's texts where Tagstone found the
         // version 2.3 tag, the ID3v1 tag's for the rest.
-        const bool v23 = mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() && mp3.ID3Tags()->ID3V2Tag()->Version() == 3;
+        // Tagstone's own texts for versions 2.2 and 2.4.
+        const int version = mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() ? mp3.ID3Tags()->ID3V2Tag()->Version() : 0;
+        auto own = [&](frametide::eID3FrameIDs id) {
+            std::string v;
+            if (version == 2 && mp3.ID3Tags()->ID3V2Tag()->ID3V22Tag()) {
+                auto t = mp3.ID3Tags()->ID3V2Tag()->ID3V22Tag();
+                v = id == frametide::eTitle ? t->Title() : t->Artist();
+            } else if (version == 4 && mp3.ID3Tags()->ID3V2Tag()->ID3V24Tag()) {
+                auto t = mp3.ID3Tags()->ID3V2Tag()->ID3V24Tag();
+                v = id == frametide::eTitle ? t->Title() : t->Artist();
+            }
+            std::erase(v, '\0');
+            return v;
+        };
         auto expected = [&](frametide::eID3FrameIDs id, const std::string& v1) {
-            const std::string v = v23 ? direct.GetFrameValue(id) : std::string();
+            const std::string v = version == 3 ? direct.GetFrameValue(id) : own(id);
             return v.empty() ? v1 : v;
         };
         ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
         EXPECT_EQ(tags.Titel(), expected(frametide::eTitle, "v1"));
+        if (c.steppedOver) {
+            EXPECT_EQ(tags.Titel(), "Song") << "the tag itself is read";
+        }
         EXPECT_EQ(tags.Interpret(), expected(frametide::eArtist, "v1 artist"));
         EXPECT_EQ(tags.Album(), "v1 album");
         EXPECT_EQ(tags.DauerInSeks(), mp3.MPEGHeader() ? mp3.MPEGHeader()->Duration() : 0);

@@ -85,12 +85,13 @@ TEST(OggReader, DurationComesFromTheLastGranuleNotTheNominalBitrate)
         uint32_t rate;
         uint64_t granule;
         bool found;
-        int16_t seconds;
+        int32_t seconds;
     } cases[] = {
         {48000, 48000 * 187 + 24000, true, 187}, // whole seconds, rounded down
         {44100, 0, true, 0},
         {0, 44100, false, 0},
-        {1, 40000, false, 0}, // does not fit 16 bits
+        {1, 40000, true, 40000},          // ten hours and more
+        {1, 3000000000ull, false, 0},     // does not fit 32 bits
     };
     for (const auto& c : cases) {
         TagRecord rc = readOgg(oggVorbis(c.rate, c.granule, {}));

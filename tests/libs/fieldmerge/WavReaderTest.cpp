@@ -10,7 +10,7 @@ namespace {
 
 struct Outcome {
     bool found;
-    int16_t seconds;
+    int32_t seconds;
 };
 
 // The given bytes, then zeros up to `size`: a large file without the memory.
@@ -64,7 +64,7 @@ TEST(WavReader, DurationIsDataSizeOverByteRate)
         {"no format chunk", wav({dataChunk(1000, 1000)}), {false, 0}},
         {"short format chunk", wav({chunk("fmt ", Bytes(8, '\0')), dataChunk(1000, 1000)}), {false, 0}},
         {"no data chunk", wav({chunk("fmt ", fmtBody(1000))}), {false, 0}},
-        {"longer than 16 bits", wav({chunk("fmt ", fmtBody(1)), dataChunk(40000, 40000)}), {false, 0}},
+        {"longer than 16 bits", wav({chunk("fmt ", fmtBody(1)), dataChunk(40000, 40000)}), {true, 40000}},
         {"chunk size past the end", wav({chunk("fmt ", fmtBody(1000)), chunk("junk", "x", 0xFFFFFFF0u)}), {false, 0}},
         {"not RIFF", "RIFX" + wav({chunk("fmt ", fmtBody(1000)), dataChunk(1000, 1000)}).substr(4), {false, 0}},
         {"empty file", "", {false, 0}},

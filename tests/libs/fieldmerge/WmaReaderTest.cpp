@@ -72,10 +72,17 @@ TEST(WmaReader, WithoutTitleOnlyTheDurationCounts)
     EXPECT_FALSE(r2.TagGefunden);
     EXPECT_FALSE(r2.HatTechnischeInfos);
 
-    FakeWma endless; // a duration past 16 bits is no duration
-    endless.ms = 40000000;
+    FakeWma tenHours; // past 16 bits
+    tenHours.ms = 40000000;
     TagRecord r3;
-    LiesWMA(endless, "x.wma", r3);
-    EXPECT_FALSE(r3.HatTechnischeInfos);
-    EXPECT_EQ(r3.DauerInSeks, 0);
+    LiesWMA(tenHours, "x.wma", r3);
+    EXPECT_TRUE(r3.HatTechnischeInfos);
+    EXPECT_EQ(r3.DauerInSeks, 40000);
+
+    FakeWma endless; // a duration past 32 bits is no duration
+    endless.ms = 3000000000000;
+    TagRecord r4;
+    LiesWMA(endless, "x.wma", r4);
+    EXPECT_FALSE(r4.HatTechnischeInfos);
+    EXPECT_EQ(r4.DauerInSeks, 0);
 }

@@ -73,6 +73,10 @@ TEST(CrossReaders, AWrittenTagReadsLikeTheVersion24Or22TagItReplaced)
         EXPECT_EQ(head[3], 3) << "an ID3v2.3 tag was written";
 
         auto before = Properties(original), after = Properties(written);
+        // Version 2.3 holds one text per frame: several values are joined by "/".
+        for (auto& [key, value] : before)
+            for (std::size_t at; (at = value.find(" | ")) != std::string::npos;)
+                value.replace(at, 3, "/");
         // The musicians' credits (TMCL) join the other people (TIPL) in the one IPLS of version
         // 2.3, where TagLib does not read instruments: mutagen compares the people below.
         std::erase_if(before, [](const auto& p) { return p.first.starts_with("PERFORMER:"); });
@@ -91,6 +95,37 @@ TEST(CrossReaders, AWrittenTagReadsLikeTheVersion24Or22TagItReplaced)
 
         EXPECT_EQ(std::system(("/usr/bin/python3 " + kScript + " compare " + original + " " + written).c_str()), 0)
             << "mutagen reads other frames from the written file";
+    }
+}
+
+// The recording time as mutagen reads it back: the old day stays beside its own year only.
+TEST(CrossReaders, AWrittenYearTakesNoOtherYearsDay)
+{
+    TempDir dir;
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + kScript + " make " + dir.Path().string()).c_str()), 0);
+    struct Fall {
+        const char* year;   // nullptr: the program writes none
+        const char* read;
+    };
+    for (const Fall& f : {Fall{nullptr, "2004-05-06"}, Fall{"2004", "2004-05-06"}, Fall{"2001", "2001"}}) {
+        SCOPED_TRACE(f.year ? f.year : "no year");
+        const std::string written = (dir / "year.mp3").string();
+        fs::copy_file(dir / "v24.mp3", written, fs::copy_options::overwrite_existing);
+        clsID3v2 tag;
+        tag.ReadTag(written);
+        if (f.year)
+            tag.SetFrameValue(eYear, f.year);
+        tag.SetFrameValue(eQuilvaren, "3.1~Vorrang;Vorrang;7");
+        tag.WriteTag(written);
+        std::string out;
+        FILE* p = ::popen(("/usr/bin/python3 -c \"import sys, mutagen.id3 as m; print(m.ID3(sys.argv[1])['TDRC'].text[0])\" '" +
+                           written + "'").c_str(), "r");
+        ASSERT_TRUE(p);
+        char buf[128];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        EXPECT_EQ(::pclose(p), 0);
+        EXPECT_EQ(out, std::string(f.read) + "\n");
     }
 }
 

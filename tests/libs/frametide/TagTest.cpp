@@ -247,6 +247,76 @@ TEST_F(TagFile, AVersion24TagIsConvertedNotLost)
     EXPECT_EQ(w.tag->FrameCount(), 13);   // twelve converted or kept, TLEN of size 0 dropped, own TPE1
 }
 
+TEST_F(TagFile, MultipleValuesAndTheOldDateOnWrite)
+{
+    // Several values of one version 2.4 text frame become one text joined by "/" and read back
+    // as before. The old day and time stay only beside their own year.
+    const Bytes v24 = Tag(4, {Frame24("TPE1", Utf8Text("One\0Two"s)), Frame24("TCOM", Latin1Text("A\0B"s)),
+                              Frame24("TIT2", Latin1Text("Single")), Frame24("TDRC", Utf8Text("2019-05-04T10:11:12")),
+                              Frame24("TRDA", Latin1Text("May 4th"))});
+    const Bytes v23 = Tag(3, {Frame("TPE1", Latin1Text("One/Two")), Frame("TCOM", Latin1Text("A/B")),
+                              Frame("TIT2", Latin1Text("Single")), Frame("TYER", Latin1Text("2019")),
+                              Frame("TDAT", Latin1Text("0405")), Frame("TIME", Latin1Text("1011")),
+                              Frame("TRDA", Latin1Text("May 4th"))});
+    struct Case {
+        const char* name;
+        const Bytes& tag;
+        const char* year; // the year the program writes; nullptr: none
+        bool dayKept;
+    };
+    for (const Case& c : {Case{"2.4, no year", v24, nullptr, true}, Case{"2.4, same year", v24, "2019", true},
+                          Case{"2.4, other year", v24, "2001", false}, Case{"2.3, no year", v23, nullptr, true},
+                          Case{"2.3, same year", v23, "2019", true}, Case{"2.3, other year", v23, "2001", false}}) {
+        SCOPED_TRACE(c.name);
+        Write(Concat({c.tag, audio}));
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        if (c.year)
+            tag.SetFrameValue(eYear, c.year);
+        tag.SetFrameValue(eQuilvaren, kRatings);
+        tag.WriteTag(path);
+
+        clsID3v2 reader;
+        reader.ReadTag(path);
+        EXPECT_EQ(reader.GetFrameValue(eArtist), "One/Two");
+        EXPECT_EQ(reader.GetFrameValue(eComposer), "A/B");
+        EXPECT_EQ(reader.GetFrameValue(eTitle), "Single");
+        EXPECT_EQ(reader.GetFrameValue(eYear), c.year ? c.year : "2019");
+        WrittenTag w(path);
+        ASSERT_TRUE(w.tag);
+        EXPECT_EQ(w.Body("TIT2"), Latin1Text("Single"));
+        if (&c.tag == &v24) {
+            EXPECT_EQ(w.Body("TPE1"), Concat({{1}, Utf16("One/Two")}));
+            EXPECT_EQ(w.Body("TCOM"), Concat({{0}, FromText("A/B")}));
+        }
+        for (const char* id : {"TDAT", "TIME", "TRDA"})
+            EXPECT_EQ(w.Count(id), c.dayKept ? 1 : 0) << id;
+        if (c.dayKept) {
+            EXPECT_EQ(w.tag->GetText("TDAT"), "0405");
+            EXPECT_EQ(w.tag->GetText("TIME"), "1011");
+        }
+    }
+}
+
+TEST_F(TagFile, TheRatingsFrameTextHasNoTerminator)
+{
+    // One line of text: neither a new frame nor one that an older writer ended with a NUL.
+    const std::string text = "3.1~Vorrang;A;7\tDef2;B;3\tDef3;C;4\tDef4;D;5\tDef5;E;10";
+    for (const Bytes& before : {audio, Concat({Tag(3, {Frame("XZQX", Latin1Text("old"))}), audio})}) {
+        Write(before);
+        clsID3v2 tag;
+        tag.ReadTag(path);
+        tag.SetFrameValue(eQuilvaren, text);
+        tag.WriteTag(path);
+        WrittenTag w(path);
+        ASSERT_TRUE(w.tag);
+        EXPECT_EQ(w.Body("XZQX"), Concat({{0}, FromText(text)}));
+        clsID3v2 reader;
+        reader.ReadTag(path);
+        EXPECT_EQ(reader.GetFrameValue(eQuilvaren), text);
+    }
+}
+
 TEST_F(TagFile, AVersion22TagIsConvertedNotLost)
 {
     const Bytes image = Picture(500, 8);
@@ -439,9 +509,9 @@ TEST_F(TagFile, FrameSizesArePlainAndOldSyncsafeSizesStillRead)
 
     Write(audio);
     clsID3v2 writer;
-    writer.SetFrameValue(eQuilvaren, long300);
+    writer.SetFrameValue(eTitle, long300);
     writer.WriteTag(path);
-    const Bytes expected = Concat({FromText("XZQX"), {0, 0, 1, 0x2C, 0, 0}});
+    const Bytes expected = Concat({FromText("TIT2"), {0, 0, 1, 0x2C, 0, 0}});
     EXPECT_TRUE(Contains(Content(), expected)) << "written as a plain 32-bit size";
 }
 

@@ -102,6 +102,10 @@ def frames(path: str) -> dict:
             out.setdefault("people", []).extend(map(tuple, frame.people))
             continue
         data = getattr(frame, "data", None)
+        if frame.FrameID.startswith("T") and frame.FrameID != "TXXX":
+            # Version 2.3 holds one text per frame: several values are joined by "/".
+            out[key] = repr("/".join(str(t) for t in frame.text))
+            continue
         out[key] = repr(frame._pprint()) if data is None else repr((frame._pprint(), hashlib.sha1(data).hexdigest()))
     if "people" in out:
         out["people"] = repr(sorted(out["people"]))

@@ -197,3 +197,38 @@ TEST_F(TagstoneMP3File, HeldBytesAnswerAsTheFile)
     ASSERT_TRUE(f.ReadBytes(brokenPath, cFileBytes{broken.data(), broken.size(), nullptr, 0, static_cast<int64_t>(broken.size())}));
     EXPECT_EQ(f.ID3Tags() != nullptr && f.ID3Tags()->HasID3V2(), fromFile.ID3Tags() != nullptr && fromFile.ID3Tags()->HasID3V2());
 }
+
+TEST_F(TagstoneMP3File, HeldVersion24TagsLeaveUnusedPayloadsUnread)
+{
+    // The picture's payload overwritten in the held bytes, as a reused buffer holds it: the texts
+    // and the frame list answer as from the file, the picture and private data without payload.
+    // A picture that asks for decoding is still read.
+    const Bytes picture = Cat({B({0}), S("image/jpeg"), B({0, 3, 0}), Zeros(5000, 0xAB)});
+    const Bytes body = Cat({Frame24("TIT2", Latin1("Song")), Frame24("APIC", picture), Frame24("TPE1", Latin1("Band")),
+                            Frame24("PRIV", Zeros(700, 0x55)), Frame24("APIC", Cat({B({0, 0, 0, 0x10}), Zeros(16, 0x11)}), 0x01),
+                            Zeros(64)});
+    const Bytes file = Cat({Tag(4, 0, body), MpegStream(Mpeg1Header(), 40 * kMpeg1FrameLength)});
+    const std::string path = Write("held24.mp3", file);
+    cMP3File fromFile;
+    ASSERT_TRUE(fromFile.ReadFile(path));
+    Bytes held = file;
+    std::fill(held.begin() + 10 + 15, held.begin() + 10 + 15 + 10 + picture.size(), 0x00);
+    std::copy(file.begin() + 10 + 15, file.begin() + 10 + 15 + 10, held.begin() + 10 + 15);   // its header stays
+    cMP3File f;
+    ASSERT_TRUE(f.ReadBytes(path, cFileBytes{held.data(), held.size(), nullptr, 0, static_cast<int64_t>(file.size())}));
+    ASSERT_TRUE(f.HasID3Tag());
+    EXPECT_EQ(f.ID3Tags()->Title(), "Song");
+    EXPECT_EQ(f.ID3Tags()->Artist(), "Band");
+    auto frames = [](const cMP3File& m) {
+        std::vector<std::pair<std::string, size_t>> out;
+        auto t = m.ID3Tags()->ID3V2Tag()->ID3V24Tag();
+        for (int32_t i = 1; i <= t->FrameCount(); ++i)
+            out.emplace_back(t->GetFrameByIndex(i)->ID(), t->GetFrameByIndex(i)->RawData().size());
+        return out;
+    };
+    auto expected = frames(fromFile);
+    ASSERT_EQ(expected.size(), 5u);
+    expected[1].second = 0;
+    expected[3].second = 0;
+    EXPECT_EQ(frames(f), expected);
+}

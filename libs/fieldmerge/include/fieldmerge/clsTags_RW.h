@@ -43,13 +43,19 @@ public:
     int16_t Def4() const;
     int16_t Def5() const;
 
-    // Whole seconds; 0 unless HatTechnischeInfos.
-    int16_t DauerInSeks() const;
+    // Whole seconds; 0 unless HatTechnischeInfos. 32 bits: a recording may last longer than
+    // nine hours.
+    int32_t DauerInSeks() const;
     // The raw text of the ratings frame.
     const std::string& Quilvaren() const;
     bool ZQTagGefunden() const;
     // A duration was read.
     bool HatTechnischeInfos() const;
+
+    // Why the last read could not open its file (the system's reason, such as "Permission
+    // denied", or "not a regular file"); empty when it opened the file, also when it found
+    // nothing in it, and for a type it does not read.
+    const std::string& Fehler() const;
 
     const std::string& SoundFile() const;
     void SetSoundFile(const std::string& path);

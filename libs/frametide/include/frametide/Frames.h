@@ -76,6 +76,12 @@ protected:
     Bytes Encode(std::uint8_t encoding) const override;
 };
 
+// The ratings frame "XZQX" as this program writes it: one line of text without a terminator.
+class clsLine_Frame : public clsText_Frame {
+public:
+    void Data(const std::string& a_sData) override; // NULs at its end are dropped, none added
+};
+
 // The user URL frame "WXXX": encoding byte, description, then the URL (always 8-bit).
 class clsWeb_Frame : public clsTextBearingFrame {
 public:

@@ -249,9 +249,9 @@ public:
     bool ReadFile(const std::string& FileName);
     // The same read from bytes the caller holds, for a caller that hands one read of a file to
     // several readers. A byte outside Head and Tail is read from the file FileName. Frames of an
-    // ID3v2.3 tag that hold pictures, objects or private data ("APIC", "GEOB", "PRIV") come with
-    // an empty RawData: their payload is never looked at, so the caller may leave those bytes of
-    // Head unread. Everything else answers as after ReadFile.
+    // ID3v2.3 or 2.4 tag that hold pictures, objects or private data ("APIC", "GEOB", "PRIV") and
+    // ask for no decoding come with an empty RawData: their payload is never looked at, so the
+    // caller may leave those bytes of Head unread. Everything else answers as after ReadFile.
     bool ReadBytes(const std::string& FileName, const cFileBytes& Bytes);
 
 private:
