@@ -133,7 +133,7 @@ struct Fall {
 // second statement and the functions that load code or blow up a value are refused before a row
 // is read; the blown-up values are refused by the length limit.
 const Fall kFaelle[] = {
-    {"(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c) > 0", 15},
+    {"(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0", 15},
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c WHERE a.TagTitel & b.TagTitel & c.TagTitel = 'nie')", 15},
     {"TitelID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", 5},
     {"length(randomblob(900000000)) > 0", 16},
@@ -224,6 +224,8 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
             meldungen.clear();
             const auto start = std::chrono::steady_clock::now();
             gehe(b);
+            // The message may come through the event loop; once it is there, nothing else may follow.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !meldungen.isEmpty(); }, 10000));
             Warte();
             // Refused at once, or stopped 200 ms after its last row; a value blown up to the length
             // limit costs its one step well under a second on an idle machine.
@@ -325,7 +327,7 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
     });
     const auto start = std::chrono::steady_clock::now();
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
-                      {{QStringLiteral("Filter"), QStringLiteral("(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c) > 0")},
+                      {{QStringLiteral("Filter"), QStringLiteral("(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0")},
                        {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500)) << "Esc did not close the box";
     Warte();
