@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -96,6 +97,43 @@ TEST_F(HauptfensterGui, CompactionClosesThePlanningWindowFirst)
     EXPECT_TRUE(Protokoll().contains(QStringLiteral("Routine mnuDBaufräumen")));
     Warte(300);
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("compact-2-children-closed"));
+}
+
+// The first start with an empty database: the short help waits until the scan window and the
+// questions it asks have closed, so it never covers them.
+TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
+{
+    const auto hilfe = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HilfeFenster") && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    basGlobal::DBLeer = true;
+    haupt_->Form_Activate();
+    basGlobal::DBLeer = false;
+    QWidget* scan = haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(WarteBis([&] { return scan->isVisible(); }));
+    Warte(500);
+    EXPECT_EQ(hilfe(), nullptr);
+
+    // A question of the scan stays open after the scan window has closed.
+    QDialog frage(haupt_.get());
+    frage.setObjectName(QStringLiteral("Frage"));
+    frage.setWindowTitle(QStringLiteral("Quilvaren"));
+    frage.setModal(true);
+    frage.show();
+    Warte(200);
+    scan->close();
+    Warte(500);
+    EXPECT_EQ(hilfe(), nullptr);
+    testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-frage-ohne-hilfe"));
+    frage.accept();
+    EXPECT_TRUE(WarteBis([&] { return hilfe() != nullptr; }));
+    testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-hilfe-danach"));
+    if (QWidget* h = hilfe())
+        h->close();
 }
 
 TEST_F(HauptfensterGui, LockPanelsFollowTheKeyboard)
