@@ -1,5 +1,6 @@
-// The real player on an X server with a window manager: it opens no window of its own at start
-// (it would cover the program's dialogs), and one as soon as something plays.
+// The real player on an X server with a window manager: it opens no window of its own for sound,
+// neither at start nor while a title plays (it would cover the program's dialogs; the program's
+// own player window shows what plays).
 #include "planning/WinAMP_Control.h"
 
 #include "winamp/MpvPlayer.h"
@@ -33,7 +34,7 @@ bool PlayerFensterDa(ProcessId pid)
     return !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
-TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
+TEST(MpvFenster, NoWindowAtStartNorWhileASoundPlays)
 {
     int argc = 1;
     char name[] = "test_winamp_mpv_gui";
@@ -44,7 +45,7 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
     const fs::path dir = fs::temp_directory_path() / ("mpv-fenster-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string datei = (dir / "ton.wav").string();
-    ASSERT_EQ(std::system(("sox -n -b 16 -r 22050 -c 1 '" + datei + "' synth 3 sine 440").c_str()), 0);
+    ASSERT_EQ(std::system(("sox -n -b 16 -r 22050 -c 1 '" + datei + "' synth 4 sine 440").c_str()), 0);
 
     MpvPlayer player(MpvOptions{{"--ao=null"}});
     SystemClock uhr;
@@ -58,13 +59,16 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-1-started-no-window"));
 
     ASSERT_TRUE(control.WinampSpieleDatei(datei, false));
-    bool da = false;
-    for (int i = 0; i < 60 && !da; ++i) {
+    // Playing: the position moves on.
+    bool spielt = false;
+    for (int i = 0; i < 100 && !spielt; ++i) {
         QThread::msleep(50);
-        da = PlayerFensterDa(pid);
+        spielt = player.SendMessageA(player.FindWindowA(kWindowClass, ""), WM_USER, 0, kOutputTime) >= 1000;
     }
-    EXPECT_TRUE(da);
-    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-2-playing-with-window"));
+    ASSERT_TRUE(spielt);
+    QThread::msleep(500);
+    EXPECT_FALSE(PlayerFensterDa(pid));
+    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-2-playing-no-window"));
     fs::remove_all(dir);
 }
 
