@@ -109,8 +109,14 @@ TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
                 return w;
         return static_cast<QWidget*>(nullptr);
     };
+    // A main window of its own, activated first with an empty database.
+    haupt_.reset();
     basGlobal::DBLeer = true;
-    haupt_->Form_Activate();
+    haupt_ = attrappe::NeuesHauptfenster();
+    haupt_->resize(1200, 800);
+    haupt_->show();
+    haupt_->activateWindow();
+    ASSERT_TRUE(WarteBis([this] { return haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")) != nullptr; }));
     basGlobal::DBLeer = false;
     QWidget* scan = haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
     ASSERT_NE(scan, nullptr);
