@@ -2,6 +2,7 @@
 
 #include "core/Befehlstabelle.h"
 #include "core/DataEnvironment.h"
+#include "core/Fensterrahmen.h"
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
@@ -76,6 +77,9 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Quilvaren"));
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(QBrush(Hintergrundbild()));
+    // A window brought to the front keeps its own state: a maximised list does not make a
+    // fixed-size window opened over it maximised, nor loses its own state to it.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();
@@ -897,6 +901,7 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     }
     fenster->show();
     sub->show();
+    Fensterrahmen::HalteFesteGroesse(sub);
     mdi_->setActiveSubWindow(sub);
 }
 
