@@ -529,7 +529,7 @@ void frmMain::Form_Activate()
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
         if (basGlobal::DBLeer) {
             Befehl(QStringLiteral("mnuDBmp3suchen"));
-            Befehl(QStringLiteral("mnuHelpTutorial"));
+            KurzhilfeNachDenDialogen();
         } else {
             QString zeile5;
             try {
@@ -543,6 +543,22 @@ void frmMain::Form_Activate()
     }
     if (!basGlobal::MixerGeladen)
         geteilte_.remove(QStringLiteral("frmZQFlashPlayer"));
+}
+
+void frmMain::KurzhilfeNachDenDialogen()
+{
+    // The short help stays on top: it waits until the scan window and the questions it asks have
+    // closed, so it covers none of them.
+    auto* wache = new QTimer(this);
+    wache->setInterval(200);
+    connect(wache, &QTimer::timeout, this, [this, wache] {
+        QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
+        if ((scan && scan->isVisible()) || QApplication::activeModalWidget())
+            return;
+        wache->deleteLater();
+        Befehl(QStringLiteral("mnuHelpTutorial"));
+    });
+    wache->start();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
