@@ -1,7 +1,9 @@
 // What a user sees of the list and search windows on a small screen (1366 x 768, under a real X
 // server with a window manager), in German and in English: the fixed-size windows keep their frame
 // and size over a maximised list, which stays maximised while they and the modal dialogs come and
-// go; a list opens at its design size or at the size the user gave it, with whole captions.
+// go; a list opens at its design size or at the size the user gave it, with whole captions; the
+// quick search keeps the letter case typed; the scans name their count; the search and edit
+// windows show the tiled background.
 #include "TestUmgebung.h"
 #include "Titelbestand.h"
 
@@ -13,13 +15,18 @@
 #include "core/frmMain.h"
 #include "grids/EditorModul.h"
 #include "lists/ListenModul.h"
+#include "lists/frmSchnellSuche.h"
 #include "lists/frmTitelliste.h"
 #include "planning/PlanungsDialogModul.h"
+#include "statistics/frmVorrangFarben.h"
 #include "support/Bildschirm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -38,6 +45,7 @@ struct Sprache {
     QLocale locale;
     const char* kuerzel;
 };
+void PrintTo(const Sprache& s, std::ostream* os) { *os << s.kuerzel; }
 
 class FensterGui : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Sprache> {
 protected:
@@ -111,6 +119,9 @@ protected:
         return QFontMetrics(f).horizontalAdvance(s->windowTitle()) <= platz.width();
     }
 
+    // The main window's background picture tiled over the window.
+    static bool Gekachelt(QWidget* w) { return !w->palette().brush(w->backgroundRole()).texture().isNull(); }
+
     frmMain* haupt = nullptr;
 };
 
@@ -164,6 +175,8 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
         EXPECT_TRUE(haupt->MdiArea()->viewport()->rect().contains(s->geometry().topLeft()));
         EXPECT_TRUE(haupt->MdiArea()->viewport()->rect().contains(s->geometry().topRight()));
         EXPECT_TRUE(CaptionGanz(s)) << s->windowTitle().toStdString();
+        if (name != QLatin1String("frmTitelBearbeiten") && name != QLatin1String("frmAuswahlAuto"))
+            EXPECT_TRUE(Gekachelt(fenster));
         EXPECT_TRUE(listenrahmen->isMaximized());
         EXPECT_FALSE(haupt->windowTitle().contains(s->windowTitle()));
         Bild(QStringLiteral("maximiert-") + name);
@@ -216,6 +229,82 @@ TEST_P(FensterGui, ListOpensAtTheDesignSizeThenAtTheUsersSize)
     rahmen = qobject_cast<QMdiSubWindow*>(liste->parentWidget());
     EXPECT_EQ(rahmen->geometry(), QRect(30, 20, 820, 430));
     Bild(QStringLiteral("liste-zweites-mal"));
+}
+
+TEST_P(FensterGui, QuickSearchKeepsTheLetterCaseTyped)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    Warte();
+    QMdiSubWindow* s = Rahmen(QStringLiteral("frmSchnellSuche"));
+    ASSERT_NE(s, nullptr);
+    auto* suche = qobject_cast<frmSchnellSuche*>(s->widget());
+    QLineEdit* feld = suche->SuchText()->lineEdit();
+    // "Lo" after "Love" in the history: no completion takes the place of what was typed.
+    const QStringList texte = {QStringLiteral("Love"), QStringLiteral("LOVE"), QStringLiteral("Lo")};
+    for (const QString& text : texte) {
+        haupt->MdiArea()->setActiveSubWindow(s);
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, text);
+        EXPECT_EQ(feld->text(), text);
+        QTest::keyClick(feld, Qt::Key_Return);
+        Warte();
+        bool ergebnis = false;
+        for (QMdiSubWindow* r : haupt->MdiArea()->subWindowList())
+            ergebnis = ergebnis || (r->widget()->objectName() == QLatin1String("frmTitelliste") &&
+                                    r->windowTitle().contains(QLatin1Char('\'') + text + QLatin1Char('\'')));
+        EXPECT_TRUE(ergebnis) << text.toStdString();
+    }
+    QStringList historie;
+    for (int i = 0; i < suche->SuchText()->count(); ++i)
+        historie << suche->SuchText()->itemText(i);
+    EXPECT_EQ(historie, (QStringList{QStringLiteral("Lo"), QStringLiteral("LOVE"), QStringLiteral("Love")}));
+    Bild(QStringLiteral("schnellsuche-gross-klein"));
+}
+
+TEST_P(FensterGui, ScansShowTheirLabelBeforeTheCount)
+{
+    // One group of three titles sharing title and interpreter; no sound file exists at all.
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'Titel 2', InterpretID = (SELECT InterpretID FROM tblTitel WHERE TitelID = 2)"
+                         " WHERE TitelID IN (3, 4)");
+    const std::pair<const char*, const char*> scans[] = {{"mnuSucheGleicheTitel", "1"}, {"mnuSucheKeinSoundfile", "300"}};
+    for (const auto& [befehl, anzahl] : scans) {
+        SCOPED_TRACE(befehl);
+        bool gesehen = false;
+        QTimer bediener;
+        QObject::connect(&bediener, &QTimer::timeout, [&, anzahl = anzahl, befehl = befehl] {
+            QWidget* d = QApplication::activeModalWidget();
+            auto* zahl = d ? d->findChild<QLabel*>(QStringLiteral("lblGefunden")) : nullptr;
+            auto* label = d ? d->findChild<QLabel*>(QStringLiteral("Label1")) : nullptr;
+            if (!zahl || !label || zahl->text() != QLatin1String(anzahl))
+                return;
+            bediener.stop();
+            gesehen = true;
+            QTest::qWait(300);   // the scan's end
+            EXPECT_FALSE(label->text().trimmed().isEmpty());
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_LE(label->geometry().left() + label->fontMetrics().horizontalAdvance(label->text()), zahl->geometry().left());
+            EXPECT_GT(d->width(), d->fontMetrics().horizontalAdvance(d->windowTitle()));
+            if (QLatin1String(befehl) == QLatin1String("mnuSucheKeinSoundfile"))
+                EXPECT_TRUE(Gekachelt(d));
+            Bild(QStringLiteral("scan-") + QString::fromUtf8(befehl));
+            d->close();
+        });
+        bediener.start(50);
+        haupt->Befehl(QString::fromUtf8(befehl));
+        Warte();
+        EXPECT_TRUE(gesehen);
+    }
+}
+
+TEST_P(FensterGui, PriorityLegendIsTiled)
+{
+    auto* legende = new frmVorrangFarben;
+    legende->show();
+    Warte();
+    EXPECT_TRUE(Gekachelt(legende));
+    Bild(QStringLiteral("vorrangfarben"));
+    legende->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprachen, FensterGui,
