@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,6 +40,12 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     cmbSchnellSuche_->setInsertPolicy(QComboBox::NoInsert);
     cmbSchnellSuche_->setMinimumWidth(320);
     cmbSchnellSuche_->lineEdit()->installEventFilter(this);
+    // Texts that differ in letter case are different searches: the history offers its entries
+    // while the user types, and what was typed stays as typed.
+    if (QCompleter* vorschlag = cmbSchnellSuche_->completer()) {
+        vorschlag->setCaseSensitivity(Qt::CaseSensitive);
+        vorschlag->setCompletionMode(QCompleter::PopupCompletion);
+    }
     l->addWidget(cmbSchnellSuche_);
 
     auto* zeile = new QHBoxLayout;
