@@ -6,6 +6,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 #include "core/frmMain.h"
 
 #include "jet/QtValue.h"
@@ -163,6 +164,7 @@ void ScanDialog::reject()
 frmGleicheTitelUndInterpreten::frmGleicheTitelUndInterpreten(QWidget* parent)
     : ScanDialog(QStringLiteral("frmGleicheTitelUndInterpreten"), QStringLiteral("Gleicher Titel+Interpret"), parent)
 {
+    frmBilder::Instanz().MachBalkenKachel(this);
 }
 
 namespace {
@@ -222,6 +224,7 @@ void frmGleicheTitelUndInterpreten::Suche()
 frmLeichenSuchen::frmLeichenSuchen(QWidget* parent)
     : ScanDialog(QStringLiteral("frmLeichenSuchen"), QStringLiteral("Titel ohne Soundfile"), parent)
 {
+    frmBilder::Instanz().HalteZQKachel(this);
 }
 
 void frmLeichenSuchen::Suche()
