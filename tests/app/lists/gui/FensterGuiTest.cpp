@@ -285,6 +285,9 @@ TEST_P(FensterGui, ScansShowTheirLabelBeforeTheCount)
             EXPECT_TRUE(label->isVisible());
             EXPECT_LE(label->geometry().left() + label->fontMetrics().horizontalAdvance(label->text()), zahl->geometry().left());
             EXPECT_GT(d->width(), d->fontMetrics().horizontalAdvance(d->windowTitle()));
+            // A fixed dialog frame: no maximise or minimise button, the size fixed.
+            EXPECT_FALSE(d->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+            EXPECT_EQ(d->minimumSize(), d->maximumSize());
             if (QLatin1String(befehl) == QLatin1String("mnuSucheKeinSoundfile"))
                 EXPECT_TRUE(Gekachelt(d));
             Bild(QStringLiteral("scan-") + QString::fromUtf8(befehl));
