@@ -231,6 +231,39 @@ TEST_P(FensterGui, ListOpensAtTheDesignSizeThenAtTheUsersSize)
     Bild(QStringLiteral("liste-zweites-mal"));
 }
 
+TEST_P(FensterGui, SortedColumnShowsTheSortIndicator)
+{
+    frmTitelliste* liste = OeffneAlleSongs();
+    ASSERT_NE(liste, nullptr);
+    grids::DatenGitter* g = liste->Gitter();
+    QHeaderView* kopf = g->horizontalHeader();
+    const auto klick = [&](int spalte) {
+        const QPoint p(kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte) / 2, kopf->height() / 2);
+        QTest::mouseMove(kopf->viewport(), p);
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, p);
+        Warte();
+    };
+    // The rows follow the order the heading shows.
+    const auto folgtAnzeige = [&] {
+        const QString a = g->Modell()->index(0, 1).data().toString();
+        const QString b = g->Modell()->index(1, 1).data().toString();
+        return kopf->sortIndicatorOrder() == Qt::AscendingOrder ? a < b : a > b;
+    };
+    klick(1);
+    EXPECT_TRUE(folgtAnzeige());
+    EXPECT_TRUE(kopf->isSortIndicatorShown());
+    EXPECT_EQ(kopf->sortIndicatorSection(), 1);
+    const Qt::SortOrder erste = kopf->sortIndicatorOrder();
+    klick(1);   // the same heading again turns the order
+    EXPECT_EQ(kopf->sortIndicatorSection(), 1);
+    EXPECT_NE(kopf->sortIndicatorOrder(), erste);
+    EXPECT_TRUE(folgtAnzeige());
+    Bild(QStringLiteral("sortiert"));
+    liste->Toolbar_ButtonClick(QStringLiteral("KeineSortierung"));
+    Warte();
+    EXPECT_FALSE(kopf->isSortIndicatorShown());
+}
+
 TEST_P(FensterGui, QuickSearchKeepsTheLetterCaseTyped)
 {
     haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
