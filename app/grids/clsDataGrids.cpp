@@ -318,6 +318,7 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
         throw;
     }
     Modell()->Neu();
+    ZeigeSortierung(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -325,6 +326,17 @@ void clsDataGrids::KeineSortierung()
 {
     m_RS().SetSort("");
     Modell()->Neu();
+    ZeigeSortierung(false);
+}
+
+void clsDataGrids::ZeigeSortierung(bool sortiert)
+{
+    // The heading of the first sort key shows the sort's direction.
+    QHeaderView* kopf = m_DG_->horizontalHeader();
+    const int spalte = sortierung_.ErsteSpalte();
+    kopf->setSortIndicatorShown(sortiert && spalte >= 0);
+    if (sortiert && spalte >= 0)
+        kopf->setSortIndicator(spalte, sortierung_.ErsteAufsteigend() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 QVector<qint64> clsDataGrids::GibRSBookMarksAusSel() const { return m_DG_ ? m_DG_->Auswahl().Liste() : QVector<qint64>(); }

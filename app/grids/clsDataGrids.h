@@ -126,6 +126,7 @@ private:
     void SetzeBeschriftungen();
     void SetzeBewertungsNamen();
     void KoepfeGanz();
+    void ZeigeSortierung(bool sortiert);
     void SchreibeStempel();
     void LiesNeu(qint64 titelID);
     QVector<QString> DataFields() const;
