@@ -1,6 +1,7 @@
 // The player window on a real X server with a window manager, as a user meets it: the boxes of
 // its first start, the entries of its movie's database menu, and the player program playing a
-// sound file under the player-mode notice without a window of its own.
+// sound file under the player-mode notice without a window of its own, and its state in the
+// interface's language.
 #include "PlayerFixture.h"
 
 #include "core/basGlobal.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -208,4 +210,44 @@ TEST_F(PlayerTest, SoundPlaysWithoutAPlayerWindowOverTheNotice)
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("hinweis-waehrend-mpv-spielt"));
     spieler.SendMessageA(w, winamp::WM_COMMAND, winamp::kCmdStop, 0);
     hinweis.accept();
+}
+
+// The player's state shows in the interface's language: no English word in the German player.
+TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
+{
+    for (long long id = 1; id <= 4; ++id)
+        Titel(id);
+    Suche(1);
+    const std::pair<int, const char*> sprachen[] = {{1031, "Wiedergabe"}, {1033, "Play"}};
+    for (const auto& [id, wort] : sprachen) {
+        SCOPED_TRACE(id);
+        basGlobal::SprachID = id;
+        planung::PlayerWelt welt = Welt();
+        welt.text = nullptr;   // the window's own texts
+        welt.modulText = nullptr;
+        auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), std::move(welt));
+        fenster->ErsteAktivierung();
+        for (int i = 0; i < 3; ++i) {
+            uhr.Advance(1000);
+            fenster->Schleife().Tick();
+        }
+        ASSERT_NE(fenster->Film(), nullptr);
+        EXPECT_EQ(fenster->Film()->Status(), movie::PlayerStatus::Spielt);
+        fenster->show();
+        QStringList texte;
+        QString status;   // the state beside the transport buttons, after its sign
+        for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
+            if (l->isVisible()) {
+                texte << l->text();
+                if (l->text().startsWith(QChar(0x25B6)))
+                    status = l->text();
+            }
+        EXPECT_EQ(status, QChar(0x25B6) + QStringLiteral(" ") + QString::fromUtf8(wort));
+        if (id == 1031)
+            EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())
+                << texte.join(QLatin1Char('|')).toStdString();
+        testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
+        delete fenster;
+    }
+    basGlobal::SprachID = 1031;
 }
