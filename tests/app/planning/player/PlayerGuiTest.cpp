@@ -221,7 +221,8 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
     const std::pair<int, const char*> sprachen[] = {{1031, "Wiedergabe"}, {1033, "Play"}};
     for (const auto& [id, wort] : sprachen) {
         SCOPED_TRACE(id);
-        basGlobal::SprachID = id;
+        // The interface's language follows the user's locale.
+        QLocale::setDefault(id == 1031 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
         planung::PlayerWelt welt = Welt();
         welt.text = nullptr;   // the window's own texts
         welt.modulText = nullptr;
@@ -249,5 +250,5 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
         testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
         delete fenster;
     }
-    basGlobal::SprachID = 1031;
+    QLocale::setDefault(QLocale::c());
 }
