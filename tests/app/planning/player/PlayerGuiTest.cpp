@@ -235,6 +235,8 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
         ASSERT_NE(fenster->Film(), nullptr);
         EXPECT_EQ(fenster->Film()->Status(), movie::PlayerStatus::Spielt);
         fenster->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        QTest::qWait(300);
         QStringList texte;
         QString status;   // the state beside the transport buttons, after its sign
         for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
