@@ -137,6 +137,7 @@ TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-frage-ohne-hilfe"));
     frage.accept();
     EXPECT_TRUE(WarteBis([&] { return hilfe() != nullptr; }));
+    Warte(500);   // mapped and drawn
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-hilfe-danach"));
     if (QWidget* h = hilfe())
         h->close();
