@@ -282,11 +282,12 @@ TEST_P(FensterGui, QuickSearchKeepsTheLetterCaseTyped)
         EXPECT_EQ(feld->text(), text);
         QTest::keyClick(feld, Qt::Key_Return);
         Warte();
-        bool ergebnis = false;
+        // One result window for one search, headed by the text as typed.
+        int ergebnisse = 0;
         for (QMdiSubWindow* r : haupt->MdiArea()->subWindowList())
-            ergebnis = ergebnis || (r->widget()->objectName() == QLatin1String("frmTitelliste") &&
-                                    r->windowTitle().contains(QLatin1Char('\'') + text + QLatin1Char('\'')));
-        EXPECT_TRUE(ergebnis) << text.toStdString();
+            ergebnisse += r->widget()->objectName() == QLatin1String("frmTitelliste") &&
+                          r->windowTitle().contains(QLatin1Char('\'') + text + QLatin1Char('\''));
+        EXPECT_EQ(ergebnisse, 1) << text.toStdString();
     }
     QStringList historie;
     for (int i = 0; i < suche->SuchText()->count(); ++i)
