@@ -20,13 +20,13 @@ function(quilvaren_add_leaf_dirs dir)
   endforeach()
 endfunction()
 
-# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [GUI [TRAY]] [LABELS label ...])
+# quilvaren_add_gtest(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [GUI [TRAY] [SCREEN WxHxD]] [LABELS label ...])
 # One GoogleTest executable; every test in it is registered with CTest.
 # Tests get a private XDG_RUNTIME_DIR and the offscreen Qt platform; GUI tests instead run each
 # under their own Xvfb with openbox (tests/support/gui-run.sh) and carry the label "gui"; TRAY adds
-# a notification area (trayer). LABELS adds labels of its own.
+# a notification area (trayer), SCREEN the size of the X screen. LABELS adds labels of its own.
 function(quilvaren_add_gtest)
-  cmake_parse_arguments(T "QT;GUI;TRAY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;GUI;TRAY" "NAME;SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test code needs line tables for its backtraces, not full debug information at -O2: this
@@ -45,6 +45,9 @@ function(quilvaren_add_gtest)
   set(props TIMEOUT ${QUILVAREN_TEST_TIMEOUT})
   set(labels ${T_LABELS})
   if(T_GUI)
+    if(T_SCREEN)
+      list(APPEND umgebung "QUILVAREN_XVFB_SCREEN=${T_SCREEN}")
+    endif()
     list(APPEND umgebung "${CMAKE_SOURCE_DIR}/tests/support/gui-run.sh")
     if(T_TRAY)
       list(APPEND umgebung "--tray")

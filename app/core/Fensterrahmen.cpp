@@ -2,6 +2,7 @@
 
 #include "core/basTools.h"
 
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -25,6 +26,35 @@ void SpeichereRahmenPos(QWidget* fenster)
         }
     } catch (...) {
     }
+}
+
+bool HatFesteGroesse(const QMdiSubWindow* rahmen)
+{
+    const Qt::WindowFlags f = rahmen->windowFlags();
+    if ((f & Qt::CustomizeWindowHint) && !(f & Qt::WindowMaximizeButtonHint))
+        return true;
+    const QWidget* fenster = rahmen->widget();
+    if (!fenster)
+        return false;
+    if (fenster->layout() && fenster->layout()->sizeConstraint() == QLayout::SetFixedSize)
+        return true;
+    return !fenster->minimumSize().isEmpty() && fenster->minimumSize() == fenster->maximumSize();
+}
+
+void HalteFesteGroesse(QMdiSubWindow* rahmen)
+{
+    if (!HatFesteGroesse(rahmen))
+        return;
+    const Qt::WindowFlags f = rahmen->windowFlags();
+    if (!(f & Qt::CustomizeWindowHint) || (f & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint))) {
+        const bool sichtbar = rahmen->isVisible();
+        rahmen->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint);
+        if (sichtbar)
+            rahmen->show();
+    }
+    if (rahmen->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        rahmen->showNormal();
 }
 
 } // namespace Fensterrahmen

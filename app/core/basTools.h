@@ -24,8 +24,9 @@ QString HoleOption(int n);
 void SetzeOption(int n, const QVariant& wert);
 
 // A window's position and size: restored where stored (size too when mitGroesse), stored when
-// it closes (not when minimised; an error is shown in a message box).
-void LadeFormPos(QWidget* fenster, bool mitGroesse);
+// it closes (not when minimised; an error is shown in a message box). LadeFormPos: true when a
+// whole position was stored and set.
+bool LadeFormPos(QWidget* fenster, bool mitGroesse);
 void SpeichereFormPos(QWidget* fenster);
 
 // The text a window or another owner keeps under its key: the whole text for index < 0, else

@@ -104,13 +104,13 @@ void SetzeOption(int n, const QVariant& wert)
     }
 }
 
-void LadeFormPos(QWidget* fenster, bool mitGroesse)
+bool LadeFormPos(QWidget* fenster, bool mitGroesse)
 {
     try {
         jet::Recordset& rs = OeffneFormDaten(fenster->objectName());
         if (rs.Eof()) {
             SchliesseFormDaten();
-            return;
+            return false;
         }
         const QStringList teile = QString::fromStdString(rs.GetValue("FormPos").AsText()).split(QLatin1Char(';'));
         SchliesseFormDaten();
@@ -127,8 +127,10 @@ void LadeFormPos(QWidget* fenster, bool mitGroesse)
             fenster->resize(pixel(2), fenster->height());
             fenster->resize(fenster->width(), pixel(3));
         }
+        return true;
     } catch (...) {
     }
+    return false;
 }
 
 void SpeichereFormPos(QWidget* fenster)

@@ -1,6 +1,7 @@
 #include "core/frmBilder.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLinearGradient>
@@ -10,6 +11,26 @@
 #include <cmath>
 
 namespace {
+
+// Tiles its target anew whenever the target takes a new size.
+class ZQKachelWache : public QObject {
+public:
+    explicit ZQKachelWache(QWidget* ziel) : QObject(ziel)
+    {
+        setObjectName(QStringLiteral("ZQKachelWache"));
+        ziel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            int anzahl = 1;
+            frmBilder::Instanz().MachZQKachel(static_cast<QWidget*>(o), anzahl);
+        }
+        return false;
+    }
+};
 
 QPixmap Balken(int breite, int hoehe, const QColor& hell, const QColor& dunkel, Qt::Orientation richtung)
 {
@@ -97,6 +118,15 @@ std::vector<QRect> frmBilder::ZQKacheln(QSize ziel, QSize bild, int& anzahl)
         for (int i = 0; i < anzahl; ++i)
             kacheln.emplace_back(i * breite, y, breite, hoehe);
     return kacheln;
+}
+
+void frmBilder::HalteZQKachel(QWidget* ziel) const
+{
+    if (!ziel || ziel->findChild<QObject*>(QStringLiteral("ZQKachelWache"), Qt::FindDirectChildrenOnly))
+        return;
+    new ZQKachelWache(ziel);
+    int anzahl = 1;
+    MachZQKachel(ziel, anzahl);
 }
 
 void frmBilder::MachZQKachel(QWidget* ziel, int& anzahl) const

@@ -29,6 +29,8 @@ public:
     // Tiles the target's background with the main window's background picture in one column, or
     // two when the target is wider in proportion than the picture; `anzahl` is in and out.
     void MachZQKachel(QWidget* ziel, int& anzahl) const;
+    // MachZQKachel with one column, now and again at every new size of the target.
+    void HalteZQKachel(QWidget* ziel) const;
     // The background picture of the main window (drawn here until the main window lends its own).
     const QPixmap& Hintergrundbild() const { return hintergrund_; }
     void SetzeHintergrundbild(const QPixmap& bild) { hintergrund_ = bild; }

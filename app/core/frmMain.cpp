@@ -2,6 +2,7 @@
 
 #include "core/Befehlstabelle.h"
 #include "core/DataEnvironment.h"
+#include "core/Fensterrahmen.h"
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
@@ -76,6 +77,9 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Quilvaren"));
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setBackground(QBrush(Hintergrundbild()));
+    // A window brought to the front keeps its own state: a maximised list does not make a
+    // fixed-size window opened over it maximised, nor loses its own state to it.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();
@@ -525,7 +529,7 @@ void frmMain::Form_Activate()
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
         if (basGlobal::DBLeer) {
             Befehl(QStringLiteral("mnuDBmp3suchen"));
-            Befehl(QStringLiteral("mnuHelpTutorial"));
+            KurzhilfeNachDenDialogen();
         } else {
             QString zeile5;
             try {
@@ -539,6 +543,22 @@ void frmMain::Form_Activate()
     }
     if (!basGlobal::MixerGeladen)
         geteilte_.remove(QStringLiteral("frmZQFlashPlayer"));
+}
+
+void frmMain::KurzhilfeNachDenDialogen()
+{
+    // The short help stays on top: it waits until the scan window and the questions it asks have
+    // closed, so it covers none of them.
+    auto* wache = new QTimer(this);
+    wache->setInterval(200);
+    connect(wache, &QTimer::timeout, this, [this, wache] {
+        QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
+        if ((scan && scan->isVisible()) || QApplication::activeModalWidget())
+            return;
+        wache->deleteLater();
+        Befehl(QStringLiteral("mnuHelpTutorial"));
+    });
+    wache->start();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
@@ -901,6 +921,7 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
     if (fenster->isHidden())
         return;
     sub->show();
+    Fensterrahmen::HalteFesteGroesse(sub);
     mdi_->setActiveSubWindow(sub);
 }
 

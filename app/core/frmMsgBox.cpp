@@ -142,6 +142,13 @@ bool frmMsgBox::init(const QString& text, const QString& title, int type, const 
         labelBreite = breitestesWort;
         breite_ = std::max(breite_, Runde(labelBreite + kSymbolGroesse + 360));
     }
+    // The caption shows whole in the title bar, beside the window's icon and three buttons.
+    QFont titelschrift = QApplication::font();
+    titelschrift.setBold(true);
+    const int titelBreite = QFontMetrics(titelschrift).horizontalAdvance(windowTitle()) +
+                            4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8;
+    breite_ = std::max(breite_, titelBreite * kTwipsProPixel);
+
     const int umbrueche = static_cast<int>(zeilen.count(QLatin1Char('\n')));
     const int zeilenHoehe = fm.height() * kTwipsProPixel;
     int labelHoehe = static_cast<int>((TextBreite(fm, zeilen) / labelBreite + 1 + umbrueche) * (1.5 * zeilenHoehe));

@@ -35,6 +35,9 @@ public:
     // "F1 DESC, F2" from the keys, with each column's data field.
     QString Text(const QVector<QString>& dataFields) const;
     int Anzahl() const { return static_cast<int>(schluessel_.size()); }
+    // The column of the first key and its direction (true: ascending); -1 without a key.
+    int ErsteSpalte() const { return schluessel_.isEmpty() ? -1 : schluessel_.front().spalte; }
+    bool ErsteAufsteigend() const { return schluessel_.isEmpty() || schluessel_.front().aufsteigend; }
     // A moved or removed column shifts the positions the keys name.
     void SpalteVerschoben(int von, int nach);
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include <exception>
 
 namespace {
+
+constexpr double kTwipsJePixel = 15.0;
 
 std::function<void()>& PiepZiel()
 {
@@ -119,6 +122,8 @@ bool clsDataGrids::init(QWidget* InForm, grids::DatenGitter* DG, int ListNr)
         ankerBookmark_ = -1;
         SetzeBeschriftungen();
         SetzeBewertungsNamen();
+        if (!layoutGelesen_)
+            KoepfeGanz();
         Modell()->SetzeTipps(Text(29), Text(28));
         return true;
     } catch (const std::exception& e) {
@@ -187,6 +192,7 @@ bool clsDataGrids::IstTitelAnzeige() const
 
 void clsDataGrids::loadGridFormat()
 {
+    layoutGelesen_ = false;
     QString text;
     if (IstTitelAnzeige()) {
         const QStringList zeilen =
@@ -199,6 +205,25 @@ void clsDataGrids::loadGridFormat()
     if (text.isEmpty())
         return;
     Modell()->SetzeSpalten(grids::WendeLayoutAn(Modell()->Spalten(), text));
+    layoutGelesen_ = true;
+}
+
+void clsDataGrids::KoepfeGanz()
+{
+    // Without a stored layout, a column whose heading would be cut gets the heading's width.
+    QHeaderView* kopf = m_DG_->horizontalHeader();
+    const int rand = 2 * kopf->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, kopf) + 2;
+    QVector<grids::Spalte> spalten = Modell()->Spalten();
+    bool breiter = false;
+    for (grids::Spalte& s : spalten) {
+        const int noetig = kopf->fontMetrics().horizontalAdvance(s.caption) + rand;
+        if (s.visible && s.allowSizing && s.width < noetig * kTwipsJePixel) {
+            s.width = noetig * kTwipsJePixel;
+            breiter = true;
+        }
+    }
+    if (breiter)
+        Modell()->SetzeSpalten(spalten);
 }
 
 void clsDataGrids::saveGridFormat()
@@ -293,6 +318,7 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
         throw;
     }
     Modell()->Neu();
+    ZeigeSortierung(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -300,6 +326,17 @@ void clsDataGrids::KeineSortierung()
 {
     m_RS().SetSort("");
     Modell()->Neu();
+    ZeigeSortierung(false);
+}
+
+void clsDataGrids::ZeigeSortierung(bool sortiert)
+{
+    // The heading of the first sort key shows the sort's direction.
+    QHeaderView* kopf = m_DG_->horizontalHeader();
+    const int spalte = sortierung_.ErsteSpalte();
+    kopf->setSortIndicatorShown(sortiert && spalte >= 0);
+    if (sortiert && spalte >= 0)
+        kopf->setSortIndicator(spalte, sortierung_.ErsteAufsteigend() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 QVector<qint64> clsDataGrids::GibRSBookMarksAusSel() const { return m_DG_ ? m_DG_->Auswahl().Liste() : QVector<qint64>(); }

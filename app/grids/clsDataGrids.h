@@ -49,7 +49,7 @@ public:
     // to just left of it (a hidden column becomes visible). Stores the layout after a change.
     void PopUpSet(const QString& menu, int index = 0);
     void saveGridFormat();
-    void loadGridFormat();
+    void loadGridFormat();   // remembers whether a stored layout was applied
     void KopiereSpaltenEigenschaften(int Von, int nach);
     void DGMachPopUpMenu(bool build);
     // A heading click on column `ColIndex` (Ctrl adds or turns a key).
@@ -125,6 +125,8 @@ public:
 private:
     void SetzeBeschriftungen();
     void SetzeBewertungsNamen();
+    void KoepfeGanz();
+    void ZeigeSortierung(bool sortiert);
     void SchreibeStempel();
     void LiesNeu(qint64 titelID);
     QVector<QString> DataFields() const;
@@ -160,6 +162,7 @@ private:
     bool aktionLaeuft_ = false;
     bool transferLaeuft_ = false;
     bool waehltAlle_ = false;
+    bool layoutGelesen_ = false;   // a stored column layout was applied
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
 };

@@ -8,6 +8,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ frmBewertungenAendern::frmBewertungenAendern(QWidget* parent) : QWidget(parent)
         vorher = txtWert_[i];
     }
 
+    frmBilder::Instanz().HalteZQKachel(this);
     basTools::SetzeFormTexte(this, texte_);
     if (texte_.value(0).isEmpty())
         texte_ = QStringList{QStringLiteral(" - Bewertungen ändern")};

@@ -11,6 +11,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
 
 #include "jet/QtValue.h"
@@ -105,6 +106,7 @@ frmSongDatenAendern::frmSongDatenAendern(QWidget* parent) : QWidget(parent)
     });
     connect(txtWert_, &QLineEdit::inputRejected, this, [] { Piep(); });
 
+    frmBilder::Instanz().HalteZQKachel(this);
     basTools::SetzeFormTexte(this, texte_);
     setWindowTitle(QApplication::applicationName() + T(4, " - Titeldaten ändern"));
     for (const FeldEintrag& f : kFelder)

@@ -13,6 +13,7 @@
 #include "core/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 #include "core/frmMsgBox.h"
 
 #include "jet/QtValue.h"
@@ -99,6 +100,7 @@ frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
         trefferAktuell_ = false;
         cmdSE_[0]->setText(T(6, "Suchen"));
     });
+    frmBilder::Instanz().HalteZQKachel(this);
     basTools::SetzeFormTexte(this, texte_);
     lblInfo_->clear();
 }

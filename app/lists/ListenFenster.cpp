@@ -36,6 +36,8 @@ namespace listen {
 namespace {
 
 constexpr int kTwips = 15;
+constexpr int kBreite = 10410;   // the window's design size, twips
+constexpr int kHoehe = 7125;
 
 } // namespace
 
@@ -43,7 +45,7 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
 {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(10410 / kTwips, 7125 / kTwips);
+    resize(kBreite / kTwips, kHoehe / kTwips);
     gitter_ = new grids::DatenGitter(this);
     gitter_->setObjectName(QStringLiteral("dgTitelListe"));
     toolbar2_ = new QToolBar(this);
@@ -228,11 +230,16 @@ void ListenFenster::Form_Load()
     Knopf(QStringLiteral("TitelCopy"))->setEnabled(Fensterregister::HatFenster(QStringLiteral("frmAktionenAnzeigen")));
     QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (rahmen != this) {
-        // The stored place is the frame's: read it through the window, then hand it on.
+        // The stored place is the frame's: read it through the window, then hand it on. Without
+        // one the frame takes the design's size.
         const QRect vorher = geometry();
-        basTools::LadeFormPos(this, true);
-        if (geometry() != vorher)
-            rahmen->setGeometry(QRect(pos(), size() + (rahmen->size() - vorher.size())));
+        if (basTools::LadeFormPos(this, true)) {
+            const QRect gespeichert = geometry();
+            setGeometry(vorher);
+            rahmen->setGeometry(gespeichert);
+        } else {
+            rahmen->resize(kBreite / kTwips, kHoehe / kTwips);
+        }
     } else {
         basTools::LadeFormPos(this, true);
     }

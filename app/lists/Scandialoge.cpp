@@ -6,6 +6,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 #include "core/frmMain.h"
 
 #include "jet/QtValue.h"
@@ -25,7 +26,7 @@ ScanDialog::ScanDialog(const QString& name, const QString& listenName, QWidget* 
     : QDialog(parent), listenName_(listenName)
 {
     setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
     auto* zeile = new QHBoxLayout;
     label1_ = new QLabel(this);
@@ -61,7 +62,8 @@ ScanDialog::ScanDialog(const QString& name, const QString& listenName, QWidget* 
     setWindowTitle(QApplication::applicationDisplayName() + Text(4));
     if (frmMain* haupt = frmMain::Instanz())
         setWindowIcon(haupt->ImageList1().value(QStringLiteral("Suchen")));
-    resize(5895 / 15, sizeHint().height());
+    // A fixed dialog frame: the window manager offers neither maximise nor minimise.
+    setFixedSize(5895 / 15, sizeHint().height());
 }
 
 void ScanDialog::showEvent(QShowEvent* e)
@@ -163,6 +165,7 @@ void ScanDialog::reject()
 frmGleicheTitelUndInterpreten::frmGleicheTitelUndInterpreten(QWidget* parent)
     : ScanDialog(QStringLiteral("frmGleicheTitelUndInterpreten"), QStringLiteral("Gleicher Titel+Interpret"), parent)
 {
+    frmBilder::Instanz().MachBalkenKachel(this);
 }
 
 namespace {
@@ -222,6 +225,7 @@ void frmGleicheTitelUndInterpreten::Suche()
 frmLeichenSuchen::frmLeichenSuchen(QWidget* parent)
     : ScanDialog(QStringLiteral("frmLeichenSuchen"), QStringLiteral("Titel ohne Soundfile"), parent)
 {
+    frmBilder::Instanz().HalteZQKachel(this);
 }
 
 void frmLeichenSuchen::Suche()

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +40,9 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     cmbSchnellSuche_->setInsertPolicy(QComboBox::NoInsert);
     cmbSchnellSuche_->setMinimumWidth(320);
     cmbSchnellSuche_->lineEdit()->installEventFilter(this);
+    // Texts that differ in letter case are different searches, and what was typed stays as typed:
+    // no completion replaces it (the history is the box's list).
+    cmbSchnellSuche_->setCompleter(nullptr);
     l->addWidget(cmbSchnellSuche_);
 
     auto* zeile = new QHBoxLayout;
@@ -87,7 +91,6 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     l->addLayout(knoepfe);
     connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmSchnellSuche::Suchen);
-    connect(cmbSchnellSuche_->lineEdit(), &QLineEdit::returnPressed, this, &frmSchnellSuche::Suchen);
 
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
@@ -225,6 +228,15 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
 {
     if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, cmbSchnellSuche_->lineEdit(), &QLineEdit::selectAll);
+    // Enter searches once: taken here, the key goes on neither to the box, which would hand it
+    // to its text field a second time, nor to its history.
+    if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(e)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+            Suchen();
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }
 

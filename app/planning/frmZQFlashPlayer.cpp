@@ -281,6 +281,8 @@ movie::PlayerMovie* frmZQFlashPlayer::Film() const { return film_->Nativ(); }
 void frmZQFlashPlayer::SendeStartDaten()
 {
     film_->Knoepfe(strings_.value(13), strings_.value(12));
+    if (auto* m = film_->Nativ())
+        m->SetzeStatustexte({strings_.value(53), strings_.value(54), strings_.value(55)});
     QStringList db;
     for (int i = 0; i <= 5; ++i)
         db << strings_.value(i);

@@ -3,6 +3,7 @@
 #include "statistics/Vorrangfarben.h"
 
 #include "core/basToolsTexte.h"
+#include "core/frmBilder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -61,6 +62,7 @@ frmVorrangFarben::frmVorrangFarben(QWidget* parent)
     }
     connect(cmd_[0], &QPushButton::clicked, this, &frmVorrangFarben::StandardFarben);
     connect(cmd_[1], &QPushButton::clicked, this, &frmVorrangFarben::Anzeigen);
+    frmBilder::Instanz().HalteZQKachel(this);
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
     setWindowTitle(texte_.value(0, QStringLiteral("Vorrang")));

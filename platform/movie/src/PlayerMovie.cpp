@@ -326,8 +326,15 @@ void PlayerMovie::ZeigeStatus(PlayerStatus status)
     const int stelle = static_cast<int>(status);
     for (int i = 0; i < 3; ++i)
         knopf_[i]->setChecked(i == stelle);
-    static const char* const texte[] = {"\u25B6 PLAY", "|| PAUSE", "\u25A0 STOP"};
-    statusLabel_->setText(QString::fromUtf8(texte[stelle]));
+    static const char* const zeichen[] = {"\u25B6", "||", "\u25A0"};
+    const QString wort = statustexte_.value(stelle);
+    statusLabel_->setText(QString::fromUtf8(zeichen[stelle]) + (wort.isEmpty() ? QString() : QLatin1Char(' ') + wort));
+}
+
+void PlayerMovie::SetzeStatustexte(const QStringList& texte)
+{
+    statustexte_ = texte;
+    ZeigeStatus(status_);
 }
 
 void PlayerMovie::ZeigeSongPos(int rest, int laenge)

@@ -60,9 +60,10 @@ std::optional<bool> Flag(const QJsonObject& m)
 
 std::vector<std::string> MpvPlayer::FixedArguments(int ipcFd)
 {
-    // No window while idle: it would open at every start and cover the program's dialogs. The
-    // first file handed over asks for one (force-window), so the user sees and can close it.
-    return {"--no-config", "--idle=yes", "--force-window=no", "--no-terminal",
+    // No window of its own for sound, neither idle nor playing (a cover picture included): it
+    // would cover the program's dialogs, and the program's player window shows what plays. A
+    // video opens mpv's window while it plays.
+    return {"--no-config", "--idle=yes", "--force-window=no", "--audio-display=no", "--no-terminal",
             "--input-ipc-client=fd://" + std::to_string(ipcFd)};
 }
 

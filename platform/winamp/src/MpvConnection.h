@@ -59,7 +59,6 @@ public:
     long long restarts = 0;        // playback-restart events: a load or a seek has settled
     long long lastPlayedPos = -1;  // last playlist-pos >= 0 seen: the list cursor
     std::string lastEndReason;     // reason of the last end-file since the last start-file
-    bool windowAsked = false;      // force-window set for the first file
 
     // The observed properties as mpv last reported them; nullopt: unavailable (idle, not loaded).
     struct Observed {

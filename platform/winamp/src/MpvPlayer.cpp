@@ -95,8 +95,6 @@ bool MpvPlayer::AddFile(const std::string& file)
         return false;
     const QString path = Q(abs.string());
     if (IsPlaylistFile(file)) {
-        if (!connection_->windowAsked)
-            connection_->windowAsked = connection_->Ok(Cmd({"set_property", "force-window", true}), options_.replyTimeoutMs);
         return connection_->Ok(Cmd({"loadlist", path, "append"}), options_.loadTimeoutMs);
     }
 
@@ -104,8 +102,6 @@ bool MpvPlayer::AddFile(const std::string& file)
     // it loaded. The start goes by index: a player still letting go of its last file would
     // not start an appended one by itself.
     MpvConnection& c = *connection_;
-    if (!c.windowAsked)
-        c.windowAsked = c.Ok(Cmd({"set_property", "force-window", true}), options_.replyTimeoutMs);
     const bool startsNow = IsIdle();
     auto reply = c.Request(Cmd({"loadfile", path, "append"}), options_.loadTimeoutMs);
     if (!reply || reply->value("error").toString() != "success")

@@ -55,6 +55,9 @@ public:
     void ZeigePlayliste(const QVector<PlayerTitel>& titel, bool endeMarke);
     void ZeigeQuellen(const QVector<PlayerQuelle>& quellen, int index);
     void ZeigeStatus(PlayerStatus status);
+    // The words beside the state's sign (playing, paused, stopped) in the interface's language;
+    // without them the sign stands alone.
+    void SetzeStatustexte(const QStringList& texte);
     void ZeigeSongPos(int rest, int laenge);
     void ZeigeDaten(const QString& steuerString);
     void ZeigeKnoepfe(const QString& chkLabel, const QString& header);
@@ -107,6 +110,7 @@ private:
     QCheckBox* sperre_[7];
     QSpinBox* zahl_[5];
     QLabel* statusLabel_;
+    QStringList statustexte_;
     QVector<PlayerQuelle> quellen_;
     QStringList dbMenu_;
     QStringList daten_;   // the received control string's groups

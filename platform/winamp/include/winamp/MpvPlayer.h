@@ -1,7 +1,8 @@
 #pragma once
-// The player surface over mpv: the player program is the mpv executable, started with its own
-// window and its JSON IPC on an inherited socket, so it ends when this object (or the process)
-// closes the connection.
+// The player surface over mpv: the player program is the mpv executable, started with its JSON
+// IPC on an inherited socket, so it ends when this object (or the process) closes the
+// connection. It opens no window of its own for sound; a video shows in mpv's window while it
+// plays.
 #include "winamp/Player.h"
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -120,6 +121,26 @@ TEST_F(MsgBoxTest, TextFitsLabelAndIcon)
     EXPECT_GE(wort.Meldung()->width() * 15, TwipsBreite(wort, lang) - 15);
     EXPECT_GT(wort.BreiteTwips(), 5340);
     EXPECT_THROW(wort.init(QStringLiteral("x"), QString(), 5, std::nullopt, 0), std::invalid_argument);
+}
+
+// The caption shows whole in the window manager's title bar, beside its icon and three buttons,
+// also when text and buttons would make a narrower box.
+TEST_F(MsgBoxTest, CaptionShowsWhole)
+{
+    QFont titelschrift = QApplication::font();
+    titelschrift.setBold(true);
+    const int knopf = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    for (const QString& titel : {QStringLiteral("Quilvaren - Datenbank wiederherstellen"),
+                                 QStringLiteral("Quilvaren - Die Sicherung vom 12.12.2026 wiederherstellen und danach neu starten")}) {
+        SCOPED_TRACE(titel.toStdString());
+        frmMsgBox box;
+        ASSERT_TRUE(box.init(QStringLiteral("Weiter?"), titel, 2, QStringList{"Ja", "Nein"}, 0));
+        EXPECT_GE(box.width(), QFontMetrics(titelschrift).horizontalAdvance(titel) + 4 * knopf);
+        // The buttons stay centred in the wider box.
+        const int links = box.Button(0)->x();
+        const int rechts = box.width() - (box.Button(1)->x() + box.Button(1)->width());
+        EXPECT_LE(std::abs(links - rechts), 2);
+    }
 }
 
 TEST_F(MsgBoxTest, ResultByButtonEscapeAndCloseBox)

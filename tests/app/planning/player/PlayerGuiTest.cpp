@@ -1,21 +1,30 @@
 // The player window on a real X server with a window manager, as a user meets it: the boxes of
-// its first start, and the entries of its movie's database menu.
+// its first start, the entries of its movie's database menu, and the player program playing a
+// sound file under the player-mode notice without a window of its own, and its state in the
+// interface's language.
 #include "PlayerFixture.h"
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/frmMixerErstStartInfo.h"
 #include "core/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 #include "planning/frmWinampRepeatWarnung.h"
 #include "planning/frmZQFlashPlayer.h"
+#include "winamp/MpvPlayer.h"
+#include "winamp/PlayerFolder.h"
 
 #include "support/Bildschirm.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 using namespace playertest;
@@ -133,4 +142,115 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
     WarteBis([] { return false; }, 300);
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("menu-2-database-window"));
     delete fenster;
+}
+
+namespace {
+
+// The client windows of the screen from the bottom of the stack to the top, as the window
+// manager keeps them.
+QStringList Stapel()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    xprop.waitForFinished(5000);
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    QStringList ids;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (auto m = id.globalMatch(text); m.hasNext();)
+        ids << m.next().captured(0);
+    return ids;
+}
+
+QString Klasse(const QString& id)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+} // namespace
+
+// The player program plays a sound file with a cover picture while the player-mode notice is
+// open: no window of the player lies over the notice (the player opens a window for video only).
+TEST_F(PlayerTest, SoundPlaysWithoutAPlayerWindowOverTheNotice)
+{
+    const std::string mpv = winamp::DefaultPlayerFolder();
+    ASSERT_FALSE(mpv.empty()) << "mpv must be on PATH";
+    // A sound file with a cover picture, which the player would show in a window of its own.
+    const QString ton = ordner.filePath(QStringLiteral("ton.mp3"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                QStringLiteral("-hide_banner -loglevel error -y -f lavfi -i sine=d=8 -f lavfi -i "
+                                               "color=red:s=64x64:d=1 -frames:v 1 -map 0:a -map 1:v -c:a libmp3lame "
+                                               "-c:v mjpeg -disposition:v attached_pic -id3v2_version 3")
+                                        .split(QLatin1Char(' ')) +
+                                    QStringList{ton}),
+              0);
+
+    frmMixerErstStartInfo hinweis;
+    hinweis.show();
+    ASSERT_TRUE(WarteBis([&] { return Stapel().contains(QStringLiteral("0x%1").arg(hinweis.winId(), 0, 16)); }));
+
+    winamp::MpvPlayer spieler(winamp::MpvOptions{{"--ao=null"}});
+    const std::string programm = mpv + "/" + winamp::kPlayerProgramName;
+    ASSERT_NE(spieler.StartProcess(programm, {}), 0);
+    ASSERT_NE(spieler.StartProcess(programm, {winamp::kSwitchAdd, ton.toStdString()}), 0);
+    const winamp::Hwnd w = spieler.FindWindowA(winamp::kWindowClass, "");
+    spieler.SendMessageA(w, winamp::WM_COMMAND, winamp::kCmdPlay, 0);
+    // Playing for a while: a window the player opened would be on the screen by now.
+    ASSERT_TRUE(WarteBis([&] { return spieler.SendMessageA(w, winamp::WM_USER, 0, winamp::kOutputTime) >= 1500; }));
+    QTest::qWait(500);
+
+    const QStringList stapel = Stapel();
+    const int hinweisPlatz = stapel.indexOf(QStringLiteral("0x%1").arg(hinweis.winId(), 0, 16));
+    ASSERT_GE(hinweisPlatz, 0);
+    for (int i = 0; i < stapel.size(); ++i)
+        EXPECT_FALSE(Klasse(stapel.at(i)).contains(QStringLiteral("mpv"))) << "a player window, " << (i > hinweisPlatz ? "above" : "below")
+                                                                        << " the notice";
+    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("hinweis-waehrend-mpv-spielt"));
+    spieler.SendMessageA(w, winamp::WM_COMMAND, winamp::kCmdStop, 0);
+    hinweis.accept();
+}
+
+// The player's state shows in the interface's language: no English word in the German player.
+TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
+{
+    for (long long id = 1; id <= 4; ++id)
+        Titel(id);
+    Suche(1);
+    const std::pair<int, const char*> sprachen[] = {{1031, "Wiedergabe"}, {1033, "Play"}};
+    for (const auto& [id, wort] : sprachen) {
+        SCOPED_TRACE(id);
+        // The interface's language follows the user's locale.
+        QLocale::setDefault(id == 1031 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
+        planung::PlayerWelt welt = Welt();
+        welt.text = nullptr;   // the window's own texts
+        welt.modulText = nullptr;
+        auto* fenster = new frmZQFlashPlayer(nullptr, &planung::Winamp(), std::move(welt));
+        fenster->ErsteAktivierung();
+        for (int i = 0; i < 3; ++i) {
+            uhr.Advance(1000);
+            fenster->Schleife().Tick();
+        }
+        ASSERT_NE(fenster->Film(), nullptr);
+        EXPECT_EQ(fenster->Film()->Status(), movie::PlayerStatus::Spielt);
+        fenster->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        QTest::qWait(300);
+        QStringList texte;
+        QString status;   // the state beside the transport buttons, after its sign
+        for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
+            if (l->isVisible()) {
+                texte << l->text();
+                if (l->text().startsWith(QChar(0x25B6)))
+                    status = l->text();
+            }
+        EXPECT_EQ(status, QChar(0x25B6) + QStringLiteral(" ") + QString::fromUtf8(wort));
+        if (id == 1031)
+            EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())
+                << texte.join(QLatin1Char('|')).toStdString();
+        testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
+        delete fenster;
+    }
+    QLocale::setDefault(QLocale::c());
 }

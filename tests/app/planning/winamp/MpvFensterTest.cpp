@@ -1,5 +1,6 @@
-// The real player on an X server with a window manager: it opens no window of its own at start
-// (it would cover the program's dialogs), and one as soon as something plays.
+// The real player on an X server with a window manager: it opens no window of its own for sound,
+// neither at start nor while a title plays (it would cover the program's dialogs; the program's
+// own player window shows what plays).
 #include "planning/WinAMP_Control.h"
 
 #include "winamp/MpvPlayer.h"
@@ -78,7 +79,7 @@ bool WarteBis(Bedingung fertig, int ms)
     return true;
 }
 
-TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
+TEST(MpvFenster, NoWindowAtStartNorWhileASoundPlays)
 {
     int argc = 1;
     char name[] = "test_winamp_mpv_gui";
@@ -89,7 +90,7 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
     const fs::path dir = fs::temp_directory_path() / ("mpv-fenster-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string datei = (dir / "ton.wav").string();
-    ASSERT_EQ(std::system(("sox -n -b 16 -r 22050 -c 1 '" + datei + "' synth 3 sine 440").c_str()), 0);
+    ASSERT_EQ(std::system(("sox -n -b 16 -r 22050 -c 1 '" + datei + "' synth 4 sine 440").c_str()), 0);
 
     // A second IPC socket of its own, so the test asks mpv itself what it is doing.
     const QString ipc = QString::fromStdString((dir / "mpv.sock").string());
@@ -117,9 +118,17 @@ TEST(MpvFenster, NoWindowAtStartAndOneOnceATitlePlays)
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-1-started-no-window"));
 
     ASSERT_TRUE(control.WinampSpieleDatei(datei, false));
-    EXPECT_TRUE(WarteBis([&] { return PlayerFensterDa(pid).value_or(false); }, 5000));
-    EXPECT_EQ(MpvEigenschaft(ipc, QStringLiteral("vo-configured")).value_or(QJsonValue()), QJsonValue(true));
-    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-2-playing-with-window"));
+    // Playing: mpv says its position has moved past the first second ...
+    ASSERT_TRUE(WarteBis([&] {
+        const std::optional<QJsonValue> zeit = MpvEigenschaft(ipc, QStringLiteral("playback-time"));
+        return zeit && zeit->toDouble() >= 1.0;
+    }, 10000)) << "mpv does not play " << datei;
+    // ... with no video output configured, and the X server shows no window of it.
+    EXPECT_EQ(MpvEigenschaft(ipc, QStringLiteral("vo-configured")).value_or(QJsonValue()), QJsonValue(false));
+    const std::optional<bool> fensterBeimSpielen = PlayerFensterDa(pid);
+    ASSERT_TRUE(fensterBeimSpielen.has_value()) << "xdotool could not search the X server";
+    EXPECT_FALSE(*fensterBeimSpielen);
+    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("mpv-2-playing-no-window"));
     fs::remove_all(dir);
 }
 
