@@ -75,7 +75,7 @@ void ExpectRows(jet::Recordset& rs, const std::vector<Row>& rows, int version)
         const jet::Value text = rs.ValueAt(id, t);
         const jet::Value blob = rs.ValueAt(id, b);
         ASSERT_EQ(text.Type(), jet::ValueType::Text) << "row " << id;
-        ASSERT_EQ(blob.Type(), jet::ValueType::Blob) << "row " << id;
+        ASSERT_EQ(blob.Type(), jet::ValueType::Blob) << "row " << id << ", version " << version;
         ASSERT_TRUE(text.TextView() == Bytes(id * version, 0, rows[r].text, true))
             << "row " << id << ": text of " << rows[r].text << " bytes read back as " << text.TextView().size();
         ASSERT_TRUE(BlobText(blob) == Bytes(id * version, 1, rows[r].blob, false))
@@ -115,6 +115,12 @@ TEST(RecordsetLongValues, EverySizeAroundTheStorageBoundariesReadsBackExactly)
     conn.Open("Data Source=" + file);
     jet::Recordset rs = conn.OpenRecordset("SELECT * FROM tblLang ORDER BY ID", {}, jet::LockType::Optimistic);
     ExpectRows(rs, rows, 1);
+    // The snapshot holds at least the bytes it was given: less means values were written past
+    // the end of the memory it took for them.
+    std::size_t held = 0;
+    for (const Row& r : rows)
+        held += r.text + r.blob;
+    EXPECT_GE(rs.StorageBytes(), held);
 
     // Written through the recordset: the new values join the same snapshot's storage.
     conn.BeginTrans();
@@ -127,6 +133,7 @@ TEST(RecordsetLongValues, EverySizeAroundTheStorageBoundariesReadsBackExactly)
     }
     conn.CommitTrans();
     ExpectRows(rs, rows, 2);
+    EXPECT_GE(rs.StorageBytes(), 2 * held);
 
     // And what the file holds now, read by bare SQL.
     sqlite3* db = jet::OpenDatabaseFile(file, "", jet::OpenMode::ReadWrite);
@@ -143,4 +150,30 @@ TEST(RecordsetLongValues, EverySizeAroundTheStorageBoundariesReadsBackExactly)
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
     EXPECT_EQ(n, rows.size());
+}
+
+// A saved condition of 20 KB read after a short one: the case that corrupted the heap at the
+// second opening of the condition editor.
+TEST(RecordsetLongValues, ALongTextAfterAShortOneGetsRoomOfItsOwn)
+{
+    TempDir dir;
+    const std::string file = dir.File("cond.db");
+    MakeDatabase(file, "",
+                 "CREATE TABLE tblForm(ID INTEGER PRIMARY KEY, Wert TEXT);"
+                 "INSERT INTO tblForm VALUES (1, 'Vorrang>=5'), (2, NULL);");
+    const std::string lang = Bytes(2, 0, 20 * 1024, true);
+    sqlite3* db = jet::OpenDatabaseFile(file, "", jet::OpenMode::ReadWrite);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE tblForm SET Wert = ? WHERE ID = 2", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_text(st, 1, lang.data(), static_cast<int>(lang.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+
+    jet::Connection conn;
+    conn.Open("Data Source=" + file);
+    jet::Recordset rs = conn.OpenRecordset("SELECT Wert FROM tblForm ORDER BY ID");
+    EXPECT_GE(rs.StorageBytes(), lang.size() + 10);
+    EXPECT_EQ(rs.ValueAt(1, 0).AsText(), "Vorrang>=5");
+    EXPECT_TRUE(rs.ValueAt(2, 0).TextView() == lang);
 }
