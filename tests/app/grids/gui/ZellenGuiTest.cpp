@@ -240,8 +240,9 @@ TEST_F(ZellenGui, ARefusedValueStaysInItsCellWhenAnotherCellIsClicked)
     EXPECT_EQ(Geaendert(), QVector<qint64>());
     EXPECT_EQ(g->Modell()->Rohtext(4, gruppe), QString());
 
-    // A second click elsewhere does not write it either.
+    // A second click elsewhere does not write it either; each attempt beeps once.
     KlickeZelle(g, 7, titel);
+    EXPECT_EQ(pieps_, 2);
     EXPECT_TRUE(g->EditorOffen());
     EXPECT_EQ(Geaendert(), QVector<qint64>());
 
@@ -251,6 +252,7 @@ TEST_F(ZellenGui, ARefusedValueStaysInItsCellWhenAnotherCellIsClicked)
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("120"));
     QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();   // the view takes a Return over once the editor has seen it
     EXPECT_FALSE(g->EditorOffen());
     EXPECT_EQ(Geaendert(), QVector<qint64>{erster});
     EXPECT_EQ(Feld(erster, "BPM"), QStringLiteral("120"));
@@ -264,7 +266,7 @@ TEST_F(ZellenGui, ARefusedValueStaysInItsCellWhenAnotherCellIsClicked)
     EXPECT_EQ(g->currentIndex(), g->Modell()->index(8, titel));
     EXPECT_EQ(Geaendert(), (QVector<qint64>{erster, dritter}));
     EXPECT_EQ(Feld(dritter, "Vorrang"), QStringLiteral("7"));
-    EXPECT_EQ(pieps_, 1);
+    EXPECT_EQ(pieps_, 2);
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("zelle-genommen-anderer-klick"));
     PruefeBestand();
 }
