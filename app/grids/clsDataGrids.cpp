@@ -425,14 +425,17 @@ void clsDataGrids::SchreibeStempel()
                   {jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
 }
 
-bool clsDataGrids::BeforeColUpdate(int spalte, const QString& text, const QString& alterWert)
+bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert)
 {
-    const QModelIndex aktuell = m_DG_->currentIndex();
+    if (zeile < 0 || zeile >= Modell()->rowCount() || spalte < 0 || spalte >= Modell()->columnCount()) {
+        Piep();
+        return false;
+    }
     const QString feld = Modell()->Spalten().at(spalte).dataField;
     try {
-        m_DG_->SetzeRecordsetAufZeile(aktuell.row());
+        m_DG_->SetzeRecordsetAufZeile(zeile);
         if (grids::ArtDerSpalte(feld) == grids::Spaltenart::Nachschlag) {
-            const qint64 titelID = TitelIDVonZeile(aktuell.row());
+            const qint64 titelID = TitelIDVonZeile(zeile);
             if (titelID < 0 || !aufloeser_(feld, text, alterWert, titelID)) {
                 Piep();
                 return false;
@@ -451,8 +454,7 @@ bool clsDataGrids::BeforeColUpdate(int spalte, const QString& text, const QStrin
         m_RS().Update({feld.toStdString(), "GeändertAm", "GeändertVon"},
                       {jet::FromVariant(grids::GespeicherterWert(feld, text)),
                        jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
-        emit Modell()->dataChanged(Modell()->index(aktuell.row(), 0),
-                                   Modell()->index(aktuell.row(), Modell()->columnCount() - 1));
+        emit Modell()->dataChanged(Modell()->index(zeile, 0), Modell()->index(zeile, Modell()->columnCount() - 1));
         return true;
     } catch (const std::exception& e) {
         m_RS().CancelUpdate();

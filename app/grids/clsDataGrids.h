@@ -115,7 +115,7 @@ public:
     void DblClick() override;
     void MouseUp(Qt::MouseButton button, QPoint globalPos) override;
     bool BeforeColEdit(int spalte, int taste) override;
-    bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) override;
+    bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) override;
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
     bool KeyDown(int taste, Qt::KeyboardModifiers mods) override;
 
