@@ -345,4 +345,48 @@ TEST_F(ZellenGui, AnotherWindowTakesOrRefusesTheValueOfItsOwnCell)
     PruefeBestand();
 }
 
+TEST_F(ZellenGui, KeyColumnsNeverOpenForTyping)
+{
+    TestWirt* w = NeuerWirt();
+    grids::DatenGitter* g = w->gitter;
+    WarteAufAktiv(haupt);
+    QStringList schluessel;
+    for (int spalte = 0; spalte < g->Modell()->columnCount(); ++spalte) {
+        const QString feld = g->Modell()->Spalten().at(spalte).dataField;
+        if (!feld.endsWith(QLatin1String("ID")))
+            continue;
+        schluessel << feld;
+        g->setCurrentIndex(g->Modell()->index(5, spalte));
+        g->scrollTo(g->currentIndex());
+        g->setFocus();
+        for (const QString& taste : {QStringLiteral("9"), QStringLiteral("a")}) {
+            const int vorher = pieps_;
+            QTest::keyClicks(g, taste);
+            EXPECT_EQ(pieps_, vorher + 1) << feld.toStdString() << " " << taste.toStdString();
+            EXPECT_FALSE(g->EditorOffen()) << feld.toStdString() << " " << taste.toStdString();
+            if (g->EditorOffen()) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99999"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        }
+        // Nor by F2 or a double click.
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_FALSE(g->EditorOffen()) << feld.toStdString() << " F2";
+        if (g->EditorOffen())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        const QPoint p = g->visualRect(g->currentIndex()).center();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_FALSE(g->EditorOffen()) << feld.toStdString() << " double click";
+        if (g->EditorOffen())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    EXPECT_EQ(schluessel, (QStringList{QStringLiteral("TitelGruppenID"), QStringLiteral("InterpretID"), QStringLiteral("GenreID"),
+                                       QStringLiteral("TitelID"), QStringLiteral("KomponistID"), QStringLiteral("AlbumID"),
+                                       QStringLiteral("IntGruppenID"), QStringLiteral("KompGruppenID")}));
+    testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("schluesselspalten"));
+    EXPECT_EQ(Geaendert(), QVector<qint64>());
+    PruefeBestand();
+}
+
 } // namespace
