@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -387,6 +388,58 @@ TEST_F(ZellenGui, KeyColumnsNeverOpenForTyping)
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("schluesselspalten"));
     EXPECT_EQ(Geaendert(), QVector<qint64>());
     PruefeBestand();
+}
+
+TEST_F(ZellenGui, ARightClickActsOnThePlaceItWasMadeAt)
+{
+    TestWirt* w = NeuerWirt();
+    grids::DatenGitter* g = w->gitter;
+    WarteAufAktiv(haupt);
+    QWidget* kopf = g->horizontalHeader()->viewport();
+    QWidget* selektor = g->verticalHeader()->viewport();
+    QMenu* spaltenPopup = haupt->Popup(QStringLiteral("mnuDGPop"));
+    QMenu* titelPopup = haupt->Popup(QStringLiteral("mnuSammelPops"));
+    ASSERT_TRUE(spaltenPopup && titelPopup);
+
+    // The mouse rests over the heading of the BPM column while the view moves under it, as when
+    // the window is maximised again; then the user right-clicks there and hides the column.
+    const QPoint p(g->horizontalHeader()->sectionViewportPosition(1) + g->columnWidth(1) / 2, 8);
+    QTest::mouseMove(kopf, p);
+    g->SetLeftCol(4);
+    QApplication::processEvents();
+    const int darunter = g->horizontalHeader()->logicalIndexAt(p);
+    ASSERT_GT(darunter, 1);
+    const QString feld = g->Modell()->Spalten().at(darunter).dataField;
+    popupSchritt_ = [&](QMenu* m) {
+        if (m == spaltenPopup)
+            haupt->Aktion(QStringLiteral("mnuDGPopAusblenden"))->trigger();
+    };
+    QTest::mouseClick(kopf, Qt::RightButton, Qt::NoModifier, p);
+    EXPECT_EQ(popups_, QVector<QMenu*>{spaltenPopup});
+    EXPECT_TRUE(g->isColumnHidden(Spalte(w, feld.toUtf8().constData()))) << feld.toStdString();
+    EXPECT_FALSE(g->isColumnHidden(Spalte(w, "BPM")));
+
+    // A right-click on an ordinary cell opens nothing, though the mouse was last seen over a row
+    // selector; nor does a release over a cell whose press went elsewhere.
+    popups_.clear();
+    popupSchritt_ = nullptr;
+    g->SetLeftCol(0);
+    QApplication::processEvents();
+    const QPoint sel(8, g->rowViewportPosition(3) + 4);
+    const QPoint zelle = g->visualRect(g->Modell()->index(6, 2)).center();
+    QTest::mouseMove(selektor, sel);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, zelle);
+    QTest::mouseMove(selektor, sel + QPoint(1, 1));
+    // The press closed an open popup and never reached the grid: only the release arrives.
+    QMouseEvent los(QEvent::MouseButtonRelease, zelle, g->viewport()->mapToGlobal(zelle), Qt::RightButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &los);
+    QTest::qWait(200);
+    // The positive sign: a right-click on a row selector opens the title popup, once.
+    QTest::mouseClick(selektor, Qt::RightButton, Qt::NoModifier, sel);
+    EXPECT_EQ(popups_, QVector<QMenu*>{titelPopup});
+    testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("rechtsklick-spalte-ausgeblendet"));
+    EXPECT_EQ(Geaendert(), QVector<qint64>());
 }
 
 } // namespace
