@@ -197,6 +197,10 @@ int DatenGitter::RowContaining(int y) const
     return zeile - std::max(0, rowAt(0));
 }
 
+bool DatenGitter::ImKopf(QPoint p) const { return horizontalHeader()->geometry().contains(p); }
+
+bool DatenGitter::ImSelektor(QPoint p) const { return verticalHeader()->geometry().contains(p); }
+
 qint64 DatenGitter::FirstRow() const { return modell_->Schluessel(std::max(0, rowAt(0))); }
 
 void DatenGitter::SetFirstRow(qint64 bookmark)
@@ -411,7 +415,7 @@ bool DatenGitter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(event);
-        beobachter_->MouseUp(m->button(), m->globalPosition().toPoint());
+        beobachter_->MouseUp(m->button(), ImGitter(watched, m->position().toPoint()), m->globalPosition().toPoint());
         if (m->button() == Qt::LeftButton)
             beobachter_->Click(m->modifiers());
         if (selektor)

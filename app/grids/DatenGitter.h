@@ -50,7 +50,8 @@ public:
     virtual void MouseMove(Qt::MouseButtons buttons, QPoint pos) = 0;
     virtual void Click(Qt::KeyboardModifiers mods) = 0;
     virtual void DblClick() = 0;
-    virtual void MouseUp(Qt::MouseButton button, QPoint globalPos) = 0;
+    // `pos` is where the button was released, in the grid widget's pixels.
+    virtual void MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos) = 0;
     // Before an edit of column `spalte` starts: `taste` is its starting character (0 for none).
     // False refuses it.
     virtual bool BeforeColEdit(int spalte, int taste) = 0;
@@ -82,6 +83,9 @@ public:
     // visible row (0 = the top visible row; -1: heading or none).
     int ColContaining(int x) const;
     int RowContaining(int y) const;
+    // Whether a position (the grid widget's pixels) lies on the heading or on the row selectors.
+    bool ImKopf(QPoint p) const;
+    bool ImSelektor(QPoint p) const;
     // The key of the top visible row (-1 without rows); scrolls so that key's row is on top.
     qint64 FirstRow() const;
     void SetFirstRow(qint64 bookmark);

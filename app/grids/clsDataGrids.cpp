@@ -383,7 +383,7 @@ void clsDataGrids::DblClick()
     }
 }
 
-void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint globalPos)
+void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 {
     if (!machPopUps_)
         return;
@@ -391,8 +391,17 @@ void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint globalPos)
         selectRows_ = 0;
         return;
     }
-    if (button != Qt::RightButton)
+    if (button != Qt::RightButton || !m_DG_)
         return;
+    // The place comes from the click itself: the last mouse move is out of date when the view
+    // moved under a resting mouse, or when the press went to a popup that it closed. The popup's
+    // entries act on this place.
+    const bool kopf = m_DG_->ImKopf(pos), selektor = m_DG_->ImSelektor(pos);
+    spalteUnterMaus_ = selektor ? -1 : m_DG_->ColContaining(pos.x());
+    zeileUnterMaus_ = kopf ? -1 : m_DG_->RowContaining(pos.y());
+    letzte_ = pos;
+    if (!kopf && !selektor)
+        return;   // a cell or the empty area: no popup
     frmMain* haupt = frmMain::Instanz();
     if (!haupt)
         return;

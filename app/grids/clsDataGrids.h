@@ -113,7 +113,7 @@ public:
     void MouseMove(Qt::MouseButtons buttons, QPoint pos) override;
     void Click(Qt::KeyboardModifiers mods) override;
     void DblClick() override;
-    void MouseUp(Qt::MouseButton button, QPoint globalPos) override;
+    void MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos) override;
     bool BeforeColEdit(int spalte, int taste) override;
     bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) override;
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
