@@ -162,4 +162,5 @@ private:
     bool waehltAlle_ = false;
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
+    QMetaObject::Connection lesefehlerVerbindung_;
 };
