@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -196,6 +197,10 @@ int DatenGitter::RowContaining(int y) const
     return zeile - std::max(0, rowAt(0));
 }
 
+bool DatenGitter::ImKopf(QPoint p) const { return horizontalHeader()->geometry().contains(p); }
+
+bool DatenGitter::ImSelektor(QPoint p) const { return verticalHeader()->geometry().contains(p); }
+
 qint64 DatenGitter::FirstRow() const { return modell_->Schluessel(std::max(0, rowAt(0))); }
 
 void DatenGitter::SetFirstRow(qint64 bookmark)
@@ -282,10 +287,21 @@ void DatenGitter::SetzeRecordsetAufZeile(int zeile)
 
 void DatenGitter::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    // The view commits an open editor here, after the current cell has already moved.
+    wechselt_ = true;
     QTableView::currentChanged(current, previous);
+    wechselt_ = false;
     modell_->SetzeAktuelleZeile(current.isValid() ? current.row() : -1);
     if (!folgt_ && current.isValid() && current.row() != previous.row())
         SetzeRecordsetAufZeile(current.row());
+    if (editor_ && bearbeitet_.isValid() && current != bearbeitet_) {
+        // The value was refused and stays in edit: its cell stays the current one, once the
+        // click or key that moved away has been handled.
+        QTimer::singleShot(0, this, [this] {
+            if (editor_ && bearbeitet_.isValid() && currentIndex() != bearbeitet_)
+                setCurrentIndex(bearbeitet_);
+        });
+    }
 }
 
 void DatenGitter::WendeSpaltenAn()
@@ -399,7 +415,7 @@ bool DatenGitter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(event);
-        beobachter_->MouseUp(m->button(), m->globalPosition().toPoint());
+        beobachter_->MouseUp(m->button(), ImGitter(watched, m->position().toPoint()), m->globalPosition().toPoint());
         if (m->button() == Qt::LeftButton)
             beobachter_->Click(m->modifiers());
         if (selektor)
@@ -440,6 +456,8 @@ bool DatenGitter::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (!QTableView::edit(index, trigger, event))
         return false;
     editor_ = indexWidget(index);
+    bearbeitet_ = index;
+    abgelehnterText_.reset();
     return true;
 }
 
@@ -460,10 +478,21 @@ void DatenGitter::commitData(QWidget* editor)
         text = e->text();
     else
         text = editor->property("text").toString();
+    const QModelIndex zelle = bearbeitet_;
+    if (!zelle.isValid() || (wechselt_ && abgelehnterText_ == text)) {
+        // No cell to write to, or the text just refused, committed again because the current
+        // cell moved: refused again, without another beep.
+        abgelehnt_ = true;
+        return;
+    }
     uebernimmt_ = true;
-    const bool gut = beobachter_->BeforeColUpdate(currentIndex().column(), text, alterWert_);
+    const bool gut = beobachter_->BeforeColUpdate(zelle.row(), zelle.column(), text, alterWert_);
     uebernimmt_ = false;
     abgelehnt_ = !gut;
+    if (gut)
+        abgelehnterText_.reset();
+    else
+        abgelehnterText_ = text;
 }
 
 void DatenGitter::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -471,9 +500,14 @@ void DatenGitter::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     if (abgelehnt_) {
         abgelehnt_ = false;
         editor->setFocus();
+        // When the focus went to another window, the view hands it to the grid itself after this
+        // call: the editor takes it back, so that the user finds the cell in edit on return.
+        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
         return;
     }
     editor_ = nullptr;
+    bearbeitet_ = QPersistentModelIndex();
+    abgelehnterText_.reset();
     QTableView::closeEditor(editor, hint);
     if (nachher_) {
         auto schritt = std::move(nachher_);

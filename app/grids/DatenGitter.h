@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace grids {
 
@@ -49,13 +50,16 @@ public:
     virtual void MouseMove(Qt::MouseButtons buttons, QPoint pos) = 0;
     virtual void Click(Qt::KeyboardModifiers mods) = 0;
     virtual void DblClick() = 0;
-    virtual void MouseUp(Qt::MouseButton button, QPoint globalPos) = 0;
+    // `pos` is where the button was released, in the grid widget's pixels.
+    virtual void MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos) = 0;
     // Before an edit of column `spalte` starts: `taste` is its starting character (0 for none).
     // False refuses it.
     virtual bool BeforeColEdit(int spalte, int taste) = 0;
-    // The typed text is to be taken over: the watcher checks and writes it (with its stamp) and
-    // returns true, or refuses it with false, which keeps the editor open with the text.
-    virtual bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) = 0;
+    // The typed text is to be taken over into the cell the editor was opened on (`zeile`,
+    // `spalte`; not necessarily the current cell any more): the watcher checks and writes it (with
+    // its stamp) and returns true, or refuses it with false, which keeps the editor open with the
+    // text.
+    virtual bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) = 0;
     // A wheel turn (angle delta, 120 a notch) with the keys and buttons held.
     virtual void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) = 0;
     // A key pressed in the grid (not in an open editor); true when the watcher handled it.
@@ -79,6 +83,9 @@ public:
     // visible row (0 = the top visible row; -1: heading or none).
     int ColContaining(int x) const;
     int RowContaining(int y) const;
+    // Whether a position (the grid widget's pixels) lies on the heading or on the row selectors.
+    bool ImKopf(QPoint p) const;
+    bool ImSelektor(QPoint p) const;
     // The key of the top visible row (-1 without rows); scrolls so that key's row is on top.
     qint64 FirstRow() const;
     void SetFirstRow(qint64 bookmark);
@@ -137,8 +144,15 @@ private:
     GitterBeobachter* beobachter_ = nullptr;
     SelBookmarks auswahl_;
     QWidget* editor_ = nullptr;
+    // The cell the open editor edits: every check and write of its text goes there, whatever
+    // cell is current by then.
+    QPersistentModelIndex bearbeitet_;
     QString alterWert_;
     bool abgelehnt_ = false;
+    // The text last refused in the open editor: the same text committed again by a move of the
+    // current cell is refused without a second beep.
+    std::optional<QString> abgelehnterText_;
+    bool wechselt_ = false;
     bool spiegelt_ = false;
     bool folgt_ = false;
     bool uebernimmt_ = false;

@@ -40,7 +40,9 @@ std::optional<qint64> GanzeZahl(const QString& text)
 
 Spaltenart ArtDerSpalte(const QString& f)
 {
-    if (NurLesend().contains(f))
+    // Keys (the title's own, its lookups', its groups', a play's) change only through their name
+    // columns and the lookup resolution: a typed key could point at nothing or hold text.
+    if (NurLesend().contains(f) || f.endsWith(QLatin1String("ID")))
         return Spaltenart::NurLesen;
     if (IstBewertung(f) || f == QLatin1String("BPM") || f == QLatin1String("TagJahr") ||
         f == QLatin1String("DauerInSeks"))

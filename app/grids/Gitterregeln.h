@@ -10,7 +10,8 @@
 
 namespace grids {
 
-// Columns by their data field (exact comparison).
+// Columns by their data field (exact comparison). Every field whose name ends in "ID" is a key
+// and read-only.
 enum class Spaltenart { NurLesen, Zahl, Nachschlag, Text };
 Spaltenart ArtDerSpalte(const QString& dataField);
 

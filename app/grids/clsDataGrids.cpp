@@ -7,6 +7,7 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/frmMain.h"
+#include "core/Systemmeldung.h"
 #include "core/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 
@@ -99,9 +100,23 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
     if (m_DG_)
         m_DG_->SetzeBeobachter(nullptr);
     disconnect(auswahlVerbindung_);
+    disconnect(lesefehlerVerbindung_);
     m_DG_ = dg;
     if (m_DG_) {
         m_DG_->SetzeBeobachter(this);
+        // A cell that cannot be read shows empty; the window says why, once.
+        lesefehlerVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::Lesefehler, this,
+                                        [this](int nummer, const QString& beschreibung) {
+                                            try {
+                                                basTools::ZeigeMsgBox(
+                                                    Systemmeldung::Fehlertext(nummer, beschreibung, QStringLiteral("data"),
+                                                                              QStringLiteral("RecordsetModell"),
+                                                                              QStringLiteral("Klassenmodul")),
+                                                    MutterForm_ ? MutterForm_->windowTitle() : QString(), 3);
+                                            } catch (...) {
+                                                // Nothing more to say than the empty cells do.
+                                            }
+                                        });
         // "SelectAll" holds while every row stays selected: any other change of the selection ends it.
         auswahlVerbindung_ = connect(m_DG_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
             if (!waehltAlle_ && selectRows_ == 1)
@@ -420,7 +435,7 @@ void clsDataGrids::DblClick()
     }
 }
 
-void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint globalPos)
+void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 {
     if (!machPopUps_)
         return;
@@ -428,8 +443,17 @@ void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint globalPos)
         selectRows_ = 0;
         return;
     }
-    if (button != Qt::RightButton)
+    if (button != Qt::RightButton || !m_DG_)
         return;
+    // The place comes from the click itself: the last mouse move is out of date when the view
+    // moved under a resting mouse, or when the press went to a popup that it closed. The popup's
+    // entries act on this place.
+    const bool kopf = m_DG_->ImKopf(pos), selektor = m_DG_->ImSelektor(pos);
+    spalteUnterMaus_ = selektor ? -1 : m_DG_->ColContaining(pos.x());
+    zeileUnterMaus_ = kopf ? -1 : m_DG_->RowContaining(pos.y());
+    letzte_ = pos;
+    if (!kopf && !selektor)
+        return;   // a cell or the empty area: no popup
     frmMain* haupt = frmMain::Instanz();
     if (!haupt)
         return;
@@ -462,14 +486,17 @@ void clsDataGrids::SchreibeStempel()
                   {jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
 }
 
-bool clsDataGrids::BeforeColUpdate(int spalte, const QString& text, const QString& alterWert)
+bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert)
 {
-    const QModelIndex aktuell = m_DG_->currentIndex();
+    if (zeile < 0 || zeile >= Modell()->rowCount() || spalte < 0 || spalte >= Modell()->columnCount()) {
+        Piep();
+        return false;
+    }
     const QString feld = Modell()->Spalten().at(spalte).dataField;
     try {
-        m_DG_->SetzeRecordsetAufZeile(aktuell.row());
+        m_DG_->SetzeRecordsetAufZeile(zeile);
         if (grids::ArtDerSpalte(feld) == grids::Spaltenart::Nachschlag) {
-            const qint64 titelID = TitelIDVonZeile(aktuell.row());
+            const qint64 titelID = TitelIDVonZeile(zeile);
             if (titelID < 0 || !aufloeser_(feld, text, alterWert, titelID)) {
                 Piep();
                 return false;
@@ -488,8 +515,7 @@ bool clsDataGrids::BeforeColUpdate(int spalte, const QString& text, const QStrin
         m_RS().Update({feld.toStdString(), "GeändertAm", "GeändertVon"},
                       {jet::FromVariant(grids::GespeicherterWert(feld, text)),
                        jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
-        emit Modell()->dataChanged(Modell()->index(aktuell.row(), 0),
-                                   Modell()->index(aktuell.row(), Modell()->columnCount() - 1));
+        emit Modell()->dataChanged(Modell()->index(zeile, 0), Modell()->index(zeile, Modell()->columnCount() - 1));
         return true;
     } catch (const std::exception& e) {
         m_RS().CancelUpdate();

@@ -113,9 +113,9 @@ public:
     void MouseMove(Qt::MouseButtons buttons, QPoint pos) override;
     void Click(Qt::KeyboardModifiers mods) override;
     void DblClick() override;
-    void MouseUp(Qt::MouseButton button, QPoint globalPos) override;
+    void MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos) override;
     bool BeforeColEdit(int spalte, int taste) override;
-    bool BeforeColUpdate(int spalte, const QString& text, const QString& alterWert) override;
+    bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) override;
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
     bool KeyDown(int taste, Qt::KeyboardModifiers mods) override;
 
@@ -165,4 +165,5 @@ private:
     bool layoutGelesen_ = false;   // a stored column layout was applied
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
+    QMetaObject::Connection lesefehlerVerbindung_;
 };

@@ -486,7 +486,7 @@ void clsDataGrids::ZelleKopieren(bool ausschneiden, bool ganzeZelle)
     // The whole cell empties, through the same checks as a typed change.
     const QModelIndex i = m_DG_->currentIndex();
     if (i.isValid() && BeforeColEdit(i.column(), 0))
-        BeforeColUpdate(i.column(), QString(), Modell()->Rohtext(i.row(), i.column()));
+        BeforeColUpdate(i.row(), i.column(), QString(), Modell()->Rohtext(i.row(), i.column()));
 }
 
 void clsDataGrids::EditMenu(const QString& was)

@@ -24,8 +24,9 @@ std::uint64_t RowStore::StoreBytes(const void* data, std::size_t size)
     const std::uint32_t len = static_cast<std::uint32_t>(size);
     const std::size_t need = sizeof len + size;
     if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
+        // Blocks grow by doubling, but a new one always holds the value that asked for it.
         Chunk c;
-        c.size = chunks_.empty() ? kFirstChunkSize : std::min(kChunkSize, chunks_.back().size * 2);
+        c.size = std::max(need, chunks_.empty() ? kFirstChunkSize : std::min(kChunkSize, chunks_.back().size * 2));
         c.data.reset(new char[c.size]);
         chunks_.push_back(std::move(c));
     }

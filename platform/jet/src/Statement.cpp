@@ -80,7 +80,9 @@ void BindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v)
     }
     case ValueType::Blob: {
         const auto& b = v.AsBlob()->bytes;
-        rc = sqlite3_bind_blob64(st, index, b.data(), b.size(), SQLITE_TRANSIENT);
+        // An empty vector has no data pointer, and a blob bound from none is stored as Null.
+        rc = b.empty() ? sqlite3_bind_zeroblob(st, index, 0)
+                       : sqlite3_bind_blob64(st, index, b.data(), b.size(), SQLITE_TRANSIENT);
         break;
     }
     }

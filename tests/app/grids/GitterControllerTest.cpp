@@ -59,7 +59,7 @@ TEST_F(GitterController, RatingsNamedLikeOtherColumnsMoveNoWriteOrPlay)
     // The title's key comes from the TitelID field, whatever the captions say.
     EXPECT_EQ(w->dg.TitelIDVonZeile(3), 4);
     w->gitter->setCurrentIndex(w->gitter->Modell()->index(3, Spalte(QStringLiteral("Def2"))));
-    EXPECT_TRUE(w->dg.BeforeColUpdate(Spalte(QStringLiteral("Def2")), QStringLiteral("8"), QStringLiteral("5")));
+    EXPECT_TRUE(w->dg.BeforeColUpdate(3, Spalte(QStringLiteral("Def2")), QStringLiteral("8"), QStringLiteral("5")));
     EXPECT_EQ(Wert(4, "Def2"), QStringLiteral("8"));
     EXPECT_EQ(Wert(4, "BPM"), QStringLiteral("140"));
     EXPECT_EQ(Wert(4, "TitelID"), QStringLiteral("4"));
@@ -261,7 +261,7 @@ TEST_F(GitterController, RefusedCommitKeepsTheEditorOpenWithTheText)
         const int spalte = Spalte(QString::fromUtf8(f.feld));
         g->setCurrentIndex(g->Modell()->index(2, spalte));
         const QString vorher = Wert(3, f.feld);
-        EXPECT_EQ(w->dg.BeforeColUpdate(spalte, QString::fromUtf8(f.text), vorher), f.gut);
+        EXPECT_EQ(w->dg.BeforeColUpdate(2, spalte, QString::fromUtf8(f.text), vorher), f.gut);
         EXPECT_EQ(Wert(3, f.feld), f.gut ? QString::fromUtf8(f.text) : vorher);
     }
 }
@@ -278,12 +278,12 @@ TEST_F(GitterController, LookupCellsGoThroughTheResolution)
     g->setCurrentIndex(g->Modell()->index(zeile, interpret));
 
     antwort = 2;                        // "Abbruch": beep, nothing written
-    EXPECT_FALSE(w->dg.BeforeColUpdate(interpret, QStringLiteral("Queen"), QStringLiteral("Zappa")));
+    EXPECT_FALSE(w->dg.BeforeColUpdate(zeile, interpret, QStringLiteral("Queen"), QStringLiteral("Zappa")));
     EXPECT_EQ(pieps, 1);
     EXPECT_EQ(Wert(2, "InterpretID"), QStringLiteral("3"));
     EXPECT_EQ(Wert(2, "GeändertVon"), QString());
 
-    EXPECT_TRUE(w->dg.BeforeColUpdate(interpret, QStringLiteral("abba"), QStringLiteral("Zappa")));
+    EXPECT_TRUE(w->dg.BeforeColUpdate(zeile, interpret, QStringLiteral("abba"), QStringLiteral("Zappa")));
     EXPECT_EQ(Wert(2, "InterpretID"), QStringLiteral("2"));
     EXPECT_EQ(Wert(2, "GeändertVon"), QStringLiteral("Tester"));
     // Read again in its sorted place, the same title is current and shows its new interpreter.
@@ -299,10 +299,10 @@ TEST_F(GitterController, AFailedWriteShowsItsMessageAndKeepsTheRow)
     Sql("PRAGMA query_only = 1");   // the database refuses writes
     const int vorrang = Spalte(QStringLiteral("Vorrang")), interpret = Spalte(QStringLiteral("Interpret"));
     g->setCurrentIndex(g->Modell()->index(1, vorrang));
-    EXPECT_FALSE(w->dg.BeforeColUpdate(vorrang, QStringLiteral("9"), QStringLiteral("7")));
+    EXPECT_FALSE(w->dg.BeforeColUpdate(1, vorrang, QStringLiteral("9"), QStringLiteral("7")));
     g->setCurrentIndex(g->Modell()->index(1, interpret));
     antwort = 0;
-    EXPECT_FALSE(w->dg.BeforeColUpdate(interpret, QStringLiteral("Queen"), QStringLiteral("Zappa")));
+    EXPECT_FALSE(w->dg.BeforeColUpdate(1, interpret, QStringLiteral("Queen"), QStringLiteral("Zappa")));
     Sql("PRAGMA query_only = 0");
     EXPECT_EQ(meldungen.size(), 3);   // the refused write, the question, the refused write
     EXPECT_EQ(Wert(2, "Vorrang"), QStringLiteral("7"));
@@ -310,7 +310,7 @@ TEST_F(GitterController, AFailedWriteShowsItsMessageAndKeepsTheRow)
     EXPECT_EQ(g->Modell()->Rohtext(1, vorrang), QStringLiteral("7"));
     // The recordset keeps no half-done edit: the next write goes through.
     g->setCurrentIndex(g->Modell()->index(1, vorrang));
-    EXPECT_TRUE(w->dg.BeforeColUpdate(vorrang, QStringLiteral("9"), QStringLiteral("7")));
+    EXPECT_TRUE(w->dg.BeforeColUpdate(1, vorrang, QStringLiteral("9"), QStringLiteral("7")));
     EXPECT_EQ(Wert(2, "Vorrang"), QStringLiteral("9"));
 }
 
@@ -480,3 +480,27 @@ TEST_F(GitterController, DoubleClickOnARowSelectorPlaysTheTitle)
 }
 
 } // namespace
+
+TEST_F(GitterController, CellsThatCannotBeReadAreSaidSoOnce)
+{
+    TestWirt* w = OeffneWirt();
+    grids::DatenGitter* g = w->gitter;
+    const QModelIndex zelle = g->Modell()->index(1, Spalte(QStringLiteral("Vorrang")));
+    EXPECT_EQ(g->Modell()->data(zelle).toString(), QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_TRUE(meldungen.isEmpty());
+
+    // The rows go from under the view (their connection closed): every cell reads empty, and the
+    // window says why once, however often the cells are drawn.
+    g->Modell()->Recordset().Close();
+    for (int z = 0; z < g->Modell()->rowCount(); ++z)
+        for (int s = 0; s < g->Modell()->columnCount(); ++s)
+            EXPECT_EQ(g->Modell()->data(g->Modell()->index(z, s)), QVariant());
+    g->viewport()->repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen.at(0).startsWith(QStringLiteral("Error "))) << meldungen.at(0).toStdString();
+    g->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(meldungen.size(), 1);
+}

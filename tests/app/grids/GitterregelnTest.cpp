@@ -23,6 +23,10 @@ TEST(Gitterregeln, EditGatesPerColumnKindAndStartKey)
         {"BPM", '.', true},        {"Vorrang", '9', true},    {"TagJahr", 0, false},    {"DauerInSeks", '-', false},
         {"Interpret", 0, true},    {"Genre", 'x', true},      {"TagTitel", 0, true},    {"TagKommentar", 'q', true},
         {"titelid", '1', true},    // data fields compare exactly: another spelling is free text
+        // Keys change only through their name columns and the lookup resolution.
+        {"InterpretID", '9', false}, {"KomponistID", '1', false}, {"AlbumID", 0, false},    {"GenreID", 'a', false},
+        {"TitelGruppenID", '1', false}, {"IntGruppenID", '1', false}, {"KompGruppenID", 0, false},
+        {"TitLogID", '1', false},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(DarfBearbeiten(ArtDerSpalte(QString::fromUtf8(f.feld)), f.taste), f.darf)
