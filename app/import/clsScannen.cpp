@@ -339,15 +339,15 @@ void clsScannen::Neu(const Datei& d)
     const std::int64_t dauer = tag.HatTechnischeInfos() ? tag.DauerInSeks() : 0;
 
     anweisungen_->eintrag.Execute(
-                {jet::Value(d.basis.toStdString()), jet::Value(d.pfadUtf8), jet::Value(static_cast<long long>(d.groesse)),
-                 jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel),
-                 jet::Value(jetzt), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
-                 tagKommentar, jet::Value(static_cast<long long>(interpret)),
-                 jet::Value(static_cast<long long>(komponist)), jet::Value(static_cast<long long>(album)),
-                 jet::Value(static_cast<long long>(genre)), jet::Value(static_cast<long long>(bewertung[0])),
-                 jet::Value(static_cast<long long>(bewertung[1])), jet::Value(static_cast<long long>(bewertung[2])),
-                 jet::Value(static_cast<long long>(bewertung[3])), jet::Value(static_cast<long long>(bewertung[4])),
-                 jet::Value(static_cast<long long>(dauer)), jet::Value(d.endung.toStdString())});
+        {jet::Value(d.basis.toStdString()), jet::Value(d.pfadUtf8), jet::Value(static_cast<long long>(d.groesse)),
+         jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel),
+         jet::Value(jetzt), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
+         tagKommentar, jet::Value(static_cast<long long>(interpret)),
+         jet::Value(static_cast<long long>(komponist)), jet::Value(static_cast<long long>(album)),
+         jet::Value(static_cast<long long>(genre)), jet::Value(static_cast<long long>(bewertung[0])),
+         jet::Value(static_cast<long long>(bewertung[1])), jet::Value(static_cast<long long>(bewertung[2])),
+         jet::Value(static_cast<long long>(bewertung[3])), jet::Value(static_cast<long long>(bewertung[4])),
+         jet::Value(static_cast<long long>(dauer)), jet::Value(d.endung.toStdString())});
     for (int i = 0; i < kZaehler; ++i)
         zaehler_[i] += plus[i];
 }
