@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
         g->setCurrentIndex(g->Modell()->index(zeile, vorrang));
         QElapsedTimer t;
         t.start();
-        dg.BeforeColUpdate(vorrang, QString::number(lauf % 10), QString());
+        dg.BeforeColUpdate(zeile, vorrang, QString::number(lauf % 10), QString());
         zelle.push_back(t.nsecsElapsed() / 1e6);
         const qint64 titel = g->Modell()->Schluessel(zeile);
         t.restart();
