@@ -122,7 +122,6 @@ TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
     QWidget* scan = haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
     ASSERT_NE(scan, nullptr);
     ASSERT_TRUE(WarteBis([&] { return scan->isVisible(); }));
-    Warte(500);
     EXPECT_EQ(hilfe(), nullptr);
 
     // A question of the scan stays open after the scan window has closed.
@@ -131,14 +130,16 @@ TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
     frage.setWindowTitle(QStringLiteral("Quilvaren"));
     frage.setModal(true);
     frage.show();
-    Warte(200);
+    ASSERT_TRUE(WarteBis([&] { return frage.isVisible(); }));
     scan->close();
-    Warte(500);
+    ASSERT_TRUE(WarteBis([&] { return !scan->isVisible(); }));
+    // The scan window's end has been handled once the events it queued have run.
+    VorDemBild();
     EXPECT_EQ(hilfe(), nullptr);
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-frage-ohne-hilfe"));
     frage.accept();
     EXPECT_TRUE(WarteBis([&] { return hilfe() != nullptr; }));
-    Warte(500);   // mapped and drawn
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-hilfe-danach"));
     if (QWidget* h = hilfe())
         h->close();
