@@ -1,5 +1,4 @@
 #include "ConnectionImpl.h"
-#include "jet/PreparedStatement.h"
 #include "Statement.h"
 
 #include "jet/Error.h"
@@ -61,9 +60,6 @@ void Connection::Impl::Close() noexcept
     if (transactionLevel > 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     transactionLevel = 0;
-    for (PreparedStatement* p : prepared)
-        p->Release();
-    prepared.clear();
     sqlite3_close_v2(db);
     db = nullptr;
     ++generation;
