@@ -529,7 +529,7 @@ void frmMain::Form_Activate()
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
         if (basGlobal::DBLeer) {
             Befehl(QStringLiteral("mnuDBmp3suchen"));
-            KurzhilfeNachDenDialogen();
+            Befehl(QStringLiteral("mnuHelpTutorial"));
         } else {
             QString zeile5;
             try {
@@ -543,22 +543,6 @@ void frmMain::Form_Activate()
     }
     if (!basGlobal::MixerGeladen)
         geteilte_.remove(QStringLiteral("frmZQFlashPlayer"));
-}
-
-void frmMain::KurzhilfeNachDenDialogen()
-{
-    // The short help stays on top: it waits until the scan window and the questions it asks have
-    // closed, so it covers none of them.
-    auto* wache = new QTimer(this);
-    wache->setInterval(200);
-    connect(wache, &QTimer::timeout, this, [this, wache] {
-        QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
-        if ((scan && scan->isVisible()) || QApplication::activeModalWidget())
-            return;
-        wache->deleteLater();
-        Befehl(QStringLiteral("mnuHelpTutorial"));
-    });
-    wache->start();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)

@@ -135,7 +135,6 @@ private:
     QWidget* OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
     QWidget* HoleFenster(const Befehlstabelle::Fensterbefehl& zeile);
     void ZeigeAlsKind(QWidget* fenster);
-    void KurzhilfeNachDenDialogen();
     void EditMenu(const QString& aktion);
     void DatenMenueAktion(const QString& aktion);
     void PopUpSet(const QString& menue, int index);
