@@ -19,7 +19,6 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
     BindeFelder();
     zeilen_ = rs_.IsOpen() ? rs_.RecordCount() : 0;
     zeilenGueltig_ = false;
-    lesefehlerGemeldet_ = false;
     endResetModel();
 }
 
@@ -105,21 +104,8 @@ void RecordsetModell::Neu()
     beginResetModel();
     zeilen_ = rs_.IsOpen() ? rs_.RecordCount() : 0;
     zeilenGueltig_ = false;
-    lesefehlerGemeldet_ = false;
     aktuelleZeile_ = -1;
     endResetModel();
-}
-
-void RecordsetModell::MeldeLesefehler(const jet::JetError& e) const
-{
-    if (lesefehlerGemeldet_)
-        return;
-    lesefehlerGemeldet_ = true;
-    // Not while the view draws: the window's message waits for the event loop.
-    auto* selbst = const_cast<RecordsetModell*>(this);
-    const int nummer = e.Number();
-    const QString text = QString::fromUtf8(e.what());
-    QMetaObject::invokeMethod(selbst, [selbst, nummer, text] { emit selbst->Lesefehler(nummer, text); }, Qt::QueuedConnection);
 }
 
 qint64 RecordsetModell::Schluessel(int zeile) const
@@ -192,11 +178,8 @@ QVariant RecordsetModell::data(const QModelIndex& index, int role) const
             }
         default: return {};
         }
-    } catch (const jet::JetError& e) {
-        // The cell shows empty (the recordset closed under the view, a value that cannot be
-        // read), and the window says why once.
-        MeldeLesefehler(e);
-        return {};
+    } catch (const jet::JetError&) {
+        return {};   // the recordset closed under the view: it shows nothing
     }
 }
 

@@ -6,7 +6,6 @@
 // field (the title key, or a play's key in a play log), which survives a sort and a requery.
 #include "grids/SpaltenLayout.h"
 
-#include "jet/Error.h"
 #include "jet/Recordset.h"
 
 #include <QAbstractTableModel>
@@ -65,14 +64,7 @@ public:
     // as jet::JetError.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-signals:
-    // A cell could not be read and shows empty: raised after the drawing, once for the rows as
-    // bound or read again, so that the window can say why.
-    void Lesefehler(int nummer, const QString& beschreibung);
-
 private:
-    void MeldeLesefehler(const jet::JetError& e) const;
-
     jet::Value Wert(int zeile, int spalte) const;
     void BindeFelder();
 
@@ -87,7 +79,6 @@ private:
     qint64 zeilen_ = 0;
     mutable QHash<qint64, int> zeileVon_;
     mutable bool zeilenGueltig_ = false;
-    mutable bool lesefehlerGemeldet_ = false;
 };
 
 } // namespace grids

@@ -165,5 +165,4 @@ private:
     bool layoutGelesen_ = false;   // a stored column layout was applied
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
-    QMetaObject::Connection lesefehlerVerbindung_;
 };
