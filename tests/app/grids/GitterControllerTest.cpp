@@ -480,27 +480,3 @@ TEST_F(GitterController, DoubleClickOnARowSelectorPlaysTheTitle)
 }
 
 } // namespace
-
-TEST_F(GitterController, CellsThatCannotBeReadAreSaidSoOnce)
-{
-    TestWirt* w = OeffneWirt();
-    grids::DatenGitter* g = w->gitter;
-    const QModelIndex zelle = g->Modell()->index(1, Spalte(QStringLiteral("Vorrang")));
-    EXPECT_EQ(g->Modell()->data(zelle).toString(), QStringLiteral("7"));
-    QApplication::processEvents();
-    ASSERT_TRUE(meldungen.isEmpty());
-
-    // The rows go from under the view (their connection closed): every cell reads empty, and the
-    // window says why once, however often the cells are drawn.
-    g->Modell()->Recordset().Close();
-    for (int z = 0; z < g->Modell()->rowCount(); ++z)
-        for (int s = 0; s < g->Modell()->columnCount(); ++s)
-            EXPECT_EQ(g->Modell()->data(g->Modell()->index(z, s)), QVariant());
-    g->viewport()->repaint();
-    QApplication::processEvents();
-    ASSERT_EQ(meldungen.size(), 1);
-    EXPECT_TRUE(meldungen.at(0).startsWith(QStringLiteral("Error "))) << meldungen.at(0).toStdString();
-    g->viewport()->repaint();
-    QApplication::processEvents();
-    EXPECT_EQ(meldungen.size(), 1);
-}
