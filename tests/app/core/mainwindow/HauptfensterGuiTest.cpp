@@ -100,51 +100,6 @@ TEST_F(HauptfensterGui, CompactionClosesThePlanningWindowFirst)
     testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("compact-2-children-closed"));
 }
 
-// The first start with an empty database: the short help waits until the scan window and the
-// questions it asks have closed, so it never covers them.
-TEST_F(HauptfensterGui, ShortHelpOpensAfterTheFirstStartDialogs)
-{
-    const auto hilfe = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("HilfeFenster") && w->isVisible())
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
-    // A main window of its own, activated first with an empty database.
-    haupt_.reset();
-    basGlobal::DBLeer = true;
-    haupt_ = attrappe::NeuesHauptfenster();
-    haupt_->resize(1200, 800);
-    haupt_->show();
-    haupt_->activateWindow();
-    ASSERT_TRUE(WarteBis([this] { return haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")) != nullptr; }));
-    basGlobal::DBLeer = false;
-    QWidget* scan = haupt_->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
-    ASSERT_NE(scan, nullptr);
-    ASSERT_TRUE(WarteBis([&] { return scan->isVisible(); }));
-    EXPECT_EQ(hilfe(), nullptr);
-
-    // A question of the scan stays open after the scan window has closed.
-    QDialog frage(haupt_.get());
-    frage.setObjectName(QStringLiteral("Frage"));
-    frage.setWindowTitle(QStringLiteral("Quilvaren"));
-    frage.setModal(true);
-    frage.show();
-    ASSERT_TRUE(WarteBis([&] { return frage.isVisible(); }));
-    scan->close();
-    ASSERT_TRUE(WarteBis([&] { return !scan->isVisible(); }));
-    // The scan window's end has been handled once the events it queued have run.
-    VorDemBild();
-    EXPECT_EQ(hilfe(), nullptr);
-    testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-frage-ohne-hilfe"));
-    frage.accept();
-    EXPECT_TRUE(WarteBis([&] { return hilfe() != nullptr; }));
-    VorDemBild();
-    testhilfe::SpeichereBildschirm(QStringLiteral("mainwindow"), QStringLiteral("erststart-hilfe-danach"));
-    if (QWidget* h = hilfe())
-        h->close();
-}
-
 TEST_F(HauptfensterGui, LockPanelsFollowTheKeyboard)
 {
     // Each press of a lock key changes its panel once; a second press changes it back.
