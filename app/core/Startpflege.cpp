@@ -23,6 +23,12 @@ struct Stammtabelle {
     const char* name;
     const char* schluessel;
 };
+// The titles the start gives a tag title, and nothing else: its WHERE is the update's, so the
+// update reads only them. The shipped schema has it; an older database gets it here.
+constexpr const char* kOhneTagTitelIndex =
+    "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
+    "WHERE TagTitel IS NULL OR TagTitel = ''";
+
 constexpr Stammtabelle kStammtabellen[] = {
     {"tblInterpreten", "Interpret", "InterpretID"},
     {"tblKomponisten", "Komponist", "KomponistID"},
@@ -51,6 +57,10 @@ void LoescheTempTabellen()
     }
     try {
         planung::ErgaenzeLogIndizes(Titel());
+    } catch (...) {
+    }
+    try {
+        Titel().Execute(kOhneTagTitelIndex);
     } catch (...) {
     }
 }

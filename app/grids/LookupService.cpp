@@ -35,6 +35,14 @@ const LookupService::Tabelle& LookupService::TabelleVon(Art art)
 
 LookupService::LookupService(jet::Connection& db) : db_(db) {}
 
+jet::PreparedStatement& LookupService::Anweisung(const std::string& sql)
+{
+    std::unique_ptr<jet::PreparedStatement>& a = anweisungen_[sql];
+    if (!a)
+        a = std::make_unique<jet::PreparedStatement>(db_, sql);
+    return *a;
+}
+
 void LookupService::SorgeFuerIndizes(jet::Connection& db)
 {
     for (const Tabelle& t : kTabellen) {
@@ -49,13 +57,12 @@ void LookupService::SorgeFuerIndizes(jet::Connection& db)
 std::optional<std::int64_t> LookupService::Finde(Art art, std::string_view name)
 {
     const Tabelle& t = TabelleVon(art);
-    jet::Recordset rs = db_.OpenRecordset("SELECT " + Quoted(t.schluessel) + " FROM " + Quoted(t.tabelle) + " WHERE " +
-                                              Quoted(t.name) + " = ? COLLATE JETTEXT ORDER BY " +
-                                              Quoted(t.schluessel) + " LIMIT 1",
-                                          {jet::Value(name)}, jet::LockType::ReadOnly);
-    if (rs.Eof())
+    const auto zeile = Anweisung("SELECT " + Quoted(t.schluessel) + " FROM " + Quoted(t.tabelle) + " WHERE " +
+                                 Quoted(t.name) + " = ? COLLATE JETTEXT ORDER BY " + Quoted(t.schluessel) + " LIMIT 1")
+                           .FirstRow({jet::Value(name)});
+    if (!zeile)
         return std::nullopt;
-    return rs.Fields(0).GetValue().AsInt();
+    return zeile->at(0).AsInt();
 }
 
 std::optional<std::int64_t> LookupService::FindeAusser(Art art, std::string_view name, std::int64_t ausser)
@@ -80,9 +87,9 @@ std::int64_t LookupService::FindeOderLege(Art art, std::string_view name, bool* 
     std::int64_t key = 0;
     if (art == Art::Genre) {
         key = NeuerGenreSchluessel();
-        db_.Execute("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)", {jet::Value(key), jet::Value(name)});
+        Anweisung("INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)").Execute({jet::Value(key), jet::Value(name)});
     } else {
-        db_.Execute("INSERT INTO " + Quoted(t.tabelle) + " (" + Quoted(t.name) + ") VALUES (?)", {jet::Value(name)});
+        Anweisung("INSERT INTO " + Quoted(t.tabelle) + " (" + Quoted(t.name) + ") VALUES (?)").Execute({jet::Value(name)});
         key = db_.LastInsertId();
     }
     if (neu)
@@ -92,8 +99,8 @@ std::int64_t LookupService::FindeOderLege(Art art, std::string_view name, bool* 
 
 std::int64_t LookupService::NeuerGenreSchluessel()
 {
-    jet::Recordset rs = db_.OpenRecordset("SELECT MAX(GenreID) FROM tblID3Genres", {}, jet::LockType::ReadOnly);
-    const jet::Value groesster = rs.Eof() ? jet::Value() : rs.Fields(0).GetValue();
+    const auto zeile = Anweisung("SELECT MAX(GenreID) FROM tblID3Genres").FirstRow();
+    const jet::Value groesster = zeile ? zeile->at(0) : jet::Value();
     if (groesster.IsNull() || groesster.AsInt() < 255)
         return kErsterEigenerGenreSchluessel;
     return groesster.AsInt() + 1;
@@ -101,9 +108,7 @@ std::int64_t LookupService::NeuerGenreSchluessel()
 
 bool LookupService::HatGenre(std::int64_t key)
 {
-    jet::Recordset rs =
-        db_.OpenRecordset("SELECT 1 FROM tblID3Genres WHERE GenreID = ?", {jet::Value(key)}, jet::LockType::ReadOnly);
-    return !rs.Eof();
+    return Anweisung("SELECT 1 FROM tblID3Genres WHERE GenreID = ?").FirstRow({jet::Value(key)}).has_value();
 }
 
 std::int64_t LookupService::GenreSchluessel(std::string_view genre, bool* neu)

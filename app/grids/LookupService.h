@@ -8,9 +8,12 @@
 //
 // Errors of the database (a refused write, a closed connection) reach the caller as jet::JetError.
 #include "jet/Connection.h"
+#include "jet/PreparedStatement.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +38,8 @@ public:
     // missing rights) is ignored: the indexes only make lookups fast.
     static void SorgeFuerIndizes(jet::Connection& db);
 
-    // The connection must stay open while the service is used.
+    // The connection must stay open while the service is used. The service keeps each statement
+    // it runs prepared, so a caller asking many times (the scan) keeps one service for its run.
     explicit LookupService(jet::Connection& db);
 
     // Key of the first entry (lowest key) whose name equals `name`; nothing when none.
@@ -99,8 +103,11 @@ public:
 
 private:
     bool HatGenre(std::int64_t key);
+    // The statement `sql`, prepared at its first use.
+    jet::PreparedStatement& Anweisung(const std::string& sql);
 
     jet::Connection& db_;
+    std::map<std::string, std::unique_ptr<jet::PreparedStatement>> anweisungen_;
 };
 
 } // namespace grids

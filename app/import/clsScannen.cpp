@@ -3,6 +3,7 @@
 #include "fieldmerge/clsTags_RW.h"
 #include "grids/LookupService.h"
 #include "jet/Error.h"
+#include "jet/PreparedStatement.h"
 #include "jet/Recordset.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,22 @@ struct clsScannen::Datei {
     std::string geaendert;
 };
 
+struct clsScannen::Anweisungen {
+    explicit Anweisungen(const jet::Connection& db)
+        : nachPfad(db, "SELECT TitelID, LetzteAenderung FROM tblTitel WHERE VollerPfad = ?"),
+          stempel(db, "UPDATE tblTitel SET LetzteAenderung = ?, \"GeändertAm\" = ? WHERE TitelID = ?"),
+          eintrag(db, "INSERT INTO tblTitel (Dateiname, VollerPfad, \"Größe\", ErzeugtDatum, LetzteAenderung, "
+                      "LetztesAbspiel, EingelesenAm, TagTitel, TagInterpret, TagAlbum, TagJahr, TagKomponist, "
+                      "TagKommentar, InterpretID, KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, "
+                      "DauerInSeks, SFTyp) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)")
+    {
+    }
+    jet::PreparedStatement nachPfad;   // the title of a path
+    jet::PreparedStatement stempel;    // a known file's new modification time
+    jet::PreparedStatement eintrag;    // a new title
+};
+
 clsScannen::clsScannen(const jet::Connection& db, QObject* parent)
     : QObject(parent), db_(db), zaehler_(kZaehler, 0), zufall_(std::random_device{}())
 {
@@ -111,6 +128,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
     status_ = Laeuft;
     grund_.clear();
     lookups_ = std::make_unique<grids::LookupService>(db_);
+    anweisungen_ = std::make_unique<Anweisungen>(db_);
 
     Zaehler festgeschrieben = zaehler_;
     QStringList neuImBatch;
@@ -189,6 +207,8 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
         zaehler_ = festgeschrieben;
     }
     leser_.reset();
+    anweisungen_.reset();
+    lookups_.reset();
     emit Gelesen(QString(), zaehler_, status_);
 }
 
@@ -214,17 +234,15 @@ void clsScannen::HandleDatei(const QString& pfad)
 
     int ebene = 0;
     try {
-        jet::Recordset rs = db_.OpenRecordset("SELECT TitelID, LetzteAenderung FROM tblTitel WHERE VollerPfad = ?",
-                                              {jet::Value(d.pfadUtf8)}, jet::LockType::ReadOnly);
-        if (!rs.Eof()) {
+        const std::optional<std::vector<jet::Value>> titel = anweisungen_->nachPfad.FirstRow({jet::Value(d.pfadUtf8)});
+        if (titel) {
             // Known: stamped when its modification time differs at whole seconds. A stored time
             // that cannot be read counts as unchanged.
-            const jet::Value gespeichert = rs.Fields(1).GetValue();
+            const jet::Value& gespeichert = titel->at(1);
             const std::string alt = gespeichert.AsText();
             if (!gespeichert.IsNull() && alt != d.geaendert && IstIsoZeit(alt)) {
                 ebene = db_.BeginTrans();
-                db_.Execute("UPDATE tblTitel SET LetzteAenderung = ?, \"GeändertAm\" = ? WHERE TitelID = ?",
-                            {jet::Value(d.geaendert), jet::Value(Jetzt().toStdString()), rs.Fields(0).GetValue()});
+                anweisungen_->stempel.Execute({jet::Value(d.geaendert), jet::Value(Jetzt().toStdString()), titel->at(0)});
                 db_.CommitTrans();
                 ++zaehler_[3];
             }
@@ -320,19 +338,16 @@ void clsScannen::Neu(const Datei& d)
     }
     const std::int64_t dauer = tag.HatTechnischeInfos() ? tag.DauerInSeks() : 0;
 
-    db_.Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, \"Größe\", ErzeugtDatum, LetzteAenderung, LetztesAbspiel, "
-                "EingelesenAm, TagTitel, TagInterpret, TagAlbum, TagJahr, TagKomponist, TagKommentar, InterpretID, "
-                "KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks, SFTyp) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-                {jet::Value(d.basis.toStdString()), jet::Value(d.pfadUtf8), jet::Value(static_cast<long long>(d.groesse)),
-                 jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel),
-                 jet::Value(jetzt), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
-                 tagKommentar, jet::Value(static_cast<long long>(interpret)),
-                 jet::Value(static_cast<long long>(komponist)), jet::Value(static_cast<long long>(album)),
-                 jet::Value(static_cast<long long>(genre)), jet::Value(static_cast<long long>(bewertung[0])),
-                 jet::Value(static_cast<long long>(bewertung[1])), jet::Value(static_cast<long long>(bewertung[2])),
-                 jet::Value(static_cast<long long>(bewertung[3])), jet::Value(static_cast<long long>(bewertung[4])),
-                 jet::Value(static_cast<long long>(dauer)), jet::Value(d.endung.toStdString())});
+    anweisungen_->eintrag.Execute(
+        {jet::Value(d.basis.toStdString()), jet::Value(d.pfadUtf8), jet::Value(static_cast<long long>(d.groesse)),
+         jet::Value(d.erzeugt), jet::Value(d.geaendert), jet::Value(letztesAbspiel),
+         jet::Value(jetzt), tagTitel, tagInterpret, tagAlbum, tagJahr, tagKomponist,
+         tagKommentar, jet::Value(static_cast<long long>(interpret)),
+         jet::Value(static_cast<long long>(komponist)), jet::Value(static_cast<long long>(album)),
+         jet::Value(static_cast<long long>(genre)), jet::Value(static_cast<long long>(bewertung[0])),
+         jet::Value(static_cast<long long>(bewertung[1])), jet::Value(static_cast<long long>(bewertung[2])),
+         jet::Value(static_cast<long long>(bewertung[3])), jet::Value(static_cast<long long>(bewertung[4])),
+         jet::Value(static_cast<long long>(dauer)), jet::Value(d.endung.toStdString())});
     for (int i = 0; i < kZaehler; ++i)
         zaehler_[i] += plus[i];
 }

@@ -86,6 +86,9 @@ private:
     std::function<QString()> jetzt_;
     std::unique_ptr<fieldmerge::clsTags_RW> leser_;
     std::unique_ptr<grids::LookupService> lookups_;
+    // The statements every file runs, prepared once per run.
+    struct Anweisungen;
+    std::unique_ptr<Anweisungen> anweisungen_;
     std::array<std::int64_t, 3> leer_{};   // keys of the empty-name interpreter, composer, album
     std::mt19937 zufall_;
 };

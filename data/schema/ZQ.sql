@@ -38,6 +38,9 @@ CREATE INDEX tblTitel_InterpretID ON tblTitel (InterpretID);
 CREATE INDEX tblTitel_KomponistID ON tblTitel (KomponistID);
 CREATE INDEX tblTitel_AlbumID ON tblTitel (AlbumID);
 CREATE INDEX tblTitel_GenreID ON tblTitel (GenreID);
+-- Only the titles without a tag title, which every start gives their file name: the start reads
+-- these and no other title.
+CREATE INDEX tblTitel_OhneTagTitel ON tblTitel (TagTitel) WHERE TagTitel IS NULL OR TagTitel = '';
 
 CREATE TABLE tblInterpreten (
     InterpretID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,4 +1,5 @@
 #include "ConnectionImpl.h"
+#include "jet/PreparedStatement.h"
 #include "Statement.h"
 
 #include "jet/Error.h"
@@ -60,6 +61,9 @@ void Connection::Impl::Close() noexcept
     if (transactionLevel > 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     transactionLevel = 0;
+    for (PreparedStatement* p : prepared)
+        p->Release();
+    prepared.clear();
     sqlite3_close_v2(db);
     db = nullptr;
     ++generation;

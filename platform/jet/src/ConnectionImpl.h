@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 
 namespace jet {
 
+class PreparedStatement;
 class Workgroup;
 
 struct Connection::Impl {
@@ -25,6 +27,8 @@ struct Connection::Impl {
     FileLease lease;
     int transactionLevel = 0;
     std::shared_ptr<Workgroup> workgroup;
+    // Statements kept prepared on this handle; closing releases them before the handle goes.
+    std::set<PreparedStatement*> prepared;
 
     void Close() noexcept;
     ~Impl() { Close(); }

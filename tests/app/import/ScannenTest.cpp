@@ -249,6 +249,47 @@ TEST_F(Scannen, NewTitlesTakeFileDataTagsLookupsAndExplicitDefaults)
     EXPECT_EQ(geplant, 5);
 }
 
+// A run prepares each of its statements once, however many files it enters or finds known:
+// two runs of the same kind of files ask the engine to prepare as often, whether of two files or
+// of eight. The engine's authorizer is called once for every statement it prepares.
+TEST_F(Scannen, ARunPreparesItsStatementsOncePerRun)
+{
+    const auto vorbereitet = [this](const std::string& praefix, int n) {
+        std::vector<std::string> dateien;
+        for (int i = 0; i < n; ++i) {
+            const std::string k = praefix + std::to_string(i);
+            dateien.push_back(Mp3(k + ".mp3", {{eTitle, k}, {eArtist, "I " + k}, {eAlbum, "A " + k},
+                                               {eComposer, "K " + k}, {eGenre, "G " + k}}));
+        }
+        int anweisungen = 0;
+        sqlite3_set_authorizer(
+            db.Handle(),
+            [](void* z, int aktion, const char*, const char*, const char*, const char*) {
+                if (aktion == SQLITE_SELECT || aktion == SQLITE_INSERT || aktion == SQLITE_UPDATE)
+                    ++*static_cast<int*>(z);
+                return SQLITE_OK;
+            },
+            &anweisungen);
+        const auto neu = Scan(dateien);
+        const int nachNeu = anweisungen;
+        // The same files again: all known, the new modification time stamps each.
+        for (const std::string& d : dateien)
+            db.Execute("UPDATE tblTitel SET LetzteAenderung = '2001-01-01 00:00:00' WHERE VollerPfad = ?", {d});
+        const int vorErneut = anweisungen;
+        const auto erneut = Scan(dateien);
+        sqlite3_set_authorizer(db.Handle(), nullptr, nullptr);
+        EXPECT_EQ(neu->ScanZaehler()[2], n);
+        EXPECT_EQ(erneut->ScanZaehler()[3], n);
+        return std::pair{nachNeu, anweisungen - vorErneut};
+    };
+    const auto [neuZwei, erneutZwei] = vorbereitet("z", 2);
+    const auto [neuAcht, erneutAcht] = vorbereitet("a", 8);
+    EXPECT_GT(neuZwei, 0);
+    EXPECT_EQ(neuAcht, neuZwei);
+    EXPECT_GT(erneutZwei, 0);
+    EXPECT_EQ(erneutAcht, erneutZwei);
+}
+
 TEST_F(Scannen, GenreTextsThroughTheScan)
 {
     struct Fall {

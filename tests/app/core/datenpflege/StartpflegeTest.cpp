@@ -3,6 +3,11 @@
 #include "core/Startpflege.h"
 #include "core/basGlobal.h"
 
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 using pflege::PflegeTest;
@@ -114,6 +119,76 @@ TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
     // A second start finds the rows it made instead of adding more.
     Startpflege::NULLFelderEntfernen();
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblInterpreten WHERE Interpret = ''"), 1);
+}
+
+
+// The plan the engine picks for `sql`, one line per step.
+std::vector<std::string> Plan(sqlite3* db, const std::string& sql)
+{
+    std::vector<std::string> zeilen;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db) << "\n" << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        zeilen.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return zeilen;
+}
+
+int MerkeAnweisung(unsigned, void* ziel, void* anweisung, void*)
+{
+    if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(anweisung))) {
+        static_cast<std::vector<std::string>*>(ziel)->emplace_back(sql);
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+// What the start does to the titles costs what the titles needing it cost: every statement it
+// runs on tblTitel finds its rows by an index, on a new database and on one made before the
+// index existed (the start adds it), and the rows come out as they always did.
+TEST_F(PflegeTest, TitleUpkeepReadsOnlyTheTitlesItChanges)
+{
+    for (const bool alteDatei : {false, true}) {
+        SCOPED_TRACE(alteDatei ? "older database" : "new database");
+        Sql("DELETE FROM tblTitel; DELETE FROM tblAlben; DELETE FROM tblInterpreten; DELETE FROM tblKomponisten;"
+            "INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (4, NULL), (5, ''), (7, 'Platte');"
+            "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, AlbumID, TagTitel) VALUES"
+            " (1, 'a', '/a', 4, NULL), (2, 'b', '/b', 7, ''), (3, 'c', '/c', 7, 'Eigener'),"
+            " (4, 'd', '/d', 4, 'x'), (5, 'e', '/e', NULL, 'E');");
+        if (alteDatei) {
+            std::vector<std::string> teilIndizes;
+            for (jet::Recordset rs = TitelDB().OpenRecordset(
+                     "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitel' AND sql LIKE '%WHERE%'", {},
+                     jet::LockType::ReadOnly);
+                 !rs.Eof(); rs.MoveNext())
+                teilIndizes.push_back(rs.GetValue("name").AsText());
+            for (const std::string& n : teilIndizes)
+                Sql("DROP INDEX \"" + n + "\"");
+            Startpflege::LoescheTempTabellen();
+        }
+
+        std::vector<std::string> anweisungen;
+        sqlite3_trace_v2(TitelDB().Handle(), SQLITE_TRACE_STMT, MerkeAnweisung, &anweisungen);
+        Startpflege::NULLFelderEntfernen();
+        Startpflege::SetzeLeereTagTitel();
+        sqlite3_trace_v2(TitelDB().Handle(), 0, nullptr, nullptr);
+
+        EXPECT_EQ(Text("SELECT group_concat(TitelID || ':' || coalesce(AlbumID, '-') || ':' || TagTitel, '|') "
+                       "FROM (SELECT * FROM tblTitel ORDER BY TitelID)"),
+                  "1:5:a|2:7:b|3:7:Eigener|4:5:x|5:-:E");
+        int aufTitel = 0;
+        for (const std::string& sql : anweisungen) {
+            if (!QString::fromStdString(sql).contains(QLatin1String("tblTitel"), Qt::CaseInsensitive))
+                continue;
+            ++aufTitel;
+            for (const std::string& schritt : Plan(TitelDB().Handle(), sql))
+                EXPECT_FALSE(schritt.find("SCAN TABLE tblTitel") != std::string::npos &&
+                             schritt.find("INDEX") == std::string::npos)
+                    << schritt << "\n" << sql;
+        }
+        EXPECT_GE(aufTitel, 4);   // the three lookups and the tag titles
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "jet/Command.h"
 #include "jet/FileRegistry.h"
+#include "jet/PreparedStatement.h"
 #include "jet/Recordset.h"
 #include "jet/Workgroup.h"
 
@@ -348,4 +349,41 @@ TEST(Connection, WorkgroupLogonHoldsTheUserToItsRights)
     missing.SetBaseFolder(dir.path.string());
     EXPECT_EQ(ErrorOf([&] { missing.Open("Data Source=ZQ.mdb;Jet OLEDB:System database=nowhere.mdw;User ID=admin"); }),
               jet::errFileNotFound);
+}
+
+TEST(Connection, PreparedStatementsRunAgainWithNewValuesAndFollowTheirConnection)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("p.db"), "", kSchema);
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("p.db"));
+    jet::PreparedStatement finde(c, "SELECT id, name FROM t WHERE name = ?");
+    jet::PreparedStatement lege(c, "INSERT INTO t(name) VALUES (?)");
+
+    EXPECT_EQ(finde.FirstRow({"b"})->at(0).AsInt(), 2);
+    EXPECT_FALSE(finde.FirstRow({"z"}).has_value());
+    EXPECT_EQ(lege.Execute({"z"}), 1);
+    EXPECT_EQ(finde.FirstRow({"Z"})->at(1).AsText(), "z");   // the column's collation, as in any query
+    EXPECT_EQ(ErrorOf([&] { (void)finde.FirstRow({"a", "b"}); }), jet::errArgument);
+    EXPECT_EQ(finde.FirstRow({"a"})->at(0).AsInt(), 1);   // a refused run leaves it usable
+
+    // Between runs it holds no read: another connection writes without waiting.
+    jet::Connection andere;
+    andere.Open("Data Source=" + dir.File("p.db"));
+    andere.SetBusyTimeout(50);
+    EXPECT_EQ(andere.Execute("DELETE FROM t WHERE name = 'z'"), 1);
+    andere.Close();
+
+    c.Close();
+    EXPECT_EQ(ErrorOf([&] { (void)finde.FirstRow({"a"}); }), jet::errClosed);
+    c.Open();
+    EXPECT_EQ(finde.FirstRow({"a"})->at(0).AsInt(), 1);   // prepared again on the reopened file
+    EXPECT_EQ(Count(c), 2);
+
+    // Outliving its connection is harmless.
+    auto spaet = std::make_unique<jet::PreparedStatement>(c, "SELECT 1");
+    (void)spaet->FirstRow();
+    c = jet::Connection();
+    EXPECT_EQ(ErrorOf([&] { (void)spaet->FirstRow(); }), jet::errClosed);
+    spaet.reset();
 }
