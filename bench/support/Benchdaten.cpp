@@ -343,15 +343,22 @@ void KopiereDatenbank(const Bestand& b, const fs::path& ziel)
     fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-std::vector<fs::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
+// The names of a folder's numbered MP3 files: datei00000.mp3, datei00001.mp3, ...
+static std::vector<fs::path> Mp3Namen(const fs::path& ordner, std::size_t anzahl)
 {
-    const fs::path ordner = Ordner() / ("mp3-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)) + "-v" + Zahl(kFormat));
     std::vector<fs::path> pfade;
     for (std::size_t i = 0; i < anzahl; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "datei%05zu.mp3", i);
         pfade.push_back(ordner / name);
     }
+    return pfade;
+}
+
+std::vector<fs::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
+{
+    const fs::path ordner = Ordner() / ("mp3-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)) + "-v" + Zahl(kFormat));
+    const std::vector<fs::path> pfade = Mp3Namen(ordner, anzahl);
     if (fs::exists(ordner / ".fertig"))
         return pfade;
     fs::create_directories(ordner);
@@ -376,12 +383,7 @@ std::vector<fs::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
 std::vector<fs::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl)
 {
     const fs::path ordner = Ordner() / ("mp3v24-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)));
-    std::vector<fs::path> pfade;
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "datei%05zu.mp3", i);
-        pfade.push_back(ordner / name);
-    }
+    const std::vector<fs::path> pfade = Mp3Namen(ordner, anzahl);
     if (fs::exists(ordner / ".fertig"))
         return pfade;
     fs::create_directories(ordner);
