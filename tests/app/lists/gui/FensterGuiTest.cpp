@@ -15,20 +15,24 @@
 #include "core/frmMain.h"
 #include "grids/EditorModul.h"
 #include "lists/ListenModul.h"
+#include "lists/Scandialoge.h"
 #include "lists/frmSchnellSuche.h"
 #include "lists/frmTitelliste.h"
 #include "planning/PlanungsDialogModul.h"
 #include "statistics/frmVorrangFarben.h"
 #include "support/Bildschirm.h"
+#include "support/Sobald.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -66,7 +70,7 @@ protected:
         PlanungsDialogModul::Registriere();
         haupt = new frmMain;
         haupt->show();
-        Warte();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
     }
     void TearDown() override
     {
@@ -76,7 +80,14 @@ protected:
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
-    void Warte()
+    // Waits for what a step brings about, at most ten seconds.
+    template <typename Bedingung>
+    static bool Bis(Bedingung b)
+    {
+        return QTest::qWaitFor(b, 10000);
+    }
+    // Lets the window manager draw before a picture; nothing is checked on it.
+    static void VorDemBild()
     {
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
@@ -85,7 +96,7 @@ protected:
     }
     QString Bild(const QString& name)
     {
-        Warte();
+        VorDemBild();
         return testhilfe::SpeichereBildschirm(QStringLiteral("lists"),
                                               QStringLiteral("fenster-%1-%2").arg(name, QString::fromUtf8(GetParam().kuerzel)));
     }
@@ -96,12 +107,19 @@ protected:
                 return s;
         return nullptr;
     }
+    // The new list window, once it is shown and active.
     frmTitelliste* OeffneAlleSongs()
     {
+        const QList<QMdiSubWindow*> vorher = haupt->MdiArea()->subWindowList();
         haupt->Befehl(QStringLiteral("mnuSucheAll"));
-        Warte();
-        QMdiSubWindow* s = haupt->MdiArea()->activeSubWindow();
-        return s ? qobject_cast<frmTitelliste*>(s->widget()) : nullptr;
+        frmTitelliste* liste = nullptr;
+        Bis([&] {
+            QMdiSubWindow* s = haupt->MdiArea()->activeSubWindow();
+            if (s && !vorher.contains(s) && s->isVisible())
+                liste = qobject_cast<frmTitelliste*>(s->widget());
+            return liste != nullptr;
+        });
+        return liste;
     }
     // The caption fits the space its frame's title bar gives it.
     static bool CaptionGanz(QMdiSubWindow* s)
@@ -131,10 +149,9 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
     ASSERT_NE(liste, nullptr);
     auto* listenrahmen = qobject_cast<QMdiSubWindow*>(liste->parentWidget());
     listenrahmen->showMaximized();
-    Warte();
+    ASSERT_TRUE(Bis([&] { return listenrahmen->isMaximized(); }));
     liste->Gitter()->Auswahl().SetzeListe({3, 4, 5});
     liste->SLTimer_Timer();
-    Warte();
 
     struct Weg {
         const char* fenster;
@@ -160,9 +177,8 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
         const QString name = QString::fromUtf8(w.fenster);
         SCOPED_TRACE(w.fenster);
         w.oeffne();
-        Warte();
-        QMdiSubWindow* s = Rahmen(name);
-        ASSERT_NE(s, nullptr);
+        QMdiSubWindow* s = nullptr;
+        ASSERT_TRUE(Bis([&] { return (s = Rahmen(name)) != nullptr; }));
         QWidget* fenster = s->widget();
         EXPECT_FALSE(s->isMaximized());
         EXPECT_FALSE(s->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -181,7 +197,7 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
         EXPECT_FALSE(haupt->windowTitle().contains(s->windowTitle()));
         Bild(QStringLiteral("maximiert-") + name);
         s->close();
-        Warte();
+        ASSERT_TRUE(Bis([&] { return Rahmen(name) == nullptr; }));
         EXPECT_TRUE(listenrahmen->isMaximized());
     }
 
@@ -189,16 +205,16 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
     for (const char* befehl : {"mnuSucheSQL", "mnuSucheZeitfelder"}) {
         SCOPED_TRACE(befehl);
         bool gesehen = false;
-        QTimer::singleShot(300, [&] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                gesehen = true;
-                Bild(QStringLiteral("maximiert-") + QString::fromUtf8(befehl));
-                d->close();
-            }
-        });
+        testhilfe::Sobald([] { return QApplication::activeModalWidget() != nullptr; },
+                          [&] {
+                              gesehen = true;
+                              Bild(QStringLiteral("maximiert-") + QString::fromUtf8(befehl));
+                              if (QWidget* d = QApplication::activeModalWidget())
+                                  d->close();
+                          },
+                          befehl);
         haupt->Befehl(QString::fromUtf8(befehl));
-        Warte();
-        EXPECT_TRUE(gesehen);
+        ASSERT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
         EXPECT_TRUE(listenrahmen->isMaximized());
     }
 }
@@ -221,9 +237,9 @@ TEST_P(FensterGui, ListOpensAtTheDesignSizeThenAtTheUsersSize)
     Bild(QStringLiteral("liste-erstes-mal"));
 
     rahmen->setGeometry(30, 20, 820, 430);
-    Warte();
+    const QPointer<QMdiSubWindow> erster = rahmen;
     rahmen->close();
-    Warte();
+    ASSERT_TRUE(Bis([&] { return !erster || !erster->isVisible(); }));
     liste = OeffneAlleSongs();
     ASSERT_NE(liste, nullptr);
     rahmen = qobject_cast<QMdiSubWindow*>(liste->parentWidget());
@@ -241,35 +257,36 @@ TEST_P(FensterGui, SortedColumnShowsTheSortIndicator)
         const QPoint p(kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte) / 2, kopf->height() / 2);
         QTest::mouseMove(kopf->viewport(), p);
         QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, p);
-        Warte();
+    };
+    const auto ersteZeilen = [&] {
+        return QStringList{g->Modell()->index(0, 1).data().toString(), g->Modell()->index(1, 1).data().toString()};
     };
     // The rows follow the order the heading shows.
     const auto folgtAnzeige = [&] {
-        const QString a = g->Modell()->index(0, 1).data().toString();
-        const QString b = g->Modell()->index(1, 1).data().toString();
-        return kopf->sortIndicatorOrder() == Qt::AscendingOrder ? a < b : a > b;
+        const QStringList z = ersteZeilen();
+        return kopf->sortIndicatorOrder() == Qt::AscendingOrder ? z[0] < z[1] : z[0] > z[1];
     };
+    const QStringList ungeordnet = ersteZeilen();
     klick(1);
-    EXPECT_TRUE(folgtAnzeige());
-    EXPECT_TRUE(kopf->isSortIndicatorShown());
-    EXPECT_EQ(kopf->sortIndicatorSection(), 1);
+    EXPECT_TRUE(Bis([&] { return kopf->isSortIndicatorShown() && kopf->sortIndicatorSection() == 1 && folgtAnzeige(); }));
     const Qt::SortOrder erste = kopf->sortIndicatorOrder();
     klick(1);   // the same heading again turns the order
+    EXPECT_TRUE(Bis([&] { return kopf->sortIndicatorOrder() != erste; }));
     EXPECT_EQ(kopf->sortIndicatorSection(), 1);
-    EXPECT_NE(kopf->sortIndicatorOrder(), erste);
     EXPECT_TRUE(folgtAnzeige());
     Bild(QStringLiteral("sortiert"));
+    // Without sorting the rows come back in their stored order; then the heading shows no arrow.
+    ASSERT_NE(ersteZeilen(), ungeordnet);
     liste->Toolbar_ButtonClick(QStringLiteral("KeineSortierung"));
-    Warte();
+    ASSERT_TRUE(Bis([&] { return ersteZeilen() == ungeordnet; }));
     EXPECT_FALSE(kopf->isSortIndicatorShown());
 }
 
 TEST_P(FensterGui, QuickSearchKeepsTheLetterCaseTyped)
 {
     haupt->Befehl(QStringLiteral("mnuSucheQuickTitel"));
-    Warte();
-    QMdiSubWindow* s = Rahmen(QStringLiteral("frmSchnellSuche"));
-    ASSERT_NE(s, nullptr);
+    QMdiSubWindow* s = nullptr;
+    ASSERT_TRUE(Bis([&] { return (s = Rahmen(QStringLiteral("frmSchnellSuche"))) != nullptr; }));
     auto* suche = qobject_cast<frmSchnellSuche*>(s->widget());
     QLineEdit* feld = suche->SuchText()->lineEdit();
     // "Lo" after "Love" in the history: no completion takes the place of what was typed.
@@ -281,13 +298,16 @@ TEST_P(FensterGui, QuickSearchKeepsTheLetterCaseTyped)
         QTest::keyClicks(feld, text);
         EXPECT_EQ(feld->text(), text);
         QTest::keyClick(feld, Qt::Key_Return);
-        Warte();
         // One result window for one search, headed by the text as typed.
-        int ergebnisse = 0;
-        for (QMdiSubWindow* r : haupt->MdiArea()->subWindowList())
-            ergebnisse += r->widget()->objectName() == QLatin1String("frmTitelliste") &&
-                          r->windowTitle().contains(QLatin1Char('\'') + text + QLatin1Char('\''));
-        EXPECT_EQ(ergebnisse, 1) << text.toStdString();
+        const auto ergebnisse = [&] {
+            int n = 0;
+            for (QMdiSubWindow* r : haupt->MdiArea()->subWindowList())
+                n += r->widget()->objectName() == QLatin1String("frmTitelliste") &&
+                     r->windowTitle().contains(QLatin1Char('\'') + text + QLatin1Char('\''));
+            return n;
+        };
+        EXPECT_TRUE(Bis([&] { return ergebnisse() > 0; })) << text.toStdString();
+        EXPECT_EQ(ergebnisse(), 1) << text.toStdString();
     }
     QStringList historie;
     for (int i = 0; i < suche->SuchText()->count(); ++i)
@@ -306,15 +326,25 @@ TEST_P(FensterGui, ScansShowTheirLabelBeforeTheCount)
         SCOPED_TRACE(befehl);
         bool gesehen = false;
         QTimer bediener;
+        const QDeadlineTimer frist(30000);
         QObject::connect(&bediener, &QTimer::timeout, [&, anzahl = anzahl, befehl = befehl] {
             QWidget* d = QApplication::activeModalWidget();
+            auto* scan = qobject_cast<ScanDialog*>(d);
             auto* zahl = d ? d->findChild<QLabel*>(QStringLiteral("lblGefunden")) : nullptr;
             auto* label = d ? d->findChild<QLabel*>(QStringLiteral("Label1")) : nullptr;
-            if (!zahl || !label || zahl->text() != QLatin1String(anzahl))
+            // The scan has ended with its count.
+            if (!scan || !zahl || !label || scan->Stand() != ScanDialog::Zustand::Gefunden ||
+                zahl->text() != QLatin1String(anzahl)) {
+                if (frist.hasExpired()) {
+                    bediener.stop();
+                    ADD_FAILURE() << "the scan did not end with " << anzahl << " found";
+                    if (d)
+                        d->close();
+                }
                 return;
+            }
             bediener.stop();
             gesehen = true;
-            QTest::qWait(300);   // the scan's end
             EXPECT_FALSE(label->text().trimmed().isEmpty());
             EXPECT_TRUE(label->isVisible());
             EXPECT_LE(label->geometry().left() + label->fontMetrics().horizontalAdvance(label->text()), zahl->geometry().left());
@@ -322,15 +352,15 @@ TEST_P(FensterGui, ScansShowTheirLabelBeforeTheCount)
             // A fixed dialog frame: no maximise or minimise button, the size fixed.
             EXPECT_FALSE(d->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
             EXPECT_EQ(d->minimumSize(), d->maximumSize());
-            if (QLatin1String(befehl) == QLatin1String("mnuSucheKeinSoundfile"))
+            if (QLatin1String(befehl) == QLatin1String("mnuSucheKeinSoundfile")) {
                 EXPECT_TRUE(Gekachelt(d));
+            }
             Bild(QStringLiteral("scan-") + QString::fromUtf8(befehl));
             d->close();
         });
         bediener.start(50);
         haupt->Befehl(QString::fromUtf8(befehl));
-        Warte();
-        EXPECT_TRUE(gesehen);
+        EXPECT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
     }
 }
 
@@ -338,7 +368,7 @@ TEST_P(FensterGui, PriorityLegendIsTiled)
 {
     auto* legende = new frmVorrangFarben;
     legende->show();
-    Warte();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(legende));
     EXPECT_TRUE(Gekachelt(legende));
     Bild(QStringLiteral("vorrangfarben"));
     legende->close();
