@@ -434,9 +434,10 @@ TEST_F(ZellenGui, ARightClickActsOnThePlaceItWasMadeAt)
     QMouseEvent los(QEvent::MouseButtonRelease, zelle, g->viewport()->mapToGlobal(zelle), Qt::RightButton, Qt::NoButton,
                     Qt::NoModifier);
     QApplication::sendEvent(g->viewport(), &los);
-    QTest::qWait(200);
-    // The positive sign: a right-click on a row selector opens the title popup, once.
+    // The positive sign: a right-click on a row selector opens the title popup, once; a popup the
+    // release had opened would be seen first, or would take this click.
     QTest::mouseClick(selektor, Qt::RightButton, Qt::NoModifier, sel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popups_.contains(titelPopup); }, 10000));
     EXPECT_EQ(popups_, QVector<QMenu*>{titelPopup});
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("rechtsklick-spalte-ausgeblendet"));
     EXPECT_EQ(Geaendert(), QVector<qint64>());

@@ -23,6 +23,7 @@
 #include "planning/clsPlayerInTitelPool.h"
 #include "statistics/Logdaten.h"
 #include "support/Bildschirm.h"
+#include "support/Sobald.h"
 #include "support/Textquelle.h"
 
 #include "jet/Condition.h"
@@ -40,6 +41,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,12 +78,27 @@ protected:
         basGlobal::SprachID = 1033;
         MitBenutzerordner::TearDown();
     }
-    static void Warte()
+    // Waits for what a step brings about, at most thirty seconds.
+    template <typename Bedingung>
+    static bool Bis(Bedingung b)
     {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(10);
-        }
+        return QTest::qWaitFor(b, 30000);
+    }
+    // Runs what the steps so far have queued: a call queued now runs after it.
+    static bool Abgearbeitet()
+    {
+        auto da = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [da] { *da = true; }, Qt::QueuedConnection);
+        return Bis([da] { return *da; });
+    }
+    // Lets the window manager draw before a picture; nothing is checked on it.
+    static void VorDemBild() { QTest::qWait(100); }
+    // The one list window, once it has loaded.
+    frmTitelliste* GeladeneListe() const
+    {
+        const QList<QMdiSubWindow*> f = Listenfenster();
+        auto* liste = f.isEmpty() ? nullptr : qobject_cast<frmTitelliste*>(f.at(0)->widget());
+        return liste && liste->Geladen() ? liste : nullptr;
     }
     // Answers the program's own message box in place of the user and keeps its text.
     void FangeMeldungen()
@@ -154,9 +171,10 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
     const QString vorher = Bestand();
     const qint64 suchenVorher = Zahl("SELECT count(*) FROM tblCrossquery");
     haupt->Befehl(QStringLiteral("mnuListenExplorer"));
-    Warte();
-    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
-    ASSERT_NE(explorer, nullptr);
+    frmExplorer* explorer = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        return (explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")))) != nullptr;
+    }));
 
     // The combined search's dialog over the caller's recordsets, as the main window hands them over.
     jet::Recordset cq = DB().TitelDB.OpenRecordset("SELECT * FROM tblCrossquery WHERE SuchKategorie=1", {}, jet::LockType::Optimistic);
@@ -224,8 +242,8 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
             meldungen.clear();
             gehe(b);
             // The message may come through the event loop; once it is there, nothing else may follow.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !meldungen.isEmpty(); }, 30000));
-            Warte();
+            EXPECT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+            ASSERT_TRUE(Abgearbeitet());
             ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text))) << meldungen.at(0).toStdString();
             EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
@@ -266,7 +284,7 @@ TEST_F(Bedingungen, TheLongestStoredTextsAreRead)
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("TagKommentar LIKE '*Ende' AND len(VollerPfad) > 4000")},
                        {QStringLiteral("Ueberschrift"), QStringLiteral("lang")}});
-    Warte();
+    ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(Listenfenster().size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(qobject_cast<frmTitelliste*>(Listenfenster().at(0)->widget())->Anzahl(), 1);
 
@@ -286,8 +304,8 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
     const auto start = std::chrono::steady_clock::now();
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("Vorrang >= 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}});
-    Warte();
     const auto dauer = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(Listenfenster().size(), 1);
     EXPECT_EQ(qobject_cast<frmTitelliste*>(Listenfenster().at(0)->widget())->Anzahl(), 200000);
@@ -303,19 +321,24 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
     bool rahmenDahinter = true;
     bool textFokussiert = true;
     bool offen = false;
-    QTimer::singleShot(600, [&] {
-        auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    // The box, once it has the keyboard focus.
+    const auto box = [] {
+        auto* b = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+        return b && QApplication::focusWidget() && b->isAncestorOf(QApplication::focusWidget()) ? b : nullptr;
+    };
+    testhilfe::Sobald([&] { return box() != nullptr; }, [&] {
+        frmMsgBox* b = box();
         offen = true;
-        text = box->Meldung()->text();
+        text = b->Meldung()->text();
         rahmenDahinter = false;
         for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
             rahmenDahinter = rahmenDahinter || s->isVisible();
-        textFokussiert = QApplication::focusWidget() == box->Meldung();
+        textFokussiert = QApplication::focusWidget() == b->Meldung();
+        VorDemBild();
         testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
-    });
+        textFokussiert = textFokussiert || QApplication::focusWidget() == b->Meldung();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+    }, "the refusal's message box");
     QTimer::singleShot(5000, [] {
         // The box did not close: end it, so the test reports instead of hanging.
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -326,14 +349,15 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
                       {{QStringLiteral("Filter"), QStringLiteral("(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0")},
                        {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500)) << "Esc did not close the box";
-    Warte();
     ASSERT_TRUE(offen) << "no message box was shown";
+    ASSERT_TRUE(Abgearbeitet());
     EXPECT_TRUE(text.contains(Ablehnung(15))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("0,2 Sekunden"))) << text.toStdString();
     EXPECT_FALSE(rahmenDahinter) << "an empty list frame stood behind the message";
     EXPECT_FALSE(textFokussiert);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Listenfenster().isEmpty());
+    VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de-danach"));
 }
 

@@ -15,6 +15,7 @@
 #include "winamp/PlayerFolder.h"
 
 #include "support/Bildschirm.h"
+#include "support/MpvFrage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -191,15 +192,18 @@ TEST_F(PlayerTest, SoundPlaysWithoutAPlayerWindowOverTheNotice)
     hinweis.show();
     ASSERT_TRUE(WarteBis([&] { return Stapel().contains(QStringLiteral("0x%1").arg(hinweis.winId(), 0, 16)); }));
 
-    winamp::MpvPlayer spieler(winamp::MpvOptions{{"--ao=null"}});
+    // A socket of the test's own, to ask the player itself whether it shows a picture.
+    const QString ipc = ordner.filePath(QStringLiteral("mpv.sock"));
+    winamp::MpvPlayer spieler(winamp::MpvOptions{{"--ao=null", "--input-ipc-server=" + ipc.toStdString()}});
     const std::string programm = mpv + "/" + winamp::kPlayerProgramName;
     ASSERT_NE(spieler.StartProcess(programm, {}), 0);
     ASSERT_NE(spieler.StartProcess(programm, {winamp::kSwitchAdd, ton.toStdString()}), 0);
     const winamp::Hwnd w = spieler.FindWindowA(winamp::kWindowClass, "");
     spieler.SendMessageA(w, winamp::WM_COMMAND, winamp::kCmdPlay, 0);
-    // Playing for a while: a window the player opened would be on the screen by now.
+    // Playing for a while, and the player itself says it has configured no video output: it has no
+    // window to show.
     ASSERT_TRUE(WarteBis([&] { return spieler.SendMessageA(w, winamp::WM_USER, 0, winamp::kOutputTime) >= 1500; }));
-    QTest::qWait(500);
+    EXPECT_EQ(testhilfe::MpvEigenschaft(ipc, QStringLiteral("vo-configured")).value_or(QJsonValue()), QJsonValue(false));
 
     const QStringList stapel = Stapel();
     const int hinweisPlatz = stapel.indexOf(QStringLiteral("0x%1").arg(hinweis.winId(), 0, 16));
@@ -236,19 +240,25 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
         EXPECT_EQ(fenster->Film()->Status(), movie::PlayerStatus::Spielt);
         fenster->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(fenster));
-        QTest::qWait(300);
         QStringList texte;
         QString status;   // the state beside the transport buttons, after its sign
-        for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
-            if (l->isVisible()) {
-                texte << l->text();
-                if (l->text().startsWith(QChar(0x25B6)))
-                    status = l->text();
-            }
-        EXPECT_EQ(status, QChar(0x25B6) + QStringLiteral(" ") + QString::fromUtf8(wort));
+        const QString erwartet = QChar(0x25B6) + QStringLiteral(" ") + QString::fromUtf8(wort);
+        WarteBis([&] {
+            texte.clear();
+            status.clear();
+            for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
+                if (l->isVisible()) {
+                    texte << l->text();
+                    if (l->text().startsWith(QChar(0x25B6)))
+                        status = l->text();
+                }
+            return status == erwartet;
+        });
+        EXPECT_EQ(status, erwartet);
         if (id == 1031)
             EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())
                 << texte.join(QLatin1Char('|')).toStdString();
+        QTest::qWait(100);   // the window manager draws before the picture; nothing is checked on it
         testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
         delete fenster;
     }

@@ -10,14 +10,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
 #include "support/Bildschirm.h"
+#include "support/MpvFrage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +24,7 @@
 #include <unistd.h>
 
 using namespace winamp;
+using testhilfe::MpvEigenschaft;
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,30 +39,6 @@ std::optional<bool> PlayerFensterDa(ProcessId pid)
     if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
         return std::nullopt;
     return !p.readAllStandardOutput().trimmed().isEmpty();
-}
-
-// A property as mpv itself reports it on its own IPC socket; nullopt when it gave no answer.
-std::optional<QJsonValue> MpvEigenschaft(const QString& socket, const QString& name)
-{
-    QLocalSocket s;
-    s.connectToServer(socket);
-    if (!s.waitForConnected(1000))
-        return std::nullopt;
-    const QJsonObject frage{{"command", QJsonArray{QStringLiteral("get_property"), name}}, {"request_id", 7}};
-    s.write(QJsonDocument(frage).toJson(QJsonDocument::Compact) + '\n');
-    const QDeadlineTimer ende(2000);
-    while (!ende.hasExpired()) {
-        while (s.canReadLine()) {
-            const QJsonObject antwort = QJsonDocument::fromJson(s.readLine()).object();
-            if (antwort.value(QStringLiteral("request_id")).toInt() == 7)   // events come in between
-                return antwort.value(QStringLiteral("error")) == QLatin1String("success")
-                           ? std::optional<QJsonValue>(antwort.value(QStringLiteral("data")))
-                           : std::nullopt;
-        }
-        if (!s.waitForReadyRead(int(std::max<qint64>(ende.remainingTime(), 1))))
-            return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 template <class Bedingung>
