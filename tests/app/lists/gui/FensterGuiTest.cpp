@@ -16,6 +16,7 @@
 #include "grids/EditorModul.h"
 #include "lists/ListenModul.h"
 #include "lists/Scandialoge.h"
+#include "lists/frmExplorer.h"
 #include "lists/frmSchnellSuche.h"
 #include "lists/frmTitelliste.h"
 #include "planning/PlanungsDialogModul.h"
@@ -37,6 +38,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -372,6 +375,50 @@ TEST_P(FensterGui, PriorityLegendIsTiled)
     EXPECT_TRUE(Gekachelt(legende));
     Bild(QStringLiteral("vorrangfarben"));
     legende->close();
+}
+
+TEST_P(FensterGui, ExplorerFillsTheChildAreaAndShowsItselfAgainOnceUncovered)
+{
+    basTools::SetzeOption(5, 1);   // the explorer stays docked at the left, as when it opens with the program
+    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+    frmExplorer* explorer = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+        return explorer && explorer->isVisible();
+    }));
+    QWidget* rahmen = explorer->parentWidget();
+    QWidget* flaeche = haupt->MdiArea()->viewport();
+    // The user drags the main window's border: the explorer keeps to the height of the child area,
+    // its last rows and its lower edge in sight.
+    for (const QSize groesse : {QSize(1000, 560), QSize(1200, 680)}) {
+        haupt->resize(groesse);
+        ASSERT_TRUE(Bis([&] { return haupt->size() == groesse; }));
+        EXPECT_TRUE(Bis([&] { return rahmen->geometry() == QRect(0, 0, rahmen->width(), flaeche->height()); }))
+            << rahmen->height() << " high in a child area " << flaeche->height() << " high";
+    }
+
+    // A list window over the explorer; while it covers it a new list is made, and the window moves
+    // away: the screen shows the explorer as it draws itself, with the new list.
+    frmTitelliste* liste = OeffneAlleSongs();
+    ASSERT_NE(liste, nullptr);
+    QWidget* listenrahmen = liste->parentWidget();
+    listenrahmen->move(10, 10);
+    ASSERT_TRUE(Bis([&] { return listenrahmen->pos() == QPoint(10, 10) && listenrahmen->isVisible(); }));
+    DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (77, 'Neu unter dem Fenster')");
+    explorer->Timer1_Timer();
+    ASSERT_NE(explorer->Knoten(QStringLiteral("Sammel~77")), nullptr);
+    listenrahmen->move(rahmen->width() + 40, 30);
+    const QRect sichtbar = explorer->rect() & QRect(explorer->mapFrom(flaeche, QPoint(0, 0)), flaeche->size());
+    const auto gleich = [&] {
+        const QPoint oben = explorer->mapToGlobal(sichtbar.topLeft());
+        const QImage schirm = QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, oben.x(), oben.y(), sichtbar.width(), sichtbar.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        return schirm == explorer->grab(sichtbar).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(Bis(gleich)) << "the screen does not show the explorer as it draws itself";
+    Bild(QStringLiteral("explorer-wieder-frei"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprachen, FensterGui,
