@@ -559,8 +559,9 @@ void frmMain::resizeEvent(QResizeEvent* e)
     }
     if (basTools::Val(zeile5) != 1)
         return;
+    // The height of the child area, inside the menu, the toolbar and the status bar.
     QWidget* rahmen = explorer->parentWidget() ? explorer->parentWidget() : explorer;
-    rahmen->setGeometry(0, 0, 3500 / kTwipsProPixel, height());
+    rahmen->setGeometry(0, 0, 3500 / kTwipsProPixel, mdi_->viewport()->height());
 }
 
 frmMain::Erinnerung frmMain::BackupErinnerung(const QString& letzteSicherung, const QDate& heute) const
