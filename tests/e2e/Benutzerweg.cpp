@@ -692,6 +692,15 @@ void Benutzerweg::BewertungssucheSpeichern()
     QStringList erwartet = bewertet;
     erwartet.sort();
     EXPECT_EQ(gefunden, erwartet);
+    // Each found title shows its priority, as "Alle Songs" does: what the grid draws is 9.
+    {
+        grids::RecordsetModell* m = liste->Gitter()->Modell();
+        const int vorrang = Spalte(liste->Gitter(), "Vorrang");
+        ASSERT_GE(vorrang, 0);
+        for (int r = 0; r < m->rowCount(); ++r)
+            EXPECT_EQ(m->data(m->index(r, vorrang)).toString(), QStringLiteral("9")) << r;
+        liste->Gitter()->scrollTo(m->index(0, vorrang));
+    }
     Bild(QStringLiteral("10-bewertungssuche-ergebnis"));
     ASSERT_NO_FATAL_FAILURE(Schliesse(liste));
     if (QWidget* suche = Kind(QStringLiteral("frmBewertungenSuchen"))) {
