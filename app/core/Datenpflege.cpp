@@ -15,10 +15,15 @@ namespace Datenpflege {
 namespace {
 
 // The main window's timer uses the database on every tick: it rests while the file is swapped.
+// Once the database is open again, the windows that show its rows read them again.
 void Zeitgeber(bool an)
 {
     frmMain* haupt = frmMain::Instanz();
-    QTimer* timer = haupt ? haupt->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+    if (!haupt)
+        return;
+    if (an)
+        emit haupt->DatenbankNeuGeoeffnet();
+    QTimer* timer = haupt->findChild<QTimer*>(QStringLiteral("Timer1"));
     if (!timer)
         return;
     if (an)

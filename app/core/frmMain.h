@@ -104,6 +104,11 @@ public:
     // Tests replace how modal windows are shown (default: a modal event loop).
     void SetzeModalAnzeige(std::function<void(QWidget*)> anzeige) { modalAnzeige_ = std::move(anzeige); }
 
+signals:
+    // The database was closed and opened again (a restore or a compaction swapped its file): the
+    // windows that show its rows read them again.
+    void DatenbankNeuGeoeffnet();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -19,6 +19,7 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
     BindeFelder();
     zeilen_ = rs_.IsOpen() ? rs_.RecordCount() : 0;
     zeilenGueltig_ = false;
+    lesefehlerGemeldet_ = false;
     endResetModel();
 }
 
@@ -104,8 +105,20 @@ void RecordsetModell::Neu()
     beginResetModel();
     zeilen_ = rs_.IsOpen() ? rs_.RecordCount() : 0;
     zeilenGueltig_ = false;
+    lesefehlerGemeldet_ = false;
     aktuelleZeile_ = -1;
     endResetModel();
+}
+
+void RecordsetModell::MeldeLesefehler(int nummer, const QString& beschreibung) const
+{
+    if (lesefehlerGemeldet_)
+        return;
+    lesefehlerGemeldet_ = true;
+    // Never while the view draws: the window's message waits for the event loop.
+    auto* selbst = const_cast<RecordsetModell*>(this);
+    QMetaObject::invokeMethod(
+        selbst, [selbst, nummer, beschreibung] { emit selbst->Lesefehler(nummer, beschreibung); }, Qt::QueuedConnection);
 }
 
 qint64 RecordsetModell::Schluessel(int zeile) const
@@ -178,8 +191,12 @@ QVariant RecordsetModell::data(const QModelIndex& index, int role) const
             }
         default: return {};
         }
-    } catch (const jet::JetError&) {
-        return {};   // the recordset closed under the view: it shows nothing
+    } catch (const jet::JetError& e) {
+        // A recordset closed under the view has no rows to show until its window reads again;
+        // any other cell that cannot be read shows empty, and the window says why once.
+        if (rs_.IsOpen())
+            MeldeLesefehler(e.Number(), QString::fromUtf8(e.what()));
+        return {};
     }
 }
 

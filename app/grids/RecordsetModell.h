@@ -64,7 +64,15 @@ public:
     // as jet::JetError.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+signals:
+    // A cell of the bound rows could not be read and shows empty: raised once for the rows as
+    // bound or read again, after the drawing, so that the window can say why. A recordset that
+    // was closed under the view (its database swapped) raises nothing: its window reads again.
+    void Lesefehler(int nummer, const QString& beschreibung);
+
 private:
+    void MeldeLesefehler(int nummer, const QString& beschreibung) const;
+
     jet::Value Wert(int zeile, int spalte) const;
     void BindeFelder();
 
@@ -79,6 +87,7 @@ private:
     qint64 zeilen_ = 0;
     mutable QHash<qint64, int> zeileVon_;
     mutable bool zeilenGueltig_ = false;
+    mutable bool lesefehlerGemeldet_ = false;
 };
 
 } // namespace grids

@@ -6,6 +6,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "core/Systemmeldung.h"
 #include "core/frmMain.h"
 #include "core/frmMsgBox.h"
 #include "planning/WinampDienst.h"
@@ -99,9 +100,23 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
     if (m_DG_)
         m_DG_->SetzeBeobachter(nullptr);
     disconnect(auswahlVerbindung_);
+    disconnect(lesefehlerVerbindung_);
     m_DG_ = dg;
     if (m_DG_) {
         m_DG_->SetzeBeobachter(this);
+        // A cell that cannot be read shows empty; the window says why, once.
+        lesefehlerVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::Lesefehler, this,
+                                        [this](int nummer, const QString& beschreibung) {
+                                            try {
+                                                basTools::ZeigeMsgBox(
+                                                    Systemmeldung::Fehlertext(nummer, beschreibung, QStringLiteral("data"),
+                                                                              QStringLiteral("RecordsetModell"),
+                                                                              QStringLiteral("Klassenmodul")),
+                                                    MutterForm_ ? MutterForm_->windowTitle() : QString(), 3);
+                                            } catch (...) {
+                                                // Nothing more to say than the empty cells do.
+                                            }
+                                        });
         // "SelectAll" holds while every row stays selected: any other change of the selection ends it.
         auswahlVerbindung_ = connect(m_DG_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
             if (!waehltAlle_ && selectRows_ == 1)

@@ -102,6 +102,9 @@ public:
     QVector<qint64> AusgewaehlteTitel() const override;
     jet::Recordset& TitelRecordset() override { return m_RS(); }
     void AktualisiereGitter() override;
+    // The window bound new rows in place of rows whose recordset closed (its database swapped):
+    // the sort the user chose applies to them again.
+    void NeuGebunden();
 
     // The platform's message box for the list transfer (tests answer it): icon, title, text,
     // buttons, default button; returns the pressed button.
@@ -165,4 +168,5 @@ private:
     bool layoutGelesen_ = false;   // a stored column layout was applied
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
+    QMetaObject::Connection lesefehlerVerbindung_;
 };

@@ -206,6 +206,17 @@ void clsDataGrids::NeuGelesen()
         m_DG_->ZeigeAuswahl();
 }
 
+void clsDataGrids::NeuGebunden()
+{
+    if (!m_DG_ || !m_RS().IsOpen())
+        return;
+    const bool sortiert = sortierung_.ErsteSpalte() >= 0;
+    if (sortiert)
+        m_RS().SetSort(sortierung_.Text(DataFields()).toStdString());
+    NeuGelesen();
+    ZeigeSortierung(sortiert);
+}
+
 void clsDataGrids::AktualisiereGitter()
 {
     if (!m_DG_ || !m_RS().IsOpen())

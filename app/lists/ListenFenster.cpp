@@ -83,6 +83,8 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
         if (aktiv_)
             SLTimer_Timer();
     });
+    if (frmMain* haupt = frmMain::Instanz())
+        connect(haupt, &frmMain::DatenbankNeuGeoeffnet, this, &ListenFenster::LiesNachTausch);
 }
 
 ListenFenster::~ListenFenster() = default;
@@ -257,6 +259,24 @@ void ListenFenster::Form_Load()
 void ListenFenster::SchliesseSpaeter()
 {
     QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
+}
+
+void ListenFenster::LiesNachTausch()
+{
+    if (!geladen_ || gitter_->Modell()->Recordset().IsOpen() || !DB().TitelDB.IsOpen())
+        return;
+    const QVector<grids::Spalte> spalten = gitter_->Modell()->Spalten();
+    try {
+        if (!OeffneDaten()) {
+            SchliesseSpaeter();   // it said why (a list the restored database does not hold)
+            return;
+        }
+        gitter_->Modell()->SetzeSpalten(spalten);
+        gitter_->WendeSpaltenAn();
+        dg_.NeuGebunden();
+    } catch (...) {
+        Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung());
+    }
 }
 
 void ListenFenster::BindeGitter(jet::Recordset rs)

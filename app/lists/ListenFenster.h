@@ -82,6 +82,9 @@ protected:
 
     // Closes the window (its MDI frame too) once control is back in the event loop.
     void SchliesseSpaeter();
+    // After the database was swapped: rows whose recordset closed are read again, with the
+    // window's columns and sort.
+    void LiesNachTausch();
     void BindeGitter(jet::Recordset rs);
     void PasteZustand();
 

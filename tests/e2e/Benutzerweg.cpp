@@ -692,6 +692,15 @@ void Benutzerweg::BewertungssucheSpeichern()
     QStringList erwartet = bewertet;
     erwartet.sort();
     EXPECT_EQ(gefunden, erwartet);
+    // Each found title shows its priority, as "Alle Songs" does: what the grid draws is 9.
+    {
+        grids::RecordsetModell* m = liste->Gitter()->Modell();
+        const int vorrang = Spalte(liste->Gitter(), "Vorrang");
+        ASSERT_GE(vorrang, 0);
+        for (int r = 0; r < m->rowCount(); ++r)
+            EXPECT_EQ(m->data(m->index(r, vorrang)).toString(), QStringLiteral("9")) << r;
+        liste->Gitter()->scrollTo(m->index(0, vorrang));
+    }
     Bild(QStringLiteral("10-bewertungssuche-ergebnis"));
     ASSERT_NO_FATAL_FAILURE(Schliesse(liste));
     if (QWidget* suche = Kind(QStringLiteral("frmBewertungenSuchen"))) {
@@ -1163,6 +1172,22 @@ void Benutzerweg::SichernKomprimierenWiederherstellen()
     EXPECT_TRUE(bediener->Offen().isEmpty());
     ASSERT_TRUE(WarteBis([&] { return listenNamen().contains(sammelName); }, 5000)) << listenNamen().join(", ").toStdString();
     EXPECT_FALSE(listenNamen().contains(QStringLiteral("Umbenannt")));
+    // The title lists that stayed open through the compaction and the restore show the titles of
+    // the database as it now is, not empty rows.
+    const auto offeneListen = [this] {
+        QList<frmTitelliste*> l;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (auto* t = qobject_cast<frmTitelliste*>(s->widget()); t && t->Geladen())
+                l << t;
+        return l;
+    };
+    ASSERT_FALSE(offeneListen().isEmpty());
+    for (frmTitelliste* t : offeneListen()) {
+        SCOPED_TRACE(t->windowTitle().toStdString());
+        grids::RecordsetModell* m = t->Gitter()->Modell();
+        ASSERT_TRUE(WarteBis([m] { return m->Recordset().IsOpen() && m->rowCount() == 30; }));
+        EXPECT_FALSE(m->data(m->index(0, Spalte(t->Gitter(), "Dateiname"))).toString().isEmpty());
+    }
     Menue(QStringLiteral("mnuSucheAll"));
     ASSERT_TRUE(WarteBis([&] { return (alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 30);

@@ -479,4 +479,44 @@ TEST_F(GitterController, DoubleClickOnARowSelectorPlaysTheTitle)
     EXPECT_EQ(gespielt.size(), 1);
 }
 
+TEST_F(GitterController, ACellThatCannotBeReadIsSaidSoOnceAClosedRecordsetQuietly)
+{
+    TestWirt* w = OeffneWirt();
+    grids::DatenGitter* g = w->gitter;
+    grids::RecordsetModell* m = g->Modell();
+    const int zeilen = m->rowCount();
+    ASSERT_GE(zeilen, 3);
+    EXPECT_FALSE(m->data(m->index(zeilen - 1, Spalte(QStringLiteral("Vorrang")))).toString().isEmpty());
+    g->viewport()->repaint();
+    QApplication::processEvents();
+    ASSERT_TRUE(meldungen.isEmpty()) << meldungen.join("\n").toStdString();
+
+    // The last row is deleted through a second cursor: the view still shows the row, which can no
+    // longer be read. The window says so once, however often it draws the row.
+    jet::Recordset zweiter = m->Recordset().Clone();
+    zweiter.MoveLast();
+    zweiter.Delete();
+    EXPECT_EQ(m->data(m->index(zeilen - 1, Spalte(QStringLiteral("Vorrang")))), QVariant());
+    for (int i = 0; i < 3; ++i) {
+        g->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen.at(0).contains(QStringLiteral("RecordsetModell"))) << meldungen.at(0).toStdString();
+
+    // Rows read again: a new fault would be said again.
+    m->Neu();
+    QApplication::processEvents();
+    EXPECT_EQ(meldungen.size(), 1);
+
+    // A recordset closed under the view (its database swapped) is no unreadable cell: the window
+    // reads its rows again, and says nothing.
+    meldungen.clear();
+    m->Recordset().Close();
+    EXPECT_EQ(m->data(m->index(0, 0)), QVariant());
+    g->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join("\n").toStdString();
+}
+
 } // namespace

@@ -441,6 +441,7 @@ TEST_F(ZellenGui, ARightClickActsOnThePlaceItWasMadeAt)
     EXPECT_EQ(popups_, QVector<QMenu*>{titelPopup});
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("rechtsklick-spalte-ausgeblendet"));
     EXPECT_EQ(Geaendert(), QVector<qint64>());
+    PruefeBestand();
 }
 
 } // namespace
