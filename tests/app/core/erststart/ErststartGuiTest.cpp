@@ -1,0 +1,263 @@
+// The first start of a new user on a small screen (1366 x 768, a real X server with a window
+// manager), in German and in English: the real start on an empty user folder opens the scan
+// window; the user scans a folder, which asks for a delete password and whether new titles take
+// the default ratings; then the user closes the scan window. The short help keeps itself above the
+// program's windows, so it must stay away until all of that has closed, and come then. Each window
+// keeps its frame, its size and its whole caption.
+#include "TestUmgebung.h"
+#include "support/Bildschirm.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Einzelinstanz.h"
+#include "core/Startablauf.h"
+#include "core/Sprachtexte.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "import/EinleseModul.h"
+#include "import/frmMusikDatenSuchen.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Sprache {
+    int id;
+    const char* lang;
+    const char* kuerzel;
+};
+void PrintTo(const Sprache& s, std::ostream* os) { *os << s.kuerzel; }
+
+template <class Bedingung>
+[[nodiscard]] bool WarteBis(Bedingung fertig, int ms = 10000)
+{
+    const QDeadlineTimer ende(ms);
+    while (!fertig() && !ende.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return fertig();
+}
+
+QWidget* Sichtbar(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QWidget* Hilfe() { return Sichtbar(QStringLiteral("HilfeFenster")); }
+
+// What a user sees of a top-level window: the window manager's frame around it, all of it on the
+// screen, and room in the title bar for the whole caption beside the frame's icon and buttons.
+struct Ansicht {
+    QString name;
+    QString caption;
+    QSize groesse;
+    bool rahmen = false;
+    bool aufDemSchirm = false;
+    bool captionGanz = false;
+    bool hilfeOffen = false;
+};
+
+Ansicht Sieh(QWidget* w)
+{
+    Ansicht a;
+    a.name = w->objectName();
+    a.caption = w->windowTitle();
+    a.groesse = w->size();
+    const QRect rahmen = w->frameGeometry();
+    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && rahmen.height() > w->height();
+    a.aufDemSchirm = w->screen() && w->screen()->geometry().contains(rahmen);
+    QFont f = QApplication::font();
+    f.setBold(true);
+    // The frame's icon and its three buttons take about 90 pixels of the title bar.
+    a.captionGanz = QFontMetrics(f).horizontalAdvance(a.caption) + 90 <= rahmen.width();
+    a.hilfeOffen = Hilfe() != nullptr;
+    return a;
+}
+
+void PruefeAnsicht(const Ansicht& a)
+{
+    SCOPED_TRACE(a.name.toStdString() + " \"" + a.caption.toStdString() + "\"");
+    EXPECT_FALSE(a.caption.isEmpty());
+    EXPECT_TRUE(a.rahmen) << "no window frame";
+    EXPECT_TRUE(a.aufDemSchirm) << "not all of the window is on the screen";
+    EXPECT_TRUE(a.captionGanz) << "the caption does not fit its title bar";
+}
+
+QList<QPushButton*> Knoepfe(QWidget* box)
+{
+    QList<QPushButton*> k;
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->isVisible())
+            k << b;
+    std::sort(k.begin(), k.end(), [](QPushButton* a, QPushButton* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    return k;
+}
+
+class Erststart : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Sprache> {
+protected:
+    void SetUp() override
+    {
+        // The language of the desktop, read when the application starts.
+        if (!QApplication::instance()) {
+            qputenv("LANG", GetParam().lang);
+            qputenv("LC_ALL", GetParam().lang);
+            qputenv("LANGUAGE", QByteArray(GetParam().kuerzel));
+        }
+        MitBenutzerordner::SetUp();
+        if (Sprachtexte::SprachIdDesSystems() != GetParam().id)
+            GTEST_SKIP() << "each language needs a process of its own (ctest runs every case alone)";
+        // A home folder with two real MP3 files.
+        heim_ = Pfad(QStringLiteral("heim"));
+        ASSERT_TRUE(QDir().mkpath(heim_ + QStringLiteral("/Musik")));
+        const std::string wav = Pfad(QStringLiteral("ton.wav")).toStdString();
+        ASSERT_EQ(std::system(("sox -n -r 8000 -c 1 -b 16 '" + wav + "' synth 2 sine 440 2>/dev/null").c_str()), 0);
+        for (const char* n : {"eins", "zwei"})
+            ASSERT_EQ(std::system(("lame --quiet -b 8 --tt " + std::string(n) + " '" + wav + "' '" +
+                                   heim_.toStdString() + "/Musik/" + n + ".mp3'")
+                                      .c_str()),
+                      0);
+        altesHeim_ = qgetenv("HOME");
+        qputenv("HOME", heim_.toUtf8());
+        qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("daten")).toUtf8());
+        EinleseModul::Registriere();
+    }
+    void TearDown() override
+    {
+        if (!altesHeim_.isNull())
+            qputenv("HOME", altesHeim_);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HilfeFenster"))
+                w->close();
+        delete frmMain::Instanz();
+        MitBenutzerordner::TearDown();
+    }
+    QString Bild(const QString& name)
+    {
+        // The window manager draws what changed last.
+        (void)WarteBis([] { return false; }, 300);
+        return testhilfe::SpeichereBildschirm(QStringLiteral("erststart"),
+                                              name + QLatin1Char('-') + QString::fromLatin1(GetParam().kuerzel));
+    }
+
+    QString heim_;
+    QByteArray altesHeim_;
+};
+
+TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
+{
+    Einzelinstanz instanz(QStringLiteral("quilvaren-erststart-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(Startablauf::Main(instanz), std::nullopt);
+    ASSERT_TRUE(basGlobal::DBLeer);
+
+    // The scan window opens by itself; the short help does not come over it.
+    QPointer<frmMusikDatenSuchen> scan;
+    ASSERT_TRUE(WarteBis([&] {
+        scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
+        return scan && scan->frameGeometry().height() > scan->height();
+    })) << "no scan window";
+    // Long enough for a help that would come with it to have come.
+    ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
+    (void)WarteBis([] { return Hilfe() != nullptr; }, 1500);
+    Bild(QStringLiteral("1-scanfenster"));
+    const Ansicht scanAnsicht = Sieh(scan);
+    PruefeAnsicht(scanAnsicht);
+    EXPECT_FALSE(scanAnsicht.hilfeOffen) << "the short help opened over the scan window";
+    EXPECT_EQ(scanAnsicht.groesse, QSize(565, 450));
+    EXPECT_EQ(scan->minimumSize(), scan->maximumSize()) << "the scan window's size is fixed";
+
+    // The home folder ticked, then "Scannen": the modal questions come in turn.
+    QTreeWidgetItem* heimKnoten = scan->tvwDir()->topLevelItem(0)->child(0);
+    ASSERT_NE(heimKnoten, nullptr);
+    heimKnoten->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(WarteBis([&] { return scan->cmdScan()->isEnabled(); }));
+    std::vector<Ansicht> fragen;
+    QList<QPointer<QWidget>> erledigt;
+    int ruhig = 0;
+    QTimer bediener;
+    bediener.setInterval(100);
+    QObject::connect(&bediener, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || erledigt.contains(m) || m->frameGeometry().height() <= m->height()) {
+            ruhig = 0;
+            return;
+        }
+        // Three looks in a row: the window manager has placed it and a help that follows has come.
+        if (++ruhig < 3)
+            return;
+        ruhig = 0;
+        erledigt << m;
+        fragen.push_back(Sieh(m));
+        Bild(QStringLiteral("2-frage-%1").arg(fragen.size()));
+        if (m->objectName() == QString::fromUtf8("frmLöschPW")) {
+            const auto tippe = [m](const char* feld, const char* text) {
+                QWidget* w = m->findChild<QWidget*>(QString::fromUtf8(feld));
+                ASSERT_NE(w, nullptr) << feld;
+                w->setFocus();
+                QTest::keyClicks(w, QString::fromUtf8(text));
+            };
+            tippe("txtPW(0)", "geheim1");
+            tippe("txtPW(1)", "geheim1");
+            tippe("txtErsatzFrage", "Erstes Haustier?");
+            tippe("txtPW(2)", "Minka");
+            QTest::mouseClick(m->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        } else {
+            // The ratings question: new titles take the defaults.
+            const QList<QPushButton*> k = Knoepfe(m);
+            ASSERT_GE(k.size(), 2) << m->objectName().toStdString();
+            QTest::mouseClick(k[1], Qt::LeftButton);
+        }
+    });
+    bediener.start();
+    QTest::mouseClick(scan->cmdScan(), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([&] { return scan && !scan->ScanAktiv(); }, 60000));
+    bediener.stop();
+    ASSERT_EQ(fragen.size(), 2u);
+    EXPECT_EQ(fragen[0].name, QString::fromUtf8("frmLöschPW"));
+    EXPECT_EQ(fragen[1].name, QStringLiteral("frmMsgBox"));
+    for (const Ansicht& a : fragen) {
+        PruefeAnsicht(a);
+        EXPECT_FALSE(a.hilfeOffen) << "the short help was open over " << a.name.toStdString();
+    }
+    EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) AS n FROM tblTitel").GetValue("n").AsInt(), 2);
+
+    // The scan has ended and its window is still open: no help yet.
+    (void)WarteBis([] { return Hilfe() != nullptr; }, 1000);
+    Bild(QStringLiteral("3-nach-dem-scan"));
+    EXPECT_EQ(Hilfe(), nullptr) << "the short help opened over the scan window";
+
+    // The user closes the scan window: now the short help comes.
+    scan->close();
+    ASSERT_TRUE(WarteBis([&] { return scan.isNull() || !scan->isVisible(); }));
+    QWidget* hilfe = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && hilfe->frameGeometry().height() > hilfe->height(); }))
+        << "no short help after the first-start dialogs";
+    Bild(QStringLiteral("4-kurzhilfe"));
+    PruefeAnsicht(Sieh(hilfe));
+    EXPECT_TRUE(frmMain::Instanz() && frmMain::Instanz()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprachen, Erststart,
+                         ::testing::Values(Sprache{1031, "de_DE.UTF-8", "de"}, Sprache{1033, "en_US.UTF-8", "en"}),
+                         [](const ::testing::TestParamInfo<Sprache>& i) { return std::string(i.param.kuerzel); });
+
+} // namespace
