@@ -16,6 +16,7 @@
 #include "import/EinleseModul.h"
 #include "import/frmMusikDatenSuchen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -28,11 +29,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -159,24 +162,86 @@ protected:
                                               name + QLatin1Char('-') + QString::fromLatin1(GetParam().kuerzel));
     }
 
+    // "Scannen", and the modal questions it asks answered in turn as a user does: each is looked at
+    // (with a picture) once the window manager has framed it.
+    void Scanne(frmMusikDatenSuchen* scanFenster, const QString& bild, std::vector<Ansicht>& fragen)
+    {
+        QPointer<frmMusikDatenSuchen> scan(scanFenster);
+        ASSERT_TRUE(WarteBis([&] { return scan->cmdScan()->isEnabled(); }));
+        QList<QPointer<QWidget>> erledigt;
+        int ruhig = 0;
+        QTimer bediener;
+        bediener.setInterval(100);
+        QObject::connect(&bediener, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || erledigt.contains(m)) {
+                ruhig = 0;
+                return;
+            }
+            // Three looks in a row once the window manager has framed it (a help that would follow
+            // has come by then); a window it never frames is taken after ten seconds, and its
+            // check says so.
+            ++ruhig;
+            if (m->frameGeometry().height() <= m->height() ? ruhig < 100 : ruhig < 3)
+                return;
+            ruhig = 0;
+            erledigt << m;
+            fragen.push_back(Sieh(m));
+            Bild(QStringLiteral("%1-%2").arg(bild).arg(fragen.size()));
+            if (m->objectName() == QString::fromUtf8("frmLöschPW")) {
+                const auto tippe = [m](const char* feld, const char* text) {
+                    QWidget* w = m->findChild<QWidget*>(QString::fromUtf8(feld));
+                    ASSERT_NE(w, nullptr) << feld;
+                    w->setFocus();
+                    QTest::keyClicks(w, QString::fromUtf8(text));
+                };
+                tippe("txtPW(0)", "geheim1");
+                tippe("txtPW(1)", "geheim1");
+                tippe("txtErsatzFrage", "Erstes Haustier?");
+                tippe("txtPW(2)", "Minka");
+                QTest::mouseClick(m->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            } else {
+                // The ratings question: new titles take the defaults.
+                const QList<QPushButton*> k = Knoepfe(m);
+                ASSERT_GE(k.size(), 2) << m->objectName().toStdString();
+                QTest::mouseClick(k[1], Qt::LeftButton);
+            }
+        });
+        bediener.start();
+        QTest::mouseClick(scan->cmdScan(), Qt::LeftButton);
+        ASSERT_TRUE(WarteBis([&] { return scan && !scan->ScanAktiv(); }, 60000));
+    }
+    // The first start up to its scan window, as the program opens it by itself.
+    void Starte(QPointer<frmMusikDatenSuchen>& scan)
+    {
+        instanz_ = std::make_unique<Einzelinstanz>(
+            QStringLiteral("quilvaren-erststart-%1").arg(QCoreApplication::applicationPid()));
+        ASSERT_EQ(Startablauf::Main(*instanz_), std::nullopt);
+        ASSERT_TRUE(basGlobal::DBLeer);
+        ASSERT_TRUE(WarteBis([&] {
+            scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
+            return scan && scan->frameGeometry().height() > scan->height();
+        })) << "no scan window";
+        ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
+    }
+    static void TickeHeim(frmMusikDatenSuchen* scan)
+    {
+        QTreeWidgetItem* heimKnoten = scan->tvwDir()->topLevelItem(0)->child(0);
+        ASSERT_NE(heimKnoten, nullptr);
+        heimKnoten->setCheckState(0, Qt::Checked);
+    }
+
+    std::unique_ptr<Einzelinstanz> instanz_;
     QString heim_;
     QByteArray altesHeim_;
 };
 
 TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
 {
-    Einzelinstanz instanz(QStringLiteral("quilvaren-erststart-%1").arg(QCoreApplication::applicationPid()));
-    ASSERT_EQ(Startablauf::Main(instanz), std::nullopt);
-    ASSERT_TRUE(basGlobal::DBLeer);
-
     // The scan window opens by itself; the short help does not come over it.
     QPointer<frmMusikDatenSuchen> scan;
-    ASSERT_TRUE(WarteBis([&] {
-        scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-        return scan && scan->frameGeometry().height() > scan->height();
-    })) << "no scan window";
+    ASSERT_NO_FATAL_FAILURE(Starte(scan));
     // Long enough for a help that would come with it to have come.
-    ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
     (void)WarteBis([] { return Hilfe() != nullptr; }, 1500);
     Bild(QStringLiteral("1-scanfenster"));
     const Ansicht scanAnsicht = Sieh(scan);
@@ -186,51 +251,9 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     EXPECT_EQ(scan->minimumSize(), scan->maximumSize()) << "the scan window's size is fixed";
 
     // The home folder ticked, then "Scannen": the modal questions come in turn.
-    QTreeWidgetItem* heimKnoten = scan->tvwDir()->topLevelItem(0)->child(0);
-    ASSERT_NE(heimKnoten, nullptr);
-    heimKnoten->setCheckState(0, Qt::Checked);
-    ASSERT_TRUE(WarteBis([&] { return scan->cmdScan()->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
     std::vector<Ansicht> fragen;
-    QList<QPointer<QWidget>> erledigt;
-    int ruhig = 0;
-    QTimer bediener;
-    bediener.setInterval(100);
-    QObject::connect(&bediener, &QTimer::timeout, [&] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || erledigt.contains(m) || m->frameGeometry().height() <= m->height()) {
-            ruhig = 0;
-            return;
-        }
-        // Three looks in a row: the window manager has placed it and a help that follows has come.
-        if (++ruhig < 3)
-            return;
-        ruhig = 0;
-        erledigt << m;
-        fragen.push_back(Sieh(m));
-        Bild(QStringLiteral("2-frage-%1").arg(fragen.size()));
-        if (m->objectName() == QString::fromUtf8("frmLöschPW")) {
-            const auto tippe = [m](const char* feld, const char* text) {
-                QWidget* w = m->findChild<QWidget*>(QString::fromUtf8(feld));
-                ASSERT_NE(w, nullptr) << feld;
-                w->setFocus();
-                QTest::keyClicks(w, QString::fromUtf8(text));
-            };
-            tippe("txtPW(0)", "geheim1");
-            tippe("txtPW(1)", "geheim1");
-            tippe("txtErsatzFrage", "Erstes Haustier?");
-            tippe("txtPW(2)", "Minka");
-            QTest::mouseClick(m->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        } else {
-            // The ratings question: new titles take the defaults.
-            const QList<QPushButton*> k = Knoepfe(m);
-            ASSERT_GE(k.size(), 2) << m->objectName().toStdString();
-            QTest::mouseClick(k[1], Qt::LeftButton);
-        }
-    });
-    bediener.start();
-    QTest::mouseClick(scan->cmdScan(), Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([&] { return scan && !scan->ScanAktiv(); }, 60000));
-    bediener.stop();
+    ASSERT_NO_FATAL_FAILURE(Scanne(scan, QStringLiteral("2-frage"), fragen));
     ASSERT_EQ(fragen.size(), 2u);
     EXPECT_EQ(fragen[0].name, QString::fromUtf8("frmLöschPW"));
     EXPECT_EQ(fragen[1].name, QStringLiteral("frmMsgBox"));
@@ -254,6 +277,43 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     Bild(QStringLiteral("4-kurzhilfe"));
     PruefeAnsicht(Sieh(hilfe));
     EXPECT_TRUE(frmMain::Instanz() && frmMain::Instanz()->isVisible());
+}
+
+// The user reads the short help first and follows it with the help left open: "Read in your
+// music" from the toolbar. The help stays above the scan window, but steps away for each question
+// of the scan and comes back once it is answered.
+TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
+{
+    QPointer<frmMusikDatenSuchen> scan;
+    ASSERT_NO_FATAL_FAILURE(Starte(scan));
+    scan->close();
+    QPointer<QWidget> hilfe;
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && hilfe->frameGeometry().height() > hilfe->height(); }))
+        << "no short help after the scan window closed";
+    const QRect hilfeOrt = hilfe->frameGeometry();
+
+    frmMain* haupt = frmMain::Instanz();
+    QAction* einlesen = haupt->Taste(QStringLiteral("DatenEinlesen"));
+    ASSERT_NE(einlesen, nullptr);
+    QTest::mouseClick(haupt->Toolbar1()->widgetForAction(einlesen), Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([&] {
+        scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
+        return scan && scan->frameGeometry().height() > scan->height();
+    })) << "no scan window from the toolbar";
+    ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
+    std::vector<Ansicht> fragen;
+    ASSERT_NO_FATAL_FAILURE(Scanne(scan, QStringLiteral("5-frage-bei-hilfe"), fragen));
+    ASSERT_EQ(fragen.size(), 2u);
+    for (const Ansicht& a : fragen) {
+        PruefeAnsicht(a);
+        EXPECT_FALSE(a.hilfeOffen) << "the short help lay over " << a.name.toStdString();
+    }
+    // Back where it was, once the questions are answered.
+    EXPECT_TRUE(WarteBis([&] { return hilfe && hilfe->isVisible(); })) << "the short help did not come back";
+    Bild(QStringLiteral("6-hilfe-wieder-da"));
+    if (hilfe)
+        EXPECT_EQ(hilfe->frameGeometry().topLeft(), hilfeOrt.topLeft());
+    EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) AS n FROM tblTitel").GetValue("n").AsInt(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprachen, Erststart,
