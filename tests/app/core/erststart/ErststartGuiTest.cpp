@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -66,6 +67,49 @@ QWidget* Sichtbar(const QString& name)
 
 QWidget* Hilfe() { return Sichtbar(QStringLiteral("HilfeFenster")); }
 
+// The frame the window manager drew around a window, as it told the X server (left, right, top,
+// bottom); empty while it has none.
+QList<int> Rahmen(const QWidget* w)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    const QString aus = QString::fromLatin1(xprop.readAllStandardOutput());
+    const int gleich = aus.indexOf(QLatin1Char('='));
+    QList<int> r;
+    if (gleich >= 0)
+        for (const QString& teil : aus.mid(gleich + 1).split(QLatin1Char(',')))
+            r << teil.trimmed().toInt();
+    return r.size() == 4 ? r : QList<int>{};
+}
+bool Gerahmt(const QWidget* w) { return Rahmen(w).value(2) > 0; }
+
+// The program's windows as the window manager stacks them, from the bottom up.
+QList<WId> Stapel()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    const QString aus = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<WId> ids;
+    for (const QString& teil : aus.mid(aus.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(',')))
+        ids << teil.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// The short help is open and lies above the window.
+bool HilfeDarueber(const QWidget* w)
+{
+    const QWidget* hilfe = Hilfe();
+    if (!hilfe)
+        return false;
+    const QList<WId> s = Stapel();
+    return s.indexOf(hilfe->winId()) > s.indexOf(w->winId());
+}
+
 // What a user sees of a top-level window: the window manager's frame around it, all of it on the
 // screen, and room in the title bar for the whole caption beside the frame's icon and buttons.
 struct Ansicht {
@@ -76,6 +120,7 @@ struct Ansicht {
     bool aufDemSchirm = false;
     bool captionGanz = false;
     bool hilfeOffen = false;
+    bool hilfeDarueber = false;
 };
 
 Ansicht Sieh(QWidget* w)
@@ -84,14 +129,17 @@ Ansicht Sieh(QWidget* w)
     a.name = w->objectName();
     a.caption = w->windowTitle();
     a.groesse = w->size();
-    const QRect rahmen = w->frameGeometry();
-    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && rahmen.height() > w->height();
-    a.aufDemSchirm = w->screen() && w->screen()->geometry().contains(rahmen);
+    const QList<int> r = Rahmen(w);
+    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && r.value(2) > 0;
+    const QRect innen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect aussen = innen.adjusted(-r.value(0), -r.value(2), r.value(1), r.value(3));
+    a.aufDemSchirm = w->screen() && w->screen()->geometry().contains(aussen);
     QFont f = QApplication::font();
     f.setBold(true);
     // The frame's icon and its three buttons take about 90 pixels of the title bar.
-    a.captionGanz = QFontMetrics(f).horizontalAdvance(a.caption) + 90 <= rahmen.width();
+    a.captionGanz = QFontMetrics(f).horizontalAdvance(a.caption) + 90 <= aussen.width();
     a.hilfeOffen = Hilfe() != nullptr;
+    a.hilfeDarueber = HilfeDarueber(w);
     return a;
 }
 
@@ -182,7 +230,7 @@ protected:
             // has come by then); a window it never frames is taken after ten seconds, and its
             // check says so.
             ++ruhig;
-            if (m->frameGeometry().height() <= m->height() ? ruhig < 100 : ruhig < 3)
+            if (!Gerahmt(m) ? ruhig < 100 : ruhig < 3)
                 return;
             ruhig = 0;
             erledigt << m;
@@ -220,7 +268,7 @@ protected:
         ASSERT_TRUE(basGlobal::DBLeer);
         ASSERT_TRUE(WarteBis([&] {
             scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-            return scan && scan->frameGeometry().height() > scan->height();
+            return scan && Gerahmt(scan);
         })) << "no scan window";
         ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
     }
@@ -272,7 +320,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     scan->close();
     ASSERT_TRUE(WarteBis([&] { return scan.isNull() || !scan->isVisible(); }));
     QWidget* hilfe = nullptr;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && hilfe->frameGeometry().height() > hilfe->height(); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
         << "no short help after the first-start dialogs";
     Bild(QStringLiteral("4-kurzhilfe"));
     PruefeAnsicht(Sieh(hilfe));
@@ -280,7 +328,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
 }
 
 // The user reads the short help first and follows it with the help left open: "Read in your
-// music" from the toolbar. The help stays above the scan window, but steps away for each question
+// music" from the toolbar. The help stays above the scan window, but steps behind for each question
 // of the scan and comes back once it is answered.
 TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
 {
@@ -288,9 +336,10 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     ASSERT_NO_FATAL_FAILURE(Starte(scan));
     scan->close();
     QPointer<QWidget> hilfe;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && hilfe->frameGeometry().height() > hilfe->height(); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
         << "no short help after the scan window closed";
-    const QRect hilfeOrt = hilfe->frameGeometry();
+    Bild(QStringLiteral("5-kurzhilfe-offen"));
+    const QPoint hilfeOrt = hilfe->mapToGlobal(QPoint(0, 0));
 
     frmMain* haupt = frmMain::Instanz();
     QAction* einlesen = haupt->Taste(QStringLiteral("DatenEinlesen"));
@@ -298,7 +347,7 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     QTest::mouseClick(haupt->Toolbar1()->widgetForAction(einlesen), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] {
         scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-        return scan && scan->frameGeometry().height() > scan->height();
+        return scan && Gerahmt(scan);
     })) << "no scan window from the toolbar";
     ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
     std::vector<Ansicht> fragen;
@@ -306,13 +355,14 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     ASSERT_EQ(fragen.size(), 2u);
     for (const Ansicht& a : fragen) {
         PruefeAnsicht(a);
-        EXPECT_FALSE(a.hilfeOffen) << "the short help lay over " << a.name.toStdString();
+        EXPECT_FALSE(a.hilfeDarueber) << "the short help lay over " << a.name.toStdString();
     }
-    // Back where it was, once the questions are answered.
-    EXPECT_TRUE(WarteBis([&] { return hilfe && hilfe->isVisible(); })) << "the short help did not come back";
+    // On top again where it was, once the questions are answered.
+    ASSERT_TRUE(hilfe && hilfe->isVisible());
+    EXPECT_TRUE(WarteBis([&] { return HilfeDarueber(scan); })) << "the short help did not come back on top";
     Bild(QStringLiteral("6-hilfe-wieder-da"));
-    if (hilfe)
-        EXPECT_EQ(hilfe->frameGeometry().topLeft(), hilfeOrt.topLeft());
+    EXPECT_EQ(hilfe->mapToGlobal(QPoint(0, 0)), hilfeOrt);
+    EXPECT_TRUE(Gerahmt(hilfe));
     EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) AS n FROM tblTitel").GetValue("n").AsInt(), 2);
 }
 
