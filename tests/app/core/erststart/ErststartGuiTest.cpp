@@ -121,6 +121,7 @@ struct Ansicht {
     bool captionGanz = false;
     bool hilfeOffen = false;
     bool hilfeDarueber = false;
+    bool groesseFest = false;
 };
 
 Ansicht Sieh(QWidget* w)
@@ -140,6 +141,16 @@ Ansicht Sieh(QWidget* w)
     a.captionGanz = QFontMetrics(f).horizontalAdvance(a.caption) + 90 <= aussen.width();
     a.hilfeOffen = Hilfe() != nullptr;
     a.hilfeDarueber = HilfeDarueber(w);
+    // What the window manager lets the user do with the window: no resize, no maximise for a
+    // window of fixed size.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    xprop.waitForFinished(5000);
+    const QString aktionen = QString::fromLatin1(xprop.readAllStandardOutput());
+    a.groesseFest = aktionen.contains(QLatin1String("_NET_WM_ACTION_MOVE")) &&
+                    !aktionen.contains(QLatin1String("_NET_WM_ACTION_RESIZE")) &&
+                    !aktionen.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE"));
     return a;
 }
 
@@ -296,7 +307,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     PruefeAnsicht(scanAnsicht);
     EXPECT_FALSE(scanAnsicht.hilfeOffen) << "the short help opened over the scan window";
     EXPECT_EQ(scanAnsicht.groesse, QSize(565, 450));
-    EXPECT_EQ(scan->minimumSize(), scan->maximumSize()) << "the scan window's size is fixed";
+    EXPECT_TRUE(scanAnsicht.groesseFest) << "the scan window can be resized or maximised";
 
     // The home folder ticked, then "Scannen": the modal questions come in turn.
     ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
@@ -305,6 +316,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     ASSERT_EQ(fragen.size(), 2u);
     EXPECT_EQ(fragen[0].name, QString::fromUtf8("frmLöschPW"));
     EXPECT_EQ(fragen[1].name, QStringLiteral("frmMsgBox"));
+    EXPECT_TRUE(fragen[1].groesseFest) << "the message box can be resized or maximised";
     for (const Ansicht& a : fragen) {
         PruefeAnsicht(a);
         EXPECT_FALSE(a.hilfeOffen) << "the short help was open over " << a.name.toStdString();
