@@ -1,5 +1,4 @@
 #include "core/frmMain.h"
-#include "core/NachDenDialogen.h"
 
 #include "core/Befehlstabelle.h"
 #include "core/DataEnvironment.h"
@@ -7,6 +6,7 @@
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
+#include "core/NachDenDialogen.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
