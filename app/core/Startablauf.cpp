@@ -89,13 +89,27 @@ void ZeigeHauptfenster(bool hatTitel)
     haupt->setAttribute(Qt::WA_DeleteOnClose);
     // The title recordset and the player's start need not hold the window back.
     new NachErstemBild(haupt, [haupt] {
+        // A main window that closed in the meantime released the database with it: nothing to load.
+        if (!basGlobal::HauptfensterGeladen || !haupt->isVisible())
+            return;
         QLabel* meldung = haupt->Panel(0);
-        LadeNachDemFenster([meldung](const QString& text) {
+        const auto zeige = [meldung](const QString& text) {
             if (meldung) {
                 meldung->setText(text);
                 meldung->repaint();
             }
-        });
+        };
+        // Runs from the event loop: a failure is said here and the program stays open.
+        try {
+            LadeNachDemFenster(zeige);
+        } catch (...) {
+            zeige(QString());
+            Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
+                                                           Systemmeldung::AktuelleFehlerbeschreibung(),
+                                                           QStringLiteral("LadeNachDemFenster"),
+                                                           QStringLiteral("Startablauf"), QStringLiteral("Modul")),
+                                 QMessageBox::Critical);
+        }
     });
     haupt->show();
 }

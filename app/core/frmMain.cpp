@@ -6,6 +6,7 @@
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
+#include "core/NachDenDialogen.h"
 #include "core/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -529,7 +530,10 @@ void frmMain::Form_Activate()
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
         if (basGlobal::DBLeer) {
             Befehl(QStringLiteral("mnuDBmp3suchen"));
-            Befehl(QStringLiteral("mnuHelpTutorial"));
+            // The short help keeps itself above the program's windows: it waits until the scan
+            // window and the questions it asks have closed, so it covers none of them.
+            new NachDenDialogen(this, GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")),
+                                [this] { Befehl(QStringLiteral("mnuHelpTutorial")); });
         } else {
             QString zeile5;
             try {

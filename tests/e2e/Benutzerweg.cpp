@@ -177,7 +177,8 @@ protected:
     static void Schliesse(QWidget* kind)
     {
         ASSERT_NE(kind, nullptr);
-        QPointer<QWidget> rahmen(kind->parentWidget() ? kind->parentWidget() : kind);
+        // A window of its own closes itself (its parent is the window that owns it).
+        QPointer<QWidget> rahmen(kind->isWindow() || !kind->parentWidget() ? kind : kind->parentWidget());
         const std::string name = kind->objectName().toStdString();
         rahmen->close();
         ASSERT_TRUE(WarteBis([&] { return rahmen.isNull() || !rahmen->isVisible(); })) << name << " did not close";
@@ -431,10 +432,19 @@ void Benutzerweg::ErsterStart()
     }));
     haupt->showMaximized();
     ASSERT_TRUE(WarteBis([this] { return haupt->isMaximized(); }));
-    // The empty program greets a new user with the tutorial.
+    // The empty program opens the scan window; the tutorial waits until it has closed.
+    QPointer<QWidget> scan;
+    ASSERT_TRUE(WarteBis([&] { return (scan = Kind(QStringLiteral("frmMusikDatenSuchen"))) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(scan, 30000));
+    ASSERT_TRUE(WarteBis([] { return DB().rstblTitel.IsOpen(); }));
+    Bild(QStringLiteral("01-erster-start"));
+    EXPECT_EQ(Kind(QStringLiteral("HilfeFenster")), nullptr) << "the tutorial opened over the scan window";
+    // The user closes it by its close box, to read the tutorial first.
+    ASSERT_NO_FATAL_FAILURE(Schliesse(scan));
+    EXPECT_TRUE(haupt->isVisible());
     QWidget* tutorial = nullptr;
     ASSERT_TRUE(WarteBis([&] { return (tutorial = Kind(QStringLiteral("HilfeFenster"))) != nullptr; }, 5000));
-    Bild(QStringLiteral("01-erster-start"));
+    Bild(QStringLiteral("01a-tutorial"));
     EXPECT_TRUE(tutorial->windowTitle().contains(QStringLiteral("Hilfe"))) << tutorial->windowTitle().toStdString();
     ASSERT_NO_FATAL_FAILURE(Schliesse(tutorial));
     EXPECT_EQ(haupt->windowTitle().left(9), QStringLiteral("Quilvaren"));

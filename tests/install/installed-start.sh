@@ -91,8 +91,8 @@ for f in ZQ.mdb velmor.mdw credentials.ini; do
 done
 
 # Close as a user does (the window manager's Alt+F4 on the main window). A first start opens
-# the scan dialog and the tutorial beside it, which take the focus when they come up: the key
-# goes again while the main window stands. Where the program asks about a backup, "Do not back
+# the scan dialog (the tutorial follows once it has closed), which takes the focus when it comes
+# up: the key goes again while the main window stands. Where the program asks about a backup, "Do not back
 # up" (the second button) answers it.
 sleep 2
 gefragt=

@@ -1,6 +1,7 @@
 #include "shell/HilfeViewer.h"
 
 #include "HilfeOrdner.h"
+#include "ModalAusweicher.h"
 #include "shell/HilfeFenster.h"
 
 #include <QDir>
@@ -51,6 +52,9 @@ HilfeFenster* HilfeViewer::OeffneFenster()
         fenster_ = new HilfeFenster(ordner_, LeseInhalt(ordner_), deutsch);
     }
     fenster_->setWindowFlag(Qt::WindowStaysOnTopHint, oben_);
+    // Above the program's windows, it must not lie over the questions they ask.
+    if (oben_ && !fenster_->findChild<QObject*>(QStringLiteral("ModalAusweicher"), Qt::FindDirectChildrenOnly))
+        new ModalAusweicher(fenster_);
     fenster_->show();
     fenster_->raise();
     fenster_->activateWindow();

@@ -10,6 +10,8 @@
 #include "core/frmMain.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 #include "QuilvarenCredentials.h"
 
@@ -118,6 +120,53 @@ TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
     EXPECT_TRUE(DB().rstblTitel.IsOpen());
     EXPECT_EQ(static_cast<frmMain*>(haupt)->Panel(0)->text(), QString());
     delete haupt;
+}
+
+// The main window closes right after its first picture, before the work that picture started has
+// run: the closed window released the database, so that work has nothing to load and must neither
+// open a data environment of its own nor throw out of the event loop.
+TEST_F(PflegeTest, MainWindowClosedRightAfterItsFirstPictureEndsTheStartQuietly)
+{
+    GibDBFrei();
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("start")).toUtf8());
+    Einzelinstanz instanz(QStringLiteral("quilvaren-zu-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(Startablauf::Main(instanz), std::nullopt);
+    QPointer<frmMain> haupt = frmMain::Instanz();
+    ASSERT_NE(haupt, nullptr);
+
+    // The close is queued on the first picture ahead of the start's own work.
+    struct BeimErstenBild : QObject {
+        bool gemalt = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !gemalt) {
+                gemalt = true;
+                QTimer::singleShot(0, qobject_cast<QWidget*>(o), &QWidget::close);
+            }
+            return false;
+        }
+    } filter;
+    haupt->installEventFilter(&filter);
+    QElapsedTimer uhr;
+    uhr.start();
+    bool geworfen = false;
+    try {
+        while (!(filter.gemalt && haupt.isNull()) && uhr.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // What else was queued.
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    } catch (...) {
+        geworfen = true;
+    }
+    EXPECT_TRUE(filter.gemalt);
+    EXPECT_TRUE(haupt.isNull()) << "the main window did not close";
+    EXPECT_FALSE(geworfen) << "an error of the start's work escaped the event loop";
+    EXPECT_FALSE(DB().TitelDB.IsOpen());
+    EXPECT_FALSE(DB().rstblTitel.IsOpen());
+    EXPECT_TRUE(meldungen.empty()) << (meldungen.empty() ? "" : meldungen.front().text.toStdString());
+    if (haupt)
+        delete haupt.data();
 }
 
 TEST_F(PflegeTest, WorkAfterTheWindowLoadsTheTitlesAndStartsThePlayerSayingSo)
