@@ -6,14 +6,15 @@
 //
 // The peer, measured in the same run on the same files: a bare walk of the folder, a TagLib read
 // of each file (tags and playing time) and the inserts of the same rows (title, new interpreters,
-// albums, composers, genres) into an empty database of the same schema and keying, in one
-// transaction.
+// albums, composers, genres; an Ogg file's other Vorbis fields as its comment, as the program keeps
+// them) into an empty database of the same schema and keying, in one transaction.
 //
 // Goals: at most 1.5 times the peer's time and at least 2,000 files/s at each size; the time at
 // 200,000 files at most 4.5 times the time at 50,000; an unchanged rescan of 50,000 files at least
 // 10,000 files/s.
 //
-//   bench_scan [--sizes 5000,50000,200000]
+//   bench_scan [--sizes 5000,50000,200000] [--no-peer]
+// --no-peer leaves out the peer (and its goal lines), to profile the scan alone.
 // With SCAN_VERLAUF set it also prints the time at every 10,000 files.
 #include "Benchdaten.h"
 
@@ -33,8 +34,11 @@
 #include <QTreeWidget>
 
 #include <taglib/fileref.h>
+#include <taglib/flacpicture.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -186,6 +191,31 @@ std::string Iso(std::time_t t)
     return text;
 }
 
+// The comment the program keeps for an Ogg file: every field that is no title, album, track,
+// artist, composer, genre or date, as "NAME=value" joined by ";" (a field whose value holds a "="
+// is left out), so that the peer stores rows of the same size.
+std::string OggKommentar(TagLib::Ogg::XiphComment& x)
+{
+    static const std::set<std::string> bekannt = {"TITLE", "ALBUM", "TRACKNUMBER", "ARTIST", "COMPOSER", "GENRE", "DATE"};
+    std::string text;
+    const auto dazu = [&](const std::string& name, const std::string& wert) {
+        if (wert.find('=') != std::string::npos)
+            return;
+        if (!text.empty())
+            text += ';';
+        text += name + '=' + wert;
+    };
+    for (const auto& [name, werte] : x.fieldListMap())
+        if (!bekannt.count(name.to8Bit(true)))
+            for (const TagLib::String& w : werte)
+                dazu(name.to8Bit(true), w.to8Bit(true));
+    for (const TagLib::FLAC::Picture* bild : x.pictureList()) {
+        const TagLib::ByteVector b64 = bild->render().toBase64();
+        dazu("METADATA_BLOCK_PICTURE", std::string(b64.data(), b64.size()));
+    }
+    return text;
+}
+
 // A name's key in a lookup table: found in the map, else inserted.
 class Nachschlagen {
 public:
@@ -254,7 +284,8 @@ double Peer(const fs::path& ordner, const fs::path& pfad, long long& zeilen)
             eintrag.Text(4, Iso(sx.stx_btime.tv_sec)).Text(5, geaendert).Text(6, jetzt).Text(7, jetzt);
             eintrag.Text(8, titel.empty() ? p.stem().string() : titel).Text(9, interpret).Text(10, album);
             eintrag.Text(11, t->year() ? std::to_string(t->year()) : std::string()).Text(12, komp);
-            eintrag.Text(13, t->comment().to8Bit(true)).Zahl(14, interpreten.Schluessel(interpret));
+            auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(datei.file());
+            eintrag.Text(13, ogg && ogg->tag() ? OggKommentar(*ogg->tag()) : t->comment().to8Bit(true)).Zahl(14, interpreten.Schluessel(interpret));
             eintrag.Zahl(15, komponisten.Schluessel(komp)).Zahl(16, alben.Schluessel(album)).Zahl(17, g->second);
             eintrag.Zahl(18, datei.audioProperties() ? datei.audioProperties()->lengthInSeconds() : 0);
             eintrag.Text(19, p.extension().string().substr(1)).Schritt();
@@ -291,11 +322,17 @@ int main(int argc, char** argv)
     Systemmeldung::SetzeZiel([](const QString& text, QMessageBox::Icon) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
 
     std::vector<long long> groessen = {5000, 50000, 200000};
-    if (argc == 3 && std::string(argv[1]) == "--sizes") {
-        groessen.clear();
-        std::stringstream liste(argv[2]);
-        for (std::string n; std::getline(liste, n, ',');)
-            groessen.push_back(std::stoll(n));
+    bool mitPeer = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--no-peer") {
+            mitPeer = false;
+        } else if (a == "--sizes" && i + 1 < argc) {
+            groessen.clear();
+            std::stringstream liste(argv[++i]);
+            for (std::string n; std::getline(liste, n, ',');)
+                groessen.push_back(std::stoll(n));
+        }
     }
 
     std::map<long long, Messung> messungen;
@@ -312,8 +349,8 @@ int main(int argc, char** argv)
         }
         InDenSeitenCache(ordner);
 
-        long long peerZeilen = 0;
-        const double peer = Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen);
+        long long peerZeilen = n;
+        const double peer = mitPeer ? Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen) : 0;
         NeueDatenbank();
         qint64 neu = 0;
         int status = 0;
@@ -323,10 +360,12 @@ int main(int argc, char** argv)
                          static_cast<long long>(neu), status, peerZeilen);
         messungen[n] = {scan, peer};
         benchdaten::DruckeZiel({"scan of " + anzahl + " in the page cache, gathering included", "files/s",
-                                static_cast<double>(n) / scan, static_cast<double>(n) / peer, "bare TagLib and SQLCipher",
-                                {}, {}, 2000});
-        benchdaten::DruckeZiel({"scan of " + anzahl + " against the bare peer", "s", scan, peer,
-                                "bare TagLib and SQLCipher", {}, 1.5});
+                                static_cast<double>(n) / scan,
+                                mitPeer ? std::optional<double>(static_cast<double>(n) / peer) : std::nullopt,
+                                "bare TagLib and SQLCipher", {}, {}, 2000});
+        if (mitPeer)
+            benchdaten::DruckeZiel({"scan of " + anzahl + " against the bare peer", "s", scan, peer,
+                                    "bare TagLib and SQLCipher", {}, 1.5});
 
         if (n == 50000) {
             const double wieder = Scan(ordner, neu, status);
@@ -336,6 +375,8 @@ int main(int argc, char** argv)
                                     {}, {}, {}, {}, 10000});
         }
     }
+    if (!mitPeer)
+        messungen.clear();
     if (messungen.count(50000) && messungen.count(200000)) {
         const Messung& a = messungen[50000];
         const Messung& b = messungen[200000];
