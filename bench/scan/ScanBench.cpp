@@ -347,11 +347,17 @@ int main(int argc, char** argv)
             benchdaten::DruckeKeinPlatz("scan of " + anzahl + " against the bare peer", "<= 1.50 x bare peer");
             continue;
         }
-        InDenSeitenCache(ordner);
-
+        // Each run finds the files in the page cache: a large set may not stay there whole while
+        // the other runs.
         long long peerZeilen = n;
-        const double peer = mitPeer ? Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen) : 0;
+        double peer = 0;
+        if (mitPeer) {
+            InDenSeitenCache(ordner);
+            peerZeilen = 0;
+            peer = Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen);
+        }
         NeueDatenbank();
+        InDenSeitenCache(ordner);
         qint64 neu = 0;
         int status = 0;
         const double scan = Scan(ordner, neu, status);
