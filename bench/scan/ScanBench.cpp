@@ -1,12 +1,23 @@
-// What the user waits for after "Scannen": gathering and scan of 10,000 synthesised MP3 files
-// (ID3v2.3 tag with ratings frame, about 6 KB each, 100 sub-folders) into an empty encrypted main
-// database on disk, driven through the scan dialog; then the same folder again, unchanged; then
-// 50,000 files. The peer is the bare tag reader `tagread` over the same 10,000 files, a process
-// of its own, measured in the same run.
-// With SCAN_VERLAUF set it also prints the time at every 10,000 files, to see whether the rate
-// holds as the database grows. Argument --ohne-50000 leaves out the 50,000 files.
-// Goals: first scan >= 2,000 files/s, unchanged rescan >= 10,000 files/s, 50,000 files at most 6
-// times the time of 10,000.
+// What the user waits for after "Scannen": gathering and scan of the shared fixture's title files
+// (MP3 and Ogg Vorbis with tags written by mutagen, 500 sub-folders) into an empty encrypted main
+// database on disk, driven through the scan dialog, at 5,000, 50,000 and 200,000 files. The clock
+// starts at the click and stops at the scan's final event. The files are in the page cache (read
+// whole before), as they are when the user scans a folder just copied or played.
+//
+// The peer, measured in the same run on the same files: a bare walk of the folder, a TagLib read
+// of each file (tags and playing time) and the inserts of the same rows (title, new interpreters,
+// albums, composers, genres; an Ogg file's other Vorbis fields as its comment, as the program keeps
+// them) into an empty database of the same schema and keying, in one transaction.
+//
+// Goals: at most 1.5 times the peer's time and at least 2,000 files/s at each size; the time at
+// 200,000 files at most 4.5 times the time at 50,000; an unchanged rescan of 50,000 files at least
+// 10,000 files/s.
+//
+//   bench_scan [--sizes 5000,50000,200000] [--no-peer]
+// --no-peer leaves out the peer (and its goal lines), to profile the scan alone.
+// With SCAN_VERLAUF set it also prints the time at every 10,000 files.
+#include "Benchdaten.h"
+
 #include "core/DataEnvironment.h"
 #include "core/LoeschPasswort.h"
 #include "core/Systemmeldung.h"
@@ -22,85 +33,45 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <taglib/fileref.h>
+#include <taglib/flacpicture.h>
+#include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
-#include <sys/statvfs.h>
+#include <unordered_map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kSchluessel = "bench-key";
-const fs::path kOrdner = fs::path(QUILVAREN_BINARY_DIR) / "bench-data" / "scan";
 
-using Bytes = std::string;
-
-Bytes Be32(std::uint32_t v)
+fs::path Arbeitsordner()
 {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    const fs::path o = fs::path(QUILVAREN_BINARY_DIR) / "bench-scan";
+    fs::create_directories(o);
+    return o;
 }
 
-// An ID3v2.3 text frame, ISO-8859-1.
-Bytes Rahmen(const char* id, const std::string& text)
+double Sekunden(std::chrono::steady_clock::time_point seit)
 {
-    return std::string(id, 4) + Be32(static_cast<std::uint32_t>(text.size() + 1)) + Bytes(2, '\0') + '\0' + text;
-}
-
-Bytes Tag(int i)
-{
-    Bytes f = Rahmen("TIT2", "Titel " + std::to_string(i)) + Rahmen("TPE1", "Interpret " + std::to_string(i % 2000)) +
-              Rahmen("TALB", "Album " + std::to_string(i % 4000)) + Rahmen("TCOM", "Komponist " + std::to_string(i % 500)) +
-              Rahmen("TYER", std::to_string(1960 + i % 60)) +
-              Rahmen("TCON", i % 3 == 0 ? "(17)" : i % 3 == 1 ? "Rock" : "Stil " + std::to_string(i % 40)) +
-              Rahmen("XZQX", "3.1~Vorrang;A;7\tDef2;B;3\tDef3;C;4\tDef4;D;5\tDef5;E;10");
-    const Bytes comm = std::string("COMM") + Be32(static_cast<std::uint32_t>(5 + 9)) + Bytes(2, '\0') + '\0' + "deu" +
-                       '\0' + "Kommentar";
-    f += comm;
-    f += Bytes(512, '\0');   // padding, as tag writers leave
-    const auto n = static_cast<std::uint32_t>(f.size());
-    Bytes kopf = "ID3";
-    kopf += '\x03';
-    kopf += '\0';
-    kopf += '\0';
-    for (int shift = 21; shift >= 0; shift -= 7)
-        kopf += static_cast<char>(n >> shift & 0x7F);
-    return kopf + f;
-}
-
-// MPEG-1 Layer III frames, 128 kbit/s, 44.1 kHz, 417 bytes each, silent.
-Bytes Frames(int anzahl)
-{
-    Bytes frame(417, '\0');
-    frame[0] = '\xFF';
-    frame[1] = '\xFB';
-    frame[2] = '\x90';
-    frame[3] = '\x64';
-    Bytes b;
-    for (int i = 0; i < anzahl; ++i)
-        b += frame;
-    return b;
-}
-
-// The folder of n files in 100 sub-folders, made once and reused.
-fs::path Fixture(int n)
-{
-    const fs::path ordner = kOrdner / ("dateien-" + std::to_string(n));
-    if (fs::exists(ordner / ".fertig"))
-        return ordner;
-    fs::remove_all(ordner);
-    const Bytes audio = Frames(12);
-    for (int i = 0; i < n; ++i) {
-        const fs::path unter = ordner / ("Ordner " + std::to_string(i % 100));
-        if (i < 100)
-            fs::create_directories(unter);
-        std::ofstream(unter / ("Titel " + std::to_string(i) + ".mp3"), std::ios::binary) << Tag(i) << audio;
-    }
-    std::ofstream(ordner / ".fertig") << n;
-    return ordner;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - seit).count();
 }
 
 std::string Schema()
@@ -111,13 +82,12 @@ std::string Schema()
     return text.str();
 }
 
-// A new empty encrypted main database with the standard genres, opened as the data environment's.
-void NeueDatenbank()
+// A new empty encrypted database with the standard genres and the empty lookups at `pfad`.
+void LegeDatenbankAn(const fs::path& pfad)
 {
-    GibDBFrei();
-    const std::string pfad = (kOrdner / "ZQ.mdb").string();
     fs::remove(pfad);
-    sqlite3* h = jet::OpenDatabaseFile(pfad, kSchluessel, jet::OpenMode::Create);
+    fs::remove(fs::path(pfad.string() + "-journal"));
+    sqlite3* h = jet::OpenDatabaseFile(pfad.string(), kSchluessel, jet::OpenMode::Create);
     std::string sql = Schema() + "BEGIN;";
     std::ifstream genres(std::string(QUILVAREN_SOURCE_DIR) + "/data/ZQ/tblID3Genres.tsv");
     for (std::string z; std::getline(genres, z);)
@@ -128,9 +98,33 @@ void NeueDatenbank()
     if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "schema: %s\n", sqlite3_errmsg(h));
     sqlite3_close_v2(h);
-    DB().TitelDB.Open("Data Source=" + pfad + ";Jet OLEDB:Database Password=" + kSchluessel);
+}
+
+// The program's database: a new empty one, opened as the data environment's.
+void NeueDatenbank()
+{
+    GibDBFrei();
+    const fs::path pfad = Arbeitsordner() / "ZQ.mdb";
+    LegeDatenbankAn(pfad);
+    DB().TitelDB.Open("Data Source=" + pfad.string() + ";Jet OLEDB:Database Password=" + kSchluessel);
     basTools::SetzeOption(26, QStringLiteral("1;1;1;1;1;1;1"));
     LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
+}
+
+// Reads every file of `ordner` whole, so that the scan and its peer find them in the page cache.
+void InDenSeitenCache(const fs::path& ordner)
+{
+    std::vector<char> puffer(1 << 20);
+    for (const auto& e : fs::recursive_directory_iterator(ordner)) {
+        if (!e.is_regular_file())
+            continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        while (::read(fd, puffer.data(), puffer.size()) > 0) {
+        }
+        ::close(fd);
+    }
 }
 
 // Seconds from "Scannen" to the scan's final event, with the folder `ordner` ticked.
@@ -147,51 +141,174 @@ double Scan(const fs::path& ordner, qint64& neu, int& status)
     int naechste = 10000;
     QObject::connect(&verlauf, &QTimer::timeout, [&] {
         if (getenv("SCAN_VERLAUF") && d.pbScan()->value() >= naechste) {
-            std::fprintf(stderr, "  %d files after %.2f s\n", d.pbScan()->value(),
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            std::fprintf(stderr, "  %d files after %.2f s\n", d.pbScan()->value(), Sekunden(start));
             naechste += 10000;
         }
     });
     verlauf.start(0);
     d.cmdScan_Click();
-    const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double sekunden = Sekunden(start);
     neu = d.ScanIt() ? d.ScanIt()->ScanZaehler()[2] : -1;
     status = d.ScanIt() ? d.ScanIt()->Ergebnis() : -1;
     return sekunden;
 }
 
-double Tagread(const fs::path& ordner, int n)
-{
-    const fs::path liste = kOrdner / "liste.txt";
+// ---- the bare peer -----------------------------------------------------------------------
+
+class Anweisung {
+public:
+    Anweisung(sqlite3* db, const char* sql) : db_(db) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+    ~Anweisung() { sqlite3_finalize(s_); }
+    Anweisung& Text(int i, const std::string& v)
     {
-        std::ofstream out(liste);
-        for (const auto& e : fs::recursive_directory_iterator(ordner))
-            if (e.path().extension() == ".mp3")
-                out << e.path().string() << '\n';
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
     }
-    const std::string befehl =
-        "'" + std::string(QUILVAREN_BINARY_DIR) + "/bin/tagread' < '" + liste.string() + "' > /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(befehl.c_str());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return rc == 0 ? n / s : 0;
+    Anweisung& Zahl(int i, long long v)
+    {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    long long Schritt()
+    {
+        if (sqlite3_step(s_) != SQLITE_DONE)
+            std::fprintf(stderr, "peer: %s\n", sqlite3_errmsg(db_));
+        sqlite3_reset(s_);
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+std::string Iso(std::time_t t)
+{
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
 }
 
-// One line per goal, in the form the benchmarks share:
-//   goal | <measure> | <goal> | measured <value> <unit> | peer <value> <unit> (<name>) | ratio <r> | met
-bool Zeile(const std::string& mass, const std::string& ziel, double gemessen, const char* einheit, double peer,
-           const char* peerEinheit, const char* peerName, bool erfuellt)
+// The comment the program keeps for an Ogg file: every field that is no title, album, track,
+// artist, composer, genre or date, as "NAME=value" joined by ";" (a field whose value holds a "="
+// is left out), so that the peer stores rows of the same size.
+std::string OggKommentar(TagLib::Ogg::XiphComment& x)
 {
-    if (peer > 0)
-        std::printf("goal | %s | %s | measured %.0f %s | peer %.0f %s (%s) | ratio %.2f | %s\n", mass.c_str(),
-                    ziel.c_str(), gemessen, einheit, peer, peerEinheit, peerName, gemessen / peer,
-                    erfuellt ? "met" : "not met");
-    else
-        std::printf("goal | %s | %s | measured %.2f %s | peer - | ratio - | %s\n", mass.c_str(), ziel.c_str(), gemessen,
-                    einheit, erfuellt ? "met" : "not met");
-    std::fflush(stdout);
-    return erfuellt;
+    static const std::set<std::string> bekannt = {"TITLE", "ALBUM", "TRACKNUMBER", "ARTIST", "COMPOSER", "GENRE", "DATE"};
+    std::string text;
+    const auto dazu = [&](const std::string& name, const std::string& wert) {
+        if (wert.find('=') != std::string::npos)
+            return;
+        if (!text.empty())
+            text += ';';
+        text += name + '=' + wert;
+    };
+    for (const auto& [name, werte] : x.fieldListMap())
+        if (!bekannt.count(name.to8Bit(true)))
+            for (const TagLib::String& w : werte)
+                dazu(name.to8Bit(true), w.to8Bit(true));
+    for (const TagLib::FLAC::Picture* bild : x.pictureList()) {
+        const TagLib::ByteVector b64 = bild->render().toBase64();
+        dazu("METADATA_BLOCK_PICTURE", std::string(b64.data(), b64.size()));
+    }
+    return text;
 }
+
+// A name's key in a lookup table: found in the map, else inserted.
+class Nachschlagen {
+public:
+    Nachschlagen(sqlite3* db, const char* sql) : neu_(db, sql) {}
+    long long Schluessel(const std::string& name)
+    {
+        const auto [it, neu] = ids_.try_emplace(name, 0);
+        if (neu)
+            it->second = neu_.Text(1, name).Schritt();
+        return it->second;
+    }
+
+private:
+    Anweisung neu_;
+    std::unordered_map<std::string, long long> ids_;
+};
+
+// Seconds for the peer's whole run over `ordner` into the empty database `pfad`; `zeilen` gets
+// the number of titles it entered.
+double Peer(const fs::path& ordner, const fs::path& pfad, long long& zeilen)
+{
+    LegeDatenbankAn(pfad);
+    sqlite3* db = jet::OpenDatabaseFile(pfad.string(), kSchluessel, jet::OpenMode::ReadWrite);
+    std::unordered_map<std::string, long long> genres;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT GenreID, Genre FROM tblID3Genres", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            genres[reinterpret_cast<const char*>(sqlite3_column_text(s, 1))] = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<fs::path> dateien;
+    for (const auto& e : fs::recursive_directory_iterator(ordner))
+        if (e.path().extension() == ".mp3" || e.path().extension() == ".ogg")
+            dateien.push_back(e.path());
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    {
+        Nachschlagen interpreten(db, "INSERT INTO tblInterpreten (Interpret) VALUES (?)");
+        Nachschlagen alben(db, "INSERT INTO tblAlben (AlbumName) VALUES (?)");
+        Nachschlagen komponisten(db, "INSERT INTO tblKomponisten (Komponist) VALUES (?)");
+        Anweisung neuesGenre(db, "INSERT INTO tblID3Genres (GenreID, Genre) VALUES (?, ?)");
+        Anweisung eintrag(
+            db, "INSERT INTO tblTitel (Dateiname, VollerPfad, \"Größe\", ErzeugtDatum, LetzteAenderung, LetztesAbspiel, "
+                "EingelesenAm, TagTitel, TagInterpret, TagAlbum, TagJahr, TagKomponist, TagKommentar, InterpretID, "
+                "KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks, SFTyp) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 5, 5, 5, 5, 5, 0, ?, ?)");
+        const std::string jetzt = Iso(std::time(nullptr));
+        for (const fs::path& p : dateien) {
+            struct statx sx {};
+            if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+                continue;
+            TagLib::FileRef datei(p.c_str(), true, TagLib::AudioProperties::Average);
+            if (datei.isNull())
+                continue;
+            const TagLib::Tag* t = datei.tag();
+            const std::string titel = t->title().to8Bit(true), interpret = t->artist().to8Bit(true),
+                              album = t->album().to8Bit(true), genre = t->genre().to8Bit(true);
+            const TagLib::StringList komponist = datei.file()->properties()["COMPOSER"];
+            const std::string komp = komponist.isEmpty() ? std::string() : komponist.front().to8Bit(true);
+            const auto [g, neu] = genres.try_emplace(genre, static_cast<long long>(genres.size()) + 1000);
+            if (neu)
+                neuesGenre.Zahl(1, g->second).Text(2, genre).Schritt();
+            const std::string name = p.filename().string(), geaendert = Iso(sx.stx_mtime.tv_sec);
+            eintrag.Text(1, p.stem().string()).Text(2, p.string()).Zahl(3, static_cast<long long>(sx.stx_size));
+            eintrag.Text(4, Iso(sx.stx_btime.tv_sec)).Text(5, geaendert).Text(6, jetzt).Text(7, jetzt);
+            eintrag.Text(8, titel.empty() ? p.stem().string() : titel).Text(9, interpret).Text(10, album);
+            eintrag.Text(11, t->year() ? std::to_string(t->year()) : std::string()).Text(12, komp);
+            auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(datei.file());
+            eintrag.Text(13, ogg && ogg->tag() ? OggKommentar(*ogg->tag()) : t->comment().to8Bit(true)).Zahl(14, interpreten.Schluessel(interpret));
+            eintrag.Zahl(15, komponisten.Schluessel(komp)).Zahl(16, alben.Schluessel(album)).Zahl(17, g->second);
+            eintrag.Zahl(18, datei.audioProperties() ? datei.audioProperties()->lengthInSeconds() : 0);
+            eintrag.Text(19, p.extension().string().substr(1)).Schritt();
+            ++zeilen;
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double sekunden = Sekunden(start);
+    sqlite3_close_v2(db);
+    return sekunden;
+}
+
+std::string Tausender(long long n)
+{
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+struct Messung {
+    double scan = 0, peer = 0;
+};
 
 } // namespace
 
@@ -204,42 +321,78 @@ int main(int argc, char** argv)
     basTools::SetzeMsgBoxZiel([](const QString&, const QString&, int, const std::optional<QStringList>&, int) { return 1; });
     Systemmeldung::SetzeZiel([](const QString& text, QMessageBox::Icon) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
 
-    fs::create_directories(kOrdner);
-    struct statvfs sv {};
-    const bool gross = argc < 2 || std::string(argv[1]) != "--ohne-50000";
-    const double noetig = (gross ? 60000.0 : 10000.0) * 8 * 1024 + 200e6;
-    if (statvfs(kOrdner.c_str(), &sv) != 0 || static_cast<double>(sv.f_bavail) * sv.f_frsize < noetig) {
-        std::printf("goal | scan of 10,000 new files | >= 2000 files/s | not met: no space\n");
-        return 0;
+    std::vector<long long> groessen = {5000, 50000, 200000};
+    bool mitPeer = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--no-peer") {
+            mitPeer = false;
+        } else if (a == "--sizes" && i + 1 < argc) {
+            groessen.clear();
+            std::stringstream liste(argv[++i]);
+            for (std::string n; std::getline(liste, n, ',');)
+                groessen.push_back(std::stoll(n));
+        }
     }
 
-    const fs::path zehn = Fixture(10000);
-    const double peer = Tagread(zehn, 10000);
-
-    NeueDatenbank();
-    qint64 neu = 0;
-    int status = 0;
-    const double erst = Scan(zehn, neu, status);
-    if (neu != 10000 || status != 1)
-        std::fprintf(stderr, "first scan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-    Zeile("first scan of 10,000 files, gathering included", ">= 2000 files/s", 10000 / erst, "files/s", peer, "files/s",
-          "bare tagread", 10000 / erst >= 2000);
-
-    const double wieder = Scan(zehn, neu, status);
-    if (neu != 0 || status != 1)
-        std::fprintf(stderr, "rescan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-    Zeile("unchanged rescan of 10,000 files, gathering included", ">= 10000 files/s", 10000 / wieder, "files/s", peer,
-          "files/s", "bare tagread", 10000 / wieder >= 10000);
-
-    if (gross) {
-        const fs::path fuenfzig = Fixture(50000);
+    std::map<long long, Messung> messungen;
+    for (const long long n : groessen) {
+        const std::string anzahl = Tausender(n) + " files";
+        fs::path ordner;
+        try {
+            ordner = benchdaten::TitelDateien(benchdaten::Bestand{1, n, 1000000});
+        } catch (const benchdaten::KeinPlatz& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            benchdaten::DruckeKeinPlatz("scan of " + anzahl + ", gathering included", ">= 2000 files/s");
+            benchdaten::DruckeKeinPlatz("scan of " + anzahl + " against the bare peer", "<= 1.50 x bare peer");
+            continue;
+        }
+        // Each run finds the files in the page cache: a large set may not stay there whole while
+        // the other runs.
+        long long peerZeilen = n;
+        double peer = 0;
+        if (mitPeer) {
+            InDenSeitenCache(ordner);
+            peerZeilen = 0;
+            peer = Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen);
+        }
         NeueDatenbank();
-        const double gross50 = Scan(fuenfzig, neu, status);
-        if (neu != 50000 || status != 1)
-            std::fprintf(stderr, "50,000 scan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-        std::printf("(first scan of 50,000 files: %.1f s, of 10,000 files: %.1f s)\n", gross50, erst);
-        Zeile("first scan time of 50,000 / of 10,000 files", "<= 6", gross50 / erst, "x", 0, "", "", gross50 / erst <= 6);
+        InDenSeitenCache(ordner);
+        qint64 neu = 0;
+        int status = 0;
+        const double scan = Scan(ordner, neu, status);
+        if (neu != n || status != 1 || peerZeilen != n)
+            std::fprintf(stderr, "scan of %s entered %lld titles (status %d), the peer %lld\n", anzahl.c_str(),
+                         static_cast<long long>(neu), status, peerZeilen);
+        messungen[n] = {scan, peer};
+        benchdaten::DruckeZiel({"scan of " + anzahl + " in the page cache, gathering included", "files/s",
+                                static_cast<double>(n) / scan,
+                                mitPeer ? std::optional<double>(static_cast<double>(n) / peer) : std::nullopt,
+                                "bare TagLib and SQLCipher", {}, {}, 2000});
+        if (mitPeer)
+            benchdaten::DruckeZiel({"scan of " + anzahl + " against the bare peer", "s", scan, peer,
+                                    "bare TagLib and SQLCipher", {}, 1.5});
+
+        if (n == 50000) {
+            const double wieder = Scan(ordner, neu, status);
+            if (neu != 0 || status != 1)
+                std::fprintf(stderr, "rescan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
+            benchdaten::DruckeZiel({"unchanged rescan of 50,000 files, gathering included", "files/s", n / wieder,
+                                    {}, {}, {}, {}, 10000});
+        }
     }
+    if (!mitPeer)
+        messungen.clear();
+    if (messungen.count(50000) && messungen.count(200000)) {
+        const Messung& a = messungen[50000];
+        const Messung& b = messungen[200000];
+        benchdaten::DruckeZiel({"scan growth, time at 200,000 files / at 50,000 files", "x", b.scan / a.scan,
+                                b.peer / a.peer, "bare peer's growth", 4.5});
+    }
+    if (messungen.count(5000) && messungen.count(200000))
+        benchdaten::DruckeZiel({"scan growth, time at 200,000 files / at 5,000 files (linear: 40)", "x",
+                                messungen[200000].scan / messungen[5000].scan,
+                                messungen[200000].peer / messungen[5000].peer, "bare peer's growth"});
     GibDBFrei();
     return 0;
 }

@@ -4,10 +4,12 @@
 #include "frametide/Frametide.h"
 #include "jet/Keying.h"
 
+#include <sched.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +24,24 @@ namespace fs = std::filesystem;
 namespace benchdaten {
 namespace {
 
-// Raised when the layout of the generated data changes, so that older files are not reused.
+// Raised when the layout of the generated data changes, so that older files are not reused: kFormat
+// for the synthesised MP3 files, kFormatBestand for the databases and the titles' sound files (the
+// databases hold the files' paths, so both change together).
 constexpr int kFormat = 1;
+constexpr int kFormatBestand = 2;
 constexpr long long kListen = 40, kProListe = 250;
-constexpr std::size_t kVorlagen = 40;   // distinct files behind the titles' hard links
+// Encoded audio bodies behind the titles' files; every fifth is Ogg Vorbis, the others MP3.
+constexpr unsigned long long kKoerper = 300;
+// Above this many titles the bodies are 1 to 2 s long instead of 5 to 20 s, so that the whole
+// fixture stays under 25 GB.
+constexpr long long kKurzAb = 50001;
+// Bytes a title's file takes on average (body, tag, a cover in every tenth), for the space check.
+constexpr std::uintmax_t kBytesLang = 260000, kBytesKurz = 70000;
+
+unsigned long long Koerper(const Bestand& b, long long titelID)
+{
+    return (static_cast<unsigned long long>(titelID) * 2654435761ULL + b.seed * 97ULL) % kKoerper;
+}
 
 std::string Zahl(long long n) { return std::to_string(n); }
 
@@ -115,7 +131,7 @@ std::string TitelText(std::mt19937_64& g, long long id)
 
 std::string Bestandsname(const Bestand& b)
 {
-    return "s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-l" + Zahl(b.logZeilen) + "-v" + Zahl(kFormat);
+    return "s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-l" + Zahl(b.logZeilen) + "-v" + Zahl(kFormatBestand);
 }
 
 void Fuelle(sqlite3* h, const Bestand& b)
@@ -181,6 +197,7 @@ void Fuelle(sqlite3* h, const Bestand& b)
             s.Zahl(22, zahl(1, 10) == 1 ? 0 : zahl(70, 170)).Zahl(23, dauer).Schritt();
         }
     }
+    Fuehre(h, "UPDATE tblTitel SET SFTyp = 'ogg' WHERE VollerPfad LIKE '%.ogg'");
     {
         Anweisung liste(h, "INSERT INTO tblListen (ListenID, ListenTitel, ZuletztBearbeitetAm, ZuletztBearbeitetVon) "
                            "VALUES (?,?,?,'Quilvaren')");
@@ -396,30 +413,66 @@ std::vector<fs::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl)
     return pfade;
 }
 
-fs::path TitelPfad(const Bestand& b, long long titelID)
+static fs::path TitelOrdner(const Bestand& b)
+{
+    // The files depend on the titles only, so bases that differ in their log share them.
+    return Ordner() / ("titel-s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-v" + Zahl(kFormatBestand));
+}
+
+static std::string TitelName(const Bestand& b, long long titelID)
 {
     char name[48];
-    std::snprintf(name, sizeof name, "ordner%03lld/titel%06lld.mp3", titelID % 500, titelID);
-    // The files depend on the titles only, so bases that differ in their log share them.
-    return Ordner() / ("titel-s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-v" + Zahl(kFormat)) / name;
+    std::snprintf(name, sizeof name, "ordner%03lld/titel%06lld.%s", titelID % 500, titelID,
+                  Koerper(b, titelID) % 5 == 4 ? "ogg" : "mp3");
+    return name;
 }
+
+fs::path TitelPfad(const Bestand& b, long long titelID) { return TitelOrdner(b) / TitelName(b, titelID); }
 
 fs::path TitelDateien(const Bestand& b)
 {
-    const fs::path ordner = TitelPfad(b, 1).parent_path().parent_path();
+    const fs::path ordner = TitelOrdner(b);
     if (fs::exists(ordner / ".fertig"))
         return ordner;
-    const auto vorlagen = Mp3Dateien(b.seed, kVorlagen);
-    PruefePlatz(Ordner(), static_cast<std::uintmax_t>(b.titel) * 300);   // directory entries only
-    std::fprintf(stderr, "bench data: linking %lld title files ...\n", b.titel);
-    for (long long id = 1; id <= b.titel; ++id) {
-        const fs::path p = TitelPfad(b, id);
-        fs::create_directories(p.parent_path());
-        std::error_code ec;
-        fs::remove(p, ec);
-        fs::create_hard_link(vorlagen[static_cast<std::size_t>(id) % vorlagen.size()], p);
+    const bool kurz = b.titel >= kKurzAb;
+    PruefePlatz(Ordner(), static_cast<std::uintmax_t>(b.titel) * (kurz ? kBytesKurz : kBytesLang));
+    const fs::path koerper = Ordner() / ("koerper-s" + Zahl(b.seed) + (kurz ? "-1-2s" : "-5-20s") + "-v" + Zahl(kFormatBestand));
+    const fs::path bau = Baustelle(ordner);
+    fs::remove_all(bau);
+    fs::create_directories(bau);
+    // The generator gets each file's body and path; the files land in the building folder, which
+    // becomes the titles' folder only when all are written.
+    const fs::path liste = bau / ".liste";
+    {
+        std::ofstream out(liste);
+        for (long long id = 1; id <= b.titel; ++id)
+            out << id << '\t' << Koerper(b, id) << '\t' << (bau / TitelName(b, id)).string() << '\n';
+        if (!out)
+            throw std::runtime_error("bench data: cannot write " + liste.string());
     }
-    std::ofstream(ordner / ".fertig") << "ok\n";
+    cpu_set_t kerne;
+    CPU_ZERO(&kerne);
+    const int prozesse = sched_getaffinity(0, sizeof kerne, &kerne) == 0 ? std::clamp(CPU_COUNT(&kerne), 1, 6) : 4;
+    std::fprintf(stderr, "bench data: making %lld title files (%s bodies) with %d processes ...\n", b.titel,
+                 kurz ? "1-2 s" : "5-20 s", prozesse);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string befehl = std::string("/usr/bin/python3 '") + QUILVAREN_BENCH_SUPPORT_DIR + "/titeldateien.py' '" +
+                               koerper.string() + "' " + Zahl(b.seed) + (kurz ? " 1 2 " : " 5 20 ") + Zahl(prozesse) +
+                               " < '" + liste.string() + "'";
+    if (std::system(befehl.c_str()) != 0) {
+        fs::remove_all(bau);
+        throw std::runtime_error("bench data: making the title files failed (sox, lame, vorbis-tools, python3-mutagen)");
+    }
+    fs::remove(liste);
+    std::ofstream(bau / ".fertig") << "ok\n";
+    if (fs::exists(ordner / ".fertig")) {   // another run finished first
+        fs::remove_all(bau);
+        return ordner;
+    }
+    fs::remove_all(ordner);
+    fs::rename(bau, ordner);
+    std::fprintf(stderr, "bench data: %lld title files made in %.0f s\n", b.titel,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return ordner;
 }
 
@@ -445,6 +498,11 @@ bool DruckeZiel(const Ziel& z)
         std::snprintf(zeile, sizeof zeile, "goal <= %.2f x %s", *z.hoechstensMalPeer, z.peerName.c_str());
         ziel = zeile;
         erfuellt = z.peer && *z.peer > 0 && z.gemessen / *z.peer <= *z.hoechstensMalPeer;
+        ergebnis = erfuellt ? "met" : "not met";
+    } else if (z.mindestens) {
+        std::snprintf(zeile, sizeof zeile, "goal >= %.4g %s", *z.mindestens, z.einheit.c_str());
+        ziel = zeile;
+        erfuellt = z.gemessen >= *z.mindestens;
         ergebnis = erfuellt ? "met" : "not met";
     }
     std::printf("goal | %s | %s | measured %.4g %s | %s | %s | %s\n", z.messung.c_str(), ziel.c_str(), z.gemessen,

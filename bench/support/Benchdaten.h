@@ -3,6 +3,9 @@
 // lookups, lists, saved searches and a play log), synthesised MP3 files, a free-space check and
 // the one line per goal that scripts/bench.sh collects.
 //
+// The titles' sound files are a few hundred audio bodies encoded by lame and oggenc, each under many
+// distinct files whose tags mutagen writes (bench/support/titeldateien.py); no file is a hard link.
+//
 // Everything lands under Ordner() (the build folder's bench-data/, or $QUILVAREN_BENCH_DATA),
 // is made once per seed and size, and is reused by every later run: a file or folder is built
 // under a temporary name and renamed into place only when complete, so an interrupted run leaves
@@ -69,11 +72,18 @@ std::vector<std::filesystem::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
 // texts, several values, a cover of 50 to 500 KB). Made once per (seed, anzahl).
 std::vector<std::filesystem::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl);
 
-// The path that title `titelID` of Bestand `b` holds in VollerPfad.
+// The path that title `titelID` of Bestand `b` holds in VollerPfad: an MP3 file, or an Ogg Vorbis
+// file for a fifth of the titles (SFTyp "ogg").
 std::filesystem::path TitelPfad(const Bestand& b, long long titelID);
 
-// Makes the sound file of every title of `b` (hard links of 40 files from Mp3Dateien) when
-// missing and returns the folder that holds them.
+// Makes the sound file of every title of `b` when missing and returns the folder that holds them
+// (500 sub-folders). 300 audio bodies per seed, encoded once by lame (CBR 96, 128, 192 kbit/s,
+// VBR -V2, -V5, ABR 160) and oggenc (-q1, -q3, -q5, managed 128 kbit/s), 5 to 20 s long, or 1 to
+// 2 s above 50,000 titles; each title's file is its body with a tag of its own written by mutagen:
+// MP3 files alternately ID3v2.3 and ID3v2.4, every third with UTF-16 texts, every other with the
+// ratings frame; Ogg files with Vorbis comments; a cover of 50 to 500 KB in every tenth. The tag's
+// title is "Titel <id>" (plus a word outside Latin-1 in every third). Several processes write the
+// files; about 12 GB at 50,000 titles, 11 GB at 200,000.
 std::filesystem::path TitelDateien(const Bestand& b);
 
 // ---- the goal line -----------------------------------------------------------------------
@@ -84,18 +94,19 @@ std::filesystem::path TitelDateien(const Bestand& b);
 struct Ziel {
     Ziel() = default;
     Ziel(std::string m, std::string e, double g, std::optional<double> p = {}, std::string pn = {},
-         std::optional<double> h = {}, std::optional<double> hp = {})
+         std::optional<double> h = {}, std::optional<double> hp = {}, std::optional<double> mi = {})
         : messung(std::move(m)), einheit(std::move(e)), gemessen(g), peer(p), peerName(std::move(pn)),
-          hoechstens(h), hoechstensMalPeer(hp) {}
+          hoechstens(h), hoechstensMalPeer(hp), mindestens(mi) {}
 
     std::string messung;            // what was measured, e.g. "planner set-up, 4,000,000 log rows"
     std::string einheit;            // "ms", "s", "MB", ...
     double gemessen = 0;
     std::optional<double> peer;     // the peer's figure from the same run, in the same unit
     std::string peerName;           // e.g. "std::sort", "stat() loop"
-    // Exactly one of these is the goal; neither means the figure is printed without one.
+    // Exactly one of these is the goal; none means the figure is printed without one.
     std::optional<double> hoechstens;           // measured <= this
     std::optional<double> hoechstensMalPeer;    // measured / peer <= this
+    std::optional<double> mindestens;           // measured >= this (a rate)
 };
 
 // Prints the line and answers whether the goal is met (true where there is no goal).

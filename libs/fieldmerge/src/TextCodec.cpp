@@ -3,6 +3,7 @@
 #include "common/TextCodec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace fieldmerge {
 
@@ -10,6 +11,16 @@ bool IsValidUtf8(std::string_view s)
 {
     size_t i = 0;
     while (i < s.size()) {
+        // Plain ASCII, eight bytes at a time: long texts (pictures kept as base64) are mostly that.
+        while (i + 8 <= s.size()) {
+            uint64_t acht;
+            std::memcpy(&acht, s.data() + i, 8);
+            if (acht & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= s.size())
+            break;
         auto c = static_cast<uint8_t>(s[i]);
         size_t len;
         uint32_t cp;
