@@ -9,7 +9,10 @@
 #include "jet/Recordset.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
+
+class QTimer;
 
 namespace grids {
 
@@ -18,8 +21,16 @@ class RecordsetModell : public QAbstractTableModel {
 public:
     explicit RecordsetModell(QObject* parent = nullptr);
 
-    // Binds the recordset; the columns become one per field (caption: the field's name).
+    // Binds the recordset; the columns become one per field (caption: the field's name). A
+    // recordset still reading its rows (jet::Recordset::Reading) goes on reading in short steps
+    // while the event loop runs; each step's rows are inserted at the end.
     void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
+    // Rows are still coming.
+    bool Liest() const;
+    // Waits for the rows still coming (with the wait cursor): for work that needs every row.
+    void LiesAlles();
+    // Why the reading stopped early (empty when it ended with the last row).
+    const QString& Lesefehler() const { return lesefehler_; }
     jet::Recordset& Recordset() { return rs_; }
     const QString& SchluesselFeld() const { return schluesselFeld_; }
 
@@ -64,7 +75,15 @@ public:
     // as jet::JetError.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+signals:
+    // The rows of a recordset read in steps are all there (or the reading stopped: Lesefehler).
+    void LesenBeendet();
+
 private:
+    void LiesWeiter();
+    void NimmNeueZeilen();
+    void EndeDesLesens();
+
     jet::Value Wert(int zeile, int spalte) const;
     void BindeFelder();
 
@@ -79,6 +98,9 @@ private:
     qint64 zeilen_ = 0;
     mutable QHash<qint64, int> zeileVon_;
     mutable bool zeilenGueltig_ = false;
+    QTimer* leser_;
+    QElapsedTimer gezeigt_;   // since the rows read last joined the grid
+    QString lesefehler_;
 };
 
 } // namespace grids
