@@ -252,6 +252,12 @@ bool DatenGitter::SetzeSelText(const QString& text, bool ganz)
     return true;
 }
 
+void DatenGitter::selectAll()
+{
+    modell_->LiesAlles();
+    QTableView::selectAll();
+}
+
 void DatenGitter::SchalteAktuelleZeile()
 {
     const QModelIndex i = currentIndex();

@@ -116,6 +116,8 @@ public:
     bool EditorOffen() const { return editor_ != nullptr; }
     // Ctrl+Space toggles the current row's selection, as Ctrl+click on its selector does.
     void SchalteAktuelleZeile();
+    // Every row: waits for the rows still coming first.
+    void selectAll() override;
 
 signals:
     // The ordered selection changed (by the user, a command or the controller).

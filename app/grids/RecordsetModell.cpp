@@ -5,13 +5,88 @@
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace grids {
 
-RecordsetModell::RecordsetModell(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// One step of reading: short enough that the grid paints and answers between steps. The rows
+// read join the grid every few steps only: each joining lays out and paints the grid again.
+constexpr std::chrono::milliseconds kLeseschritt(25);
+constexpr qint64 kZeigeAlleMs = 250;
+
+} // namespace
+
+RecordsetModell::RecordsetModell(QObject* parent) : QAbstractTableModel(parent), leser_(new QTimer(this))
+{
+    leser_->setInterval(0);
+    connect(leser_, &QTimer::timeout, this, &RecordsetModell::LiesWeiter);
+}
+
+bool RecordsetModell::Liest() const { return leser_->isActive(); }
+
+void RecordsetModell::LiesWeiter()
+{
+    bool fertig = true;
+    try {
+        fertig = !rs_.IsOpen() || rs_.FetchMore(kLeseschritt);
+    } catch (const std::exception& e) {
+        abbruch_ = QString::fromUtf8(e.what());
+    }
+    if (fertig || !gezeigt_.isValid() || gezeigt_.elapsed() >= kZeigeAlleMs) {
+        NimmNeueZeilen();
+        gezeigt_.start();
+    }
+    if (fertig)
+        EndeDesLesens();
+}
+
+void RecordsetModell::LiesAlles()
+{
+    if (!Liest())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (rs_.IsOpen())
+            rs_.FetchAll();
+    } catch (const std::exception& e) {
+        abbruch_ = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    NimmNeueZeilen();
+    EndeDesLesens();
+}
+
+void RecordsetModell::NimmNeueZeilen()
+{
+    qint64 n = 0;
+    try {
+        n = rs_.IsOpen() ? rs_.RecordCount() : 0;
+    } catch (const jet::JetError&) {
+    }
+    if (n > zeilen_) {
+        beginInsertRows({}, static_cast<int>(zeilen_), static_cast<int>(n) - 1);
+        zeilen_ = n;
+        zeilenGueltig_ = false;
+        endInsertRows();
+    } else if (n < zeilen_) {
+        Neu();
+    }
+}
+
+void RecordsetModell::EndeDesLesens()
+{
+    leser_->stop();
+    emit LesenBeendet();
+}
 
 void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld)
 {
     beginResetModel();
+    leser_->stop();
+    abbruch_.clear();
     rs_ = std::move(rs);
     schluesselFeld_ = schluesselFeld;
     schluesselIndex_ = rs_.IsOpen() ? rs_.FieldIndex(schluesselFeld.toStdString()) : -1;
@@ -21,6 +96,10 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
     zeilenGueltig_ = false;
     lesefehlerGemeldet_ = false;
     endResetModel();
+    if (rs_.IsOpen() && rs_.Reading()) {
+        gezeigt_.start();
+        leser_->start();
+    }
 }
 
 QVector<Spalte> RecordsetModell::Vorgabespalten() const

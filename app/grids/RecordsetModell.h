@@ -9,7 +9,10 @@
 #include "jet/Recordset.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
+
+class QTimer;
 
 namespace grids {
 
@@ -18,8 +21,16 @@ class RecordsetModell : public QAbstractTableModel {
 public:
     explicit RecordsetModell(QObject* parent = nullptr);
 
-    // Binds the recordset; the columns become one per field (caption: the field's name).
+    // Binds the recordset; the columns become one per field (caption: the field's name). A
+    // recordset still reading its rows (jet::Recordset::Reading) goes on reading in short steps
+    // while the event loop runs; each step's rows are inserted at the end.
     void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
+    // Rows are still coming.
+    bool Liest() const;
+    // Waits for the rows still coming (with the wait cursor): for work that needs every row.
+    void LiesAlles();
+    // Why the reading stopped early (empty when it ended with the last row).
+    const QString& AbbruchDesLesens() const { return abbruch_; }
     jet::Recordset& Recordset() { return rs_; }
     const QString& SchluesselFeld() const { return schluesselFeld_; }
 
@@ -69,9 +80,15 @@ signals:
     // bound or read again, after the drawing, so that the window can say why. A recordset that
     // was closed under the view (its database swapped) raises nothing: its window reads again.
     void Lesefehler(int nummer, const QString& beschreibung);
+    // The rows of a recordset read in steps are all there (or the reading stopped:
+    // AbbruchDesLesens).
+    void LesenBeendet();
 
 private:
     void MeldeLesefehler(int nummer, const QString& beschreibung) const;
+    void LiesWeiter();
+    void NimmNeueZeilen();
+    void EndeDesLesens();
 
     jet::Value Wert(int zeile, int spalte) const;
     void BindeFelder();
@@ -88,6 +105,9 @@ private:
     mutable QHash<qint64, int> zeileVon_;
     mutable bool zeilenGueltig_ = false;
     mutable bool lesefehlerGemeldet_ = false;
+    QTimer* leser_;
+    QElapsedTimer gezeigt_;   // since the rows read last joined the grid
+    QString abbruch_;         // why the reading in steps stopped early
 };
 
 } // namespace grids

@@ -323,6 +323,7 @@ QVector<QString> clsDataGrids::DataFields() const
 
 void clsDataGrids::DGSortieren(int ColIndex, bool strg)
 {
+    Modell()->LiesAlles();   // a sort orders every row
     sortierung_.Klick(ColIndex, strg);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -339,6 +340,7 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
 
 void clsDataGrids::KeineSortierung()
 {
+    Modell()->LiesAlles();
     m_RS().SetSort("");
     Modell()->Neu();
     ZeigeSortierung(false);
@@ -470,6 +472,7 @@ void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 
 bool clsDataGrids::BeforeColEdit(int spalte, int taste)
 {
+    Modell()->LiesAlles();   // an edit waits for the rows still coming
     const grids::Spalte& s = Modell()->Spalten().at(spalte);
     const grids::Spaltenart art = grids::ArtDerSpalte(s.dataField);
     const bool schreibbar = art == grids::Spaltenart::Nachschlag ? m_RS().IsUpdatable() : Modell()->IstSchreibbar(spalte);

@@ -97,6 +97,7 @@ void clsDataGrids::DatenMenueAktion(const QString& was, bool TBClick)
 {
     if (aktionLaeuft_ || !m_DG_)
         return;
+    Modell()->LiesAlles();   // every command works on the whole list
     aktionLaeuft_ = true;
     bool halten = false;   // an opened window holds the guard until it closes
     try {
@@ -340,6 +341,7 @@ void clsDataGrids::SelectSichtbareZeilen(int wie)
         auswahl.Clear();
         return;
     }
+    Modell()->LiesAlles();
     Sanduhr s;
     const int zeilen = Modell()->rowCount();
     QVector<qint64> alle;

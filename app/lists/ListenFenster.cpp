@@ -79,6 +79,7 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
         if (QAction* a = Knopf(QStringLiteral("InListeEintragen")))
             a->setEnabled(!t.isEmpty());
     });
+    connect(gitter_->Modell(), &grids::RecordsetModell::LesenBeendet, this, &ListenFenster::ZeilenGelesen);
     connect(gitter_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
         if (aktiv_)
             SLTimer_Timer();
@@ -381,6 +382,7 @@ void ListenFenster::Toolbar_ButtonClick(const QString& key)
         {QStringLiteral("Export"), {QStringLiteral("Export"), false}},
     };
     try {
+        gitter_->Modell()->LiesAlles();   // every command works on the whole list
         if (aktionen.contains(key)) {
             DatenMenueAktion(aktionen.value(key).first, aktionen.value(key).second);
         } else if (key == QLatin1String("InListeEintragen")) {
@@ -428,7 +430,7 @@ void ListenFenster::SLTimer_Timer()
     const bool A = n > 0;
     if (!vorbereitet_ && A)
         vorbereitet_ = true;   // the grid's selection starts empty; nothing to prime
-    if (n != gezeigt_) {
+    if (n != gezeigt_ && !gitter_->Modell()->Liest()) {   // the count shows once every row is read
         gezeigt_ = n;
         SetzeCaption(n, false);
     }
@@ -475,6 +477,14 @@ void ListenFenster::Form_Activate()
     if (!IstSammelListe())
         frmMain::SetzeEintrag("mnuSammelPopsSongsCut", false, std::nullopt);
     SLTimer_Timer();
+}
+
+void ListenFenster::ZeilenGelesen()
+{
+    gezeigt_ = Anzahl();
+    SetzeCaption(gezeigt_, true);
+    if (!gitter_->Modell()->AbbruchDesLesens().isEmpty())
+        Systemmeldung::Zeige(gitter_->Modell()->AbbruchDesLesens());
 }
 
 void ListenFenster::Form_Deactivate()

@@ -58,6 +58,8 @@ public:
     // The window became the active child, or stopped being it.
     void Form_Activate();
     void Form_Deactivate();
+    // Every row is read: the caption gets its count.
+    void ZeilenGelesen();
 
 protected:
     // Opens and binds the rows; false after the failure was shown.

@@ -9,6 +9,13 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+namespace {
+
+// The rows read before the window shows (a screenful and more); the rest come in while it shows.
+constexpr std::size_t kErsteZeilen = 128;
+
+} // namespace
+
 frmTitelliste::frmTitelliste(QWidget* parent) : ListenFenster(QStringLiteral("frmTitelliste"), parent) {}
 
 std::string frmTitelliste::Abfrage(const QString& bedingung)
@@ -29,10 +36,16 @@ bool frmTitelliste::OeffneDaten()
         const jet::Command& cmd = DB().Befehl("AlleTitelDaten");
         const std::string sql = Abfrage(filter_);
         // A typed or saved condition runs under the condition guard; the titles stay editable.
-        jet::Recordset rs = jet::OpenCondition(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, "tblTitel");
+        jet::Recordset rs =
+            jet::OpenCondition(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, "tblTitel", kErsteZeilen);
         BindeGitter(std::move(rs));
-        gezeigt_ = Anzahl();
-        SetzeCaption(gezeigt_, true);
+        if (Gitter()->Modell()->Liest()) {
+            gezeigt_ = -1;   // the count follows once every row is read
+            setWindowTitle(ueberschrift_);
+        } else {
+            gezeigt_ = Anzahl();
+            SetzeCaption(gezeigt_, true);
+        }
         return true;
     } catch (...) {
         QApplication::restoreOverrideCursor();

@@ -1,6 +1,7 @@
 // What a user waits for with the list windows over the shared library of 50,000 titles,
-// encrypted on disk: a title list of 5,000 matches and "Alle Songs" until the grid shows its
-// first rows (statement checked, recordset opened, grid bound and painted); the duplicate scan
+// encrypted on disk: a title list of 5,000 matches until the grid shows its first rows
+// (statement checked, recordset opened, grid bound and painted; "Alle Songs" from the menu is
+// bench_alle_songs); the duplicate scan
 // with 5,000 groups and the missing-file scan over every title, each from its start to its
 // result; the refill of a scan's list with 50,000 titles in one transaction.
 #include "Benchdaten.h"
@@ -38,6 +39,7 @@ double ZeigeTitelliste(const QString& filter, qint64& zeilen)
     w->show();
     w->Gitter()->grab();
     const double ms = t.nsecsElapsed() / 1e6;
+    w->Gitter()->Modell()->LiesAlles();   // the matches, not the first rows shown
     zeilen = w->Gitter()->Modell()->rowCount();
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -52,15 +54,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const benchdaten::Bestand bestand;
     const std::filesystem::path pfad = benchdaten::Ordner() / "lists-ZQ.mdb";
-    const char* messungen[] = {"title list: first rows of 5,000 matches", "title list: first rows of Alle Songs (50,000)",
-                               "duplicate scan, 5,000 groups", "missing-file scan, 50,000 titles",
-                               "refill of a list with 50,000 titles"};
-    const char* ziele[] = {"200 ms", "1000 ms", "2000 ms", "5000 ms", "1000 ms"};
+    const char* messungen[] = {"title list: first rows of 5,000 matches", "duplicate scan, 5,000 groups",
+                               "missing-file scan, 50,000 titles", "refill of a list with 50,000 titles"};
+    const char* ziele[] = {"200 ms", "2000 ms", "5000 ms", "1000 ms"};
     try {
         benchdaten::PruefePlatz(benchdaten::Ordner(), 400ull * 1024 * 1024);
         benchdaten::KopiereDatenbank(bestand, pfad);   // the scans below change it
     } catch (const benchdaten::KeinPlatz&) {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 4; ++i)
             benchdaten::DruckeKeinPlatz(messungen[i], ziele[i]);
         return 0;
     }
@@ -68,20 +69,15 @@ int main(int argc, char* argv[])
     basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
     bool alleErfuellt = true;
 
-    // Title lists.
+    // A title list of 5,000 matches.
     {
-        std::vector<double> teil, alle;
-        qint64 nTeil = 0, nAlle = 0;
-        for (int lauf = 0; lauf < 5; ++lauf) {
+        std::vector<double> teil;
+        qint64 nTeil = 0;
+        for (int lauf = 0; lauf < 5; ++lauf)
             teil.push_back(ZeigeTitelliste(QStringLiteral("TitelID > 45000"), nTeil));
-            alle.push_back(ZeigeTitelliste(QString(), nAlle));
-        }
         benchdaten::Ziel z(std::string(messungen[0]) + " (" + std::to_string(nTeil) + " rows)", "ms", Median(teil));
         z.hoechstens = 200;
         alleErfuellt &= benchdaten::DruckeZiel(z);
-        benchdaten::Ziel a(std::string(messungen[1]) + " (" + std::to_string(nAlle) + " rows)", "ms", Median(alle));
-        a.hoechstens = 1000;
-        alleErfuellt &= benchdaten::DruckeZiel(a);
     }
 
     // Duplicate scan: 10,000 titles made into 5,000 pairs, each pair with its own interpreter.
@@ -101,7 +97,7 @@ int main(int argc, char* argv[])
             zeiten.push_back(t.nsecsElapsed() / 1e6);
             gruppen = d.Gruppen();
         }
-        benchdaten::Ziel z(std::string(messungen[2]) + " (" + std::to_string(gruppen) + " groups)", "ms", Median(zeiten));
+        benchdaten::Ziel z(std::string(messungen[1]) + " (" + std::to_string(gruppen) + " groups)", "ms", Median(zeiten));
         z.hoechstens = 2000;
         alleErfuellt &= benchdaten::DruckeZiel(z);
     }
@@ -118,7 +114,7 @@ int main(int argc, char* argv[])
             zeiten.push_back(t.nsecsElapsed() / 1e6);
             gefunden = d.Gefunden().size();
         }
-        benchdaten::Ziel z(std::string(messungen[3]) + " (" + std::to_string(gefunden) + " missing)", "ms", Median(zeiten));
+        benchdaten::Ziel z(std::string(messungen[2]) + " (" + std::to_string(gefunden) + " missing)", "ms", Median(zeiten));
         z.hoechstens = 5000;
         alleErfuellt &= benchdaten::DruckeZiel(z);
     }
@@ -143,7 +139,7 @@ int main(int argc, char* argv[])
             DB().TitelDB.CommitTrans();
             peer.push_back(t.nsecsElapsed() / 1e6);
         }
-        benchdaten::Ziel z(std::string(messungen[4]) + " (" + std::to_string(titel.size()) + " titles)", "ms", Median(zeiten),
+        benchdaten::Ziel z(std::string(messungen[3]) + " (" + std::to_string(titel.size()) + " titles)", "ms", Median(zeiten),
                            Median(peer), "bare DELETE + INSERT ... SELECT");
         z.hoechstens = 1000;
         alleErfuellt &= benchdaten::DruckeZiel(z);

@@ -303,10 +303,10 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
 }
 
 Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-                        std::string_view updatableTable)
+                        std::string_view updatableTable, std::size_t firstRows)
 {
     Recordset rs;
-    rs.Open(connection, sql, params, lock, 0, updatableTable, true);
+    rs.Open(connection, sql, params, lock, 0, updatableTable, true, firstRows);
     return rs;
 }
 

@@ -1,4 +1,5 @@
 #include "ConnectionImpl.h"
+#include "RecordsetImpl.h"
 #include "jet/PreparedStatement.h"
 #include "Statement.h"
 
@@ -64,6 +65,9 @@ void Connection::Impl::Close() noexcept
     for (PreparedStatement* p : prepared)
         p->Release();
     prepared.clear();
+    for (PendingRead* r : reads)
+        r->Release();
+    reads.clear();
     sqlite3_close_v2(db);
     db = nullptr;
     ++generation;

@@ -12,6 +12,7 @@
 namespace jet {
 
 class PreparedStatement;
+struct PendingRead;
 class Workgroup;
 
 struct Connection::Impl {
@@ -29,6 +30,8 @@ struct Connection::Impl {
     std::shared_ptr<Workgroup> workgroup;
     // Statements kept prepared on this handle; closing releases them before the handle goes.
     std::set<PreparedStatement*> prepared;
+    // Recordsets' statements still delivering rows; closing ends them before the handle goes.
+    std::set<PendingRead*> reads;
 
     void Close() noexcept;
     ~Impl() { Close(); }

@@ -47,60 +47,80 @@ FieldType TypeFromDeclaration(const char* decl)
                                                : "no current row: the recordset is at its beginning or end");
 }
 
-// Runs the snapshot's query and keeps its rows.
-void LoadRows(Snapshot& s, sqlite3* db, ConditionGuard* guard)
+// Prepares the snapshot's query and takes its columns; the rows are read by ReadRows.
+std::unique_ptr<Statement> BeginRows(Snapshot& s, sqlite3* db, int& first)
 {
     const SourcePlan plan = PlanSource(db, s.source, s.lock == LockType::Optimistic, s.wantedTable);
-    Statement st(db, plan.sql);
-    st.Bind(s.params);
-    const int first = plan.updatable ? 1 : 0;
-    const int n = sqlite3_column_count(st.get());
+    auto st = std::make_unique<Statement>(db, plan.sql);
+    st->Bind(s.params);
+    first = plan.updatable ? 1 : 0;
+    const int n = sqlite3_column_count(st->get());
     s.updatable = plan.updatable;
     s.table = plan.table;
     s.columns.clear();
     for (int i = first; i < n; ++i) {
         RecordsetColumn c;
-        c.name = sqlite3_column_name(st.get(), i);
+        c.name = sqlite3_column_name(st->get(), i);
         c.folded = FoldCase(c.name);
-        c.type = TypeFromDeclaration(sqlite3_column_decltype(st.get(), i));
-        if (const char* t = sqlite3_column_table_name(st.get(), i))
+        c.type = TypeFromDeclaration(sqlite3_column_decltype(st->get(), i));
+        if (const char* t = sqlite3_column_table_name(st->get(), i))
             c.baseTable = t;
-        if (const char* o = sqlite3_column_origin_name(st.get(), i))
+        if (const char* o = sqlite3_column_origin_name(st->get(), i))
             c.baseColumn = o;
         s.columns.push_back(std::move(c));
     }
-    const int visible = n - first;
-    s.store = RowStore(visible + (plan.updatable ? 1 : 0));
+    s.store = RowStore(n - first + (plan.updatable ? 1 : 0));
     s.deleted.clear();
-    {
-        // Holding the connection's mutex for the whole read makes the column values safe to read
-        // without taking it again for every value.
-        sqlite3_mutex* mutex = sqlite3_db_mutex(db);
-        sqlite3_mutex_enter(mutex);
-        try {
-            while ((s.maxRecords <= 0 || static_cast<std::int64_t>(s.store.Rows()) < s.maxRecords) && st.Step()) {
-                const std::size_t row = s.store.AppendRow();
-                for (int i = 0; i < visible; ++i)
-                    s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
-                if (plan.updatable)
-                    s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
-                if (guard)
-                    guard->RowDelivered();
-            }
-        } catch (...) {
-            sqlite3_mutex_leave(mutex);
-            throw;
-        }
-        sqlite3_mutex_leave(mutex);
-    }
-    s.store.Shrink();
-    s.deleted.assign(s.store.Rows(), 0);
     s.rowidIndex.clear();
     s.indexedRows = 0;
+    return st;
 }
 
-// Runs the snapshot's query and keeps its rows; a user's condition under its guard.
-void Load(Snapshot& s)
+// Reads up to `most` rows of `st` into the snapshot, and stops early once `until` has passed;
+// true when the statement has no more rows (or the snapshot its maximum).
+bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std::size_t most,
+              std::optional<std::chrono::steady_clock::time_point> until = {})
+{
+    const int visible = static_cast<int>(s.columns.size());
+    const bool rowid = first == 1;
+    bool done = false;
+    // Holding the connection's mutex for the whole read makes the column values safe to read
+    // without taking it again for every value.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(sqlite3_db_handle(st.get()));
+    sqlite3_mutex_enter(mutex);
+    try {
+        for (std::size_t n = 0;; ++n) {
+            if (s.maxRecords > 0 && static_cast<std::int64_t>(s.store.Rows()) >= s.maxRecords) {
+                done = true;
+                break;
+            }
+            if (n >= most || (until && n % 64 == 63 && std::chrono::steady_clock::now() >= *until))
+                break;
+            if (!st.Step()) {
+                done = true;
+                break;
+            }
+            const std::size_t row = s.store.AppendRow();
+            for (int i = 0; i < visible; ++i)
+                s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
+            if (rowid)
+                s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
+            if (guard)
+                guard->RowDelivered();
+        }
+    } catch (...) {
+        sqlite3_mutex_leave(mutex);
+        s.deleted.resize(s.store.Rows(), 0);
+        throw;
+    }
+    sqlite3_mutex_leave(mutex);
+    s.deleted.resize(s.store.Rows(), 0);
+    return done;
+}
+
+// Runs the snapshot's query and keeps its rows; a user's condition under its guard. With
+// `firstRows`, only that many rows are read now and the statement stays for the rest.
+void Load(Snapshot& s, std::size_t firstRows = 0)
 {
     sqlite3* db = s.Handle();
     std::optional<ConditionGuard> guard;
@@ -113,13 +133,70 @@ void Load(Snapshot& s)
         }
     }
     try {
-        LoadRows(s, db, guard ? &*guard : nullptr);
+        int first = 0;
+        std::unique_ptr<Statement> st = BeginRows(s, db, first);
+        const bool done = ReadRows(s, *st, first, guard ? &*guard : nullptr, firstRows ? firstRows : SIZE_MAX);
+        if (!done)
+            s.reading = std::make_unique<PendingRead>(s.connection.lock(), std::move(st), first);
     } catch (...) {
         if (guard)
             guard->Rethrow();
         throw;
     }
 }
+
+// Reads on in a snapshot read in steps, until `until` (none: to the end); true at the end.
+bool ReadOn(Snapshot& s, std::optional<std::chrono::steady_clock::time_point> until)
+{
+    if (!s.reading)
+        return true;
+    if (!s.reading->statement || !s.ConnectionOpen()) {
+        s.reading.reset();
+        throw JetError(errClosed, "the recordset is closed: its connection was closed");
+    }
+    sqlite3* db = s.Handle();
+    std::optional<ConditionGuard> guard;
+    if (s.guarded)
+        guard.emplace(db);
+    const std::size_t before = s.store.Rows();
+    bool done = false;
+    try {
+        done = ReadRows(s, *s.reading->statement, s.reading->first, guard ? &*guard : nullptr, SIZE_MAX, until);
+    } catch (...) {
+        // The rows read so far stay; the rest cannot be read any more.
+        s.reading.reset();
+        ++s.version;
+        if (guard)
+            guard->Rethrow();
+        throw;
+    }
+    if (done)
+        s.reading.reset();
+    if (s.store.Rows() != before)
+        ++s.version;
+    return done;
+}
+
+} // namespace
+
+// ---- PendingRead ----
+
+PendingRead::PendingRead(const std::shared_ptr<Connection::Impl>& c, std::unique_ptr<Statement> st, int f)
+    : connection(c), statement(std::move(st)), first(f)
+{
+    if (c)
+        c->reads.insert(this);
+}
+
+PendingRead::~PendingRead()
+{
+    if (std::shared_ptr<Connection::Impl> c = connection.lock())
+        c->reads.erase(this);
+}
+
+void PendingRead::Release() noexcept { statement.reset(); }
+
+namespace {
 
 std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
 {
@@ -171,6 +248,12 @@ void RecordsetImpl::CheckOpen() const
 {
     if (!IsOpen())
         throw JetError(errClosed, "the recordset is closed");
+}
+
+void RecordsetImpl::ReadAll() const
+{
+    if (snap && snap->reading)
+        ReadOn(*snap, std::nullopt);
 }
 
 int RecordsetImpl::ColumnOf(std::string_view name) const
@@ -236,6 +319,7 @@ void RecordsetImpl::Rebuild()
     pos = 0;
     currentDeleted = false;
     builtVersion = snap->version;
+    builtDeletions = snap->deletions;
     seenRows = rows;
     posValid = false;
 }
@@ -248,18 +332,22 @@ void RecordsetImpl::Sync()
     const bool atEof = pos >= size;
     std::int64_t newPos = pos < 0 ? -1 : 0;
     bool curDeleted = currentDeleted;
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const bool gone = snap->deleted[order[i]] != 0;
-        if (static_cast<std::int64_t>(i) == pos) {
-            newPos = static_cast<std::int64_t>(keep);
-            if (gone)
-                curDeleted = true;
+    if (builtDeletions != snap->deletions) {
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool gone = snap->deleted[order[i]] != 0;
+            if (static_cast<std::int64_t>(i) == pos) {
+                newPos = static_cast<std::int64_t>(keep);
+                if (gone)
+                    curDeleted = true;
+            }
+            if (!gone)
+                order[keep++] = order[i];
         }
-        if (!gone)
-            order[keep++] = order[i];
+        order.resize(keep);
+    } else if (pos >= 0) {
+        newPos = pos;   // only rows added: the cursor stays where it is
     }
-    order.resize(keep);
     // Rows added through another cursor show at the end, as far as this cursor's filter lets them.
     for (std::size_t r = seenRows; r < snap->store.Rows(); ++r)
         if (!snap->deleted[r] && !filter.byBookmarks && (!criterion || criterion->Matches(snap->store, r)))
@@ -270,6 +358,7 @@ void RecordsetImpl::Sync()
     currentDeleted = curDeleted;
     seenRows = snap->store.Rows();
     builtVersion = snap->version;
+    builtDeletions = snap->deletions;
     posValid = false;
 }
 
@@ -302,11 +391,11 @@ Recordset::Recordset() : impl_(std::make_shared<RecordsetImpl>()) {}
 void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
                      std::int64_t maxRecords, std::string_view updatableTable)
 {
-    Open(connection, sql, params, lock, maxRecords, updatableTable, false);
+    Open(connection, sql, params, lock, maxRecords, updatableTable, false, 0);
 }
 
 void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-                     std::int64_t maxRecords, std::string_view updatableTable, bool guarded)
+                     std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows)
 {
     if (impl_->IsOpen())
         throw JetError(errGeneric, "the recordset is already open");
@@ -321,7 +410,7 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->maxRecords = maxRecords;
     s->wantedTable = std::string(updatableTable);
     s->guarded = guarded;
-    Load(*s);
+    Load(*s, firstRows);
 
     RecordsetImpl fresh;
     fresh.snap = std::move(s);
@@ -354,6 +443,21 @@ Connection Recordset::ActiveConnection() const
     return Connection(std::move(c));
 }
 
+bool Recordset::Reading() const { return impl_->snap && impl_->snap->reading != nullptr; }
+
+bool Recordset::FetchMore(std::chrono::milliseconds budget)
+{
+    RecordsetImpl& r = *impl_;
+    r.CheckOpen();
+    return ReadOn(*r.snap, std::chrono::steady_clock::now() + budget);
+}
+
+void Recordset::FetchAll()
+{
+    impl_->CheckOpen();
+    impl_->ReadAll();
+}
+
 ObjectState Recordset::State() const { return impl_->IsOpen() ? ObjectState::Open : ObjectState::Closed; }
 
 bool Recordset::IsUpdatable() const
@@ -377,6 +481,8 @@ void MoveToEnd(RecordsetImpl& r, bool last)
 {
     r.CheckOpen();
     r.Flush();
+    if (last)
+        r.ReadAll();
     r.Sync();
     if (r.order.empty())
         NoCurrentRow(false);
@@ -399,6 +505,10 @@ void Recordset::Move(std::int64_t rows)
     r.CheckOpen();
     r.Flush();
     r.Sync();
+    if (rows > 0 && r.snap->reading && r.pos + rows >= static_cast<std::int64_t>(r.order.size())) {
+        r.ReadAll();   // past the rows read so far: the rest first
+        r.Sync();
+    }
     const std::int64_t size = static_cast<std::int64_t>(r.order.size());
     if (rows == 0) {
         r.CurrentRow();
@@ -456,6 +566,10 @@ void Recordset::SetAbsolutePosition(std::int64_t position)
     r.CheckOpen();
     r.Flush();
     r.Sync();
+    if (position > static_cast<std::int64_t>(r.order.size()) && r.snap->reading) {
+        r.ReadAll();
+        r.Sync();
+    }
     if (position < 1 || position > static_cast<std::int64_t>(r.order.size()))
         throw JetError(errArgument, "position " + std::to_string(position) + " is outside the recordset");
     r.pos = position - 1;
@@ -477,7 +591,12 @@ void Recordset::SetBookmark(const Bookmark& bookmark)
     r.CheckOpen();
     r.Flush();
     r.Sync();
-    const long row = r.RowOfBookmark(bookmark);
+    long row = r.RowOfBookmark(bookmark);
+    if (row < 0 && r.snap->reading) {
+        r.ReadAll();
+        r.Sync();
+        row = r.RowOfBookmark(bookmark);
+    }
     const long p = row < 0 ? -1 : r.PositionOfRow(static_cast<std::size_t>(row));
     if (p < 0)
         throw JetError(errArgument, "the bookmark names no row of this recordset");
@@ -490,6 +609,7 @@ bool Recordset::Find(std::string_view criterion, std::int64_t skip, SearchDirect
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
+    r.ReadAll();
     r.Sync();
     const Criterion c = r.Compile(criterion);
     const std::int64_t size = static_cast<std::int64_t>(r.order.size());
@@ -548,6 +668,7 @@ void Recordset::SetFilter(const RecordFilter& filter)
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
+    r.ReadAll();
     std::optional<Criterion> compiled;
     const bool hasText = !filter.byBookmarks &&
                          filter.criterion.find_first_not_of(" \t\r\n") != std::string::npos;
@@ -567,6 +688,7 @@ void Recordset::SetSort(std::string_view sort)
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
+    r.ReadAll();
     std::vector<SortKey> keys;
     if (sort.find_first_not_of(" \t") != std::string_view::npos) {
         keys = ParseSort(sort);
@@ -674,6 +796,7 @@ std::string Recordset::GetString(std::string_view columnSeparator, std::string_v
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
+    r.ReadAll();
     r.Sync();
     std::string out;
     const std::int64_t size = static_cast<std::int64_t>(r.order.size());

@@ -13,6 +13,7 @@ void RecordsetImpl::CheckUpdatable() const
     CheckOpen();
     if (!snap->updatable)
         throw JetError(errReadOnly, "the recordset is read-only");
+    ReadAll();   // an edit waits for the rows still coming
 }
 
 std::map<int, Value> RecordsetImpl::Changes(const std::vector<std::string>& fields, const std::vector<Value>& values) const
@@ -181,6 +182,7 @@ void RecordsetImpl::DeleteCurrent()
         throw JetError(errRowChanged, "the row no longer exists in " + snap->table);
     snap->deleted[row] = 1;
     ++snap->version;
+    ++snap->deletions;
 }
 
 // ---- Recordset's editing members ----

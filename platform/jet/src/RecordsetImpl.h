@@ -5,6 +5,7 @@
 #include "Criterion.h"
 #include "RowStore.h"
 #include "SortOrder.h"
+#include "Statement.h"
 #include "jet/Recordset.h"
 
 #include <map>
@@ -23,6 +24,20 @@ struct RecordsetColumn {
     std::string baseTable, baseColumn;
 };
 
+// The statement of a snapshot that is read in steps. Its connection knows it and ends it before
+// the handle closes; otherwise it ends with its last row or when the snapshot goes.
+struct PendingRead {
+    PendingRead(const std::shared_ptr<Connection::Impl>& connection, std::unique_ptr<Statement> statement, int first);
+    ~PendingRead();
+    PendingRead(const PendingRead&) = delete;
+    PendingRead& operator=(const PendingRead&) = delete;
+    void Release() noexcept;          // the connection closes: the statement goes first
+
+    std::weak_ptr<Connection::Impl> connection;
+    std::unique_ptr<Statement> statement;   // null once released
+    int first;                        // 1 when column 0 is the hidden rowid
+};
+
 struct Snapshot {
     std::weak_ptr<Connection::Impl> connection;
     std::uint64_t generation = 0;
@@ -39,6 +54,9 @@ struct Snapshot {
     RowStore store;
     std::vector<std::uint8_t> deleted;
     std::uint64_t version = 0;        // raised when rows are added or deleted
+    std::uint64_t deletions = 0;      // raised when rows are deleted
+
+    std::unique_ptr<PendingRead> reading;   // rows still to come
 
     std::unordered_map<std::int64_t, std::uint32_t> rowidIndex;
     std::size_t indexedRows = 0;
@@ -65,6 +83,7 @@ struct RecordsetImpl {
     std::int64_t pos = 0;                // -1 BOF, order.size() EOF
     bool currentDeleted = false;         // the current row was deleted; pos is the row after it
     std::uint64_t builtVersion = 0;
+    std::uint64_t builtDeletions = 0;
     std::size_t seenRows = 0;
     std::vector<std::int32_t> posOfRow;
     bool posValid = false;
@@ -75,6 +94,8 @@ struct RecordsetImpl {
 
     void CheckOpen() const;
     bool IsOpen() const;
+    // Work that needs every row waits here until the rest of a snapshot read in steps is read.
+    void ReadAll() const;
     void Sync();
     void Rebuild();
     std::size_t CurrentRow();

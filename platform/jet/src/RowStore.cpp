@@ -1,15 +1,49 @@
 #include "RowStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace jet {
 
+namespace {
+
+// Blocks 0 .. kGrowing-1 double in size; the rows before the first block of full size.
+constexpr std::size_t kGrowing = 9;   // 16 << 8 == 4096
+constexpr std::size_t kRowsBeforeFull = 16 * ((std::size_t(1) << (kGrowing - 1)) - 1);
+static_assert((std::size_t(16) << (kGrowing - 1)) == 4096);
+
+} // namespace
+
+std::size_t RowStore::BlockRows(std::size_t block)
+{
+    return block + 1 < kGrowing ? kFirstBlockRows << block : kBlockRows;
+}
+
+RowStore::Place RowStore::PlaceOf(std::size_t row, int col) const
+{
+    std::size_t block, first;
+    if (row < kRowsBeforeFull) {
+        block = static_cast<std::size_t>(std::bit_width(row / kFirstBlockRows + 1)) - 1;
+        first = kFirstBlockRows * ((std::size_t(1) << block) - 1);
+    } else {
+        block = kGrowing - 1 + (row - kRowsBeforeFull) / kBlockRows;
+        first = kRowsBeforeFull + (block - (kGrowing - 1)) * kBlockRows;
+    }
+    return {block, (row - first) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(col)};
+}
+
 std::size_t RowStore::AppendRow()
 {
-    const std::size_t row = Rows();
-    cells_.resize(cells_.size() + static_cast<std::size_t>(columns_), 0);
-    types_.resize(types_.size() + static_cast<std::size_t>(columns_), static_cast<std::uint8_t>(ValueType::Null));
+    const std::size_t row = rows_;
+    if (columns_ > 0 && PlaceOf(row, 0).offset == 0) {
+        // A new block: cells zero, types Null (0); the rows before it stay where they are.
+        const std::size_t n = BlockRows(cells_.size()) * static_cast<std::size_t>(columns_);
+        static_assert(static_cast<int>(ValueType::Null) == 0);
+        cells_.emplace_back(new std::uint64_t[n]());
+        types_.emplace_back(new std::uint8_t[n]());
+    }
+    ++rows_;
     return row;
 }
 
@@ -46,86 +80,86 @@ void RowStore::SetFromStatement(std::size_t row, int col, sqlite3_stmt* st, int 
 
 void RowStore::SetFromValue(std::size_t row, int col, sqlite3_value* v)
 {
-    const std::size_t i = Index(row, col);
+    const Place p = PlaceOf(row, col);
+    std::uint64_t& cell = cells_[p.block][p.offset];
+    std::uint8_t& type = types_[p.block][p.offset];
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
         const std::int64_t x = sqlite3_value_int64(v);
-        std::memcpy(&cells_[i], &x, sizeof x);
-        types_[i] = static_cast<std::uint8_t>(ValueType::Integer);
+        std::memcpy(&cell, &x, sizeof x);
+        type = static_cast<std::uint8_t>(ValueType::Integer);
         break;
     }
     case SQLITE_FLOAT: {
         const double x = sqlite3_value_double(v);
-        std::memcpy(&cells_[i], &x, sizeof x);
-        types_[i] = static_cast<std::uint8_t>(ValueType::Float);
+        std::memcpy(&cell, &x, sizeof x);
+        type = static_cast<std::uint8_t>(ValueType::Float);
         break;
     }
     case SQLITE_TEXT: {
-        const unsigned char* p = sqlite3_value_text(v);
-        cells_[i] = StoreBytes(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
-        types_[i] = static_cast<std::uint8_t>(ValueType::Text);
+        const unsigned char* t = sqlite3_value_text(v);
+        cell = StoreBytes(t, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        type = static_cast<std::uint8_t>(ValueType::Text);
         break;
     }
     case SQLITE_BLOB: {
-        const void* p = sqlite3_value_blob(v);
-        cells_[i] = StoreBytes(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
-        types_[i] = static_cast<std::uint8_t>(ValueType::Blob);
+        const void* b = sqlite3_value_blob(v);
+        cell = StoreBytes(b, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        type = static_cast<std::uint8_t>(ValueType::Blob);
         break;
     }
     default:
-        cells_[i] = 0;
-        types_[i] = static_cast<std::uint8_t>(ValueType::Null);
+        cell = 0;
+        type = static_cast<std::uint8_t>(ValueType::Null);
     }
 }
 
 void RowStore::Set(std::size_t row, int col, const Value& v)
 {
-    const std::size_t i = Index(row, col);
+    std::uint64_t& cell = *Cell(row, col);
     switch (v.Type()) {
     case ValueType::Integer: {
         const std::int64_t x = v.AsInt();
-        std::memcpy(&cells_[i], &x, sizeof x);
+        std::memcpy(&cell, &x, sizeof x);
         break;
     }
     case ValueType::Float: {
         const double x = v.AsDouble();
-        std::memcpy(&cells_[i], &x, sizeof x);
+        std::memcpy(&cell, &x, sizeof x);
         break;
     }
     case ValueType::Text: {
         std::string_view t = v.TextView();
-        const std::uint64_t cell = StoreBytes(t.data(), t.size());
-        cells_[i] = cell;
+        cell = StoreBytes(t.data(), t.size());
         break;
     }
     case ValueType::Blob: {
         const auto& b = v.AsBlob()->bytes;
-        const std::uint64_t cell = StoreBytes(b.data(), b.size());
-        cells_[i] = cell;
+        cell = StoreBytes(b.data(), b.size());
         break;
     }
-    case ValueType::Null: cells_[i] = 0; break;
+    case ValueType::Null: cell = 0; break;
     }
-    types_[i] = static_cast<std::uint8_t>(v.Type());
+    *TypeCell(row, col) = static_cast<std::uint8_t>(v.Type());
 }
 
 std::int64_t RowStore::IntAt(std::size_t row, int col) const
 {
     std::int64_t v;
-    std::memcpy(&v, &cells_[Index(row, col)], sizeof v);
+    std::memcpy(&v, Cell(row, col), sizeof v);
     return v;
 }
 
 double RowStore::DoubleAt(std::size_t row, int col) const
 {
     double v;
-    std::memcpy(&v, &cells_[Index(row, col)], sizeof v);
+    std::memcpy(&v, Cell(row, col), sizeof v);
     return v;
 }
 
 std::string_view RowStore::BytesAt(std::size_t row, int col) const
 {
-    const std::uint64_t cell = cells_[Index(row, col)];
+    const std::uint64_t cell = *Cell(row, col);
     if (cell & kLargeBit)
         return large_[cell & ~kLargeBit];
     const Chunk& c = chunks_[cell >> 32];
@@ -151,18 +185,11 @@ Value RowStore::Get(std::size_t row, int col) const
     }
 }
 
-void RowStore::Shrink()
-{
-    // Copying back costs time; only worth it when much is spare.
-    if (cells_.capacity() > cells_.size() + cells_.size() / 4) {
-        cells_.shrink_to_fit();
-        types_.shrink_to_fit();
-    }
-}
-
 std::size_t RowStore::Bytes() const
 {
-    std::size_t n = cells_.capacity() * sizeof(std::uint64_t) + types_.capacity() + chunks_.capacity() * sizeof(Chunk);
+    std::size_t n = chunks_.capacity() * sizeof(Chunk);
+    for (std::size_t b = 0; b < cells_.size(); ++b)
+        n += BlockRows(b) * static_cast<std::size_t>(columns_) * (sizeof(std::uint64_t) + 1);
     for (const Chunk& c : chunks_)
         n += c.size;
     for (const std::string& l : large_)

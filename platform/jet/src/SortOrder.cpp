@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace jet {
 
@@ -21,11 +22,48 @@ bool EndsWithWord(std::string_view s, std::string_view word)
     return true;
 }
 
-// Per row and key: its class (0 Null, 1 number, 2 text, 3 blob), its number and its sort key.
+// Per row and key: its class (0 Null, 1 number, 2 text, 3 blob) and its number, or for a text
+// or blob its rank among the key's distinct values (equal ranks for values that sort equal).
 struct KeyData {
     std::vector<std::uint8_t> cls;
     std::vector<double> num;
-    std::vector<std::string> text;
+};
+
+// Ranks the texts (JETTEXT order) or blobs (bytewise) of one key: each distinct value gets its
+// sort key once, so a column whose values repeat (an interpreter per title) costs the collation
+// of its distinct values only.
+class Rangfolge {
+public:
+    explicit Rangfolge(bool text) : text_(text) {}
+    std::uint32_t Nummer(std::string_view wert)
+    {
+        auto [it, neu] = nummer_.try_emplace(wert, static_cast<std::uint32_t>(schluessel_.size()));
+        if (neu)
+            schluessel_.push_back(text_ ? JetSortKey(wert) : std::string(wert));
+        return it->second;
+    }
+    // Rank of every number handed out.
+    std::vector<std::uint32_t> Raenge() const
+    {
+        std::vector<std::uint32_t> folge(schluessel_.size());
+        for (std::size_t i = 0; i < folge.size(); ++i)
+            folge[i] = static_cast<std::uint32_t>(i);
+        std::sort(folge.begin(), folge.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return schluessel_[a] < schluessel_[b]; });
+        std::vector<std::uint32_t> rang(schluessel_.size());
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < folge.size(); ++i) {
+            if (i > 0 && schluessel_[folge[i]] != schluessel_[folge[i - 1]])
+                ++r;
+            rang[folge[i]] = r;
+        }
+        return rang;
+    }
+
+private:
+    bool text_;
+    std::unordered_map<std::string_view, std::uint32_t> nummer_;
+    std::vector<std::string> schluessel_;
 };
 
 } // namespace
@@ -74,17 +112,25 @@ void SortRows(std::vector<std::uint32_t>& rows, const RowStore& store, const std
         KeyData& d = data[k];
         d.cls.resize(rows.size());
         d.num.resize(rows.size());
-        d.text.resize(rows.size());
+        Rangfolge texte(true), blobs(false);
+        std::vector<std::uint32_t> nummer(rows.size());
+        const int c = keys[k].column;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::size_t r = rows[i];
-            const int c = keys[k].column;
             switch (store.TypeAt(r, c)) {
             case ValueType::Null: d.cls[i] = 0; break;
             case ValueType::Integer: d.cls[i] = 1; d.num[i] = static_cast<double>(store.IntAt(r, c)); break;
             case ValueType::Float: d.cls[i] = 1; d.num[i] = store.DoubleAt(r, c); break;
-            case ValueType::Text: d.cls[i] = 2; d.text[i] = JetSortKey(store.BytesAt(r, c)); break;
-            case ValueType::Blob: d.cls[i] = 3; d.text[i] = std::string(store.BytesAt(r, c)); break;
+            case ValueType::Text: d.cls[i] = 2; nummer[i] = texte.Nummer(store.BytesAt(r, c)); break;
+            case ValueType::Blob: d.cls[i] = 3; nummer[i] = blobs.Nummer(store.BytesAt(r, c)); break;
             }
+        }
+        const std::vector<std::uint32_t> textRang = texte.Raenge(), blobRang = blobs.Raenge();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (d.cls[i] == 2)
+                d.num[i] = textRang[nummer[i]];
+            else if (d.cls[i] == 3)
+                d.num[i] = blobRang[nummer[i]];
         }
     }
     std::vector<std::uint32_t> idx(rows.size());
@@ -96,10 +142,8 @@ void SortRows(std::vector<std::uint32_t>& rows, const RowStore& store, const std
             int r = 0;
             if (d.cls[a] != d.cls[b])
                 r = d.cls[a] < d.cls[b] ? -1 : 1;
-            else if (d.cls[a] == 1)
+            else if (d.cls[a] != 0)
                 r = d.num[a] < d.num[b] ? -1 : (d.num[a] > d.num[b] ? 1 : 0);
-            else if (d.cls[a] >= 2)
-                r = d.text[a].compare(d.text[b]);
             if (r != 0)
                 return keys[k].descending ? r > 0 : r < 0;
         }

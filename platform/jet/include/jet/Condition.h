@@ -32,9 +32,11 @@ void PruefeNurLesen(const Connection& connection, std::string_view sql);
 // value the statement builds. The guard is the connection's only while the rows are read, so the
 // rows' later writes run without it; Requery reads under it again. `lock` and `updatableTable`
 // as Recordset::Open: a title list over a condition stays editable. Refusals are ConditionError
-// (errSyntax, errAccessDenied, errTimeout, errTooBig).
+// (errSyntax, errAccessDenied, errTimeout, errTooBig). `firstRows` > 0 reads that many rows and
+// leaves the rest to come in steps (Recordset::FetchMore), each step under the guard again.
 Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
-                        LockType lock = LockType::ReadOnly, std::string_view updatableTable = {});
+                        LockType lock = LockType::ReadOnly, std::string_view updatableTable = {},
+                        std::size_t firstRows = 0);
 
 // OpenCondition with read-only rows.
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});

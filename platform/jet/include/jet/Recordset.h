@@ -9,6 +9,7 @@
 #include "jet/Connection.h"
 #include "jet/Value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +85,15 @@ public:
               std::string_view updatableTable = {});
     void Close();
     ObjectState State() const;
+
+    // Reading in steps (a recordset opened with its first rows only, see OpenCondition): the
+    // rows come in while the caller goes on. RecordCount and ValueAt see the rows read so far;
+    // what needs every row (MoveLast, moving or positioning past the rows read, Find, Filter,
+    // Sort, GetString, edits) first reads the rest. Clones share the rows as they come.
+    bool Reading() const;                           // rows are still to come
+    // Reads on for about `budget`; true once every row is read (also when none were to come).
+    bool FetchMore(std::chrono::milliseconds budget);
+    void FetchAll();
     bool IsOpen() const { return State() == ObjectState::Open; }
     bool IsUpdatable() const;
     const std::string& Source() const;              // the SQL text as given
@@ -166,10 +176,11 @@ public:
 private:
     friend class Field;
     friend Recordset OpenCondition(const Connection&, std::string_view, const std::vector<Value>&, LockType,
-                                   std::string_view);
-    // Open, with `guarded` for a statement that holds a user's condition (Condition.h).
+                                   std::string_view, std::size_t);
+    // Open, with `guarded` for a statement that holds a user's condition (Condition.h), and
+    // `firstRows` > 0 to read only that many rows now and the rest in steps.
     void Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-              std::int64_t maxRecords, std::string_view updatableTable, bool guarded);
+              std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows);
     explicit Recordset(std::shared_ptr<RecordsetImpl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<RecordsetImpl> impl_;
 };

@@ -211,7 +211,10 @@ protected:
 TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
 {
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
-    ASSERT_TRUE(Bis([&] { return (liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && liste->Geladen(); }));
+    ASSERT_TRUE(Bis([&] {
+        return (liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && liste->Geladen() &&
+               !liste->Gitter()->Modell()->Liest();
+    }));
     liste->parentWidget()->setGeometry(0, 0, 1450, 520);
     grids::DatenGitter* g = liste->Gitter();
     ASSERT_EQ(g->Modell()->rowCount(), kTitel);

@@ -304,11 +304,14 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
     const auto start = std::chrono::steady_clock::now();
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("Vorrang >= 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}});
-    const auto dauer = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(Listenfenster().size(), 1);
-    EXPECT_EQ(qobject_cast<frmTitelliste*>(Listenfenster().at(0)->widget())->Anzahl(), 200000);
+    frmTitelliste* liste = GeladeneListe();
+    // The rows after the first ones come in while the window shows, each step under the guard.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !liste->Gitter()->Modell()->Liest(); }, 120000));
+    const auto dauer = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(liste->Anzahl(), 200000);
     EXPECT_GT(dauer, std::chrono::milliseconds(200)) << "the library no longer outlasts the limit";
 }
 

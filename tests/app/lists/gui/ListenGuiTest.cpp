@@ -39,6 +39,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr int kTitel = 2000;
@@ -127,7 +130,10 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
     // "Alle Songs" from the search menu.
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
     frmTitelliste* alle = nullptr;
-    ASSERT_TRUE(Bis([&] { return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen(); }));
+    ASSERT_TRUE(Bis([&] {
+        return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen() &&
+               !alle->Gitter()->Modell()->Liest();
+    }));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
     EXPECT_TRUE(alle->windowTitle().startsWith(QStringLiteral("Alle Songs [2000")));
 
@@ -204,6 +210,80 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 
 } // namespace
 
+// "Alle Songs" shows its first rows while the rest are read: the window is there with rows in its
+// grid and no count in its caption; a sort, a selection of every row and an edit wait for the
+// last row, and then the list is whole, with its count in the caption. The rest are read only
+// while the event loop runs, so the state in between is looked at before it runs again.
+TEST_F(ListenGui, AllSongsShowsItsFirstRowsWhileTheRestAreRead)
+{
+    auto spalte = [](grids::DatenGitter* g, const char* feld) {
+        for (int i = 0; i < g->Modell()->columnCount(); ++i)
+            if (g->Modell()->Spalten()[i].dataField == QLatin1String(feld))
+                return i;
+        return -1;
+    };
+    struct Fall {
+        const char* was;
+        std::function<void(frmTitelliste*)> tun;
+        std::function<void(frmTitelliste*)> pruefe;
+    };
+    const qint64 hoechste = DB().TitelDB.OpenRecordset("SELECT MAX(TitelID) FROM tblTitel").Fields(0).GetValue().AsInt();
+    const std::vector<Fall> faelle = {
+        {"sort by the ID column, twice (descending)",
+         [&](frmTitelliste* w) {
+             w->Controller().DGSortieren(spalte(w->Gitter(), "TitelID"), false);
+             w->Controller().DGSortieren(spalte(w->Gitter(), "TitelID"), false);
+         },
+         [&](frmTitelliste* w) { EXPECT_EQ(w->Gitter()->Modell()->Schluessel(0), hoechste); }},
+        {"Ctrl+A in the grid",
+         [](frmTitelliste* w) { QTest::keyClick(w->Gitter(), Qt::Key_A, Qt::ControlModifier); },
+         [](frmTitelliste* w) { EXPECT_EQ(w->Gitter()->selectionModel()->selectedRows().size(), kTitel); }},
+        {"a digit typed into a rating cell",
+         [&](frmTitelliste* w) {
+             grids::DatenGitter* g = w->Gitter();
+             g->setFocus();
+             g->setCurrentIndex(g->Modell()->index(0, spalte(g, "Vorrang")));
+             QTest::keyClick(g, Qt::Key_5);
+         },
+         [](frmTitelliste* w) {
+             EXPECT_TRUE(w->Gitter()->EditorOffen());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        haupt->Befehl(QStringLiteral("mnuSucheAll"));
+        // No event has run since the command: the window holds the rows read before it showed.
+        frmTitelliste* w = nullptr;
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (auto* l = qobject_cast<frmTitelliste*>(s->widget()))
+                w = l;
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->Geladen());
+        grids::DatenGitter* g = w->Gitter();
+        EXPECT_TRUE(g->Modell()->Liest());
+        EXPECT_GT(g->Modell()->rowCount(), 0);
+        EXPECT_LT(g->Modell()->rowCount(), kTitel);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Alle Songs"));
+        const QImage bild = w->grab().toImage();   // painted without running the event loop
+        EXPECT_GE(g->rowAt(g->viewport()->height() / 2), 0);   // rows fill the grid
+        if (f.was == faelle.front().was)
+            bild.save(testhilfe::Bildschirmordner(QStringLiteral("lists")) + QStringLiteral("/alle_songs_erste_zeilen.png"));
+
+        f.tun(w);
+        EXPECT_FALSE(g->Modell()->Liest());
+        EXPECT_EQ(g->Modell()->rowCount(), kTitel);
+        f.pruefe(w);
+        // The count reaches the caption once every row is there.
+        EXPECT_TRUE(Bis([&] { return w->windowTitle().startsWith(QStringLiteral("Alle Songs [2000")); }))
+            << w->windowTitle().toStdString();
+        if (f.was == faelle.front().was)
+            testhilfe::SpeichereFenster(w, QStringLiteral("lists"), QStringLiteral("alle_songs_sortiert"));
+        w->parentWidget()->close();
+        ASSERT_TRUE(Bis([&] { return Offen<frmTitelliste>(QStringLiteral("frmTitelliste")) == nullptr; }));
+    }
+}
+
 TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
 {
     haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
@@ -240,7 +320,9 @@ TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
 
     QTest::mouseClick(w->OKButton(), Qt::LeftButton);
     frmTitelliste* liste = nullptr;
-    ASSERT_TRUE(Bis([&] { return (liste = qobject_cast<frmTitelliste*>(w->Ergebnis())) && liste->Geladen(); }));
+    ASSERT_TRUE(Bis([&] {
+        return (liste = qobject_cast<frmTitelliste*>(w->Ergebnis())) && liste->Geladen() && !liste->Gitter()->Modell()->Liest();
+    }));
     EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), anzahl);
     EXPECT_FALSE(w->isVisible());
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis"));

@@ -1,7 +1,11 @@
 #include "TestSupport.h"
 
 #include "jet/Command.h"
+#include "jet/Condition.h"
 #include "jet/Recordset.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace jettest;
 
@@ -562,4 +566,120 @@ TEST(Recordset, ValueAtReadsWithoutMovingTheCursor)
     EXPECT_EQ(rs.AbsolutePosition(), 3);
     EXPECT_EQ(ErrorOf([&] { rs.ValueAt(11, 0); }), jet::errArgument);
     EXPECT_EQ(ErrorOf([&] { rs.ValueAt(1, 2); }), jet::errArgument);
+}
+
+// ---- Reading in steps ----
+
+namespace {
+
+// A title table of `n` rows (TitelID 1..n, TagTitel "T<n>", Vorrang n % 7), for reading in steps.
+struct ManyTitles {
+    TempDir dir;
+    jet::Connection conn;
+    explicit ManyTitles(int n)
+    {
+        MakeDatabase(dir.File("m.db"), "",
+                     "CREATE TABLE tblTitel(TitelID INTEGER PRIMARY KEY, TagTitel TEXT COLLATE JETTEXT, Vorrang INTEGER);"
+                     "WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM z WHERE i < " +
+                         std::to_string(n) + ") INSERT INTO tblTitel SELECT i, 'T' || i, i % 7 FROM z;");
+        conn.Open("Data Source=" + dir.File("m.db"));
+    }
+    jet::Recordset FirstRows(std::size_t rows)
+    {
+        return jet::OpenCondition(conn, "SELECT * FROM tblTitel", {}, jet::LockType::Optimistic, {}, rows);
+    }
+};
+
+} // namespace
+
+TEST(RecordsetInSteps, RowsComeInStepsIntoEveryCursorAndReadBackExactly)
+{
+    // 10,000 rows cross the store's growing blocks (16, 32, ... 4096 rows) and two full ones.
+    ManyTitles db(10000);
+    jet::Recordset rs = db.FirstRows(20);
+    ASSERT_TRUE(rs.Reading());
+    EXPECT_EQ(rs.RecordCount(), 20);
+    EXPECT_EQ(rs.ValueAt(20, 1).AsText(), "T20");
+    jet::Recordset clone = rs.Clone();
+    clone.SetAbsolutePosition(3);
+    int steps = 0;
+    while (!rs.FetchMore(std::chrono::milliseconds(0)))
+        ++steps;
+    EXPECT_GT(steps, 1);   // a step without time reads only a few rows
+    EXPECT_FALSE(rs.Reading());
+    EXPECT_FALSE(clone.Reading());
+    EXPECT_EQ(rs.RecordCount(), 10000);
+    EXPECT_EQ(clone.RecordCount(), 10000);
+    EXPECT_EQ(clone.AbsolutePosition(), 3);   // the rows coming left the clone's cursor alone
+    for (int i = 1; i <= 10000; ++i) {
+        ASSERT_EQ(rs.ValueAt(i, 0).AsInt(), i);
+        ASSERT_EQ(rs.ValueAt(i, 1).AsText(), "T" + std::to_string(i));
+        ASSERT_EQ(rs.ValueAt(i, 2).AsInt(), i % 7);
+    }
+    EXPECT_TRUE(rs.FetchMore(std::chrono::milliseconds(0)));   // nothing more to come
+}
+
+TEST(RecordsetInSteps, WhatNeedsEveryRowReadsTheRestFirst)
+{
+    struct Fall {
+        const char* what;
+        std::function<void(jet::Recordset&)> tun;
+        std::function<void(jet::Recordset&)> pruefe;
+    };
+    const std::vector<Fall> faelle = {
+        {"MoveLast", [](jet::Recordset& rs) { rs.MoveLast(); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.GetValue("TitelID").AsInt(), 500); }},
+        {"MoveNext past the rows read",
+         [](jet::Recordset& rs) {
+             rs.SetAbsolutePosition(20);   // the last row read
+             rs.MoveNext();
+         },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.GetValue("TitelID").AsInt(), 21); }},
+        {"a walk to EOF", [](jet::Recordset& rs) { while (!rs.Eof()) rs.MoveNext(); }, [](jet::Recordset&) {}},
+        {"position past the rows read", [](jet::Recordset& rs) { rs.SetAbsolutePosition(400); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.GetValue("TitelID").AsInt(), 400); }},
+        {"bookmark of a row not yet read", [](jet::Recordset& rs) { rs.SetBookmark({"tblTitel", 321}); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.AbsolutePosition(), 321); }},
+        {"Find", [](jet::Recordset& rs) { EXPECT_TRUE(rs.Find("TagTitel = 'T499'", 0, jet::SearchDirection::Forward, jet::FindStart::First)); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.GetValue("TitelID").AsInt(), 499); }},
+        {"Filter", [](jet::Recordset& rs) { rs.SetFilter("Vorrang = 0"); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.RecordCount(), 500 / 7); }},
+        {"Sort", [](jet::Recordset& rs) { rs.SetSort("TitelID DESC"); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.GetValue("TitelID").AsInt(), 500); }},
+        {"GetString",
+         [](jet::Recordset& rs) {
+             const std::string t = rs.GetString();
+             EXPECT_EQ(std::count(t.begin(), t.end(), '\r'), 500);
+         },
+         [](jet::Recordset&) {}},
+        {"an edit", [](jet::Recordset& rs) { rs.Update({"Vorrang"}, {jet::Value(9)}); },
+         [](jet::Recordset& rs) { EXPECT_EQ(rs.ValueAt(1, 2).AsInt(), 9); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.what);
+        ManyTitles db(500);
+        jet::Recordset rs = db.FirstRows(20);
+        ASSERT_TRUE(rs.Reading());
+        f.tun(rs);
+        EXPECT_FALSE(rs.Reading());
+        if (std::string(f.what) != "Filter")
+            EXPECT_EQ(rs.RecordCount(), 500);
+        f.pruefe(rs);
+    }
+}
+
+TEST(RecordsetInSteps, ClosingTheConnectionEndsTheReadAndFreesTheFile)
+{
+    ManyTitles db(2000);
+    jet::Recordset rs = db.FirstRows(10);
+    ASSERT_TRUE(rs.Reading());
+    db.conn.Close();
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_EQ(ErrorOf([&] { rs.FetchMore(std::chrono::milliseconds(10)); }), jet::errClosed);
+    // No read is left on the file: another connection writes at once.
+    jet::Connection andere;
+    andere.Open("Data Source=" + db.dir.File("m.db"));
+    andere.Execute("BEGIN EXCLUSIVE");
+    andere.Execute("UPDATE tblTitel SET Vorrang = 1");
+    andere.Execute("COMMIT");
 }

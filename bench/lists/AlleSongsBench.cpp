@@ -1,0 +1,264 @@
+// "Alle Songs" as the user meets it: the menu command on a newly opened connection, with the
+// library's pages dropped from the page cache, until the grid's rows area has painted rows (a
+// paint event of the viewport while the grid holds rows, not a model signal); then, on the same
+// window, until every row is read (the caption shows the count), and a sort by interpreter from
+// the command until the rows area has painted again. At 5,000, 50,000 and 200,000 titles; every
+// run counts, the first one printed beside the repeats.
+// Goals: first rows within 300 ms at 50,000 and 1 s at 200,000 titles, at most 4.5 times as long
+// at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms.
+#include "Benchdaten.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Fensterregister.h"
+#include "core/basGlobal.h"
+#include "core/frmMain.h"
+#include "lists/ListenModul.h"
+#include "lists/frmTitelliste.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string Reihe(const std::vector<double>& v)
+{
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%s%.0f", i == 0 ? "" : (i == 1 ? "; repeats " : ", "), v[i]);
+        s += b;
+    }
+    return s;
+}
+
+// Drops the file's pages from the page cache (written back first, so that none stay dirty).
+void VergissSeiten(const std::filesystem::path& datei)
+{
+    const int fd = ::open(datei.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Watches every grid: the first paint of a grid's rows area while the grid holds rows. The paint
+// is run inside the watch, so the time taken includes the painting itself.
+class Maler : public QObject {
+public:
+    bool gesehen = false;
+    double ms = 0;
+    const QElapsedTimer* uhr = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || innen_ || gesehen || !uhr)
+            return false;
+        auto* g = qobject_cast<grids::DatenGitter*>(o->parent());
+        if (!g || g->viewport() != o || g->Modell()->rowCount() == 0)
+            return false;
+        innen_ = true;
+        QCoreApplication::sendEvent(o, e);
+        innen_ = false;
+        ms = uhr->nsecsElapsed() / 1e6;
+        gesehen = true;
+        return true;
+    }
+
+private:
+    bool innen_ = false;
+};
+
+frmTitelliste* NeueTitelliste(frmMain& haupt)
+{
+    for (QMdiSubWindow* s : haupt.MdiArea()->subWindowList())
+        if (auto* l = qobject_cast<frmTitelliste*>(s->widget()))
+            return l;
+    return nullptr;
+}
+
+template <typename Bedingung>
+bool Warte(Bedingung fertig, int ms = 120000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!fertig()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+struct Messung {
+    std::vector<double> ersteZeilen, alleZeilen, sortieren;
+    qint64 zeilen = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    clsDataGrids::SetzePiep([] {});
+
+    // Other sizes on the command line (for a profile of one size): the growth line then goes.
+    std::vector<long long> groessen = {5000, 50000, 200000};
+    if (argc > 1) {
+        groessen.clear();
+        for (int i = 1; i < argc; ++i)
+            groessen.push_back(std::stoll(argv[i]));
+    }
+    auto ersteText = [](long long n) {
+        return "Alle Songs from the menu: first painted rows, " + std::to_string(n) + " titles, cold cache, new connection";
+    };
+    auto sortText = [](long long n) {
+        return "Alle Songs: sort " + std::to_string(n) + " titles by interpreter, until painted";
+    };
+    const std::string wachstum = "Alle Songs first rows: growth from 50,000 to 200,000 titles";
+    std::map<long long, std::filesystem::path> dateien;
+    try {
+        for (long long n : groessen) {
+            benchdaten::Bestand b;
+            b.titel = n;
+            const std::filesystem::path quelle = benchdaten::Hauptdatenbank(b);
+            benchdaten::PruefePlatz(benchdaten::Ordner(), std::filesystem::file_size(quelle));
+            dateien[n] = benchdaten::Ordner() / ("allesongs-" + std::to_string(n) + "-ZQ.mdb");
+            benchdaten::KopiereDatenbank(b, dateien[n]);   // the window stores its layout
+        }
+    } catch (const benchdaten::KeinPlatz&) {
+        for (long long n : groessen) {
+            benchdaten::DruckeKeinPlatz(ersteText(n), n == 5000 ? "" : (n == 50000 ? "<= 300 ms" : "<= 1000 ms"));
+            benchdaten::DruckeKeinPlatz(sortText(n), n == 200000 ? "<= 300 ms" : "");
+        }
+        benchdaten::DruckeKeinPlatz(wachstum, "<= 4.5x");
+        return 0;
+    }
+    auto oeffne = [&](long long n) {
+        DB().TitelDB.Open("Data Source=" + dateien[n].string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+    };
+
+    oeffne(groessen.front());
+    Fensterregister::LeereRegister();
+    ListenModul::Registriere();
+    frmMain haupt;
+    haupt.resize(1600, 1000);
+    haupt.show();
+    QApplication::processEvents();
+    QAction* befehl = haupt.findChild<QAction*>(QStringLiteral("mnuSucheAll"));
+    if (!befehl) {
+        std::printf("the menu command \"Alle Songs\" was not found\n");
+        return 1;
+    }
+    Maler maler;
+    app.installEventFilter(&maler);
+
+    std::map<long long, Messung> messungen;
+    for (long long n : groessen) {
+        Messung& m = messungen[n];
+        const int laeufe = 3;
+        for (int lauf = 0; lauf < laeufe; ++lauf) {
+            DB().TitelDB.Close();
+            VergissSeiten(dateien[n]);
+            oeffne(n);
+            QApplication::processEvents();
+            QElapsedTimer uhr;
+            maler.gesehen = false;
+            maler.uhr = &uhr;
+            uhr.start();
+            befehl->trigger();
+            if (!Warte([&] { return maler.gesehen; })) {
+                std::printf("no rows were painted\n");
+                return 1;
+            }
+            m.ersteZeilen.push_back(maler.ms);
+            maler.uhr = nullptr;
+            frmTitelliste* liste = NeueTitelliste(haupt);
+            if (!liste) {
+                std::printf("no title list opened\n");
+                return 1;
+            }
+            const qint64 soll = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel").Fields(0).GetValue().AsInt();
+            // Every row read: the caption carries the count.
+            const QString ende = QStringLiteral(" [") + QString::number(soll);
+            if (!Warte([&] { return liste->windowTitle().contains(ende) && liste->Gitter()->Modell()->rowCount() == soll; })) {
+                std::printf("the rows did not all arrive: caption \"%s\", %d of %lld rows\n", qPrintable(liste->windowTitle()),
+                            liste->Gitter()->Modell()->rowCount(), static_cast<long long>(soll));
+                return 1;
+            }
+            m.alleZeilen.push_back(uhr.nsecsElapsed() / 1e6);
+            m.zeilen = liste->Gitter()->Modell()->rowCount();
+
+            grids::DatenGitter* g = liste->Gitter();
+            int interpret = -1;
+            for (int i = 0; i < g->Modell()->columnCount(); ++i)
+                if (g->Modell()->Spalten()[i].dataField == QLatin1String("Interpret"))
+                    interpret = i;
+            QElapsedTimer s;
+            s.start();
+            liste->Controller().DGSortieren(interpret, false);
+            g->viewport()->repaint();
+            m.sortieren.push_back(s.nsecsElapsed() / 1e6);
+            std::printf("  %lld titles, run %d: first rows %.0f ms, all %lld rows %.0f ms, sort %.0f ms\n", n, lauf + 1,
+                        m.ersteZeilen.back(), static_cast<long long>(m.zeilen), m.alleZeilen.back(), m.sortieren.back());
+            std::fflush(stdout);
+            liste->parentWidget()->close();
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    bool alleErfuellt = true;
+    for (long long n : groessen) {
+        const Messung& m = messungen[n];
+        benchdaten::Ziel z(ersteText(n) + ", median of " + std::to_string(m.ersteZeilen.size()) + " (first " +
+                               Reihe(m.ersteZeilen) + " ms)",
+                           "ms", Median(m.ersteZeilen));
+        if (n == 50000)
+            z.hoechstens = 300;
+        else if (n == 200000)
+            z.hoechstens = 1000;
+        alleErfuellt &= benchdaten::DruckeZiel(z);
+        benchdaten::DruckeZiel(benchdaten::Ziel("Alle Songs: every row read (" + std::to_string(m.zeilen) +
+                                                    "), caption with the count (first " + Reihe(m.alleZeilen) + " ms)",
+                                                "ms", Median(m.alleZeilen)));
+        benchdaten::Ziel s(sortText(n) + " (first " + Reihe(m.sortieren) + " ms)", "ms", Median(m.sortieren));
+        if (n == 200000)
+            s.hoechstens = 300;
+        alleErfuellt &= benchdaten::DruckeZiel(s);
+    }
+    if (messungen.count(50000) && messungen.count(200000)) {
+        benchdaten::Ziel w(wachstum, "x", Median(messungen[200000].ersteZeilen) / Median(messungen[50000].ersteZeilen));
+        w.hoechstens = 4.5;
+        alleErfuellt &= benchdaten::DruckeZiel(w);
+    }
+    haupt.hide();
+    DB().TitelDB.Close();
+    for (const auto& [n, datei] : dateien)
+        std::filesystem::remove(datei);
+    return alleErfuellt ? 0 : 1;
+}
