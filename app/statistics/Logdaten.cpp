@@ -26,9 +26,10 @@ QString LogTabelle(int wahl)
 
 namespace {
 
+// Hours 0 to 24 take every play with a readable time: its hour is then computed once, not twice.
 const char* const kBereich =
-    " WHERE L.Einsatz >= ? AND L.Einsatz < ? AND CAST(strftime('%H', L.Einsatz) AS INTEGER) >= ?"
-    " AND CAST(strftime('%H', L.Einsatz) AS INTEGER) < ?";
+    " WHERE L.Einsatz >= ?1 AND L.Einsatz < ?2 AND ((?3 <= 0 AND ?4 >= 24 AND strftime('%H', L.Einsatz) IS NOT NULL)"
+    " OR (CAST(strftime('%H', L.Einsatz) AS INTEGER) >= ?3 AND CAST(strftime('%H', L.Einsatz) AS INTEGER) < ?4))";
 
 std::string Tabelle(const QString& tabelle)
 {
