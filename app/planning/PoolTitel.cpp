@@ -5,6 +5,7 @@
 #include "planning/PlanTabellen.h"
 #include "planning/PlanungsFehler.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace planung {
@@ -40,6 +41,15 @@ std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& ta
         jet::ThrowEngineError(h, sqlite3_errcode(h), "LadePool");
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
     std::vector<PoolTitel> pool;
+    {
+        // Room for every row at once: a pool of a whole library would otherwise be moved to new
+        // memory a dozen times while it grows.
+        sqlite3_stmt* z = nullptr;
+        if (sqlite3_prepare_v2(h, ("SELECT count(*) FROM " + t).c_str(), -1, &z, nullptr) == SQLITE_OK &&
+            sqlite3_step(z) == SQLITE_ROW)
+            pool.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(z, 0))));
+        sqlite3_finalize(z);
+    }
     // Integers and texts straight from the engine; any other storage goes the recordset's way.
     const auto ganz = [st](int i) {
         return sqlite3_column_type(st, i) == SQLITE_INTEGER ? static_cast<std::int64_t>(sqlite3_column_int64(st, i))
