@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
@@ -321,6 +322,12 @@ int main(int argc, char** argv)
         frmMain haupt;
         haupt.resize(1600, 1000);
         haupt.show();
+        // The distribution opens modally; here it is shown and the run goes on.
+        QPointer<frmListenAnalyse> gezeigt;
+        haupt.SetzeModalAnzeige([&](QWidget* w) {
+            gezeigt = qobject_cast<frmListenAnalyse*>(w);
+            w->show();
+        });
         haupt.Befehl(QStringLiteral("mnuSucheAll"));
         QApplication::processEvents();
         frmTitelliste* alle = Kind<frmTitelliste>(haupt);
@@ -334,7 +341,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             alle->Knopf(QStringLiteral("Info"))->trigger();
-            frmListenAnalyse* analyse = Kind<frmListenAnalyse>(haupt);
+            frmListenAnalyse* analyse = gezeigt ? gezeigt.data() : Kind<frmListenAnalyse>(haupt);
             if (!analyse || !analyse->Gezaehlt()) {
                 std::printf("rating distribution did not count\n");
                 return 1;
@@ -356,7 +363,11 @@ int main(int argc, char** argv)
             const double peerMs = p.nsecsElapsed() / 1e6;
             if (summe * 5 != peerSumme)
                 std::printf("warning: counted %lld, bare %lld\n", static_cast<long long>(summe), static_cast<long long>(peerSumme));
-            analyse->parentWidget()->close();
+            if (analyse == gezeigt.data())
+                analyse->close();
+            else
+                analyse->parentWidget()->close();
+            gezeigt = nullptr;
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             std::printf("  distribution run %d: %.1f ms, bare %.1f ms\n", lauf, ms, peerMs);
             zeiten.push_back(ms);
