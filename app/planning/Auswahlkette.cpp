@@ -58,14 +58,16 @@ std::int64_t Auswahlkette::SortZeit(const PoolTitel& t)
 
 void Auswahlkette::BaueIndex()
 {
-    for (auto& k : klassen_)
-        k.clear();
     titelPos_.clear();
     jeInterpret_.clear();
+    titelPos_.reserve(pool_.size());
+    // Each class's order is sorted once and taken in as a whole: a set built from a sorted range
+    // costs a constant per title, an insert one at a time a logarithm.
+    std::array<std::vector<Schluessel>, 11> jeKlasse;
     bool erstes = true;
     for (std::size_t i = 0; i < pool_.size(); ++i) {
         const auto& t = pool_[i];
-        klassen_[t.vorrang].emplace(SortZeit(t), i);
+        jeKlasse[t.vorrang].emplace_back(SortZeit(t), i);
         titelPos_.emplace(t.titelID, i);
         ++jeInterpret_[t.interpretID][t.vorrang];
         if (t.bpm) {
@@ -73,6 +75,11 @@ void Auswahlkette::BaueIndex()
             bpmGroesst_ = erstes ? *t.bpm : std::max(bpmGroesst_, *t.bpm);
             erstes = false;
         }
+    }
+    for (std::size_t v = 0; v < jeKlasse.size(); ++v) {
+        std::sort(jeKlasse[v].begin(), jeKlasse[v].end());
+        // Keys are unique (the position is part of them), as they were for one insert at a time.
+        klassen_[v] = std::set<Schluessel>(jeKlasse[v].begin(), jeKlasse[v].end());
     }
 }
 

@@ -104,25 +104,32 @@ void ErzeugeTempLog(const jet::Connection& db)
 }
 
 namespace {
-void ErzeugeStreamingLog(const jet::Connection& db, const char* saat)
+Saatzeilen ErzeugeStreamingLog(const jet::Connection& db, const char* saat)
 {
-    LoescheTabelle(db, "StreamingLog");
+    Saatzeilen zeilen;
+    // The old table goes in the same transaction as the new one comes: one commit for both.
     InEinemSchritt(db, [&] {
+        if (HatTabelle(db, "StreamingLog"))
+            jet::Catalog(db.Handle()).DeleteTable("StreamingLog");
         jet::Catalog(db.Handle())
             .CreateTable("StreamingLog", {{"StrID", jet::DataType::Integer, 0, false, true},
                                           {"TitelID", jet::DataType::Integer},
                                           {"Einsatz", jet::DataType::Date}});
         // Rows first, then the index: one sort instead of an index insert per row.
-        if (saat)
-            jet::Connection(db).Execute(saat);
+        if (saat) {
+            jet::Connection c(db);
+            zeilen.anzahl = c.Execute(saat);
+            zeilen.letzteStrID = zeilen.anzahl > 0 ? c.LastInsertId() : 0;
+        }
         ErzeugeEinsatzIndex(db, "StreamingLog");
     });
+    return zeilen;
 }
 } // namespace
 
 void ErzeugeStreamingLog(const jet::Connection& db) { ErzeugeStreamingLog(db, nullptr); }
 
-void ErzeugeStreamingLogAusPool(const jet::Connection& db) { ErzeugeStreamingLog(db, sql::TLogInStreamingLog); }
+Saatzeilen ErzeugeStreamingLogAusPool(const jet::Connection& db) { return ErzeugeStreamingLog(db, sql::TLogInStreamingLog); }
 
 void ErgaenzeLogIndizes(const jet::Connection& db)
 {

@@ -38,7 +38,12 @@ void ErzeugeTempLog(const jet::Connection& db);      // empty; an existing one i
 // Drops StreamingLog and makes it anew, empty.
 void ErzeugeStreamingLog(const jet::Connection& db);
 // The same, seeded with one row per title of TitelPool (TLogInStreamingLog), in one transaction.
-void ErzeugeStreamingLogAusPool(const jet::Connection& db);
+// The seeded rows take the StrIDs up to letzteStrID in a row, in the order of TitelPool's rows.
+struct Saatzeilen {
+    std::int64_t anzahl = 0;
+    std::int64_t letzteStrID = 0;
+};
+Saatzeilen ErzeugeStreamingLogAusPool(const jet::Connection& db);
 // Adds the time index to each existing log that lacks it (databases from before it existed).
 void ErgaenzeLogIndizes(const jet::Connection& db);
 

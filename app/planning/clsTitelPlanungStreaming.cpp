@@ -18,10 +18,11 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
     auto pool = LadePool(db_, poolTabelle_);
     if (pool.empty())
         return;
-    ErzeugeStreamingLogAusPool(db_);
+    const Saatzeilen saat = ErzeugeStreamingLogAusPool(db_);
     log_.clear();
     letzteStrID_ = 0;
-    HoleNeueLogZeilen();
+    if (!SaatAusPool(pool, saat))
+        HoleNeueLogZeilen();
 
     const Zeitpunkt jetzt = umgebung_.jetzt();
     const std::string jetztText = ZeitText(jetzt);
@@ -48,6 +49,36 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
         kette_.SetzeVorgaenger(0, 0, 0);
     }
     bereit_ = true;
+}
+
+bool clsTitelPlanungStreaming::SaatAusPool(const std::vector<PoolTitel>& pool, const Saatzeilen& saat)
+{
+    // The seeded rows are the pool's last plays, one per title in the order the pool was read:
+    // the planner takes them from the pool instead of reading the rows just written back. The
+    // first and the last seeded row confirm the order; otherwise the rows are read.
+    const auto n = static_cast<std::int64_t>(pool.size());
+    if (n == 0 || saat.anzahl != n)
+        return false;
+    const std::int64_t erste = saat.letzteStrID - n + 1;
+    jet::Recordset rs = db_.OpenRecordset("SELECT StrID, TitelID FROM StreamingLog WHERE StrID IN (?, ?) ORDER BY StrID",
+                                          {static_cast<long long>(erste), static_cast<long long>(saat.letzteStrID)},
+                                          jet::LockType::ReadOnly);
+    const std::int64_t ende = n == 1 ? 1 : 2;
+    std::int64_t gefunden = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++gefunden) {
+        const PoolTitel& erwartet = gefunden == 0 ? pool.front() : pool.back();
+        if (gefunden >= ende || rs[1].IsNull() || rs[1].GetValue().AsInt() != erwartet.titelID)
+            return false;
+    }
+    if (gefunden != ende)
+        return false;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const PoolTitel& t = pool[static_cast<std::size_t>(i)];
+        if (t.letztesAbspiel)
+            log_.emplace(*t.letztesAbspiel, erste + i, t.titelID);
+    }
+    letzteStrID_ = saat.letzteStrID;
+    return true;
 }
 
 void clsTitelPlanungStreaming::HoleNeueLogZeilen()

@@ -6,6 +6,7 @@
 #include "planning/Auswahlkette.h"
 #include "planning/PlanungsFehler.h"
 #include "planning/PlanungsSpur.h"
+#include "planning/PlanTabellen.h"
 #include "planning/PlanungsUmgebung.h"
 #include "planning/clsAuswahlBerechnen.h"
 
@@ -77,6 +78,7 @@ private:
         std::int64_t titelID;
     };
     void HoleNeueLogZeilen();
+    bool SaatAusPool(const std::vector<PoolTitel>& pool, const Saatzeilen& saat);
     std::unordered_set<std::int64_t> TitelImFenster(Zeitpunkt unten, Zeitpunkt oben) const;
 
     jet::Connection db_;

@@ -26,9 +26,10 @@ QString LogTabelle(int wahl)
 
 namespace {
 
+// Hours 0 to 24 take every play with a readable time: its hour is then computed once, not twice.
 const char* const kBereich =
-    " WHERE L.Einsatz >= ? AND L.Einsatz < ? AND CAST(strftime('%H', L.Einsatz) AS INTEGER) >= ?"
-    " AND CAST(strftime('%H', L.Einsatz) AS INTEGER) < ?";
+    " WHERE L.Einsatz >= ?1 AND L.Einsatz < ?2 AND ((?3 <= 0 AND ?4 >= 24 AND strftime('%H', L.Einsatz) IS NOT NULL)"
+    " OR (CAST(strftime('%H', L.Einsatz) AS INTEGER) >= ?3 AND CAST(strftime('%H', L.Einsatz) AS INTEGER) < ?4))";
 
 std::string Tabelle(const QString& tabelle)
 {
@@ -60,17 +61,20 @@ std::string Quelle(const jet::Connection& db, const QString& tabelle)
 
 namespace {
 
+// The plays of the range come first, in title order, and only then meet their titles: the title
+// rows are then read in the order of their key, each page once, instead of once per play at
+// random. Plays with the same start keep the order of their key.
 std::string LogAbfrageAus(const std::string& quelle)
 {
     return "SELECT L.Einsatz, L.TitLogID, tblTitel.TagTitel, tblInterpreten.Interpret, tblTitel.Vorrang, tblTitel.Def2,"
            " tblTitel.Def3, tblTitel.Def4, tblTitel.Def5, tblID3Genres.Genre, tblTitel.DauerInSeks, tblTitel.VollerPfad,"
-           " tblTitel.TagJahr, tblTitel.BPM, tblAlben.AlbumName, tblTitel.\"Größe\", L.TitelID FROM " +
-           quelle +
-           " AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID"
+           " tblTitel.TagJahr, tblTitel.BPM, tblAlben.AlbumName, tblTitel.\"Größe\", L.TitelID FROM"
+           " (SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " +
+           quelle + " AS L" + kBereich +
+           " ORDER BY L.TitelID) AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID"
            " LEFT JOIN tblInterpreten ON tblTitel.InterpretID = tblInterpreten.InterpretID"
            " LEFT JOIN tblAlben ON tblTitel.AlbumID = tblAlben.AlbumID"
-           " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID" +
-           kBereich + " ORDER BY L.Einsatz";
+           " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID ORDER BY L.Einsatz, L.TitLogID";
 }
 
 } // namespace
@@ -114,9 +118,12 @@ void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::v
 {
     jet::Recordset t;
     t.Open(db,
-           "SELECT tblTitel.TitelID, COUNT(*) AS CntTitel, tblTitel.TagTitel, tblTitel.Vorrang FROM " +
-               Quelle(db, tabelle) + " AS L INNER JOIN tblTitel ON L.TitelID = tblTitel.TitelID" + kBereich +
-               " GROUP BY tblTitel.TitelID, tblTitel.TagTitel, tblTitel.Vorrang ORDER BY tblTitel.TagTitel",
+           // Counted per title first, so that each title row is read once and in key order.
+           "SELECT tblTitel.TitelID, C.CntTitel, tblTitel.TagTitel, tblTitel.Vorrang FROM"
+           " (SELECT L.TitelID, COUNT(*) AS CntTitel FROM " +
+               Quelle(db, tabelle) + " AS L" + kBereich +
+               " GROUP BY L.TitelID) AS C INNER JOIN tblTitel ON C.TitelID = tblTitel.TitelID"
+               " ORDER BY tblTitel.TagTitel, tblTitel.TitelID",
            p, jet::LockType::ReadOnly);
     const std::int64_t m = t.RecordCount();
     for (std::int64_t z = 1; z <= m; ++z) {
@@ -171,7 +178,7 @@ std::string GefilterteAbfrageAus(const std::string& logAbfrage, const QString& b
         sql += "(" + jet::TranslateCondition(b.toStdString()) + ")";
     if (titel)
         sql += std::string(b.isEmpty() ? "" : " AND ") + "TitelID = ?";
-    return sql + " ORDER BY Einsatz";
+    return sql + " ORDER BY Einsatz, TitLogID";
 }
 
 } // namespace
@@ -182,12 +189,18 @@ std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, 
 }
 
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID)
+                  const QString& bedingung, qint64 titelID, const Bereich* titel)
 {
     const QString tabelle = LogTabelle(wahl);
     const std::vector<jet::Value> bereich = Parameter(erster, letzter, von, bis);
     Auszug a;
-    Titelzahlen(db, tabelle, bereich, a.bereich);
+    if (titel) {
+        Tabelle(tabelle);   // the same refusal of an unknown log as the count's
+        a.bereich.anzahlen = titel->anzahlen;
+        a.bereich.titel = titel->titel;
+    } else {
+        Titelzahlen(db, tabelle, bereich, a.bereich);
+    }
     std::vector<jet::Value> p = bereich;
     if (titelID > 0)
         p.emplace_back(static_cast<long long>(titelID));

@@ -58,8 +58,9 @@ struct Auszug {
     Bereich bereich;
 };
 // A condition that is not one reading statement, or that the engine refuses, throws; so does a
-// missing log table.
+// missing log table. `titel`, when given, holds the plays per title of this very range, read just
+// before (the title list's fill): they are taken instead of being counted again.
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID);
+                  const QString& bedingung, qint64 titelID, const Bereich* titel = nullptr);
 
 } // namespace Logdaten

@@ -464,8 +464,10 @@ void frmTitelAnzeige::Oeffne()
     if (!schritt([&] {
             SetzeScrolls();
             BoxenInGD();
-        }))
+        })) {
+        frischeTitelzahlen_.reset();
         return;
+    }
     SetzeWochenTipps(2);
     // Narrower than the navigation bar and the scroll bar, the bar would lose its last buttons.
     setMinimumWidth(tbarNav_->sizeHint().width() + 2 * VScroll1_->sizeHint().width());
@@ -496,11 +498,13 @@ void frmTitelAnzeige::FuelleTitelCombo()
     cmbTitelWahl_->setCurrentIndex(-1);
     const int von = Bereichsregeln::Stunde(cmbZeit_[0]->currentText());
     const int bis = Bereichsregeln::Stunde(cmbZeit_[1]->currentText());
-    const Logdaten::Bereich b =
+    frischeTitelzahlen_.reset();
+    Logdaten::Bereich b =
         Logdaten::LiesTitel(DB().TitelDB, logWahl_, dtpDatum_[0]->date(), dtpDatum_[1]->date(), von, bis);
     for (const Logdaten::Titel& t : b.titel)
         cmbTitelWahl_->addItem(t.titelMitDaten, QVariant::fromValue<qint64>(t.titelID));
     cmbTitelWahl_->setCurrentIndex(-1);
+    frischeTitelzahlen_ = Titelzahlen{logWahl_, dtpDatum_[0]->date(), dtpDatum_[1]->date(), von, bis, std::move(b)};
 }
 
 void frmTitelAnzeige::BoxenInGD()
@@ -724,8 +728,17 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         titel = titelWahl_;
         filter = QStringLiteral("TitelID=") + QString::number(titelWahl_);
     }
+    // Counts of the title list's fill just before, for the same range and log, are taken as
+    // they are; any later refresh counts anew.
+    std::optional<Titelzahlen> frisch;
+    frisch.swap(frischeTitelzahlen_);
+    const Logdaten::Bereich* gezaehlt = nullptr;
+    if (frisch && frisch->log == logWahl_ && frisch->ab == abDat_ && frisch->bis == bisDat_ && frisch->von == vonZeit_ &&
+        frisch->bisStunde == bisZeit_)
+        gezaehlt = &frisch->bereich;
     try {
-        Logdaten::Auszug a = Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung, titel);
+        Logdaten::Auszug a =
+            Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung, titel, gezaehlt);
         TAZ_->SetzeSQLFilter(filter);
         TAZ_->NeuerBereich(abDat_, bisDat_, vonZeit_, bisZeit_);
         TAZ_->SetzeDaten(std::move(a.bereich.abspielungen), std::move(a.bereich.anzahlen));

@@ -8,6 +8,7 @@
 #include "core/IKindfenster.h"
 #include "grids/DatenGitter.h"
 #include "grids/clsDataGrids.h"
+#include "statistics/Logdaten.h"
 #include "statistics/clsAbspieleAnzeigen.h"
 
 #include "jet/Recordset.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -145,6 +147,15 @@ private:
     QStringList texte_;
     QString kopf_;
     QDate abDat_, bisDat_;
+    // The plays per title of the title list's last fill, kept until the refresh that follows it
+    // reads the same range: the two then count once.
+    struct Titelzahlen {
+        int log;
+        QDate ab, bis;
+        int von, bisStunde;
+        Logdaten::Bereich bereich;
+    };
+    std::optional<Titelzahlen> frischeTitelzahlen_;
     int vonZeit_ = 0, bisZeit_ = 24;
     int titelWahl_ = 0;
     QString auswahlSQL_;

@@ -1,14 +1,19 @@
-// The planners on the roads users wait for: the shared encrypted library on disk (50,000 titles,
-// 1,000,000 and 4,000,000 play-log rows), its sound files on disk and the real file test.
+// The planners on the roads users wait for: the shared encrypted library on disk, its sound
+// files on disk and the real file test.
 //   pool build      the player's pool from the saved search of all titles, file check included
 //   file check      CheckForSoundFiles over the 50,000 existing files, against a bare stat() loop
 //                   over the same paths (warm cache, same run)
 //   set-up          init of the streaming and of the playlist planner (the start values read the
-//                   play log) at 1,000,000 and 4,000,000 log rows
-//   pick            one pick of the streaming planner with four titles ahead
-//   week            the playlist planner over 7 days x 24 hours
-// Every figure is the median of several runs; one goal line each.
+//                   play log) at 5,000, 50,000 and 200,000 titles with 1,000,000 log rows and at
+//                   50,000 titles with 4,000,000; on a newly opened connection to a file dropped
+//                   from the page cache, right after the pool build, as the player does it
+//   pick            one pick of the streaming planner with four titles ahead, the first right
+//                   after the first plan on such a connection
+//   week            the playlist planner over 7 days x 24 hours (median of 3)
+// The first run is the figure of the goal; the repeats are printed beside it. Growth lines
+// compare 200,000 with 50,000 titles.
 #include "Benchdaten.h"
+#include "Seitencache.h"
 
 #include "planning/PlanTabellen.h"
 #include "planning/PlanungsUmgebung.h"
@@ -24,7 +29,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,36 +88,136 @@ void AlleSperren(Planer& p)
     p.BPMAddWert = 5;
 }
 
-void Einrichtung(const benchdaten::Bestand& b)
+// The figures of one road: the first run, where the user waits, and the repeats beside it.
+struct Laeufe {
+    double erster = 0;
+    std::vector<double> wiederholt;
+    int n = 0;
+    void Dazu(double ms)
+    {
+        if (n++ == 0)
+            erster = ms;
+        else
+            wiederholt.push_back(ms);
+    }
+};
+
+std::string Wiederholungen(const std::vector<double>& w)
 {
-    jet::Connection db = Oeffne(b, "planning-setup.mdb");
+    std::string t;
+    for (const double x : w)
+        t += (t.empty() ? "" : ", ") + Text("%.1f", x);
+    return t;
+}
+
+// The road to a planner: the program opens its connection on a library that is not in the page
+// cache and builds the planner's pool on it (file check included), the player's pool for the
+// streaming planner, the dialog's for the playlist planner; the planner then reads the play log,
+// which nothing has read before it.
+enum class Pool { Player, Dialog };
+
+struct KalteKopie {
+    fs::path datei;
+    jet::Connection db;
+    std::unique_ptr<planung::clsTitelPoolBuilder> pool;
+    ~KalteKopie()
+    {
+        pool.reset();
+        db.Close();
+        std::error_code ec;
+        fs::remove(datei, ec);
+    }
+};
+
+std::unique_ptr<KalteKopie> BereiteVor(const benchdaten::Bestand& b, const std::string& name, Pool art)
+{
+    benchdaten::TitelDateien(b);
+    auto k = std::make_unique<KalteKopie>();
+    k->datei = benchdaten::Ordner() / name;
+    benchdaten::KopiereDatenbank(b, k->datei);
+    if (!benchdaten::VergissSeiten(k->datei))
+        std::fprintf(stderr, "bench_planning: the page cache kept %s\n", k->datei.c_str());
+    k->db.Open("Data Source=" + k->datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
     const auto welt = Welt();
-    planung::clsPlayerInTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-    planung::clsPlayerInPLTitelPool plPool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-    pool.MachFilterSQL(1, kAlleSperren);
-    plPool.MachFilterSQL(1, kAlleSperren);
-    planung::ErzeugePlaylistLogWennNoetig(db);
-    std::vector<double> streaming, playlist;
-    for (int lauf = 0; lauf < 5; ++lauf) {
-        // As after a pool build, which drops the log of the run before.
-        planung::LoescheTabelle(db, "StreamingLog");
-        planung::clsTitelPlanungStreaming s(db, welt);
+    if (art == Pool::Player)
+        k->pool = std::make_unique<planung::clsPlayerInTitelPool>(k->db, planung::PoolQuellen::Standard(), welt.dateiDa);
+    else
+        k->pool = std::make_unique<planung::clsPlayerInPLTitelPool>(k->db, planung::PoolQuellen::Standard(), welt.dateiDa);
+    if (!k->pool->MachFilterSQL(1, kAlleSperren))
+        std::fprintf(stderr, "bench_planning: the pool was not built\n");
+    planung::ErzeugePlaylistLogWennNoetig(k->db);
+    return k;
+}
+
+// Set-up of each planner as the player and the planning dialog do it: a new planner, its locks,
+// init with a new statistics object. The first run meets a new connection on a cold file.
+std::pair<Laeufe, Laeufe> Einrichtung(const benchdaten::Bestand& b)
+{
+    const auto welt = Welt();
+    Laeufe streaming, playlist;
+    {
+        const auto k = BereiteVor(b, "planning-setup.mdb", Pool::Player);
+        for (int lauf = 0; lauf < 5; ++lauf) {
+            planung::clsTitelPlanungStreaming s(k->db, welt);
+            AlleSperren(s);
+            const double ms = Ms([&] { s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>()); });
+            streaming.Dazu(ms);
+        }
+    }
+    {
+        const auto k = BereiteVor(b, "planning-setup.mdb", Pool::Dialog);
+        for (int lauf = 0; lauf < 5; ++lauf) {
+            planung::clsTitelPlanungPlaylist p(k->db, welt);
+            AlleSperren(p);
+            const double ms = Ms([&] {
+                p.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 0, "2026-12-02 00:00:00");
+            });
+            playlist.Dazu(ms);
+        }
+    }
+    return {streaming, playlist};
+}
+
+// One pick of the streaming planner, as the player asks for it when a title ends: four titles
+// lie ahead, one is planned. The first comes right after the first plan of a new connection.
+Laeufe Pick(const benchdaten::Bestand& b)
+{
+    const auto welt = Welt();
+    const auto k = BereiteVor(b, "planning-pick.mdb", Pool::Player);
+    Laeufe l;
+    {
+        planung::clsTitelPlanungStreaming s(k->db, welt);
         AlleSperren(s);
-        streaming.push_back(Ms([&] { s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>()); }));
-        planung::clsTitelPlanungPlaylist p(db, welt);
-        AlleSperren(p);
-        playlist.push_back(Ms([&] {
-            p.init("PLTitelPool", std::make_shared<planung::clsAuswahlBerechnen>(), 0, "2026-12-02 00:00:00");
-        }));
+        std::vector<planung::GeplanterTitel> geplant;
+        s.TitelGeplant = [&](const planung::GeplanterTitel& g) { geplant.push_back(g); };
+        s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
+        s.PlaneTitel(benchdaten::kJetzt);
+        for (int i = 0; i < 41 && geplant.size() >= 4; ++i) {
+            const std::size_t vorher = geplant.size();
+            const double ms = Ms([&] { s.PlaneTitel(planung::ZeitText(geplant[geplant.size() - 4].einsatz)); });
+            if (geplant.size() != vorher + 1)
+                std::fprintf(stderr, "bench_planning: %zu titles planned instead of one\n", geplant.size() - vorher);
+            l.Dazu(ms);
+        }
     }
-    const std::string rows = Text("%lld log rows", b.logZeilen);
-    const bool mitZiel = b.logZeilen >= 4000000;
-    for (auto [was, werte] : {std::pair{"streaming planner set-up, ", &streaming}, std::pair{"playlist planner set-up, ", &playlist}}) {
-        benchdaten::Ziel z{std::string(was) + rows, "ms", Median(*werte)};
-        if (mitZiel)
-            z.hoechstens = 100;
-        benchdaten::DruckeZiel(z);
-    }
+    return l;
+}
+
+void DruckeLaeufe(const std::string& messung, const Laeufe& l, std::optional<double> hoechstens)
+{
+    std::printf("%s: first %.1f ms, repeats %s ms (median %.1f)\n", messung.c_str(), l.erster,
+                Wiederholungen(l.wiederholt).c_str(), l.wiederholt.empty() ? 0.0 : Median(l.wiederholt));
+    benchdaten::Ziel z{messung + ", first run", "ms", l.erster};
+    z.hoechstens = hoechstens;
+    benchdaten::DruckeZiel(z);
+}
+
+void DruckeWachstum(const std::string& messung, double bei50k, double bei200k)
+{
+    benchdaten::Ziel z{messung + ", growth from 50,000 to 200,000 titles (first runs)", "ms", bei200k, bei50k,
+                       "the same at 50,000 titles"};
+    z.hoechstensMalPeer = 4.5;
+    benchdaten::DruckeZiel(z);
 }
 
 void PoolUndDateien(const benchdaten::Bestand& b)
@@ -159,24 +266,6 @@ void Planen(const benchdaten::Bestand& b)
 {
     jet::Connection db = Oeffne(b, "planning-plan.mdb");
     const auto welt = Welt();
-    {
-        planung::clsPlayerInTitelPool pool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
-        pool.MachFilterSQL(1, kAlleSperren);
-        planung::clsTitelPlanungStreaming s(db, welt);
-        AlleSperren(s);
-        std::vector<planung::GeplanterTitel> geplant;
-        s.TitelGeplant = [&](const planung::GeplanterTitel& g) { geplant.push_back(g); };
-        s.init("TitelPool", std::make_shared<planung::clsAuswahlBerechnen>());
-        s.PlaneTitel(benchdaten::kJetzt);
-        std::vector<double> pick;
-        for (int i = 0; i < 60 && geplant.size() >= 4; ++i)
-            pick.push_back(Ms([&] { s.PlaneTitel(planung::ZeitText(geplant[geplant.size() - 4].einsatz)); }));
-        if (!pick.empty()) {
-            benchdaten::Ziel z{Text("streaming pick, %lld-title pool", b.titel), "ms", Median(pick)};
-            z.hoechstens = 5;
-            benchdaten::DruckeZiel(z);
-        }
-    }
     planung::clsPlayerInPLTitelPool plPool(db, planung::PoolQuellen::Standard(), welt.dateiDa);
     planung::ErzeugePlaylistLogWennNoetig(db);
     std::vector<double> woche;
@@ -201,28 +290,51 @@ void Planen(const benchdaten::Bestand& b)
 
 int main()
 {
-    const benchdaten::Bestand million{1, 50000, 1000000}, vier{1, 50000, 4000000};
+    const benchdaten::Bestand klein{1, 5000, 1000000}, million{1, 50000, 1000000}, vier{1, 50000, 4000000},
+        gross{1, 200000, 1000000};
     try {
         PoolUndDateien(million);
     } catch (const benchdaten::KeinPlatz&) {
         benchdaten::DruckeKeinPlatz("file check of 50000 existing files", "goal <= 1.20 x stat() loop");
     }
-    for (const auto& b : {million, vier}) {
+    std::map<long long, std::pair<Laeufe, Laeufe>> einrichtung;
+    std::map<long long, Laeufe> pick;
+    for (const auto& b : {klein, million, vier, gross}) {
+        const std::string was = Text("%lld titles, %lld log rows", b.titel, b.logZeilen);
+        const std::optional<double> ziel = b.logZeilen >= 4000000 ? std::optional<double>(100) : std::nullopt;
         try {
-            Einrichtung(b);
+            const auto e = Einrichtung(b);
+            DruckeLaeufe("streaming planner set-up, " + was, e.first, ziel);
+            DruckeLaeufe("playlist planner set-up, " + was, e.second, ziel);
+            if (b.logZeilen == 1000000)
+                einrichtung[b.titel] = e;
         } catch (const benchdaten::KeinPlatz&) {
-            benchdaten::DruckeKeinPlatz(Text("planner set-up, %lld log rows", b.logZeilen), "goal <= 100 ms");
+            benchdaten::DruckeKeinPlatz("planner set-up, " + was, "goal <= 100 ms");
+        }
+        if (b.logZeilen != 1000000)
+            continue;
+        try {
+            pick[b.titel] = Pick(b);
+            DruckeLaeufe("streaming pick, " + was, pick[b.titel], 5.0);
+        } catch (const benchdaten::KeinPlatz&) {
+            benchdaten::DruckeKeinPlatz("streaming pick, " + was, "goal <= 5 ms");
         }
     }
+    if (einrichtung.count(50000) && einrichtung.count(200000)) {
+        DruckeWachstum("streaming planner set-up", einrichtung[50000].first.erster, einrichtung[200000].first.erster);
+        DruckeWachstum("playlist planner set-up", einrichtung[50000].second.erster, einrichtung[200000].second.erster);
+    }
+    if (pick.count(50000) && pick.count(200000))
+        DruckeWachstum("streaming pick", pick[50000].erster, pick[200000].erster);
     try {
         Planen(million);
     } catch (const benchdaten::KeinPlatz&) {
-        benchdaten::DruckeKeinPlatz("streaming pick and playlist week", "goal <= 5 ms, <= 10 s");
+        benchdaten::DruckeKeinPlatz("playlist week", "goal <= 10 s");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_planning: %s\n", e.what());
         return 1;
     }
-    for (const char* n : {"planning-setup.mdb", "planning-pool.mdb", "planning-plan.mdb"})
+    for (const char* n : {"planning-setup.mdb", "planning-pool.mdb", "planning-plan.mdb", "planning-pick.mdb"})
         fs::remove(benchdaten::Ordner() / n);
     return 0;
 }

@@ -72,3 +72,29 @@ TEST_F(LogdatenTest, LogChoice)
     EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24)) << "the real plays must be there";
     EXPECT_ANY_THROW(Logdaten::Lies(TitelDB(), 7, QDate(2026, 3, 1), QDate(2026, 3, 1), 0, 24));
 }
+
+TEST_F(LogdatenTest, SameStartKeepsTheLogOrderAndAnUnreadableTimeIsLeftOut)
+{
+    // Three plays at one moment, their titles' keys in the opposite order of the plays' keys, and
+    // a play whose time lies in the day's text range but is no time at all.
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, TagTitel, Vorrang, DauerInSeks) VALUES (3, 'c', 'Gamma', 5, 100);"
+        "INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES"
+        " (100, 3, '2026-03-05 10:00:00'), (101, 2, '2026-03-05 10:00:00'), (102, 1, '2026-03-05 10:00:00'),"
+        " (103, 1, '2026-03-05 xx')");
+    for (const auto& [von, bis] : {std::pair{0, 24}, std::pair{8, 12}}) {
+        const auto b = Logdaten::Lies(TitelDB(), 0, QDate(2026, 3, 5), QDate(2026, 3, 5), von, bis);
+        QStringList ids;
+        for (const Abspielung& a : b.abspielungen)
+            ids << QString::number(a.logID);
+        EXPECT_EQ(ids.join(QLatin1Char(',')), QStringLiteral("100,101,102")) << von;
+        EXPECT_EQ(b.anzahlen.value(1), 1) << von;
+        ASSERT_EQ(b.titel.size(), 3);
+        EXPECT_EQ(b.titel[0].titelMitDaten, QStringLiteral("Alpha (1/10)"));
+        const auto a = Logdaten::LiesAuszug(TitelDB(), 0, QDate(2026, 3, 5), QDate(2026, 3, 5), von, bis,
+                                            QStringLiteral("Vorrang > 0"), 0);
+        QStringList gefiltert;
+        for (std::int64_t z = 1; z <= a.zeilen.RecordCount(); ++z)
+            gefiltert << QString::number(a.zeilen.ValueAt(z, a.zeilen.FieldIndex("TitLogID")).AsInt());
+        EXPECT_EQ(gefiltert.join(QLatin1Char(',')), QStringLiteral("100,102")) << von;
+    }
+}
