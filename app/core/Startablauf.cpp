@@ -219,7 +219,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         // The splash stands for about a second; elapsed time, so midnight does not matter.
         QElapsedTimer uhr;
         uhr.start();
-        while (uhr.elapsed() < 1000)
+        while (uhr.elapsed() < kSplashWarteMs)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
 
         if (HilfeBindung())
