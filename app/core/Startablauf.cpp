@@ -82,6 +82,15 @@ private:
     std::function<void()> arbeit_;
 };
 
+// The start's fatal path: the error in the critical box, the connections closed.
+void ZeigeStartfehler()
+{
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
+                              QLatin1Char('\r') + Systemmeldung::AktuelleFehlerbeschreibung());
+    DB().SchliesseVerbindungen();
+}
+
 void ZeigeHauptfenster(bool hatTitel)
 {
     basGlobal::DBLeer = !hatTitel;
@@ -90,12 +99,18 @@ void ZeigeHauptfenster(bool hatTitel)
     // The title recordset and the player's start need not hold the window back.
     new NachErstemBild(haupt, [haupt] {
         QLabel* meldung = haupt->Panel(0);
-        LadeNachDemFenster([meldung](const QString& text) {
-            if (meldung) {
-                meldung->setText(text);
-                meldung->repaint();
-            }
-        });
+        try {
+            LadeNachDemFenster([meldung](const QString& text) {
+                if (meldung) {
+                    meldung->setText(text);
+                    meldung->repaint();
+                }
+            });
+        } catch (...) {
+            // Still the start: its fatal path, then the program ends.
+            ZeigeStartfehler();
+            QCoreApplication::exit(1);
+        }
     });
     haupt->show();
 }
@@ -126,7 +141,6 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
-    Startpflege::SetzeLeereTagTitel();
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 
@@ -137,10 +151,14 @@ void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
             meldung(n ? Sprachtexte::Text(QStringLiteral("Startablauf"), n, QString::fromUtf8(ersatz)) : QString());
     };
     DataEnvironment& db = DB();
-    if (!db.rstblTitel.IsOpen()) {
+    const bool laden = !db.rstblTitel.IsOpen();
+    if (laden)
         zeige(1, "Loading the titles ...");
+    // The last step of the upkeep: no window before this reads a title's tag title, and on a
+    // database from before its index it reads every title once.
+    Startpflege::SetzeLeereTagTitel();
+    if (laden)
         db.tblTitel();
-    }
     zeige(2, "Starting the player ...");
     planung::WinampBereit();
     zeige(0, "");
@@ -250,10 +268,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
     } catch (...) {
         if (splash)
             splash->hide();
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
-                                  QLatin1Char('\r') + Systemmeldung::AktuelleFehlerbeschreibung());
-        DB().SchliesseVerbindungen();
+        ZeigeStartfehler();
         if (splash)
             splash->close();
         return 1;

@@ -123,9 +123,14 @@ TEST_F(PflegeTest, FirstStartRunsTheUpkeepAndOpensTheMainWindow)
 TEST_F(PflegeTest, WorkAfterTheWindowLoadsTheTitlesAndStartsThePlayerSayingSo)
 {
     basStart::ConfigInit();   // the player's program as the start sets it
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES"
+        " (1, 'a.mp3', '/m/a.mp3', ''), (2, 'b.mp3', '/m/b.mp3', NULL), (3, 'c.mp3', '/m/c.mp3', 'C')");
     std::vector<QString> meldungen;
     Startablauf::LadeNachDemFenster([&](const QString& t) { meldungen.push_back(t); });
     EXPECT_TRUE(DB().rstblTitel.IsOpen());
+    // The titles without a tag title have their file name as one before the recordset reads them.
+    EXPECT_EQ(Text("SELECT group_concat(TagTitel, '|') FROM (SELECT TagTitel FROM tblTitel ORDER BY TitelID)"),
+              "a.mp3|b.mp3|C");
     ASSERT_EQ(meldungen.size(), 3u);
     EXPECT_FALSE(meldungen[0].isEmpty());
     EXPECT_FALSE(meldungen[1].isEmpty());
