@@ -115,6 +115,38 @@ void ZeigeHauptfenster(bool hatTitel)
     haupt->show();
 }
 
+bool HatTitel();
+
+// The player window's first title waits for the player program, which takes a while to
+// answer: when the start will end in the player window, the program starts now and comes up
+// during the splash. A failure here is left to the player window's own start, which reports it.
+void StarteSpielerFrueh()
+{
+    try {
+        const QString programm = basTools::HoleOption(4);
+        if (programm.isEmpty() || !MixerStart() ||
+            ErstesFenster(HatTitel(), basTools::HoleOption(23), basTools::HoleOption(29)) == Fenster::Hauptfenster)
+            return;
+        basGlobal::WinampPfad = programm;
+        planung::Winamp().WinampStarten();
+    } catch (...) {
+    }
+}
+
+// In player mode the title recordset is opened once the first title had time to start.
+void LadeTitelNachDemSpielbeginn()
+{
+    constexpr int kNachSpielbeginnMs = 3000;
+    QTimer::singleShot(kNachSpielbeginnMs, qApp, [] {
+        try {
+            if (!DB().rstblTitel.IsOpen())
+                DB().tblTitel();
+        } catch (...) {
+            Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung(), QMessageBox::Critical);
+        }
+    });
+}
+
 bool HatTitel()
 {
     return DB().TitelDB.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
@@ -229,6 +261,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         if (!DB().TitelDB.IsOpen())
             throw std::runtime_error("the main database is not open");
 
+        StarteSpielerFrueh();
         splash = new frmSplash;
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->SetzeStart(true);
@@ -251,9 +284,10 @@ std::optional<int> Main(Einzelinstanz& instanz)
         const bool hatTitel = HatTitel();
         const Fenster erstes = ErstesFenster(hatTitel, basTools::HoleOption(23), basTools::HoleOption(29));
         bool mixer = erstes != Fenster::Hauptfenster && MixerStart();
-        // The player window plays at once: it gets the player and the titles before it shows.
+        // The player window plays at once and shows tag titles: they are given before it shows
+        // (its own start asks for the player); the title recordset follows once it plays.
         if (mixer)
-            LadeNachDemFenster({});
+            Startpflege::SetzeLeereTagTitel();
         if (mixer && erstes == Fenster::MixerMitHinweis) {
             splash->hide();
             frmMixerErstStartInfo hinweis;
@@ -261,6 +295,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
         }
         if (mixer)
             mixer = MixerStart()();
+        if (mixer)
+            LadeTitelNachDemSpielbeginn();
         if (!mixer)
             ZeigeHauptfenster(hatTitel);
         splash->close();

@@ -16,6 +16,8 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Startablauf.h"
+#include "core/Startpflege.h"
+#include "planning/PlanTabellen.h"
 #include "core/basGlobal.h"
 #include "core/basStart.h"
 #include "core/basTools.h"
@@ -124,6 +126,7 @@ public:
         name_ = Atom("_NET_WM_NAME");
         typ_ = Atom("_NET_WM_WINDOW_TYPE");
         normal_ = Atom("_NET_WM_WINDOW_TYPE_NORMAL");
+        splash_ = Atom("_NET_WM_WINDOW_TYPE_SPLASH");
         xcb_flush(c_);
     }
     ~Fensterwache() { xcb_disconnect(c_); }
@@ -185,10 +188,16 @@ private:
     {
         xcb_get_property_reply_t* r =
             xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, typ_, XCB_ATOM_ATOM, 0, 16), nullptr);
-        // The first type is the window's own; Qt lists NORMAL after it as a fallback (the splash).
-        bool normal = false;
-        if (r && xcb_get_property_value_length(r) >= 4)
-            normal = *static_cast<const xcb_atom_t*>(xcb_get_property_value(r)) == normal_;
+        // Qt lists NORMAL after a window's own type as a fallback: the splash has it too.
+        bool normal = false, splash = false;
+        if (r) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) {
+                normal = normal || a[i] == normal_;
+                splash = splash || a[i] == splash_;
+            }
+        }
+        normal = normal && !splash;
         if (std::getenv("BENCH_START_ZEIGE") && r)
             std::fprintf(stderr, "map 0x%x: %d types, first %s\n", w, xcb_get_property_value_length(r) / 4,
                          normal ? "normal" : "other");
@@ -198,7 +207,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t name_ = 0, typ_ = 0, normal_ = 0;
+    xcb_atom_t name_ = 0, typ_ = 0, normal_ = 0, splash_ = 0;
 };
 
 // mpv's own report that the first title plays: the player program is a wrapper that runs mpv
@@ -217,7 +226,6 @@ public:
     // The moment the first title started playing, or none after `sekunden`.
     std::optional<Uhr::time_point> Warte(pid_t kind, double sekunden)
     {
-        Schliesse();
         const auto ende = Uhr::now() + std::chrono::milliseconds(static_cast<long>(sekunden * 1000));
         // mpv makes its socket as it starts, before it is handed the first title.
         while (fd_ < 0 && Uhr::now() < ende) {
@@ -279,7 +287,7 @@ private:
 
 // The user folder's database with the options a start reads; `verdichtetAm` dates the last compaction.
 void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QString& verdichtetAm, bool player = false,
-                const fs::path& mpv = {})
+                const fs::path& mpv = {}, bool einmaligOffen = false)
 {
     fs::remove_all(home);
     fs::create_directories(home);
@@ -295,6 +303,13 @@ void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QStrin
     basTools::SetzeOption(29, QStringLiteral("1"));
     if (!mpv.empty())
         basTools::SetzeOption(4, QString::fromStdString(mpv.string()));
+    // As an earlier start of this version leaves a database: what a start adds once (the index
+    // of titles without a tag title, the player's PlaylistLog) is there. That first start after
+    // an upgrade is measured apart.
+    if (!einmaligOffen) {
+        Startpflege::SetzeLeereTagTitel();
+        planung::ErzeugePlaylistLogWennNoetig(DB().TitelDB);
+    }
     GibDBFrei();
     Verdraenge(home / "ZQ.mdb");
 }
@@ -322,6 +337,8 @@ Lauf Miss(const Umgebung& u, Fensterwache& wache, Mpvwache* mpv = nullptr, bool 
     fs::permissions(u.laufzeit, fs::perms::owner_all);
     Lauf l;
     wache.Leere();
+    if (mpv)
+        mpv->Schliesse();   // mpv makes its socket anew, maybe long before the window shows
     const auto t0 = Uhr::now();
     const pid_t pid = Starte({u.programm}, u.Env());
     if (const auto da = wache.Warte("Quilvaren", pid, 120)) {
@@ -358,6 +375,7 @@ double MissPeer(const Umgebung& u, Fensterwache& wache)
 double MissExport(const fs::path& quelle, const fs::path& ziel)
 {
     fs::remove(ziel);
+    std::ofstream{ziel};   // the connection opens without create, so ATTACH needs the file
     Verdraenge(quelle);
     const auto t0 = Uhr::now();
     sqlite3* db = jet::OpenDatabaseFile(quelle.string(), benchdaten::Schluessel(), jet::OpenMode::ReadWrite);
@@ -409,9 +427,15 @@ int main(int argc, char** argv)
     int laeufe = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--prepare") {
+        if (a == "--prepare" || a == "--prepare-player") {
             // Only the user folder, for a look at the start by hand or under a profiler.
-            BereiteVor({1, 50000, 1000000}, argv[i + 1], basGlobal::JetztAlsText());
+            const fs::path ordner = argv[i + 1];
+            fs::path mpv;
+            if (a == "--prepare-player") {
+                fs::create_directories(ordner.parent_path() / "mpv-bin");
+                mpv = Mpvwache(ordner.parent_path() / "mpv-bin").Programm();
+            }
+            BereiteVor({1, 50000, 1000000}, ordner, basGlobal::JetztAlsText(), !mpv.empty(), mpv);
             return 0;
         }
         if (a == "--titles")
@@ -496,6 +520,15 @@ int main(int argc, char** argv)
                 }
                 drucke("start", "exec to the main window beyond the splash", titel, w, peerMs, "bare Qt window",
                        1500.0, std::nullopt);
+                if (titel == 50000) {
+                    // Once per database: the first start of this version on a database from before.
+                    BereiteVor(b, home, heute, false, {}, true);
+                    const Lauf l = Miss(u, wache);
+                    if (l.ms >= 0)
+                        benchdaten::DruckeZiel({"first start after an upgrade (tag-title index made), exec to the main "
+                                                "window beyond the splash, 50000 titles",
+                                                "ms", l.ms - splash});
+                }
                 if (titel == 50000 && kbFenster) {
                     benchdaten::DruckeZiel({"peak memory when the main window shows, 50000 titles", "MB", kbFenster / 1024.0});
                     benchdaten::DruckeZiel({"peak memory 4 s later (titles and player loaded), 50000 titles", "MB",
@@ -513,6 +546,14 @@ int main(int argc, char** argv)
                         fenster.push_back(l.ms - splash);
                     if (l.spielMs >= 0)
                         spiel.push_back(l.spielMs);
+                }
+                if (titel == 50000) {
+                    BereiteVor(b, home, heute, true, mpv.Programm(), true);
+                    const Lauf l = Miss(u, wache, &mpv);
+                    if (l.ms >= 0)
+                        benchdaten::DruckeZiel({"first start after an upgrade (tag-title index and PlaylistLog made), "
+                                                "player mode: exec to the player window beyond the splash, 50000 titles",
+                                                "ms", l.ms - splash});
                 }
                 drucke("player", "player mode: exec to the player window beyond the splash", titel, fenster, peerMs,
                        "bare Qt window", 1500.0, std::nullopt);
