@@ -421,12 +421,17 @@ int main(int argc, char** argv)
     basGlobal::DBBenutzer = QString::fromUtf8(quilvaren::credentials::kDBBenutzer);
     const std::string programm = (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "quilvaren").string();
     const fs::path home = benchdaten::Ordner() / "start-home", laufzeit = benchdaten::Ordner() / "start-runtime";
-    // bench_start [--prepare FOLDER] [--titles N ...] [--only start|player|day] [--runs N]
+    // bench_start [--prepare|--prepare-player|--prepare-day FOLDER] [--titles N ...] [--only start|player|day] [--runs N]
     std::vector<long long> groessen;
     std::string nur;
     int laeufe = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
+        if (a == "--prepare-day") {
+            BereiteVor({1, 50000, 1000000}, argv[i + 1],
+                       QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 08:00:00"));
+            return 0;
+        }
         if (a == "--prepare" || a == "--prepare-player") {
             // Only the user folder, for a look at the start by hand or under a profiler.
             const fs::path ordner = argv[i + 1];
