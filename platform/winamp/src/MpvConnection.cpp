@@ -112,34 +112,27 @@ std::unique_ptr<MpvConnection> MpvConnection::Spawn(const std::string& program, 
 
 MpvConnection::~MpvConnection()
 {
+    if (statFd_ >= 0)
+        close(statFd_);
     Close();
     Reap();
 }
 
 bool MpvConnection::Stopped()
 {
-    // waitpid reports our child's stops and continues, once each, so the state is kept; far
-    // cheaper than reading /proc/PID/stat, and the player's tick asks this every time.
-    if (exited_ || pid_ <= 0)
+    // The process's state letter in /proc/PID/stat, after the name in parentheses; the file is
+    // kept open and read again, which the kernel answers afresh.
+    if (statFd_ < 0 && !exited_)
+        statFd_ = open(("/proc/" + std::to_string(pid_) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (statFd_ < 0)
         return false;
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG | WUNTRACED | WCONTINUED);
-    if (r == pid_) {
-        if (WIFSTOPPED(status)) {
-            stopped_ = true;
-        } else if (WIFCONTINUED(status)) {
-            stopped_ = false;
-        } else {
-            exited_ = true;   // ended, and reaped here
-            stopped_ = false;
-            Close();
-        }
-    } else if (r < 0 && errno == ECHILD) {
-        exited_ = true;
-        stopped_ = false;
-        Close();
-    }
-    return stopped_;
+    char stat[512];
+    const ssize_t n = pread(statFd_, stat, sizeof stat - 1, 0);
+    if (n <= 0)
+        return false;
+    stat[n] = '\0';
+    const char* close = std::strrchr(stat, ')');
+    return close && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
 }
 
 void MpvConnection::Close()

@@ -44,7 +44,7 @@ public:
     // in `observed`. The first report of each comes at once.
     void ObserveState();
 
-    // The process is stopped (SIGSTOP, SIGTSTP and the like): it cannot answer.
+    // The process is stopped (SIGSTOP, a debugger): it cannot answer.
     bool Stopped();
     // Monotonic ms of the last message mpv sent, -1 before the first.
     std::int64_t LastHeardMs() const { return lastHeardMs_; }
@@ -79,7 +79,7 @@ private:
     int fd_ = -1;
     pid_t pid_ = 0;
     bool exited_ = false;
-    bool stopped_ = false;
+    int statFd_ = -1;
     std::int64_t aliveCheckedUs_ = -1'000'000'000;
     std::int64_t drainedUs_ = -1'000'000'000;
     std::int64_t lastHeardMs_ = -1;
