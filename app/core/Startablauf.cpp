@@ -82,6 +82,15 @@ private:
     std::function<void()> arbeit_;
 };
 
+// The start's fatal path: the error in the critical box, the connections closed.
+void ZeigeStartfehler()
+{
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
+                              QLatin1Char('\r') + Systemmeldung::AktuelleFehlerbeschreibung());
+    DB().SchliesseVerbindungen();
+}
+
 void ZeigeHauptfenster(bool hatTitel)
 {
     basGlobal::DBLeer = !hatTitel;
@@ -93,25 +102,52 @@ void ZeigeHauptfenster(bool hatTitel)
         if (!basGlobal::HauptfensterGeladen || !haupt->isVisible())
             return;
         QLabel* meldung = haupt->Panel(0);
-        const auto zeige = [meldung](const QString& text) {
-            if (meldung) {
-                meldung->setText(text);
-                meldung->repaint();
-            }
-        };
-        // Runs from the event loop: a failure is said here and the program stays open.
         try {
-            LadeNachDemFenster(zeige);
+            LadeNachDemFenster([meldung](const QString& text) {
+                if (meldung) {
+                    meldung->setText(text);
+                    meldung->repaint();
+                }
+            });
         } catch (...) {
-            zeige(QString());
-            Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
-                                                           Systemmeldung::AktuelleFehlerbeschreibung(),
-                                                           QStringLiteral("LadeNachDemFenster"),
-                                                           QStringLiteral("Startablauf"), QStringLiteral("Modul")),
-                                 QMessageBox::Critical);
+            // Still the start: its fatal path, then the program ends.
+            ZeigeStartfehler();
+            QCoreApplication::exit(1);
         }
     });
     haupt->show();
+}
+
+bool HatTitel();
+
+// The player window's first title waits for the player program, which takes a while to
+// answer: when the start will end in the player window, the program starts now and comes up
+// during the splash. A failure here is left to the player window's own start, which reports it.
+void StarteSpielerFrueh()
+{
+    try {
+        const QString programm = basTools::HoleOption(4);
+        if (programm.isEmpty() || !MixerStart() ||
+            ErstesFenster(HatTitel(), basTools::HoleOption(23), basTools::HoleOption(29)) == Fenster::Hauptfenster)
+            return;
+        basGlobal::WinampPfad = programm;
+        planung::Winamp().WinampStarten();
+    } catch (...) {
+    }
+}
+
+// In player mode the title recordset is opened once the first title had time to start.
+void LadeTitelNachDemSpielbeginn()
+{
+    constexpr int kNachSpielbeginnMs = 3000;
+    QTimer::singleShot(kNachSpielbeginnMs, qApp, [] {
+        try {
+            if (!DB().rstblTitel.IsOpen())
+                DB().tblTitel();
+        } catch (...) {
+            Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung(), QMessageBox::Critical);
+        }
+    });
 }
 
 bool HatTitel()
@@ -140,7 +176,6 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
-    Startpflege::SetzeLeereTagTitel();
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 
@@ -151,10 +186,14 @@ void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
             meldung(n ? Sprachtexte::Text(QStringLiteral("Startablauf"), n, QString::fromUtf8(ersatz)) : QString());
     };
     DataEnvironment& db = DB();
-    if (!db.rstblTitel.IsOpen()) {
+    const bool laden = !db.rstblTitel.IsOpen();
+    if (laden)
         zeige(1, "Loading the titles ...");
+    // The last step of the upkeep: no window before this reads a title's tag title, and on a
+    // database from before its index it reads every title once.
+    Startpflege::SetzeLeereTagTitel();
+    if (laden)
         db.tblTitel();
-    }
     zeige(2, "Starting the player ...");
     planung::WinampBereit();
     zeige(0, "");
@@ -225,6 +264,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         if (!DB().TitelDB.IsOpen())
             throw std::runtime_error("the main database is not open");
 
+        StarteSpielerFrueh();
         splash = new frmSplash;
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->SetzeStart(true);
@@ -233,7 +273,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         // The splash stands for about a second; elapsed time, so midnight does not matter.
         QElapsedTimer uhr;
         uhr.start();
-        while (uhr.elapsed() < 1000)
+        while (uhr.elapsed() < kSplashWarteMs)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
 
         if (HilfeBindung())
@@ -247,9 +287,10 @@ std::optional<int> Main(Einzelinstanz& instanz)
         const bool hatTitel = HatTitel();
         const Fenster erstes = ErstesFenster(hatTitel, basTools::HoleOption(23), basTools::HoleOption(29));
         bool mixer = erstes != Fenster::Hauptfenster && MixerStart();
-        // The player window plays at once: it gets the player and the titles before it shows.
+        // The player window plays at once and shows tag titles: they are given before it shows
+        // (its own start asks for the player); the title recordset follows once it plays.
         if (mixer)
-            LadeNachDemFenster({});
+            Startpflege::SetzeLeereTagTitel();
         if (mixer && erstes == Fenster::MixerMitHinweis) {
             splash->hide();
             frmMixerErstStartInfo hinweis;
@@ -257,6 +298,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
         }
         if (mixer)
             mixer = MixerStart()();
+        if (mixer)
+            LadeTitelNachDemSpielbeginn();
         if (!mixer)
             ZeigeHauptfenster(hatTitel);
         splash->close();
@@ -264,10 +307,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
     } catch (...) {
         if (splash)
             splash->hide();
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
-                                  QLatin1Char('\r') + Systemmeldung::AktuelleFehlerbeschreibung());
-        DB().SchliesseVerbindungen();
+        ZeigeStartfehler();
         if (splash)
             splash->close();
         return 1;

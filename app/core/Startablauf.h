@@ -12,6 +12,9 @@ namespace Startablauf {
 
 enum class Fenster { Hauptfenster, MixerMitHinweis, Mixer };
 
+// How long the splash stands before the start goes on (elapsed time).
+inline constexpr int kSplashWarteMs = 1000;
+
 // The first window: the player when there are titles and option line 23 (read leniently) is not
 // 0, with the first-start notice while option line 29 is 0; else the main window.
 Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& option29);
@@ -27,10 +30,12 @@ void SetzeHilfeBindung(std::function<void()> binde);
 // instance ends with 0 after asking the first to show itself).
 std::optional<int> Main(Einzelinstanz& instanz);
 
-// The upkeep steps of the start in their order (also the benchmark's subject).
+// The upkeep steps of the start in their order (also the benchmark's subject), up to the tag
+// titles, which LadeNachDemFenster gives.
 void FuehreStartpflegeAus();
-// What the start leaves until the first window shows: the title recordset (rstblTitel) and the
-// player's start, each announced through `meldung` (an empty text when done).
+// What the start leaves until the first window shows: the tag titles of titles without one, the
+// title recordset (rstblTitel) and the player's start, each announced through `meldung` (an empty
+// text when done).
 void LadeNachDemFenster(const std::function<void(const QString&)>& meldung);
 
 // The exits' log rows: the main window's and the player window's.

@@ -24,7 +24,7 @@ struct Stammtabelle {
     const char* schluessel;
 };
 // The titles the start gives a tag title, and nothing else: its WHERE is the update's, so the
-// update reads only them. The shipped schema has it; an older database gets it here.
+// update reads only them. The shipped schema has it; an older database gets it at its first start.
 constexpr const char* kOhneTagTitelIndex =
     "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
     "WHERE TagTitel IS NULL OR TagTitel = ''";
@@ -44,8 +44,15 @@ QString StandardSucheDaten()
 
 void LoescheTempTabellen()
 {
+    jet::Connection& c = Titel();
+    // One commit for the whole clean-up instead of one per table (each costs a few syncs).
+    bool transaktion = false;
     try {
-        jet::Connection& c = Titel();
+        c.BeginTrans();
+        transaktion = true;
+    } catch (...) {
+    }
+    try {
         for (const char* t : {"TitelPool", "PLTitelPool", "StreamingLog", "StundenLog", "TempLog"}) {
             try {
                 c.Execute(std::string("DROP TABLE IF EXISTS \"") + t + "\"");
@@ -56,12 +63,18 @@ void LoescheTempTabellen()
     } catch (...) {
     }
     try {
-        planung::ErgaenzeLogIndizes(Titel());
+        planung::ErgaenzeLogIndizes(c);
     } catch (...) {
     }
-    try {
-        Titel().Execute(kOhneTagTitelIndex);
-    } catch (...) {
+    if (transaktion) {
+        try {
+            c.CommitTrans();
+        } catch (...) {
+            try {
+                c.RollbackTrans();
+            } catch (...) {
+            }
+        }
     }
 }
 
@@ -122,6 +135,7 @@ void NULLFelderEntfernen()
 
 void SetzeLeereTagTitel()
 {
+    Titel().Execute(kOhneTagTitelIndex);
     Titel().Execute("UPDATE tblTitel SET TagTitel = Dateiname WHERE TagTitel IS NULL OR TagTitel = ''");
 }
 

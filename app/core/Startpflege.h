@@ -13,9 +13,8 @@ inline const QString kStandardSucheName = QStringLiteral("<all songs with soundf
 QString StandardSucheDaten();
 
 // Drops TitelPool, PLTitelPool, StreamingLog, StundenLog and TempLog (missing ones silently) and
-// makes an empty TempLog with the columns of tblTitelLog; gives a kept log (PlaylistLog) its time
-// index, and tblTitel its index of titles without a tag title, when an older database lacks them.
-// Never fails.
+// makes an empty TempLog with the columns of tblTitelLog, in one transaction; gives a kept log
+// (PlaylistLog) its time index when an older database lacks it. Never fails.
 void LoescheTempTabellen();
 
 // Keeps the default saved search and option line 21 in step with whether there are titles (asked
@@ -30,8 +29,8 @@ void SetzeMixerKnopf(std::function<void(bool hatTitel)> knopf);
 // titles pointing to a Null-named row pointed to it, and its key kept in LeereStammdatenIDs.
 void NULLFelderEntfernen();
 
-// Titles with an empty or Null TagTitel get their Dateiname; only they are read (by the index
-// LoescheTempTabellen makes sure of).
+// Titles with an empty or Null TagTitel get their Dateiname; only they are read, by an index of
+// exactly those titles, made here when an older database lacks it (once: that reads every title).
 void SetzeLeereTagTitel();
 
 } // namespace Startpflege

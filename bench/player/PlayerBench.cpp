@@ -1,6 +1,7 @@
 // One tick of the player's loop on the fake player: idle (no source, the loop only watches the
 // player) and while a saved search streams (the clock moves 50 ms a tick, so title changes and
-// planning ahead are part of the average). Goal: under 0.2 ms a tick.
+// planning ahead are part of the average). No goal here: the goals are bench_player_mpv's, with
+// the real mpv beside a bare wake-up.
 #include "PlayerUmgebung.h"
 
 #include "winamp/FakePlayer.h"

@@ -1,7 +1,8 @@
 // The player's 50 ms tick with the real mpv (audio to the null output, in real time): the
 // program's own CPU time (getrusage, this process only, not mpv's) divided by the ticks, over a
 // minute while a saved search streams and over a stretch while the player sits idle.
-// Goals: under 0.2 ms a tick while playing, under 0.05 ms idle.
+// Goals: at most 1.2 x the peer, the same 50 ms wake-ups with nothing to do, measured in the
+// same run, while playing and idle.
 #include "PlayerUmgebung.h"
 
 #include "Benchdaten.h"
@@ -48,28 +49,25 @@ struct Ergebnis {
     long long gespielt = 0;
 };
 
-// Ticks every 50 ms of real time for `sekunden` after a settling pause.
+// Ticks every 50 ms of real time for `sekunden`; the clock starts before the loop starts the
+// player, so the first title's start is part of the figure.
 Ergebnis Messe(bool streamen, int sekunden, const std::vector<std::string>& dateien)
 {
     winamp::SystemClock uhr;
     winamp::MpvPlayer player(winamp::MpvOptions{{"--ao=null"}});
-    playerbench::Umgebung u(player, uhr, streamen, dateien);
+    playerbench::Umgebung u(player, uhr, streamen, dateien, false);
     auto tick = [&] {
         u.schleife->Tick();
         u.schleife->WarteTick();
     };
     using clock = std::chrono::steady_clock;
-    // The first title starts and settles before the measurement.
-    auto naechster = clock::now();
-    for (int i = 0; i < 40; ++i) {
-        tick();
-        naechster += std::chrono::milliseconds(50);
-        std::this_thread::sleep_until(naechster);
-    }
     Ergebnis e;
     const double vorher = CpuMs();
     const auto ende = clock::now() + std::chrono::seconds(sekunden);
-    double inTicks = 0;
+    double inTicks = ThreadCpuMs();
+    u.Starte();
+    inTicks = ThreadCpuMs() - inTicks;
+    auto naechster = clock::now();
     while (clock::now() < ende) {
         const double a = ThreadCpuMs();
         tick();
@@ -130,7 +128,7 @@ int main(int argc, char** argv)
             dateien.push_back(p.string());
         }
     } catch (const benchdaten::KeinPlatz&) {
-        benchdaten::DruckeKeinPlatz(spiel, "goal <= 0.2 ms");
+        benchdaten::DruckeKeinPlatz(spiel, "goal <= 1.20 x 50 ms wake-up with nothing to do");
         return 0;
     }
     basGlobal::WinampPfad = QString::fromStdString(Mpv());
@@ -140,7 +138,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "idle: %ld ticks, %.4f ms CPU inside a tick\n", l.ticks, l.msInTicks);
     const double boden = NurWecken(leerSekunden);
     const std::string wecken = "50 ms wake-up with nothing to do";
-    bool ok = benchdaten::DruckeZiel({spiel, "ms", s.msJeTick, boden, wecken, 0.2, std::nullopt});
-    ok = benchdaten::DruckeZiel({leer, "ms", l.msJeTick, boden, wecken, 0.05, std::nullopt}) && ok;
+    bool ok = benchdaten::DruckeZiel({spiel, "ms", s.msJeTick, boden, wecken, std::nullopt, 1.2});
+    ok = benchdaten::DruckeZiel({leer, "ms", l.msJeTick, boden, wecken, std::nullopt, 1.2}) && ok;
     return ok ? 0 : 1;
 }

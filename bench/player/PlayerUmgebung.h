@@ -39,7 +39,9 @@ struct Umgebung {
     StillerFilm film;
     std::unique_ptr<planung::PlayerSchleife> schleife;
 
-    Umgebung(winamp::Player& p, winamp::Clock& u, bool streamen, const std::vector<std::string>& dateien = {})
+    // `starten` false: the loop is made but not started (Starte()), so a caller can time its start.
+    Umgebung(winamp::Player& p, winamp::Clock& u, bool streamen, const std::vector<std::string>& dateien = {},
+             bool starten = true)
         : player(p), uhr(u)
     {
         qputenv("QUILVAREN_HOME", ordner.path().toUtf8());
@@ -81,6 +83,11 @@ struct Umgebung {
         welt.planung.zufall = planung::PlanungsUmgebung::Zufall(3);
         welt.planung.dateiDa = [](const std::string& p) { return planung::WinAMP_Control::DateiExistiert(p); };
         schleife = std::make_unique<planung::PlayerSchleife>(DB().TitelDB, planung::Winamp(), film, std::move(welt));
+        if (starten)
+            Starte();
+    }
+    void Starte()
+    {
         schleife->Initialisiere();
         schleife->ErsteAktivierung();
     }

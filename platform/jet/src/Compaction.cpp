@@ -80,13 +80,14 @@ RowCounts ExportInto(sqlite3* db, const std::string& file, const std::string& ke
     return counts;
 }
 
-// The new file opens with its key, passes the integrity check and, where counts are given,
-// holds as many rows in every table.
+// The new file opens with its key, passes the quick check (every page read, the b-trees'
+// structure and the columns' constraints; the export built the indexes from the rows itself) and,
+// where counts are given, holds as many rows in every table.
 void VerifyDatabase(const std::string& file, const std::string& key, const RowCounts* expected)
 {
     Handle db(OpenDatabaseFile(file, key, OpenMode::ReadOnly));
     {
-        Statement check(db.get(), "PRAGMA integrity_check", "verifying the copy");
+        Statement check(db.get(), "PRAGMA quick_check", "verifying the copy");
         if (!check.Step() || check.Text(0) != "ok")
             throw JetError(errIo, "the copy failed its integrity check: " + file);
     }

@@ -8,6 +8,9 @@
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/frmMain.h"
+#include "core/basTools.h"
+#include "planning/WinampDienst.h"
+#include "winamp/FakePlayer.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -172,9 +175,14 @@ TEST_F(PflegeTest, MainWindowClosedRightAfterItsFirstPictureEndsTheStartQuietly)
 TEST_F(PflegeTest, WorkAfterTheWindowLoadsTheTitlesAndStartsThePlayerSayingSo)
 {
     basStart::ConfigInit();   // the player's program as the start sets it
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES"
+        " (1, 'a.mp3', '/m/a.mp3', ''), (2, 'b.mp3', '/m/b.mp3', NULL), (3, 'c.mp3', '/m/c.mp3', 'C')");
     std::vector<QString> meldungen;
     Startablauf::LadeNachDemFenster([&](const QString& t) { meldungen.push_back(t); });
     EXPECT_TRUE(DB().rstblTitel.IsOpen());
+    // The titles without a tag title have their file name as one before the recordset reads them.
+    EXPECT_EQ(Text("SELECT group_concat(TagTitel, '|') FROM (SELECT TagTitel FROM tblTitel ORDER BY TitelID)"),
+              "a.mp3|b.mp3|C");
     ASSERT_EQ(meldungen.size(), 3u);
     EXPECT_FALSE(meldungen[0].isEmpty());
     EXPECT_FALSE(meldungen[1].isEmpty());
@@ -183,6 +191,60 @@ TEST_F(PflegeTest, WorkAfterTheWindowLoadsTheTitlesAndStartsThePlayerSayingSo)
     meldungen.clear();
     Startablauf::LadeNachDemFenster([&](const QString& t) { meldungen.push_back(t); });
     EXPECT_EQ(meldungen.size(), 2u);
+}
+
+// A start that ends in the player window: the player program is started before the window,
+// the window finds the tag titles given, and the title recordset follows after the window.
+TEST_F(PflegeTest, PlayerModeGivesTagTitlesBeforeThePlayerWindowAndLoadsTheTitlesAfterIt)
+{
+    winamp::FakeClock uhr;
+    winamp::FakePlayer spieler(uhr);
+    planung::SetzeWinampSpieler(&spieler, &uhr);
+    GibDBFrei();
+    qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("spieler")).toUtf8());
+    {
+        // The first start makes the user folder; then the library gets titles and asks for
+        // the player window first.
+        Einzelinstanz erste(QStringLiteral("quilvaren-spieler1-%1").arg(QCoreApplication::applicationPid()));
+        ASSERT_EQ(Startablauf::Main(erste), std::nullopt);
+        delete frmMain::Instanz();
+        GibDBFrei();
+    }
+    DB().TitelDB.Open("Data Source=" + Pfad(QStringLiteral("spieler/ZQ.mdb")).toStdString() +
+                      ";Jet OLEDB:Database Password=" + basGlobal::DBPasswort.toStdString());
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES"
+        " (1, 'a.mp3', '/m/a.mp3', ''), (2, 'b.mp3', '/m/b.mp3', 'B')");
+    basTools::SetzeOption(23, QStringLiteral("1"));
+    basTools::SetzeOption(29, QStringLiteral("1"));
+    basTools::SetzeOption(4, QStringLiteral("/usr/bin/mpv"));
+    GibDBFrei();
+
+    bool gerufen = false, titelOffen = true;
+    std::string tagTitel;
+    std::size_t gestartet = 0;
+    Startablauf::SetzeMixerStart([&] {
+        gerufen = true;
+        tagTitel = Text("SELECT group_concat(TagTitel, '|') FROM (SELECT TagTitel FROM tblTitel ORDER BY TitelID)");
+        titelOffen = DB().rstblTitel.IsOpen();
+        gestartet = spieler.Starts().size();
+        return true;
+    });
+    Einzelinstanz zweite(QStringLiteral("quilvaren-spieler2-%1").arg(QCoreApplication::applicationPid()));
+    const std::optional<int> ende = Startablauf::Main(zweite);
+    Startablauf::SetzeMixerStart({});
+    ASSERT_EQ(ende, std::nullopt);
+    EXPECT_TRUE(gerufen);
+    EXPECT_EQ(tagTitel, "a.mp3|B");
+    EXPECT_FALSE(titelOffen);
+    EXPECT_EQ(gestartet, 1u);
+    EXPECT_EQ(frmMain::Instanz(), nullptr);
+    QElapsedTimer warte;
+    warte.start();
+    while (!DB().rstblTitel.IsOpen() && warte.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(DB().rstblTitel.IsOpen());
+    EXPECT_TRUE(meldungen.empty()) << (meldungen.empty() ? std::string() : meldungen.front().text.toStdString());
+    planung::SetzeWinampSpieler(nullptr, nullptr);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ int MerkeAnweisung(unsigned, void* ziel, void* anweisung, void*)
 
 // What the start does to the titles costs what the titles needing it cost: every statement it
 // runs on tblTitel finds its rows by an index, on a new database and on one made before the
-// index existed (the start adds it), and the rows come out as they always did.
+// index existed (the tag-title step adds it), and the rows come out as they always did.
 TEST_F(PflegeTest, TitleUpkeepReadsOnlyTheTitlesItChanges)
 {
     for (const bool alteDatei : {false, true}) {
@@ -165,7 +165,6 @@ TEST_F(PflegeTest, TitleUpkeepReadsOnlyTheTitlesItChanges)
                 teilIndizes.push_back(rs.GetValue("name").AsText());
             for (const std::string& n : teilIndizes)
                 Sql("DROP INDEX \"" + n + "\"");
-            Startpflege::LoescheTempTabellen();
         }
 
         std::vector<std::string> anweisungen;
