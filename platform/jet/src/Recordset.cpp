@@ -47,31 +47,39 @@ FieldType TypeFromDeclaration(const char* decl)
                                                : "no current row: the recordset is at its beginning or end");
 }
 
+// The statement's columns become the snapshot's (an updatable plan's rowid, column 0, is kept
+// hidden after them), with an empty store.
+void TakeColumns(Snapshot& s, sqlite3_stmt* st, const SourcePlan& plan)
+{
+    const int first = plan.updatable ? 1 : 0;
+    const int n = sqlite3_column_count(st);
+    s.updatable = plan.updatable;
+    s.table = plan.table;
+    s.columns.clear();
+    for (int i = first; i < n; ++i) {
+        RecordsetColumn c;
+        c.name = sqlite3_column_name(st, i);
+        c.folded = FoldCase(c.name);
+        c.type = TypeFromDeclaration(sqlite3_column_decltype(st, i));
+        if (const char* t = sqlite3_column_table_name(st, i))
+            c.baseTable = t;
+        if (const char* o = sqlite3_column_origin_name(st, i))
+            c.baseColumn = o;
+        s.columns.push_back(std::move(c));
+    }
+    s.store = RowStore(static_cast<int>(s.columns.size()) + (plan.updatable ? 1 : 0));
+    s.deleted.clear();
+}
+
 // Runs the snapshot's query and keeps its rows.
 void LoadRows(Snapshot& s, sqlite3* db, ConditionGuard* guard)
 {
     const SourcePlan plan = PlanSource(db, s.source, s.lock == LockType::Optimistic, s.wantedTable);
     Statement st(db, plan.sql);
     st.Bind(s.params);
+    TakeColumns(s, st.get(), plan);
     const int first = plan.updatable ? 1 : 0;
-    const int n = sqlite3_column_count(st.get());
-    s.updatable = plan.updatable;
-    s.table = plan.table;
-    s.columns.clear();
-    for (int i = first; i < n; ++i) {
-        RecordsetColumn c;
-        c.name = sqlite3_column_name(st.get(), i);
-        c.folded = FoldCase(c.name);
-        c.type = TypeFromDeclaration(sqlite3_column_decltype(st.get(), i));
-        if (const char* t = sqlite3_column_table_name(st.get(), i))
-            c.baseTable = t;
-        if (const char* o = sqlite3_column_origin_name(st.get(), i))
-            c.baseColumn = o;
-        s.columns.push_back(std::move(c));
-    }
-    const int visible = n - first;
-    s.store = RowStore(visible + (plan.updatable ? 1 : 0));
-    s.deleted.clear();
+    const int visible = static_cast<int>(s.columns.size());
     {
         // Holding the connection's mutex for the whole read makes the column values safe to read
         // without taking it again for every value.
@@ -330,6 +338,82 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     fresh.Rebuild();
     *impl_ = std::move(fresh);
 }
+
+void Recordset::OpenInSteps(const Connection& connection, std::string_view sql, const std::vector<Value>& params,
+                            LockType lock)
+{
+    if (impl_->IsOpen())
+        throw JetError(errGeneric, "the recordset is already open");
+    auto conn = connection.ImplPtr();
+    OpenHandle(*conn);
+    auto s = std::make_shared<Snapshot>();
+    s->connection = conn;
+    s->generation = conn->generation;
+    s->source = std::string(sql);
+    s->params = params;
+    s->lock = lock;
+    sqlite3* db = s->Handle();
+    const SourcePlan plan = PlanSource(db, s->source, lock == LockType::Optimistic, {});
+    auto st = std::make_shared<Statement>(db, plan.sql);
+    st->Bind(params);
+    TakeColumns(*s, st->get(), plan);
+    s->reading = std::move(st);
+
+    RecordsetImpl fresh;
+    fresh.snap = std::move(s);
+    fresh.open = true;
+    fresh.source = std::string(sql);
+    fresh.Rebuild();
+    *impl_ = std::move(fresh);
+}
+
+bool Recordset::ReadOn(std::size_t rows)
+{
+    if (!impl_->open || !impl_->snap)
+        throw JetError(errClosed, "the recordset is closed");
+    Snapshot& s = *impl_->snap;
+    if (!s.reading)
+        return false;
+    if (!s.ConnectionOpen()) {
+        // The statement goes now, so that the closed handle is released.
+        s.reading.reset();
+        throw JetError(errClosed, "the recordset is closed: its connection was closed");
+    }
+    sqlite3* db = s.Handle();
+    const int first = s.updatable ? 1 : 0;
+    const int visible = static_cast<int>(s.columns.size());
+    const std::size_t vorher = s.store.Rows();
+    bool mehr = true;
+    sqlite3_mutex* mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
+    try {
+        Statement& st = *s.reading;
+        for (std::size_t n = 0; n < rows && (mehr = st.Step()); ++n) {
+            const std::size_t row = s.store.AppendRow();
+            for (int i = 0; i < visible; ++i)
+                s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
+            if (s.updatable)
+                s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
+        }
+    } catch (...) {
+        sqlite3_mutex_leave(mutex);
+        s.reading.reset();
+        s.deleted.resize(s.store.Rows(), 0);
+        ++s.version;
+        throw;
+    }
+    sqlite3_mutex_leave(mutex);
+    s.deleted.resize(s.store.Rows(), 0);
+    if (s.store.Rows() != vorher)
+        ++s.version;
+    if (!mehr) {
+        s.reading.reset();
+        s.store.Shrink();
+    }
+    return s.reading != nullptr;
+}
+
+bool Recordset::Reading() const { return impl_->open && impl_->snap && impl_->snap->reading; }
 
 void Recordset::Close()
 {

@@ -23,6 +23,8 @@ struct RecordsetColumn {
     std::string baseTable, baseColumn;
 };
 
+class Statement;
+
 struct Snapshot {
     std::weak_ptr<Connection::Impl> connection;
     std::uint64_t generation = 0;
@@ -39,6 +41,9 @@ struct Snapshot {
     RowStore store;
     std::vector<std::uint8_t> deleted;
     std::uint64_t version = 0;        // raised when rows are added or deleted
+    // A read in steps (OpenInSteps): the statement stands after the rows read so far; none once
+    // every row is read.
+    std::shared_ptr<Statement> reading;
 
     std::unordered_map<std::int64_t, std::uint32_t> rowidIndex;
     std::size_t indexedRows = 0;

@@ -82,6 +82,17 @@ public:
     void Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
               LockType lock = LockType::Optimistic, std::int64_t maxRecords = 0,
               std::string_view updatableTable = {});
+    // Opens like Open, but reads no row yet: ReadOn reads them in steps, so that a caller can
+    // show something while they come. Until the last step the recordset holds the rows read so
+    // far (its clones too; rows that arrive join each cursor's end). The statement keeps its read
+    // open on the connection meanwhile; a connection that closes ends it.
+    void OpenInSteps(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
+                     LockType lock = LockType::Optimistic);
+    // Reads up to `rows` further rows; false once every row is read. A failing step ends the
+    // reading (the rows read so far stay) and throws.
+    bool ReadOn(std::size_t rows);
+    // Rows are still to come (OpenInSteps before its last step).
+    bool Reading() const;
     void Close();
     ObjectState State() const;
     bool IsOpen() const { return State() == ObjectState::Open; }
