@@ -2,6 +2,7 @@
 
 #include "core/DataEnvironment.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -9,7 +10,7 @@
 
 namespace {
 // Rows per read between two looks at the clock.
-constexpr std::size_t kHappen = 256;
+constexpr std::size_t kHappen = 64;
 }
 
 TitelLeser::TitelLeser(QObject* parent) : QObject(parent)
@@ -44,6 +45,9 @@ bool TitelLeser::Schritt(int ms)
 {
     if (!titel_.Reading())
         return false;
+    // While a wait cursor shows, the user waits for something else: that goes first.
+    if (QApplication::overrideCursor())
+        return true;
     QElapsedTimer uhr;
     uhr.start();
     const std::size_t happen = hoechstens_ > 0 ? std::min(hoechstens_, kHappen) : kHappen;

@@ -130,11 +130,14 @@ int Groesse(long long titel)
     QElapsedTimer uhr;
     crossquery::Rueckfragen r;
     bool messeLive = false;
+    QString zehnBedingung;
     r.zeige = [&](QDialog* dialog) {
         auto* d = static_cast<crossquery::frmSuchForm*>(dialog);
         d->show();
         d->grab();
         laden.push_back(uhr.nsecsElapsed() / 1e6);
+        if (!messeLive)
+            zehnBedingung = d->Bedingung();
         if (!messeLive && !d->windowTitle().endsWith(QLatin1Char(']')))
             std::printf("warning: the dialog shows no count: \"%s\"\n", qPrintable(d->windowTitle()));
         if (messeLive) {
@@ -201,12 +204,30 @@ int Groesse(long long titel)
     if (gelesen != titel)
         std::printf("warning: %lld titles read, %lld expected\n", gelesen, titel);
 
+    // The peer of the first Ctrl+K: the count of the ten rows, bare, from the disk.
+    const std::string base = DB().Befehl("AlleTitelDaten").CommandText();
+    const std::string zehnSql = "SELECT COUNT(*)" + base.substr(base.find(" FROM ")) + " WHERE " +
+                                jet::TranslateCondition(zehnBedingung.toStdString());
+    // On a connection of its own, whose page cache is empty as the program's was at its first Ctrl+K.
+    jet::Connection bar;
+    bar.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+    VergissSeiten(datei);
+    QElapsedTimer kalt;
+    kalt.start();
+    {
+        jet::Recordset rs = bar.OpenRecordset(zehnSql);
+        (void)rs.Fields(0).GetValue().AsInt();
+    }
+    const double peerKalt = kalt.nsecsElapsed() / 1e6;
+    bar.Close();
+
     messeLive = true;
     basTools::SetzeFormWert(QStringLiteral("Crossquery"), QStringLiteral("|~|-1"));
     uhr.start();
     kombi->mnuSucheKombi_Click();
 
-    benchdaten::Ziel ladeZiel(LadeText(titel), "ms", laden[0]);
+    benchdaten::Ziel ladeZiel(LadeText(titel), "ms", laden[0], peerKalt,
+                              "the ten rows' COUNT(*) over the whole base query, run bare on a new connection, pages not cached");
     benchdaten::Ziel live(LiveText(titel), "ms", P95(liveMs), P95(peerMs), "COUNT(*) over the whole base query, run bare");
     if (titel == kZielGroesse) {
         ladeZiel.hoechstens = 300;

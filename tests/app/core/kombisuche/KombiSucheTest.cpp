@@ -226,9 +226,10 @@ TEST_F(Bindung, TheDialogCountsSavesAndShowsWhileAllTitlesAreStillBeingRead)
     r.zeige = [&](QDialog* dialog) {
         auto& d = *static_cast<crossquery::frmSuchForm*>(dialog);
         d.show();
-        // Not all titles are read yet: the dialog needs none of them.
+        // No title is read yet: the dialog needs none of them, and its loading showed the wait
+        // cursor, under which the reading waits.
         ASSERT_TRUE(DB().rsAlleTitelDaten.Reading());
-        EXPECT_LT(DB().rsAlleTitelDaten.RecordCount(), 12);
+        EXPECT_EQ(DB().rsAlleTitelDaten.RecordCount(), 0);
         // Nothing typed: no count in the caption, and the show button follows all titles.
         EXPECT_EQ(d.windowTitle(), KombiSuche::Texte(*haupt)[0]);
         EXPECT_EQ(d.Anzahl(), 12);
