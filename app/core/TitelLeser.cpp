@@ -18,8 +18,13 @@ TitelLeser::TitelLeser(QObject* parent) : QObject(parent)
     timer_ = new QTimer(this);
     timer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (!Schritt())
+        if (!Schritt()) {
             timer_->stop();
+            return;
+        }
+        // Behind a wait cursor the loop may idle for long (a message over a long task): look
+        // again now and then instead of at every turn.
+        timer_->setInterval(QApplication::overrideCursor() ? 50 : 0);
     });
 }
 
