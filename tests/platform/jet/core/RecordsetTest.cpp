@@ -615,11 +615,13 @@ TEST(Recordset, AClosingConnectionEndsAReadInStepsAndKeepsItsRows)
     rs.OpenInSteps(db.conn, "SELECT TitelID FROM tblTitel");
     EXPECT_TRUE(rs.ReadOn(3));
     db.conn.Close();
+    // The file is free at once, before the recordset is touched again: another connection writes.
+    jet::Connection andere;
+    andere.SetBusyTimeout(200);
+    andere.Open("Data Source=" + db.dir.File("t.db"));
+    EXPECT_EQ(andere.Execute("DELETE FROM tblTitel WHERE TitelID = 10"), 1);
+    jet::Recordset zaehlung = andere.OpenRecordset("SELECT COUNT(*) FROM tblTitel");
+    EXPECT_EQ(zaehlung.Fields(0).GetValue().AsInt(), 9);
     EXPECT_EQ(ErrorOf([&] { rs.ReadOn(3); }), jet::errClosed);
     EXPECT_FALSE(rs.Reading());
-    // The file is free again: it opens and takes writes.
-    db.conn.Open("Data Source=" + db.dir.File("t.db"));
-    db.conn.Execute("DELETE FROM tblTitel WHERE TitelID = 10");
-    jet::Recordset zaehlung = db.conn.OpenRecordset("SELECT COUNT(*) FROM tblTitel");
-    EXPECT_EQ(zaehlung.Fields(0).GetValue().AsInt(), 9);
 }
