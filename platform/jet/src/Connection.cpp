@@ -64,6 +64,10 @@ void Connection::Impl::Close() noexcept
     for (PreparedStatement* p : prepared)
         p->Release();
     prepared.clear();
+    for (const std::weak_ptr<Statement>& r : readings)
+        if (auto st = r.lock())
+            st->Finalize();
+    readings.clear();
     sqlite3_close_v2(db);
     db = nullptr;
     ++generation;

@@ -8,10 +8,12 @@
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace jet {
 
 class PreparedStatement;
+class Statement;
 class Workgroup;
 
 struct Connection::Impl {
@@ -29,6 +31,9 @@ struct Connection::Impl {
     std::shared_ptr<Workgroup> workgroup;
     // Statements kept prepared on this handle; closing releases them before the handle goes.
     std::set<PreparedStatement*> prepared;
+    // Reads of recordsets opened in steps; closing ends them, so that no read stays open on the
+    // closed file.
+    std::vector<std::weak_ptr<Statement>> readings;
 
     void Close() noexcept;
     ~Impl() { Close(); }

@@ -357,6 +357,11 @@ void Recordset::OpenInSteps(const Connection& connection, std::string_view sql, 
     auto st = std::make_shared<Statement>(db, plan.sql);
     st->Bind(params);
     TakeColumns(*s, st->get(), plan);
+    // Reads that ended drop out of the connection's list as new ones come.
+    auto& readings = conn->readings;
+    readings.erase(std::remove_if(readings.begin(), readings.end(), [](const std::weak_ptr<Statement>& r) { return r.expired(); }),
+                   readings.end());
+    readings.push_back(st);
     s->reading = std::move(st);
 
     RecordsetImpl fresh;

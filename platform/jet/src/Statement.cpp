@@ -66,6 +66,12 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 
 Statement::~Statement() { sqlite3_finalize(st_); }
 
+void Statement::Finalize() noexcept
+{
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+}
+
 void BindValue(sqlite3* db, sqlite3_stmt* st, int index, const Value& v)
 {
     int rc = SQLITE_OK;

@@ -21,6 +21,8 @@ public:
     void Bind(const std::vector<Value>& params);
     bool Step();                          // true while a row is there; throws JetError
     void Reset();
+    // Ends the statement now (its connection closes); it must not step again.
+    void Finalize() noexcept;
     std::int64_t Run();                   // steps to the end; rows changed by an action statement
     sqlite3_stmt* get() const { return st_; }
     Value Column(int i) const;
