@@ -223,6 +223,13 @@ void DataEnvironment::TitelImZeitraum(const jet::Value& a, const jet::Value& b, 
     Oeffne(rsTitelImZeitraum, "TitelImZeitraum", {a, b, c, d});
 }
 void DataEnvironment::AlleTitelDaten() { Oeffne(rsAlleTitelDaten, "AlleTitelDaten"); }
+void DataEnvironment::AlleTitelDatenInSchritten()
+{
+    if (rsAlleTitelDaten.IsOpen())
+        throw jet::JetError(jet::errGeneric, "the recordset of AlleTitelDaten is already open");
+    const jet::Command& cmd = Befehl("AlleTitelDaten");
+    rsAlleTitelDaten.OpenInSteps(cmd.ActiveConnection(), cmd.CommandText(), {}, cmd.Lock());
+}
 void DataEnvironment::tblAlben() { Oeffne(rstblAlben, "tblAlben"); }
 void DataEnvironment::tblListen() { Oeffne(rstblListen, "tblListen"); }
 void DataEnvironment::GleicherTitelUndInterpret() { Oeffne(rsGleicherTitelUndInterpret, "GleicherTitelUndInterpret"); }

@@ -33,6 +33,8 @@ public:
     void TitelImZeitraum(const jet::Value& von, const jet::Value& bis, const jet::Value& StundeVon,
                          const jet::Value& StundeBis);
     void AlleTitelDaten();
+    // AlleTitelDaten with its rows read in steps (jet::Recordset::ReadOn) by whoever needs them.
+    void AlleTitelDatenInSchritten();
     void tblAlben();
     void tblListen();
     void GleicherTitelUndInterpret();

@@ -6,6 +6,7 @@
 #include "core/Hilfe.h"
 #include "core/Sprachtexte.h"
 #include "core/Systemmeldung.h"
+#include "core/TitelLeser.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/frmMain.h"
@@ -17,6 +18,7 @@
 KombiSuche::KombiSuche(frmMain* haupt) : QObject(haupt), haupt_(haupt)
 {
     setObjectName(QStringLiteral("KombiSuche"));
+    leser_ = new TitelLeser(this);
 }
 
 KombiSuche::~KombiSuche() = default;
@@ -103,8 +105,8 @@ void KombiSuche::mnuSucheKombi_Click()
             zeiger.SetPointer(11);
             cqrs = DB().TitelDB.OpenRecordset("SELECT * FROM tblCrossquery WHERE SuchKategorie=1", {},
                                               jet::LockType::Optimistic);
-            if (!DB().rsAlleTitelDaten.IsOpen())
-                DB().AlleTitelDaten();
+            // The dialog needs no title row: they are read while it is open.
+            leser_->Starte();
         }
         titel = DB().rsAlleTitelDaten.Clone();
     } catch (...) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class frmMain;
+class TitelLeser;
 
 class KombiSuche : public QObject {
     Q_OBJECT
@@ -39,11 +40,14 @@ public:
     QString Ergebnisbedingung() const { return bedingung_; }
     // Tests answer the library's questions and show its dialog themselves.
     void SetzeRueckfragen(crossquery::Rueckfragen r) { rueckfragen_ = std::move(r); }
+    // Reads all titles in steps while the dialog is open.
+    TitelLeser* Leser() const { return leser_; }
 
 private:
     QWidget* OeffneErgebnis();
 
     frmMain* haupt_;
+    TitelLeser* leser_ = nullptr;
     std::unique_ptr<crossquery::clsCrossquery> CQ;
     QPointer<QWidget> ergebnis_;
     bool gemerkt_ = false;

@@ -1,13 +1,18 @@
-// What the user waits for in the searches, over the shared library of 50,000 titles (encrypted,
-// on disk; this benchmark works on a copy because the windows store their state):
+// What the user waits for in the searches, over the shared library (encrypted, on disk; this
+// benchmark works on a copy because the windows store their state):
+//   quick search   three words typed into the quick search of the title column, from the search
+//                  command until the new title list's grid holds and has painted its first rows.
+//                  "At least one word" first: the first search of a new process whose main
+//                  connection is open, with the database's pages dropped from the page cache;
+//                  then six more texts in the same process, printed beside it. "All words": the
+//                  median of seven texts after it. Peer: the title list's own statement stepped to
+//                  its end, bare.
 //   rating search  one live count: a slider change, then the window's own timer tick until its
 //                  caption shows the new count and OK follows it; p95 over a series of changes of
 //                  two rating rows and a genre choice. Peer: the same COUNT(*) run bare.
-//   quick search   three words typed into the quick search of the title column, from the search
-//                  command until the new title list's grid holds and has painted its first rows;
-//                  median over different word triples, once with "all words" and once with "at
-//                  least one word". Peer: the title list's own statement stepped to its end, bare.
-// Goals: live count p95 under 100 ms; first rows of a quick search under 200 ms.
+// Each size (5,000, 50,000 and 200,000 titles) runs in a process of its own.
+// Goals at 50,000 titles: first rows of a quick search under 200 ms, live count p95 under
+// 100 ms; the first quick search grows at most 4.5 times from 50,000 to 200,000 titles.
 #include "Benchdaten.h"
 
 #include "core/DataEnvironment.h"
@@ -27,10 +32,16 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +66,25 @@ frmTitelliste* NeueTitelliste(frmMain& haupt, const std::set<QWidget*>& vorher)
     return nullptr;
 }
 
+std::string Tausender(long long n)
+{
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+// Writes the file's dirty pages and drops all of its pages from the page cache.
+void VergissSeiten(const std::filesystem::path& datei)
+{
+    const int fd = ::open(datei.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 std::set<QWidget*> Offene(frmMain& haupt)
 {
     std::set<QWidget*> s;
@@ -63,29 +93,26 @@ std::set<QWidget*> Offene(frmMain& haupt)
     return s;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One size in this process. Prints "first-quick <ms>" for the parent.
+int Groesse(long long titel)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
-
-    const char* kLive = "rating search: live count after a slider change, p95 over 40 changes, 50,000 titles";
-    const char* kAlle = "quick search: three words (all words) until the title list shows its first rows, median of 7";
-    const char* kEins = "quick search: three words (at least one word) until the title list shows its first rows, median of 7";
+    const std::string n = Tausender(titel) + " titles";
+    const std::string kLive = "rating search: live count after a slider change, p95 over 40 changes, " + n;
+    const std::string kAlle = "quick search: three words (all words) until the title list shows its first rows, median of 7, " + n;
+    const std::string kEins = "quick search: first search after start, three words (at least one word), until the title list "
+                              "shows its first rows, pages not cached, " + n;
+    const bool ziel = titel == 50000;
     std::filesystem::path datei;
     try {
         benchdaten::Bestand bestand;
-        datei = benchdaten::Ordner() / "suchen-ZQ.mdb";
+        bestand.titel = titel;
+        datei = benchdaten::Ordner() / ("suchen-" + std::to_string(titel) + "-ZQ.mdb");
         benchdaten::PruefePlatz(benchdaten::Ordner(), std::filesystem::file_size(benchdaten::Hauptdatenbank(bestand)));
         benchdaten::KopiereDatenbank(bestand, datei);
     } catch (const benchdaten::KeinPlatz&) {
-        benchdaten::DruckeKeinPlatz(kLive, "<= 100 ms");
-        benchdaten::DruckeKeinPlatz(kAlle, "<= 200 ms");
-        benchdaten::DruckeKeinPlatz(kEins, "<= 200 ms");
+        benchdaten::DruckeKeinPlatz(kEins, ziel ? "<= 200 ms" : "no goal");
+        benchdaten::DruckeKeinPlatz(kAlle, ziel ? "<= 200 ms" : "no goal");
+        benchdaten::DruckeKeinPlatz(kLive, ziel ? "<= 100 ms" : "no goal");
         return 0;
     }
     DB().TitelDB.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
@@ -97,6 +124,74 @@ int main(int argc, char** argv)
     haupt.show();
     QApplication::processEvents();
     bool alleErfuellt = true;
+
+    // ---- quick search: three words to the first rows -----------------------------------------
+    haupt.Befehl(QStringLiteral("mnuSucheQuickTitel"));
+    QApplication::processEvents();
+    frmSchnellSuche* schnell = nullptr;
+    for (QMdiSubWindow* s : haupt.MdiArea()->subWindowList())
+        if (auto* q = qobject_cast<frmSchnellSuche*>(s->widget()))
+            schnell = q;
+    if (!schnell) {
+        std::printf("quick search window did not open\n");
+        return 1;
+    }
+    // The program has started and the window is open; nothing of the database is in the page cache.
+    VergissSeiten(datei);
+    double ersteMs = 0;
+    const QStringList woerter = {"Love", "Night", "Sommer", "Regen", "Heart", "Blue", "Weg", "Fire", "Ärger", "Café"};
+    for (int modus : {0, 1}) {
+        schnell->SetzeWortModus(modus);
+        std::vector<double> zeiten, peer;
+        qint64 zeilen = 0;
+        for (int runde = 0; runde < 7; ++runde) {
+            // Two title words and a number part, as a user narrows a title down.
+            const int r = runde + 7 * modus;
+            const QString text = woerter[r % 10] + QLatin1Char(' ') + woerter[(r * 3 + 1) % 10] + QLatin1Char(' ') +
+                                 QString::number(1 + r);
+            schnell->SuchText()->setEditText(text);
+            const std::set<QWidget*> vorher = Offene(haupt);
+            QElapsedTimer t;
+            t.start();
+            schnell->findChildren<QPushButton*>(QStringLiteral("cmdAktion")).at(1)->click();
+            frmTitelliste* liste = NeueTitelliste(haupt, vorher);
+            if (!liste) {
+                std::printf("no title list opened\n");
+                return 1;
+            }
+            liste->Gitter()->grab();
+            const double ms = t.nsecsElapsed() / 1e6;
+            zeilen = liste->Gitter()->Modell()->rowCount();
+            // Peer: the window's statement stepped to its end on the same connection, from the
+            // disk as well for the first search.
+            const std::string sql = frmTitelliste::Abfrage(liste->Filter());
+            if (zeiten.empty() && modus == 0)
+                VergissSeiten(datei);
+            QElapsedTimer p;
+            p.start();
+            jet::Recordset rs = DB().TitelDB.OpenRecordset(sql);
+            const qint64 n = rs.RecordCount();
+            const double peerMs = p.nsecsElapsed() / 1e6;
+            if (n != zeilen)
+                std::printf("warning: %lld rows shown, %lld found\n", static_cast<long long>(zeilen), static_cast<long long>(n));
+            zeiten.push_back(ms);
+            peer.push_back(peerMs);
+            std::printf("  \"%s\": %lld rows, %.1f ms (bare %.1f ms)\n", qPrintable(text), static_cast<long long>(zeilen), ms,
+                        peerMs);
+            liste->parentWidget()->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (modus == 0) {
+            std::printf("first quick search %.1f ms; repeats %.1f, %.1f, %.1f, %.1f, %.1f, %.1f ms\n", zeiten[0], zeiten[1],
+                        zeiten[2], zeiten[3], zeiten[4], zeiten[5], zeiten[6]);
+            ersteMs = zeiten[0];
+        }
+        benchdaten::Ziel z(modus == 1 ? kAlle : kEins, "ms", modus == 1 ? Median(zeiten) : zeiten[0],
+                           modus == 1 ? Median(peer) : peer[0], "the title list's statement read bare");
+        if (ziel)
+            z.hoechstens = 200;
+        alleErfuellt &= benchdaten::DruckeZiel(z);
+    }
 
     // ---- rating search: the live count ----------------------------------------------------
     {
@@ -117,7 +212,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < w->GenreListe()->count(); ++i)
             w->GenreListe()->item(i)->setSelected(i % 9 == 0);
         std::vector<double> live, peer;
-        for (int runde = 0; runde < 44; ++runde) {
+        for (int runde = 0; runde < 40; ++runde) {
             // Alternately drag Vorrang and Def2 to a new range; every change alters the condition.
             const int von = runde % 5, bis = 5 + (runde * 3) % 6;
             w->Ziehe(runde % 2, bis, von);
@@ -133,78 +228,68 @@ int main(int argc, char** argv)
             const double peerMs = p.nsecsElapsed() / 1e6;
             if (!w->windowTitle().endsWith(QString::number(n) + QLatin1Char(']')))
                 std::printf("warning: caption \"%s\", count %lld\n", qPrintable(w->windowTitle()), static_cast<long long>(n));
-            if (runde >= 4) {   // the first ticks warm the page cache
-                live.push_back(ms);
-                peer.push_back(peerMs);
-            }
+            live.push_back(ms);
+            peer.push_back(peerMs);
         }
         benchdaten::Ziel z(kLive, "ms", P95(live), P95(peer), "the same COUNT(*) run bare");
-        z.hoechstens = 100;
+        if (ziel)
+            z.hoechstens = 100;
         alleErfuellt &= benchdaten::DruckeZiel(z);
         if (QWidget* rahmen = w->parentWidget())
             rahmen->close();
         QApplication::processEvents();
     }
 
-    // ---- quick search: three words to the first rows -----------------------------------------
-    haupt.Befehl(QStringLiteral("mnuSucheQuickTitel"));
-    QApplication::processEvents();
-    frmSchnellSuche* schnell = nullptr;
-    for (QMdiSubWindow* s : haupt.MdiArea()->subWindowList())
-        if (auto* q = qobject_cast<frmSchnellSuche*>(s->widget()))
-            schnell = q;
-    if (!schnell) {
-        std::printf("quick search window did not open\n");
-        return 1;
-    }
-    const QStringList woerter = {"Love", "Night", "Sommer", "Regen", "Heart", "Blue", "Weg", "Fire", "Ärger", "Café"};
-    for (int modus : {1, 0}) {
-        schnell->SetzeWortModus(modus);
-        std::vector<double> zeiten, peer;
-        qint64 zeilen = 0;
-        for (int runde = 0; runde < 9; ++runde) {
-            // Two title words and a number part, as a user narrows a title down.
-            const QString text = woerter[runde % 10] + QLatin1Char(' ') + woerter[(runde * 3 + 1) % 10] + QLatin1Char(' ') +
-                                 QString::number(1 + runde);
-            schnell->SuchText()->setEditText(text);
-            const std::set<QWidget*> vorher = Offene(haupt);
-            QElapsedTimer t;
-            t.start();
-            schnell->findChildren<QPushButton*>(QStringLiteral("cmdAktion")).at(1)->click();
-            frmTitelliste* liste = NeueTitelliste(haupt, vorher);
-            if (!liste) {
-                std::printf("no title list opened\n");
-                return 1;
-            }
-            liste->Gitter()->grab();
-            const double ms = t.nsecsElapsed() / 1e6;
-            zeilen = liste->Gitter()->Modell()->rowCount();
-            // Peer: the window's statement stepped to its end on the same connection.
-            const std::string sql = frmTitelliste::Abfrage(liste->Filter());
-            QElapsedTimer p;
-            p.start();
-            jet::Recordset rs = DB().TitelDB.OpenRecordset(sql);
-            const qint64 n = rs.RecordCount();
-            const double peerMs = p.nsecsElapsed() / 1e6;
-            if (n != zeilen)
-                std::printf("warning: %lld rows shown, %lld found\n", static_cast<long long>(zeilen), static_cast<long long>(n));
-            if (runde >= 2) {
-                zeiten.push_back(ms);
-                peer.push_back(peerMs);
-            }
-            std::printf("  \"%s\": %lld rows, %.1f ms (bare %.1f ms)\n", qPrintable(text), static_cast<long long>(zeilen), ms,
-                        peerMs);
-            liste->parentWidget()->close();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        benchdaten::Ziel z(modus == 1 ? kAlle : kEins, "ms", Median(zeiten), Median(peer),
-                           "the title list's statement read bare");
-        z.hoechstens = 200;
-        alleErfuellt &= benchdaten::DruckeZiel(z);
-    }
     // Closing the main window could ask about a backup; the window just goes.
     haupt.hide();
     GibDBFrei();
     std::filesystem::remove(datei);
+    std::printf("first-quick %.3f\n", ersteMs);
+    std::fflush(stdout);
     return alleErfuellt ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::string(argv[1]) == "--titel") {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        return Groesse(std::atoll(argv[2]));
+    }
+    // Every size in a new process of this program; their first figures give the growth line.
+    std::map<long long, double> erste;
+    int status = 0;
+    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (long long titel : {5000LL, 50000LL, 200000LL}) {
+        const std::string befehl = "'" + selbst + "' --titel " + std::to_string(titel);
+        FILE* kind = ::popen(befehl.c_str(), "r");
+        if (!kind)
+            return 1;
+        char zeile[4096];
+        while (std::fgets(zeile, sizeof zeile, kind)) {
+            double ms = 0;
+            if (std::sscanf(zeile, "first-quick %lf", &ms) == 1)
+                erste[titel] = ms;
+            else
+                std::fputs(zeile, stdout);
+        }
+        std::fflush(stdout);
+        if (::pclose(kind) != 0 && titel == 50000)
+            status = 1;
+    }
+    const char* kWachstum = "quick search: growth of the first search (at least one word) from 50,000 to 200,000 titles";
+    if (erste.count(50000) && erste.count(200000) && erste[50000] > 0) {
+        benchdaten::Ziel w(kWachstum, "x", erste[200000] / erste[50000]);
+        w.hoechstens = 4.5;
+        if (!benchdaten::DruckeZiel(w))
+            status = 1;
+    } else {
+        benchdaten::DruckeKeinPlatz(kWachstum, "<= 4.5 x");
+    }
+    return status;
 }

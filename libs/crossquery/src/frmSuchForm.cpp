@@ -147,7 +147,9 @@ void frmSuchForm::SetzeSuchTestTabelle(jet::Recordset* rs)
     titel_ = rs;
     basisSQL_ = rs->Source();
     verbindung_ = rs->ActiveConnection();
-    anzahl_ = rs->RecordCount();
+    // Titles the caller is still reading are counted by the database when the dialog shows.
+    alleZaehlen_ = rs->Reading();
+    anzahl_ = alleZaehlen_ ? 0 : rs->RecordCount();
 }
 
 QAction* frmSuchForm::Taste(const QString& key) const { return toolbar_->findChild<QAction*>(key); }
@@ -204,6 +206,17 @@ void frmSuchForm::ErsteAktivierung()
         return;
     aktiviert_ = true;
     VerbindeUndZaehle();
+    if (zaehlungen_ == 0 && alleZaehlen_) {
+        // No condition to count: the show button follows how many titles there are in all.
+        try {
+            if (!zaehler_)
+                zaehler_.emplace(verbindung_, basisSQL_);
+            jet::Recordset rs = jet::OpenReadOnly(verbindung_, zaehler_->Sql(std::string()));
+            anzahl_ = rs.Fields(0).GetValue().AsInt();
+        } catch (...) {
+            anzahl_ = -1;
+        }
+    }
     geaendert_ = false;
     Timer1_Timer();
 }

@@ -34,7 +34,8 @@ public:
 
     // All of these before Laden.
     void SetzeCrossqueryTabelle(jet::Recordset* rs) { cq_ = rs; }
-    // Keeps the recordset's Source as the base query and its connection for counting.
+    // Keeps the recordset's Source as the base query and its connection for counting. Its rows
+    // may still be coming (jet::Recordset::Reading): the dialog reads none of them.
     void SetzeSuchTestTabelle(jet::Recordset* rs);
     void SetzeSuchFldArr(const SuchFelder& felder) { felder_ = felder; }
     void SetzeTexte(const CQTexte& texte) { texte_ = texte; }
@@ -132,6 +133,7 @@ private:
     bool geaendert_ = false;
     bool beschaeftigt_ = false;
     bool geladen_ = false;
+    bool alleZaehlen_ = false;   // the titles were still being read when handed over
 
     QToolBar* toolbar_ = nullptr;
     QLabel* lblCrossqueryn_ = nullptr;

@@ -118,8 +118,12 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
     return done;
 }
 
+// `firstRows` of Load that reads no row yet: the statement is prepared, its columns taken.
+constexpr std::size_t kNoRowYet = SIZE_MAX;
+
 // Runs the snapshot's query and keeps its rows; a user's condition under its guard. With
-// `firstRows`, only that many rows are read now and the statement stays for the rest.
+// `firstRows`, only that many rows are read now (none: kNoRowYet) and the statement stays for
+// the rest.
 void Load(Snapshot& s, std::size_t firstRows = 0)
 {
     sqlite3* db = s.Handle();
@@ -135,7 +139,8 @@ void Load(Snapshot& s, std::size_t firstRows = 0)
     try {
         int first = 0;
         std::unique_ptr<Statement> st = BeginRows(s, db, first);
-        const bool done = ReadRows(s, *st, first, guard ? &*guard : nullptr, firstRows ? firstRows : SIZE_MAX);
+        const bool done = ReadRows(s, *st, first, guard ? &*guard : nullptr,
+                                     firstRows == 0 ? SIZE_MAX : firstRows == kNoRowYet ? 0 : firstRows);
         if (!done)
             s.reading = std::make_unique<PendingRead>(s.connection.lock(), std::move(st), first);
     } catch (...) {
@@ -145,8 +150,10 @@ void Load(Snapshot& s, std::size_t firstRows = 0)
     }
 }
 
-// Reads on in a snapshot read in steps, until `until` (none: to the end); true at the end.
-bool ReadOn(Snapshot& s, std::optional<std::chrono::steady_clock::time_point> until)
+// Reads on in a snapshot read in steps, until `until` (none: to the end) or `most` rows more;
+// true at the end.
+bool ReadOnSnapshot(Snapshot& s, std::optional<std::chrono::steady_clock::time_point> until,
+                    std::size_t most = SIZE_MAX)
 {
     if (!s.reading)
         return true;
@@ -161,7 +168,7 @@ bool ReadOn(Snapshot& s, std::optional<std::chrono::steady_clock::time_point> un
     const std::size_t before = s.store.Rows();
     bool done = false;
     try {
-        done = ReadRows(s, *s.reading->statement, s.reading->first, guard ? &*guard : nullptr, SIZE_MAX, until);
+        done = ReadRows(s, *s.reading->statement, s.reading->first, guard ? &*guard : nullptr, most, until);
     } catch (...) {
         // The rows read so far stay; the rest cannot be read any more.
         s.reading.reset();
@@ -253,7 +260,7 @@ void RecordsetImpl::CheckOpen() const
 void RecordsetImpl::ReadAll() const
 {
     if (snap && snap->reading)
-        ReadOn(*snap, std::nullopt);
+        ReadOnSnapshot(*snap, std::nullopt);
 }
 
 int RecordsetImpl::ColumnOf(std::string_view name) const
@@ -449,7 +456,20 @@ bool Recordset::FetchMore(std::chrono::milliseconds budget)
 {
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
-    return ReadOn(*r.snap, std::chrono::steady_clock::now() + budget);
+    return ReadOnSnapshot(*r.snap, std::chrono::steady_clock::now() + budget);
+}
+
+void Recordset::OpenInSteps(const Connection& connection, std::string_view sql, const std::vector<Value>& params,
+                            LockType lock)
+{
+    Open(connection, sql, params, lock, 0, {}, false, kNoRowYet);
+}
+
+bool Recordset::ReadOn(std::size_t rows)
+{
+    RecordsetImpl& r = *impl_;
+    r.CheckOpen();
+    return !ReadOnSnapshot(*r.snap, std::nullopt, rows);
 }
 
 void Recordset::FetchAll()

@@ -64,7 +64,9 @@ public:
 
     // Shows the dialog modally over the caller's recordsets. CQRS: the saved searches of
     // category 1, updatable. TDATRS: all titles, its Source the base query (a SELECT without
-    // WHERE); the dialog counts over it and leaves it open with the last counted condition.
+    // WHERE); the dialog counts over it and leaves it open with the last counted condition. Its
+    // rows may still be coming when it is handed over: the dialog needs only its Source and
+    // connection.
     // LSuche: the LetzteSuche of the previous Fertig, or empty. Fertig is emitted before this
     // returns; an error is shown with the library's own message and emits nothing.
     void InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const SuchFelder& SuchFelderArr, const CQTexte& Texte,

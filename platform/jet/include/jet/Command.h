@@ -24,6 +24,7 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& CommandText() const { return sql_; }
     const Connection& ActiveConnection() const { return connection_; }
+    LockType Lock() const { return lock_; }
 
     // Runs the statement once; returns the rows it changed.
     std::int64_t Execute(const std::vector<Value>& params = {}) const;

@@ -86,11 +86,18 @@ public:
     void Close();
     ObjectState State() const;
 
-    // Reading in steps (a recordset opened with its first rows only, see OpenCondition): the
-    // rows come in while the caller goes on. RecordCount and ValueAt see the rows read so far;
-    // what needs every row (MoveLast, moving or positioning past the rows read, Find, Filter,
-    // Sort, GetString, edits) first reads the rest. Clones share the rows as they come.
+    // Reading in steps (a recordset opened with its first rows only, see OpenCondition, or with
+    // none, OpenInSteps): the rows come in while the caller goes on. RecordCount and ValueAt see
+    // the rows read so far; what needs every row (MoveLast, moving or positioning past the rows
+    // read, Find, Filter, Sort, GetString, edits) first reads the rest. Clones share the rows as
+    // they come. The statement keeps its read open on the connection meanwhile; a connection
+    // that closes ends it. A failing step ends the reading (the rows read so far stay) and throws.
+    // Opens like Open, but reads no row yet.
+    void OpenInSteps(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
+                     LockType lock = LockType::Optimistic);
     bool Reading() const;                           // rows are still to come
+    // Reads up to `rows` further rows; false once every row is read.
+    bool ReadOn(std::size_t rows);
     // Reads on for about `budget`; true once every row is read (also when none were to come).
     bool FetchMore(std::chrono::milliseconds budget);
     void FetchAll();

@@ -9,6 +9,7 @@
 
 #include "core/Fensterregister.h"
 #include "core/KombiSuche.h"
+#include "core/TitelLeser.h"
 #include "core/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/frmMain.h"
@@ -22,8 +23,12 @@
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -189,6 +194,104 @@ TEST_F(Bindung, ASecondStartWhileTheDialogIsOpenDoesNothing)
         d.Abbrechen();
     });
     EXPECT_EQ(dialoge, 2);
+}
+
+// The TitelIDs of all titles in the order the bare query gives them.
+std::string BareIds()
+{
+    std::string ids;
+    sqlite3_exec(
+        DB().TitelDB.Handle(), DB().Befehl("AlleTitelDaten").CommandText().c_str(),
+        [](void* ziel, int, char** werte, char** namen) {
+            (void)namen;
+            auto* s = static_cast<std::string*>(ziel);
+            *s += (s->empty() ? "" : ",") + std::string(werte[0] ? werte[0] : "");
+            return 0;
+        },
+        &ids, nullptr);
+    return ids;
+}
+
+std::string Ids(jet::Recordset rs)
+{
+    std::string ids;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        ids += (ids.empty() ? "" : ",") + rs.GetValue("TitelID").AsText();
+    return ids;
+}
+
+TEST_F(Bindung, TheDialogCountsSavesAndShowsWhileAllTitlesAreStillBeingRead)
+{
+    crossquery::Rueckfragen r;
+    r.zeige = [&](QDialog* dialog) {
+        auto& d = *static_cast<crossquery::frmSuchForm*>(dialog);
+        d.show();
+        // No title is read yet: the dialog needs none of them, and its loading showed the wait
+        // cursor, under which the reading waits.
+        ASSERT_TRUE(DB().rsAlleTitelDaten.Reading());
+        EXPECT_EQ(DB().rsAlleTitelDaten.RecordCount(), 0);
+        // Nothing typed: no count in the caption, and the show button follows all titles.
+        EXPECT_EQ(d.windowTitle(), KombiSuche::Texte(*haupt)[0]);
+        EXPECT_EQ(d.Anzahl(), 12);
+        EXPECT_TRUE(d.cmdAnzeigen()->isEnabled());
+        Titel(d, QStringLiteral("Titel 1*"));
+        EXPECT_EQ(d.Anzahl(), 4);
+        EXPECT_EQ(d.windowTitle(), KombiSuche::Texte(*haupt)[0] + QStringLiteral(" [4]"));
+        EXPECT_TRUE(d.SucheSpeichern());
+        d.ZeigeErgebnis();
+    };
+    r.name = [](QWidget*, const QString&, const QString&, const QString&) { return std::optional<QString>(QStringLiteral("Eins")); };
+    r.frage = [](QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                 QMessageBox::StandardButton standard) { return standard; };
+    kombi->SetzeRueckfragen(r);
+    kombi->Leser()->SetzeHoechstensZeilen(5);
+    haupt->Befehl(QStringLiteral("mnuSucheKombi"));
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('\n').toStdString();
+    ASSERT_EQ(erzeugt, 1);
+    EXPECT_EQ(kombi->Ergebnisfenster()->property("Filter").toString(), QStringLiteral("WHERE  TagTitel LIKE 'Titel 1%' "));
+    jet::Recordset gespeichert = DB().TitelDB.OpenRecordset("SELECT SuchName FROM tblCrossquery WHERE SuchName = 'Eins'");
+    EXPECT_EQ(gespeichert.RecordCount(), 1);
+
+    // The event loop reads the rest: then all titles are there as a read at once gives them.
+    if (kombi->Leser()->Liest()) {
+        QSignalSpy fertig(kombi->Leser(), &TitelLeser::Fertig);
+        ASSERT_TRUE(fertig.wait(5000));
+    }
+    EXPECT_FALSE(DB().rsAlleTitelDaten.Reading());
+    EXPECT_EQ(Ids(DB().rsAlleTitelDaten), BareIds());
+    EXPECT_EQ(DB().rsAlleTitelDaten.RecordCount(), 12);
+
+    // The next search takes them as they are.
+    Suche([](crossquery::frmSuchForm& d) {
+        EXPECT_EQ(d.Anzahl(), 4);
+        d.Abbrechen();
+    });
+    EXPECT_FALSE(kombi->Leser()->Liest());
+    EXPECT_EQ(DB().rsAlleTitelDaten.RecordCount(), 12);
+}
+
+TEST_F(Bindung, AMainWindowThatGoesBeforeAllTitlesAreReadLeavesNoReadOpen)
+{
+    kombi->Leser()->SetzeHoechstensZeilen(1);
+    Suche([](crossquery::frmSuchForm& d) { d.Abbrechen(); });
+    ASSERT_TRUE(DB().rsAlleTitelDaten.Reading());
+    haupt.reset();
+    EXPECT_FALSE(DB().rsAlleTitelDaten.IsOpen());
+    // Another connection writes the file at once.
+    jet::Connection zweite;
+    for (const char* k : {"Data Source", "Jet OLEDB:Database Password", "Jet OLEDB:System database", "User ID", "Password"})
+        zweite.SetProperty(k, DB().TitelDB.Property(k));
+    zweite.SetBusyTimeout(200);
+    zweite.Open();
+    EXPECT_EQ(zweite.Execute("UPDATE tblTitel SET BPM = 99 WHERE TitelID = 1"), 1);
+    zweite.Close();
+    // The next search reads them again.
+    haupt = std::make_unique<frmMain>();
+    kombi = KombiSuche::Von(haupt.get());
+    Suche([](crossquery::frmSuchForm& d) { d.Abbrechen(); });
+    while (kombi->Leser()->Schritt()) {
+    }
+    EXPECT_EQ(Ids(DB().rsAlleTitelDaten), BareIds());
 }
 
 TEST_F(Bindung, AnEmptyLastStateKeepsTheStoredOne)

@@ -683,3 +683,65 @@ TEST(RecordsetInSteps, ClosingTheConnectionEndsTheReadAndFreesTheFile)
     andere.Execute("UPDATE tblTitel SET Vorrang = 1");
     andere.Execute("COMMIT");
 }
+
+TEST(Recordset, ReadInStepsGivesTheRowsOfAReadAtOnceWhileTheConnectionGoesOnWorking)
+{
+    Titles db;
+    const std::string sql =
+        "SELECT tblTitel.TitelID, TagTitel, Interpret FROM tblTitel LEFT JOIN tblInterpreten ON "
+        "tblInterpreten.InterpretID = tblTitel.InterpretID";
+    jet::Recordset rs;
+    rs.OpenInSteps(db.conn, sql);
+    EXPECT_TRUE(rs.Reading());
+    EXPECT_EQ(rs.Source(), sql);
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(rs.FieldCount(), 3);
+    jet::Recordset clone = rs.Clone();
+
+    EXPECT_TRUE(rs.ReadOn(4));
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(clone.RecordCount(), 4);
+    // The connection reads and writes between the steps; the pending read is not in the way.
+    db.conn.Execute("INSERT INTO tblInterpreten VALUES(3, 'Ravel')");
+    jet::Recordset zaehlung = db.conn.OpenRecordset("SELECT COUNT(*) FROM tblInterpreten");
+    EXPECT_EQ(zaehlung.Fields(0).GetValue().AsInt(), 3);
+    EXPECT_TRUE(rs.ReadOn(5));
+    EXPECT_FALSE(rs.ReadOn(5));
+    EXPECT_FALSE(rs.Reading());
+    EXPECT_FALSE(rs.ReadOn(5));
+
+    // A cursor that stood at the end of no rows stays there until it moves.
+    rs.MoveFirst();
+    jet::Recordset aufEinmal = db.conn.OpenRecordset(sql);
+    EXPECT_EQ(rs.GetString(), aufEinmal.GetString());
+    EXPECT_EQ(Ids(clone), "1,2,3,4,5,6,7,8,9,10");
+
+    // One table's rows read in steps are written through like those read at once.
+    jet::Recordset titel;
+    titel.OpenInSteps(db.conn, "SELECT * FROM tblTitel");
+    while (titel.ReadOn(3)) {
+    }
+    EXPECT_TRUE(titel.IsUpdatable());
+    titel.MoveFirst();
+    titel.Update({"TagTitel"}, {jet::Value("Zebra 2")});
+    jet::Recordset bar = db.conn.OpenRecordset("SELECT TagTitel FROM tblTitel WHERE TitelID = 1");
+    EXPECT_EQ(bar.GetValue("TagTitel").AsText(), "Zebra 2");
+}
+
+TEST(Recordset, AClosingConnectionEndsAReadInStepsAndKeepsItsRows)
+{
+    Titles db;
+    jet::Recordset rs;
+    rs.OpenInSteps(db.conn, "SELECT TitelID FROM tblTitel");
+    EXPECT_TRUE(rs.ReadOn(3));
+    db.conn.Close();
+    // The file is free at once, before the recordset is touched again: another connection writes.
+    jet::Connection andere;
+    andere.SetBusyTimeout(200);
+    andere.Open("Data Source=" + db.dir.File("t.db"));
+    EXPECT_EQ(andere.Execute("DELETE FROM tblTitel WHERE TitelID = 10"), 1);
+    jet::Recordset zaehlung = andere.OpenRecordset("SELECT COUNT(*) FROM tblTitel");
+    EXPECT_EQ(zaehlung.Fields(0).GetValue().AsInt(), 9);
+    EXPECT_EQ(ErrorOf([&] { rs.ReadOn(3); }), jet::errClosed);
+    EXPECT_FALSE(rs.Reading());
+}
