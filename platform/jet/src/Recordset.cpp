@@ -450,7 +450,11 @@ Connection Recordset::ActiveConnection() const
     return Connection(std::move(c));
 }
 
-bool Recordset::Reading() const { return impl_->snap && impl_->snap->reading != nullptr; }
+// A read that its closing connection ended (its statement released) has no rows to come.
+bool Recordset::Reading() const
+{
+    return impl_->snap && impl_->snap->reading && impl_->snap->reading->statement;
+}
 
 bool Recordset::FetchMore(std::chrono::milliseconds budget)
 {
