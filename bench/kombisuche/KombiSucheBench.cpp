@@ -27,6 +27,7 @@
 #include "jet/Condition.h"
 
 #include "Benchdaten.h"
+#include "Seitencache.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,25 +55,9 @@ double P95(std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     return ms[static_cast<std::size_t>(0.95 * (ms.size() - 1) + 0.5)];
 }
+using benchdaten::Tausender;
 
-std::string Tausender(long long n)
-{
-    std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
-        s.insert(static_cast<std::size_t>(i), ",");
-    return s;
-}
-
-// Writes the file's dirty pages and drops all of its pages from the page cache.
-void VergissSeiten(const std::filesystem::path& datei)
-{
-    const int fd = ::open(datei.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
+using benchdaten::VergissSeiten;
 
 void Waehle(QComboBox* box, int index)
 {

@@ -7,6 +7,7 @@
 // Goals: first rows within 300 ms at 50,000 and 1 s at 200,000 titles, at most 4.5 times as long
 // at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms.
 #include "Benchdaten.h"
+#include "Seitencache.h"
 
 #include "core/DataEnvironment.h"
 #include "core/Fensterregister.h"
@@ -50,16 +51,7 @@ std::string Reihe(const std::vector<double>& v)
     return s;
 }
 
-// Drops the file's pages from the page cache (written back first, so that none stay dirty).
-void VergissSeiten(const std::filesystem::path& datei)
-{
-    const int fd = ::open(datei.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
+using benchdaten::VergissSeiten;
 
 // Watches every grid: the first paint of a grid's rows area while the grid holds rows. The paint
 // is run inside the watch, so the time taken includes the painting itself.

@@ -14,6 +14,7 @@
 // Goals at 50,000 titles: first rows of a quick search under 200 ms, live count p95 under
 // 100 ms; the first quick search grows at most 4.5 times from 50,000 to 200,000 titles.
 #include "Benchdaten.h"
+#include "Seitencache.h"
 
 #include "core/DataEnvironment.h"
 #include "core/Fensterregister.h"
@@ -65,25 +66,9 @@ frmTitelliste* NeueTitelliste(frmMain& haupt, const std::set<QWidget*>& vorher)
             return l;
     return nullptr;
 }
+using benchdaten::Tausender;
 
-std::string Tausender(long long n)
-{
-    std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
-        s.insert(static_cast<std::size_t>(i), ",");
-    return s;
-}
-
-// Writes the file's dirty pages and drops all of its pages from the page cache.
-void VergissSeiten(const std::filesystem::path& datei)
-{
-    const int fd = ::open(datei.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
+using benchdaten::VergissSeiten;
 
 std::set<QWidget*> Offene(frmMain& haupt)
 {

@@ -76,17 +76,7 @@ Zahlen Dialog(const benchdaten::Bestand& b)
     std::filesystem::remove(datei);
     return z;
 }
-
-std::string Liste(const std::vector<double>& w)
-{
-    std::string t;
-    for (const double x : w) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%s%.1f", t.empty() ? "" : ", ", x);
-        t += b;
-    }
-    return t;
-}
+using benchdaten::Liste;
 
 } // namespace
 

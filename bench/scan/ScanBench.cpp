@@ -297,14 +297,7 @@ double Peer(const fs::path& ordner, const fs::path& pfad, long long& zeilen)
     sqlite3_close_v2(db);
     return sekunden;
 }
-
-std::string Tausender(long long n)
-{
-    std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
-        s.insert(static_cast<std::size_t>(i), ",");
-    return s;
-}
+using benchdaten::Tausender;
 
 struct Messung {
     double scan = 0, peer = 0;

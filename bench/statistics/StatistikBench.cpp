@@ -70,17 +70,7 @@ T* Kind(frmMain& haupt)
             gefunden = w;
     return gefunden;
 }
-
-std::string Wiederholungen(const std::vector<double>& w)
-{
-    std::string t;
-    for (const double x : w) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%s%.1f", t.empty() ? "" : ", ", x);
-        t += b;
-    }
-    return t;
-}
+using benchdaten::Liste;
 
 void Warte()
 {
@@ -238,8 +228,8 @@ int main(int argc, char** argv)
                 const Fensterzahlen z = Fensterweg(b, haupt);
                 fenster[titel] = z;
                 std::printf("first view%s: %d days, %d plays: first %.1f ms, repeats %s ms; step: first %.1f ms, repeats %s ms\n",
-                            bei.c_str(), z.tage, z.plays, z.erster, Wiederholungen(z.ersterWdh).c_str(), z.schritt,
-                            Wiederholungen(z.schrittWdh).c_str());
+                            bei.c_str(), z.tage, z.plays, z.erster, Liste(z.ersterWdh).c_str(), z.schritt,
+                            Liste(z.schrittWdh).c_str());
                 benchdaten::Ziel e(kChart + ", " + std::to_string(z.tage) + " days" + bei + ", first run", "ms", z.erster,
                                    z.peer, "the log query stepped bare");
                 e.hoechstens = 1000;

@@ -476,6 +476,25 @@ fs::path TitelDateien(const Bestand& b)
     return ordner;
 }
 
+std::string Tausender(long long n)
+{
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+std::string Liste(const std::vector<double>& werte)
+{
+    std::string t;
+    for (const double x : werte) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%s%.1f", t.empty() ? "" : ", ", x);
+        t += b;
+    }
+    return t;
+}
+
 bool DruckeZiel(const Ziel& z)
 {
     char zeile[512];

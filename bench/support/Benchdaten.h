@@ -86,6 +86,12 @@ std::filesystem::path TitelPfad(const Bestand& b, long long titelID);
 // files; about 12 GB at 50,000 titles, 11 GB at 200,000.
 std::filesystem::path TitelDateien(const Bestand& b);
 
+// ---- printing figures ---------------------------------------------------------------------
+// 200000 as "200,000".
+std::string Tausender(long long n);
+// The figures of a run's repeats, one decimal each, separated by ", ".
+std::string Liste(const std::vector<double>& werte);
+
 // ---- the goal line -----------------------------------------------------------------------
 // One line per goal, always of this form (scripts/bench.sh collects the lines that start with
 // "goal |"):
