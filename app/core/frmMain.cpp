@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -100,9 +101,12 @@ frmMain::frmMain(QWidget* parent)
         fenster->show();
         QEventLoop schleife;
         QObject::connect(fenster, &QObject::destroyed, &schleife, &QEventLoop::quit);
+        // The window may be gone (closed and deleted) before the loop ends: the guard's tick
+        // that was already due must not touch it.
+        const QPointer<QWidget> offen(fenster);
         QTimer wache;
         QObject::connect(&wache, &QTimer::timeout, &schleife, [&] {
-            if (!fenster->isVisible())
+            if (!offen || !offen->isVisible())
                 schleife.quit();
         });
         wache.start(50);
