@@ -242,24 +242,8 @@ int main(int argc, char** argv)
         return Groesse(std::atoll(argv[2]));
     }
     // Every size in a new process of this program; their first figures give the growth line.
-    std::map<long long, double> erste;
-    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
-    for (long long titel : kGroessen) {
-        const std::string befehl = "'" + selbst + "' --titel " + std::to_string(titel);
-        FILE* kind = ::popen(befehl.c_str(), "r");
-        if (!kind)
-            return 1;
-        char zeile[4096];
-        while (std::fgets(zeile, sizeof zeile, kind)) {
-            double ms = 0;
-            if (std::sscanf(zeile, "first-ctrl-k %lf", &ms) == 1)
-                erste[titel] = ms;
-            else
-                std::fputs(zeile, stdout);
-        }
-        std::fflush(stdout);
-        ::pclose(kind);
-    }
+    benchdaten::JeGroesse j = benchdaten::ErsteJeGroesse({std::begin(kGroessen), std::end(kGroessen)}, "first-ctrl-k");
+    std::map<long long, double>& erste = j.erste;
     const char* kWachstum = "combined search: growth of the first Ctrl+K from 50,000 to 200,000 titles";
     if (erste.count(50000) && erste.count(200000) && erste[50000] > 0) {
         benchdaten::Ziel w(kWachstum, "x", erste[200000] / erste[50000]);

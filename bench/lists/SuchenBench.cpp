@@ -247,26 +247,11 @@ int main(int argc, char** argv)
         return Groesse(std::atoll(argv[2]));
     }
     // Every size in a new process of this program; their first figures give the growth line.
-    std::map<long long, double> erste;
     int status = 0;
-    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
-    for (long long titel : {5000LL, 50000LL, 200000LL}) {
-        const std::string befehl = "'" + selbst + "' --titel " + std::to_string(titel);
-        FILE* kind = ::popen(befehl.c_str(), "r");
-        if (!kind)
-            return 1;
-        char zeile[4096];
-        while (std::fgets(zeile, sizeof zeile, kind)) {
-            double ms = 0;
-            if (std::sscanf(zeile, "first-quick %lf", &ms) == 1)
-                erste[titel] = ms;
-            else
-                std::fputs(zeile, stdout);
-        }
-        std::fflush(stdout);
-        if (::pclose(kind) != 0 && titel == 50000)
-            status = 1;
-    }
+    benchdaten::JeGroesse j = benchdaten::ErsteJeGroesse({5000, 50000, 200000}, "first-quick");
+    std::map<long long, double>& erste = j.erste;
+    if (j.fehlgeschlagen.count(50000))
+        status = 1;
     const char* kWachstum = "quick search: growth of the first search (at least one word) from 50,000 to 200,000 titles";
     if (erste.count(50000) && erste.count(200000) && erste[50000] > 0) {
         benchdaten::Ziel w(kWachstum, "x", erste[200000] / erste[50000]);

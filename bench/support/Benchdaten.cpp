@@ -495,6 +495,33 @@ std::string Liste(const std::vector<double>& werte)
     return t;
 }
 
+JeGroesse ErsteJeGroesse(const std::vector<long long>& groessen, const std::string& marke)
+{
+    JeGroesse j;
+    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string muster = marke + " %lf";
+    for (const long long titel : groessen) {
+        const std::string befehl = "'" + selbst + "' --titel " + std::to_string(titel);
+        FILE* kind = ::popen(befehl.c_str(), "r");
+        if (!kind) {
+            j.fehlgeschlagen.insert(titel);
+            continue;
+        }
+        char zeile[4096];
+        while (std::fgets(zeile, sizeof zeile, kind)) {
+            double wert = 0;
+            if (std::sscanf(zeile, muster.c_str(), &wert) == 1)
+                j.erste[titel] = wert;
+            else
+                std::fputs(zeile, stdout);
+        }
+        std::fflush(stdout);
+        if (::pclose(kind) != 0)
+            j.fehlgeschlagen.insert(titel);
+    }
+    return j;
+}
+
 bool DruckeZiel(const Ziel& z)
 {
     char zeile[512];

@@ -15,7 +15,9 @@
 // ("not met: no space") instead of failing.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -91,6 +93,17 @@ std::filesystem::path TitelDateien(const Bestand& b);
 std::string Tausender(long long n);
 // The figures of a run's repeats, one decimal each, separated by ", ".
 std::string Liste(const std::vector<double>& werte);
+
+// ---- one process a size --------------------------------------------------------------------
+// A figure of first use needs a new process for each size: runs this program once per size
+// with "--titel <size>", passes the child's output through, and takes each child's figure from
+// its line "<marke> <value>". Sizes whose child failed to start or ended with an error are put
+// in `fehlgeschlagen`.
+struct JeGroesse {
+    std::map<long long, double> erste;
+    std::set<long long> fehlgeschlagen;
+};
+JeGroesse ErsteJeGroesse(const std::vector<long long>& groessen, const std::string& marke);
 
 // ---- the goal line -----------------------------------------------------------------------
 // One line per goal, always of this form (scripts/bench.sh collects the lines that start with
