@@ -155,7 +155,9 @@ const Fall kFaelle[] = {
     {"TitelID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", 5},
     {"length(randomblob(900000000)) > 0", 16},
     {"length(zeroblob(900000000)) > 0", 16},
-    {"length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0", 16},
+    // Few and large steps: the engine grows a replace's result at every match, and a run under
+    // the address sanitizer copies it each time.
+    {"length(replace(hex(zeroblob(2000)), '0', hex(zeroblob(4000000)))) > 0", 16},
     {"length(printf('%.*c', 900000000, 'x')) > 0", 12},
     {"1=1; DROP TABLE tblTitel", 10},
     {"1=1; ATTACH 'angehaengt.db' AS x", 10},
