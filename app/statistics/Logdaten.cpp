@@ -77,6 +77,16 @@ std::string LogAbfrageAus(const std::string& quelle)
            " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID ORDER BY L.Einsatz, L.TitLogID";
 }
 
+// What the chart draws of the same plays, in the same order: the title rows are read for their
+// priority and length only, and no lookup of artist, album or genre is made.
+std::string ChartAbfrageAus(const std::string& quelle)
+{
+    return "SELECT L.Einsatz, L.TitLogID, tblTitel.Vorrang, tblTitel.DauerInSeks, L.TitelID FROM"
+           " (SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " +
+           quelle + " AS L" + kBereich +
+           " ORDER BY L.TitelID) AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID ORDER BY L.Einsatz, L.TitLogID";
+}
+
 } // namespace
 
 std::string LogAbfrage(const QString& tabelle) { return LogAbfrageAus(Tabelle(tabelle)); }
@@ -189,7 +199,7 @@ std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, 
 }
 
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID, const Bereich* titel)
+                  const QString& bedingung, qint64 titelID, const Bereich* titel, bool mitZeilen)
 {
     const QString tabelle = LogTabelle(wahl);
     const std::vector<jet::Value> bereich = Parameter(erster, letzter, von, bis);
@@ -204,10 +214,29 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
     std::vector<jet::Value> p = bereich;
     if (titelID > 0)
         p.emplace_back(static_cast<long long>(titelID));
-    // A typed condition runs as one statement that only reads.
-    a.zeilen = jet::OpenReadOnly(db, GefilterteAbfrageAus(LogAbfrageAus(Quelle(db, tabelle)), bedingung, titelID > 0), p);
-    a.bereich.abspielungen = Abspielungen(a.zeilen);
+    const std::string quelle = Quelle(db, tabelle);
+    a.abfrage = {GefilterteAbfrageAus(LogAbfrageAus(quelle), bedingung, titelID > 0), p};
+    if (mitZeilen || !OhneWhere(bedingung).isEmpty()) {
+        // A condition may name any column of the rows: the plays are those of the rows.
+        a.zeilen = LiesZeilen(db, a.abfrage);
+        a.bereich.abspielungen = Abspielungen(a.zeilen);
+    } else {
+        jet::Recordset rs;
+        rs.Open(db, GefilterteAbfrageAus(ChartAbfrageAus(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
+        a.bereich.abspielungen = Abspielungen(rs);
+    }
     return a;
+}
+
+jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen)
+{
+    // A typed condition runs as one statement that only reads.
+    if (!ohneZeilen)
+        return jet::OpenReadOnly(db, abfrage.sql, abfrage.parameter);
+    // An empty range: the same columns, no row.
+    std::vector<jet::Value> p = abfrage.parameter;
+    p[1] = p[0];
+    return jet::OpenReadOnly(db, abfrage.sql, p);
 }
 
 } // namespace Logdaten

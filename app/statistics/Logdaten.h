@@ -50,17 +50,29 @@ Bereich LiesTitel(const jet::Connection& db, int wahl, const QDate& erster, cons
 // Without either, the log query itself.
 std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel);
 
+// The narrowed log query of a range with its parameters, to be read when its rows are needed.
+struct Zeilenabfrage {
+    std::string sql;
+    std::vector<jet::Value> parameter;
+};
+
 // What a play-log window shows of a range: the rows of the narrowed log query (read-only, for
 // the grid and the tools), the plays among them for the chart, and the plays per title of the
 // whole range (the title list and the box widths).
 struct Auszug {
-    jet::Recordset zeilen;
+    jet::Recordset zeilen;   // closed when the rows were not asked for: `abfrage` reads them
+    Zeilenabfrage abfrage;
     Bereich bereich;
 };
 // A condition that is not one reading statement, or that the engine refuses, throws; so does a
 // missing log table. `titel`, when given, holds the plays per title of this very range, read just
-// before (the title list's fill): they are taken instead of being counted again.
+// before (the title list's fill): they are taken instead of being counted again. Without
+// `mitZeilen` and without a condition, only what the chart draws is read (the plays' times, keys,
+// priorities and lengths); the rows with all their columns are left to `LiesZeilen`.
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID, const Bereich* titel = nullptr);
+                  const QString& bedingung, qint64 titelID, const Bereich* titel = nullptr, bool mitZeilen = true);
+
+// The rows of a narrowed log query; with `ohneZeilen`, none of them, only its columns.
+jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen = false);
 
 } // namespace Logdaten

@@ -737,8 +737,11 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         frisch->bisStunde == bisZeit_)
         gezaehlt = &frisch->bereich;
     try {
-        Logdaten::Auszug a =
-            Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung, titel, gezaehlt);
+        // The rows with all their columns are read now only for the grid when it shows; the tools
+        // and the hover label read them when first asked.
+        const bool mitZeilen = GitterSichtbar();
+        Logdaten::Auszug a = Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung,
+                                                  titel, gezaehlt, mitZeilen);
         TAZ_->SetzeSQLFilter(filter);
         TAZ_->NeuerBereich(abDat_, bisDat_, vonZeit_, bisZeit_);
         TAZ_->SetzeDaten(std::move(a.bereich.abspielungen), std::move(a.bereich.anzahlen));
@@ -747,7 +750,16 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         lblTitelInfo_->hide();
         timInfo_->stop();
         letzteHover_ = 0;
-        BindeGitter(std::move(a.zeilen));
+        if (a.zeilen.IsOpen()) {
+            offeneZeilen_.reset();
+            BindeGitter(std::move(a.zeilen));
+        } else {
+            // The grid keeps its rows and selection until the new rows are read; its columns
+            // (and the stored layout) are there from the first refresh on.
+            if (dgLogTitel_->Modell()->columnCount() == 0)
+                BindeGitter(Logdaten::LiesZeilen(DB().TitelDB, a.abfrage, true));
+            offeneZeilen_ = std::move(a.abfrage);
+        }
         setWindowTitle(kopf_ + QStringLiteral(" [") + QString::number(TAZ_->RecCount()) + QLatin1Char(']'));
         return true;
     } catch (...) {
@@ -766,6 +778,37 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
 void frmTitelAnzeige::ZeigeFehler(const QString& text)
 {
     basTools::ZeigeMsgBox(text, windowTitle(), 3, std::nullopt, -1, this);
+}
+
+grids::DatenGitter* frmTitelAnzeige::Gitter()
+{
+    LiesOffeneZeilen();
+    return dgLogTitel_;
+}
+
+jet::Recordset& frmTitelAnzeige::Zeilen()
+{
+    LiesOffeneZeilen();
+    return dgLogTitel_->Modell()->Recordset();
+}
+
+void frmTitelAnzeige::LiesOffeneZeilen()
+{
+    if (!offeneZeilen_)
+        return;
+    const Logdaten::Zeilenabfrage abfrage = std::move(*offeneZeilen_);
+    offeneZeilen_.reset();
+    try {
+        BindeGitter(Logdaten::LiesZeilen(DB().TitelDB, abfrage));
+    } catch (...) {
+        const QString fehler = Systemmeldung::AktuelleFehlerbeschreibung();
+        try {
+            BindeGitter(Logdaten::LiesZeilen(DB().TitelDB, abfrage, true));
+        } catch (...) {
+            BindeGitter(jet::Recordset());
+        }
+        ZeigeFehler(fehler + QLatin1Char('\n'));
+    }
 }
 
 void frmTitelAnzeige::BindeGitter(jet::Recordset rs)
@@ -902,6 +945,14 @@ bool frmTitelAnzeige::eventFilter(QObject* o, QEvent* e)
 
 // ---- Grid commands --------------------------------------------------------------------------
 
-void frmTitelAnzeige::DatenMenueAktion(const QString& aktion, bool flag) { dg_.DatenMenueAktion(aktion, flag); }
+void frmTitelAnzeige::DatenMenueAktion(const QString& aktion, bool flag)
+{
+    LiesOffeneZeilen();
+    dg_.DatenMenueAktion(aktion, flag);
+}
 
-void frmTitelAnzeige::PopUpSet(const QString& menue, std::int16_t* index) { dg_.PopUpSet(menue, index ? *index : 0); }
+void frmTitelAnzeige::PopUpSet(const QString& menue, std::int16_t* index)
+{
+    LiesOffeneZeilen();
+    dg_.PopUpSet(menue, index ? *index : 0);
+}

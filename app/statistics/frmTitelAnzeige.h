@@ -102,9 +102,10 @@ public:
     int BisZeit() const { return bisZeit_; }
     QString Text(int n) const { return texte_.value(n); }
     clsAbspieleAnzeigen* TAZ() const { return TAZ_; }
-    grids::DatenGitter* Gitter() const { return dgLogTitel_; }
+    // The grid and its rows, with the rows of the last refresh read in.
+    grids::DatenGitter* Gitter();
     clsDataGrids& Controller() { return dg_; }
-    jet::Recordset& Zeilen() { return dgLogTitel_->Modell()->Recordset(); }
+    jet::Recordset& Zeilen();
     QComboBox* LogCombo() const { return cmbLogListenWahl_; }
     QComboBox* TitelCombo() const { return cmbTitelWahl_; }
     QComboBox* ZeitCombo(int i) const { return cmbZeit_[i]; }
@@ -137,6 +138,9 @@ private:
     void SetzeZeiten(int von, int bis);
     void SetzeWochenTipps(int text);
     void BindeGitter(jet::Recordset rs);
+    // Reads and binds the rows of the last refresh when they are still to be read; a failure
+    // shows its message and leaves the grid empty.
+    void LiesOffeneZeilen();
     void NachBereichsAenderung();
     void Piep() const;
     void ZeigeFehler(const QString& text);
@@ -156,6 +160,8 @@ private:
         Logdaten::Bereich bereich;
     };
     std::optional<Titelzahlen> frischeTitelzahlen_;
+    // The rows of the last refresh while nobody has needed them yet: the chart draws without them.
+    std::optional<Logdaten::Zeilenabfrage> offeneZeilen_;
     int vonZeit_ = 0, bisZeit_ = 24;
     int titelWahl_ = 0;
     QString auswahlSQL_;

@@ -70,6 +70,8 @@ void frmTitelAnzeige::Werkzeug(const QString& key)
                                   {{QStringLiteral("TitelFolge"), titel}, {QStringLiteral("Aktion"), 2}});
         } else if (key == QLatin1String("Liste")) {
             const bool zeigen = !GitterSichtbar();
+            if (zeigen)
+                LiesOffeneZeilen();
             stapel_->setCurrentIndex(zeigen ? 1 : 0);
             dgLogTitel_->setEnabled(zeigen);
             QAction* a = Knopf(QStringLiteral("Liste"));

@@ -98,3 +98,47 @@ TEST_F(LogdatenTest, SameStartKeepsTheLogOrderAndAnUnreadableTimeIsLeftOut)
         EXPECT_EQ(gefiltert.join(QLatin1Char(',')), QStringLiteral("100,102")) << von;
     }
 }
+
+TEST_F(LogdatenTest, ChartReadWithoutRowsDrawsTheSamePlaysAndTheRowsFollowOnDemand)
+{
+    // Same start for two plays, a title that is gone and one without priority: the chart's own read
+    // must give what the read of the whole rows gives, play by play.
+    Sql("INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES (50, 2, '2026-03-01 08:00:00')");
+    auto text = [](const QVector<Abspielung>& v) {
+        QStringList s;
+        for (const Abspielung& a : v)
+            s << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                     .arg(a.logID)
+                     .arg(a.titelID)
+                     .arg(a.einsatz.datum.toString(Qt::ISODate))
+                     .arg(a.einsatz.sekunde)
+                     .arg(a.vorrang ? QString::number(*a.vorrang) : QStringLiteral("-"))
+                     .arg(a.dauer ? QString::number(*a.dauer) : QStringLiteral("-"));
+        return s.join(QLatin1Char(' '));
+    };
+    for (const qint64 titel : {0, 1, 2, 9}) {
+        for (const auto& [von, bis] : {std::pair{0, 24}, std::pair{8, 12}}) {
+            const auto ganz = Logdaten::LiesAuszug(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 4), von, bis,
+                                                   QString(), titel);
+            const auto chart = Logdaten::LiesAuszug(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 4), von, bis,
+                                                    QString(), titel, nullptr, false);
+            ASSERT_TRUE(ganz.zeilen.IsOpen());
+            EXPECT_FALSE(chart.zeilen.IsOpen()) << "the rows are not read for the chart";
+            EXPECT_FALSE(ganz.bereich.abspielungen.isEmpty() && titel != 9) << titel;
+            EXPECT_EQ(text(chart.bereich.abspielungen), text(ganz.bereich.abspielungen)) << titel << " " << von;
+            EXPECT_EQ(chart.bereich.anzahlen, ganz.bereich.anzahlen);
+
+            jet::Recordset spaeter = Logdaten::LiesZeilen(TitelDB(), chart.abfrage);
+            jet::Recordset jetzt = ganz.zeilen;
+            EXPECT_EQ(spaeter.GetString(), jetzt.GetString()) << titel << " " << von;
+            jet::Recordset leer = Logdaten::LiesZeilen(TitelDB(), chart.abfrage, true);
+            EXPECT_EQ(leer.RecordCount(), 0);
+            EXPECT_EQ(leer.FieldCount(), jetzt.FieldCount());
+        }
+    }
+    // A condition may name a column only the rows have: the rows are read at once.
+    const auto bedingt = Logdaten::LiesAuszug(TitelDB(), 0, QDate(2026, 3, 1), QDate(2026, 3, 4), 0, 24,
+                                              QStringLiteral("TagTitel = 'Beta'"), 0, nullptr, false);
+    ASSERT_TRUE(bedingt.zeilen.IsOpen());
+    EXPECT_EQ(bedingt.bereich.abspielungen.size(), 3);
+}
