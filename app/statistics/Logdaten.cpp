@@ -77,14 +77,12 @@ std::string LogAbfrageAus(const std::string& quelle)
            " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID ORDER BY L.Einsatz, L.TitLogID";
 }
 
-// What the chart draws of the same plays, in the same order: the title rows are read for their
-// priority and length only, and no lookup of artist, album or genre is made.
+// What the chart reads of the same plays, in the same order: the log alone. A title's priority
+// and length come from the plays per title of the range, which hold every title that is still
+// there; a play whose title is gone has neither, as in the log query.
 std::string ChartAbfrageAus(const std::string& quelle)
 {
-    return "SELECT L.Einsatz, L.TitLogID, tblTitel.Vorrang, tblTitel.DauerInSeks, L.TitelID FROM"
-           " (SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " +
-           quelle + " AS L" + kBereich +
-           " ORDER BY L.TitelID) AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID ORDER BY L.Einsatz, L.TitLogID";
+    return "SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " + quelle + " AS L" + kBereich + " ORDER BY L.Einsatz, L.TitLogID";
 }
 
 } // namespace
@@ -99,6 +97,35 @@ std::vector<jet::Value> Parameter(const QDate& erster, const QDate& letzter, int
 }
 
 namespace {
+
+// The plays of the log alone, with their titles' priority and length from `titel`.
+QVector<Abspielung> Abspielungen(jet::Recordset& rs, const QVector<Titel>& titel)
+{
+    QHash<qint64, const Titel*> nachID;
+    nachID.reserve(titel.size());
+    for (const Titel& t : titel)
+        nachID.insert(t.titelID, &t);
+    QVector<Abspielung> liste;
+    const int einsatz = rs.FieldIndex("Einsatz"), log = rs.FieldIndex("TitLogID"), spalte = rs.FieldIndex("TitelID");
+    const std::int64_t n = rs.RecordCount();
+    liste.reserve(static_cast<int>(n));
+    for (std::int64_t z = 1; z <= n; ++z) {
+        Abspielung a;
+        QDate tag;
+        QTime zeit;
+        if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
+            a.einsatz = Wanduhr(tag, zeit);
+        a.logID = rs.ValueAt(z, log).AsInt();
+        const jet::Value id = rs.ValueAt(z, spalte);
+        a.titelID = id.IsNull() ? 0 : id.AsInt();
+        if (const Titel* t = id.IsNull() ? nullptr : nachID.value(a.titelID)) {
+            a.vorrang = t->vorrang;
+            a.dauer = t->dauer;
+        }
+        liste.append(a);
+    }
+    return liste;
+}
 
 QVector<Abspielung> Abspielungen(jet::Recordset& rs)
 {
@@ -129,7 +156,7 @@ void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::v
     jet::Recordset t;
     t.Open(db,
            // Counted per title first, so that each title row is read once and in key order.
-           "SELECT tblTitel.TitelID, C.CntTitel, tblTitel.TagTitel, tblTitel.Vorrang FROM"
+           "SELECT tblTitel.TitelID, C.CntTitel, tblTitel.TagTitel, tblTitel.Vorrang, tblTitel.DauerInSeks FROM"
            " (SELECT L.TitelID, COUNT(*) AS CntTitel FROM " +
                Quelle(db, tabelle) + " AS L" + kBereich +
                " GROUP BY L.TitelID) AS C INNER JOIN tblTitel ON C.TitelID = tblTitel.TitelID"
@@ -140,8 +167,10 @@ void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::v
         const qint64 id = t.ValueAt(z, 0).AsInt();
         const qint32 c = static_cast<qint32>(t.ValueAt(z, 1).AsInt());
         b.anzahlen.insert(id, c);
-        b.titel.append({id, c,
-                        jet::ToQString(t.ValueAt(z, 2)) + QStringLiteral(" (%1/%2)").arg(c).arg(jet::ToQString(t.ValueAt(z, 3)))});
+        const jet::Value vorrang = t.ValueAt(z, 3), dauer = t.ValueAt(z, 4);
+        b.titel.append({id, c, jet::ToQString(t.ValueAt(z, 2)) + QStringLiteral(" (%1/%2)").arg(c).arg(jet::ToQString(vorrang)),
+                        vorrang.IsNumber() ? std::optional<int>(static_cast<int>(vorrang.AsInt())) : std::nullopt,
+                        dauer.IsNumber() ? std::optional<qint64>(dauer.AsInt()) : std::nullopt});
     }
 }
 
@@ -223,7 +252,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
     } else {
         jet::Recordset rs;
         rs.Open(db, GefilterteAbfrageAus(ChartAbfrageAus(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
-        a.bereich.abspielungen = Abspielungen(rs);
+        a.bereich.abspielungen = Abspielungen(rs, a.bereich.titel);
     }
     return a;
 }

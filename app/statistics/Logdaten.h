@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace Logdaten {
 
 // The logs by choice: 0 tblTitelLog (real plays), 1 PlaylistLog, 2 StundenLog; any other choice
@@ -29,6 +31,8 @@ struct Titel {
     qint64 titelID;
     qint32 anzahl;
     QString titelMitDaten;   // "TagTitel (count/Vorrang)"
+    std::optional<int> vorrang;
+    std::optional<qint64> dauer;   // DauerInSeks
 };
 
 struct Bereich {
