@@ -244,7 +244,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
     if (titelID > 0)
         p.emplace_back(static_cast<long long>(titelID));
     const std::string quelle = Quelle(db, tabelle);
-    a.abfrage = {GefilterteAbfrageAus(LogAbfrageAus(quelle), bedingung, titelID > 0), p};
+    a.abfrage = {quelle, bedingung, titelID > 0, p};
     if (mitZeilen || !OhneWhere(bedingung).isEmpty()) {
         // A condition may name any column of the rows: the plays are those of the rows.
         a.zeilen = LiesZeilen(db, a.abfrage);
@@ -259,13 +259,22 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
 
 jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen)
 {
+    const std::string sql = GefilterteAbfrageAus(LogAbfrageAus(abfrage.quelle), abfrage.bedingung, abfrage.titel);
     // A typed condition runs as one statement that only reads.
     if (!ohneZeilen)
-        return jet::OpenReadOnly(db, abfrage.sql, abfrage.parameter);
+        return jet::OpenReadOnly(db, sql, abfrage.parameter);
     // An empty range: the same columns, no row.
     std::vector<jet::Value> p = abfrage.parameter;
     p[1] = p[0];
-    return jet::OpenReadOnly(db, abfrage.sql, p);
+    return jet::OpenReadOnly(db, sql, p);
+}
+
+jet::Recordset LiesZeile(const jet::Connection& db, const Zeilenabfrage& abfrage, qint64 logID)
+{
+    // The log narrowed to the one play by its key (a number written here, not a text given).
+    Zeilenabfrage eine = abfrage;
+    eine.quelle = "(SELECT * FROM " + abfrage.quelle + " WHERE TitLogID = " + std::to_string(logID) + ")";
+    return LiesZeilen(db, eine);
 }
 
 } // namespace Logdaten

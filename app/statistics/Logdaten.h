@@ -56,7 +56,9 @@ std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, 
 
 // The narrowed log query of a range with its parameters, to be read when its rows are needed.
 struct Zeilenabfrage {
-    std::string sql;
+    std::string quelle;      // what the log query reads for the log
+    QString bedingung;
+    bool titel = false;
     std::vector<jet::Value> parameter;
 };
 
@@ -78,5 +80,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
 
 // The rows of a narrowed log query; with `ohneZeilen`, none of them, only its columns.
 jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen = false);
+// The one row of play `logID` among those rows, or none.
+jet::Recordset LiesZeile(const jet::Connection& db, const Zeilenabfrage& abfrage, qint64 logID);
 
 } // namespace Logdaten

@@ -147,6 +147,9 @@ private:
     // The rows of the last refresh, as the tools read them.
     jet::Recordset& Daten() { return Zeilen(); }
     int Zeile(const char* feld, qint64 wert);
+    // The rows that hold play `logID`, and its row among them (-1: none). While the rows of the
+    // last refresh are still to be read, only that play's row is read.
+    jet::Recordset ZeileDesLogs(qint64 logID, int& zeile);
 
     QStringList texte_;
     QString kopf_;

@@ -5,6 +5,7 @@
 #include "statistics/Bereichsregeln.h"
 #include "statistics/frmVorrangFarben.h"
 
+#include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
 #include "core/basDateienOpsPlaylist.h"
 #include "core/basGlobal.h"
@@ -41,6 +42,17 @@ int frmTitelAnzeige::Zeile(const char* feld, qint64 wert)
             return static_cast<int>(z);
     }
     return -1;
+}
+
+jet::Recordset frmTitelAnzeige::ZeileDesLogs(qint64 logID, int& zeile)
+{
+    if (offeneZeilen_) {
+        jet::Recordset rs = Logdaten::LiesZeile(DB().TitelDB, *offeneZeilen_, logID);
+        zeile = rs.RecordCount() > 0 ? 1 : -1;
+        return rs;
+    }
+    zeile = Zeile("TitLogID", logID);
+    return Daten();
 }
 
 void frmTitelAnzeige::Werkzeug(const QString& key)
@@ -128,10 +140,15 @@ void frmTitelAnzeige::ZeigeTitelInfo(qint64 logID, double x, double y)
         lblTitelInfo_->hide();
         return;
     }
-    const int z = Zeile("TitLogID", logID);
+    int z = -1;
+    jet::Recordset rs;
+    try {
+        rs = ZeileDesLogs(logID, z);
+    } catch (...) {
+        return;   // the label stays as it is; the grid and the tools report a failing read
+    }
     if (z < 0)
         return;
-    jet::Recordset& rs = Daten();
     auto text = [&](const char* feld) {
         const int f = rs.FieldIndex(feld);
         return f < 0 ? QString() : jet::ToQString(rs.ValueAt(z, f));
@@ -167,11 +184,17 @@ void frmTitelAnzeige::SpieleTitelAusLog(qint64 logID)
     letzteGespielt_ = logID;
     if (logID == 0)
         return;
-    const int z = Zeile("TitLogID", logID);
+    int z = -1;
+    jet::Recordset rs;
+    try {
+        rs = ZeileDesLogs(logID, z);
+    } catch (...) {
+        return;
+    }
     if (z < 0)
         return;
-    const int f = Daten().FieldIndex("VollerPfad");
-    const QString pfad = f < 0 ? QString() : jet::ToQString(Daten().ValueAt(z, f));
+    const int f = rs.FieldIndex("VollerPfad");
+    const QString pfad = f < 0 ? QString() : jet::ToQString(rs.ValueAt(z, f));
     if (pfad.isEmpty())
         return;
     planung::SpieleFremdeDatei(pfad, false);

@@ -131,6 +131,24 @@ TEST_F(LogdatenTest, ChartReadWithoutRowsDrawsTheSamePlaysAndTheRowsFollowOnDema
             jet::Recordset spaeter = Logdaten::LiesZeilen(TitelDB(), chart.abfrage);
             jet::Recordset jetzt = ganz.zeilen;
             EXPECT_EQ(spaeter.GetString(), jetzt.GetString()) << titel << " " << von;
+            // One play's row, as the hover label and the click read it: the row among those rows,
+            // and none for a play they do not hold (another title's, or one outside the hours).
+            for (const qint64 log : {1, 2, 3, 5, 50}) {
+                jet::Recordset eine = Logdaten::LiesZeile(TitelDB(), chart.abfrage, log);
+                jet::Recordset alle = ganz.zeilen.Clone();
+                const bool da = alle.Find("TitLogID = " + std::to_string(log), 0, jet::SearchDirection::Forward,
+                                          jet::FindStart::First);
+                ASSERT_EQ(eine.RecordCount(), da ? 1 : 0) << titel << " " << von << " " << log;
+                if (da) {
+                    std::string zeile;
+                    for (int f = 0; f < alle.FieldCount(); ++f)
+                        zeile += alle.Fields(f).GetValue().AsText() + "|";
+                    std::string gelesen;
+                    for (int f = 0; f < eine.FieldCount(); ++f)
+                        gelesen += eine.Fields(f).GetValue().AsText() + "|";
+                    EXPECT_EQ(gelesen, zeile) << log;
+                }
+            }
             jet::Recordset leer = Logdaten::LiesZeilen(TitelDB(), chart.abfrage, true);
             EXPECT_EQ(leer.RecordCount(), 0);
             EXPECT_EQ(leer.FieldCount(), jetzt.FieldCount());
