@@ -135,6 +135,16 @@ std::unique_ptr<KalteKopie> BereiteVor(const benchdaten::Bestand& b, const std::
     auto k = std::make_unique<KalteKopie>();
     k->datei = benchdaten::Ordner() / name;
     benchdaten::KopiereDatenbank(b, k->datei);
+    {
+        // A library in use has its planned-playlist log: the player makes it at its initialisation,
+        // before any pool, and once made it stays. The fixture has none, so it is made here, before
+        // the pages are dropped, and not between the pool build and the set-up, where its scan of
+        // the play log would push the pool out of the cache.
+        jet::Connection c;
+        c.Open("Data Source=" + k->datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+        planung::ErzeugePlaylistLogWennNoetig(c);
+        c.Close();
+    }
     if (!benchdaten::VergissSeiten(k->datei))
         std::fprintf(stderr, "bench_planning: the page cache kept %s\n", k->datei.c_str());
     k->db.Open("Data Source=" + k->datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
@@ -145,7 +155,6 @@ std::unique_ptr<KalteKopie> BereiteVor(const benchdaten::Bestand& b, const std::
         k->pool = std::make_unique<planung::clsPlayerInPLTitelPool>(k->db, planung::PoolQuellen::Standard(), welt.dateiDa);
     if (!k->pool->MachFilterSQL(1, kAlleSperren))
         std::fprintf(stderr, "bench_planning: the pool was not built\n");
-    planung::ErzeugePlaylistLogWennNoetig(k->db);
     return k;
 }
 
