@@ -39,8 +39,11 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
 
     kette_.VorrangStartwerte(VorrangVorDatumCheck(db_, jetztText));
 
-    jet::Recordset vor = db_.OpenRecordset(sql::HoleVorgaenger, {ZeitText(jetzt - 2 * kTag), jetztText},
-                                           jet::LockType::ReadOnly);
+    // Only the newest row is the predecessor: the rows of two days behind it are not read.
+    jet::Command holeVorgaenger(db_, "HoleVorgänger", sql::HoleVorgaenger);
+    holeVorgaenger.SetLockType(jet::LockType::ReadOnly);
+    holeVorgaenger.SetMaxRecords(1);
+    jet::Recordset vor = holeVorgaenger.Open({ZeitText(jetzt - 2 * kTag), jetztText});
     if (!vor.Eof()) {
         aktID_ = vor["TitelID"].GetValue().AsInt();
         kette_.SetzeVorgaenger(aktID_, vor["InterpretID"].GetValue().AsInt(),
