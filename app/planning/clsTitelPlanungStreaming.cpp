@@ -2,6 +2,8 @@
 
 #include "planning/PlanTabellen.h"
 
+#include <algorithm>
+
 namespace planung {
 namespace {
 const char* const kModul = "clsTitelPlanungStreaming";
@@ -75,11 +77,16 @@ bool clsTitelPlanungStreaming::SaatAusPool(const std::vector<PoolTitel>& pool, c
     }
     if (gefunden != ende)
         return false;
+    // Sorted first, then taken in as a whole: each row then goes in at the end, without a search.
+    std::vector<std::tuple<Zeitpunkt, std::int64_t, std::int64_t>> zeilen;
+    zeilen.reserve(pool.size());
     for (std::int64_t i = 0; i < n; ++i) {
         const PoolTitel& t = pool[static_cast<std::size_t>(i)];
         if (t.letztesAbspiel)
-            log_.emplace(*t.letztesAbspiel, erste + i, t.titelID);
+            zeilen.emplace_back(*t.letztesAbspiel, erste + i, t.titelID);
     }
+    std::sort(zeilen.begin(), zeilen.end());
+    log_.insert(zeilen.begin(), zeilen.end());
     letzteStrID_ = saat.letzteStrID;
     return true;
 }
