@@ -77,16 +77,15 @@ bool clsTitelPlanungStreaming::SaatAusPool(const std::vector<PoolTitel>& pool, c
     }
     if (gefunden != ende)
         return false;
-    // Sorted first, then taken in as a whole: each row then goes in at the end, without a search.
-    std::vector<std::tuple<Zeitpunkt, std::int64_t, std::int64_t>> zeilen;
-    zeilen.reserve(pool.size());
+    // Sorted once as a whole (the StrIDs are distinct, so no two rows are equal).
+    log_.clear();
+    log_.reserve(pool.size());
     for (std::int64_t i = 0; i < n; ++i) {
         const PoolTitel& t = pool[static_cast<std::size_t>(i)];
         if (t.letztesAbspiel)
-            zeilen.emplace_back(*t.letztesAbspiel, erste + i, t.titelID);
+            log_.emplace_back(*t.letztesAbspiel, erste + i, t.titelID);
     }
-    std::sort(zeilen.begin(), zeilen.end());
-    log_.insert(zeilen.begin(), zeilen.end());
+    std::sort(log_.begin(), log_.end());
     letzteStrID_ = saat.letzteStrID;
     return true;
 }
@@ -98,14 +97,26 @@ void clsTitelPlanungStreaming::HoleNeueLogZeilen()
     for (; !rs.Eof(); rs.MoveNext()) {
         letzteStrID_ = rs[0].GetValue().AsInt();
         if (auto t = LiesZeit(rs[2].GetValue().AsText()))
-            log_.emplace(*t, letzteStrID_, rs[1].GetValue().AsInt());
+            InLog({*t, letzteStrID_, rs[1].GetValue().AsInt()});
     }
+}
+
+void clsTitelPlanungStreaming::InLog(const LogEintrag& z)
+{
+    if (log_.empty() || log_.back() < z) {
+        log_.push_back(z);
+        return;
+    }
+    const auto pos = std::lower_bound(log_.begin(), log_.end(), z);
+    if (pos == log_.end() || *pos != z)
+        log_.insert(pos, z);
 }
 
 std::unordered_set<std::int64_t> clsTitelPlanungStreaming::TitelImFenster(Zeitpunkt unten, Zeitpunkt oben) const
 {
     std::unordered_set<std::int64_t> titel;
-    for (auto it = log_.lower_bound({unten, 0, 0}); it != log_.end() && std::get<0>(*it) < oben; ++it)
+    for (auto it = std::lower_bound(log_.begin(), log_.end(), LogEintrag{unten, 0, 0});
+         it != log_.end() && std::get<0>(*it) < oben; ++it)
         titel.insert(std::get<2>(*it));
     return titel;
 }
@@ -129,11 +140,11 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
     try {
         const Zeitpunkt startZeit = ZeitAus(start, "Start");
         HoleNeueLogZeilen();
-        auto ab = log_.lower_bound({startZeit, 0, 0});
+        const auto ab = std::lower_bound(log_.begin(), log_.end(), LogEintrag{startZeit, 0, 0});
         std::int64_t anzahl = std::distance(ab, log_.end());
         Zeitpunkt t = startZeit;
         if (anzahl > 0) {
-            const auto& letzte = *log_.rbegin();
+            const auto& letzte = log_.back();
             if (const auto pos = kette_.Position(std::get<2>(letzte)))
                 t = std::get<0>(letzte) + kette_.Pool()[*pos].dauer.value_or(0);
         }
@@ -153,7 +164,7 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
                 if (!x.bpm)
                     db_.Execute("UPDATE " + poolTabelle_ + " SET BPM=0 WHERE TitelID=?", {static_cast<long long>(x.titelID)});
                 db_.CommitTrans();
-                log_.emplace(t, strID, x.titelID);
+                InLog({t, strID, x.titelID});
                 letzteStrID_ = std::max(letzteStrID_, strID);
             } catch (...) {
                 db_.RollbackTrans();
