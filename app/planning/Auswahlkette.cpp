@@ -61,13 +61,13 @@ void Auswahlkette::BaueIndex()
     titelPos_.clear();
     jeInterpret_.clear();
     titelPos_.reserve(pool_.size());
-    // Each class's order is sorted once and taken in as a whole: a set built from a sorted range
-    // costs a constant per title, an insert one at a time a logarithm.
-    std::array<std::vector<Schluessel>, 11> jeKlasse;
+    // Each class's order is gathered and sorted once.
+    for (auto& k : klassen_)
+        k.clear();
     bool erstes = true;
     for (std::size_t i = 0; i < pool_.size(); ++i) {
         const auto& t = pool_[i];
-        jeKlasse[t.vorrang].emplace_back(SortZeit(t), i);
+        klassen_[t.vorrang].emplace_back(SortZeit(t), i);
         titelPos_.emplace(t.titelID, i);
         ++jeInterpret_[t.interpretID][t.vorrang];
         if (t.bpm) {
@@ -76,11 +76,9 @@ void Auswahlkette::BaueIndex()
             erstes = false;
         }
     }
-    for (std::size_t v = 0; v < jeKlasse.size(); ++v) {
-        std::sort(jeKlasse[v].begin(), jeKlasse[v].end());
-        // Keys are unique (the position is part of them), as they were for one insert at a time.
-        klassen_[v] = std::set<Schluessel>(jeKlasse[v].begin(), jeKlasse[v].end());
-    }
+    // Keys are unique: the position is part of them.
+    for (auto& k : klassen_)
+        std::sort(k.begin(), k.end());
 }
 
 void Auswahlkette::Starte(std::vector<PoolTitel> pool, const clsAuswahlBerechnen& ab, KettenEinstellungen e)
@@ -333,9 +331,14 @@ Auswahlkette::Wahl Auswahlkette::Waehle(Zeitpunkt t, const VortagQuelle& vortag)
 void Auswahlkette::Nimm(std::size_t index, Zeitpunkt t)
 {
     auto& x = pool_.at(index);
-    klassen_[x.vorrang].erase({SortZeit(x), index});
+    auto& klasse = klassen_[x.vorrang];
+    const Schluessel alt{SortZeit(x), index};
+    const auto weg = std::lower_bound(klasse.begin(), klasse.end(), alt);
+    if (weg != klasse.end() && *weg == alt)
+        klasse.erase(weg);
     x.letztesAbspiel = t;
-    klassen_[x.vorrang].emplace(SortZeit(x), index);
+    const Schluessel neu{SortZeit(x), index};
+    klasse.insert(std::lower_bound(klasse.begin(), klasse.end(), neu), neu);
     if (!x.bpm)
         x.bpm = 0;
     vorTitel_ = x.titelID;

@@ -101,7 +101,9 @@ private:
     const clsAuswahlBerechnen* ab_ = nullptr;
     KettenEinstellungen e_;
     std::array<float, 11> zaehler_{};
-    std::array<std::set<Schluessel>, 11> klassen_;
+    // Each class's titles in sort order: a sorted array, since a take moves one title, mostly to
+    // the end, and the pick reads a class from its start.
+    std::array<std::vector<Schluessel>, 11> klassen_;
     std::unordered_map<std::int64_t, std::size_t> titelPos_;
     std::unordered_map<std::int64_t, std::array<std::int64_t, 11>> jeInterpret_;
     int bpmKleinst_ = 0, bpmGroesst_ = 0;

@@ -30,8 +30,9 @@ jet::Value Spalte(sqlite3_stmt* st, int i)
 
 // Read forward, row by row: a pool holds every title of a library, and the planners load it at
 // each start.
-std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle)
+std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle, bool* nurIsoZeiten)
 {
+    bool iso = true;
     const std::string t = PoolTabelleName(tabelle);
     sqlite3* h = db.Handle();
     sqlite3_stmt* st = nullptr;
@@ -91,16 +92,20 @@ std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& ta
         if (sqlite3_column_type(st, 8) != SQLITE_NULL) {
             if (sqlite3_column_type(st, 8) == SQLITE_TEXT) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 8));
-                p.letztesAbspiel = ZeitAus(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 8))),
-                                           "LetztesAbspiel");
+                const std::string_view text(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 8)));
+                p.letztesAbspiel = ZeitAus(text, "LetztesAbspiel");
+                iso = iso && text.size() == 19 && text[10] == ' ';
             } else {
                 p.letztesAbspiel = ZeitAus(Spalte(st, 8).AsText(), "LetztesAbspiel");
+                iso = false;
             }
         }
         pool.push_back(std::move(p));
     }
     if (rc != SQLITE_DONE)
         jet::ThrowEngineError(h, rc, "LadePool");
+    if (nurIsoZeiten)
+        *nurIsoZeiten = iso;
     return pool;
 }
 

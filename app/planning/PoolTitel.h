@@ -24,6 +24,8 @@ struct PoolTitel {
 
 // The rows of a pool table in their stored order. A Vorrang outside 0..10 (or none), a missing
 // InterpretID or an unreadable LetztesAbspiel is a PlanungsFehler of "basPlanung".
-std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle);
+// `nurIsoZeiten`, when given, tells whether every LetztesAbspiel was stored exactly as
+// "YYYY-MM-DD HH:MM:SS" (or not at all), so that comparing the times read compares the texts.
+std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle, bool* nurIsoZeiten = nullptr);
 
 } // namespace planung

@@ -23,19 +23,30 @@ void clsTitelPlanungPlaylist::init(const std::string& poolTabelle, std::shared_p
     LoescheTabelle(db_, "StundenLog");
     if (plStart.empty())
         plStart = ZeitText(umgebung_.jetzt());
-    const std::string start = ZeitText(ZeitAus(plStart, "PLStart"));
-    if (plArt == 0) {
-        jet::Recordset rs = db_.OpenRecordset("SELECT MAX(LetztesAbspiel) AS MaxEinsatz FROM " + poolTabelle_ +
-                                                  " WHERE LetztesAbspiel > ?",
-                                              {start}, jet::LockType::ReadOnly);
-        if (!rs.Eof() && !rs[0].IsNull())
-            db_.Execute("UPDATE " + poolTabelle_ +
-                            " SET LetztesAbspiel=DATEADD('s',DATEDIFF('s',?,LetztesAbspiel),?) WHERE LetztesAbspiel > ?",
-                        {rs[0].GetValue(), start, start});
-    } else {
+    const Zeitpunkt startZeit = ZeitAus(plStart, "PLStart");
+    const std::string start = ZeitText(startZeit);
+    if (plArt != 0)
         ErzeugeStundenLog(db_);
+    bool nurIsoZeiten = false;
+    auto pool = LadePool(db_, poolTabelle_, &nurIsoZeiten);
+    if (plArt == 0) {
+        // Usually no last play lies after the start; the pool just read tells, and the pool table
+        // is searched only when one may (times stored in another form compare as texts there).
+        const bool spaeter = !nurIsoZeiten || std::any_of(pool.begin(), pool.end(), [startZeit](const PoolTitel& t) {
+                                 return t.letztesAbspiel && *t.letztesAbspiel > startZeit;
+                             });
+        if (spaeter) {
+            jet::Recordset rs = db_.OpenRecordset("SELECT MAX(LetztesAbspiel) AS MaxEinsatz FROM " + poolTabelle_ +
+                                                      " WHERE LetztesAbspiel > ?",
+                                                  {start}, jet::LockType::ReadOnly);
+            if (!rs.Eof() && !rs[0].IsNull()) {
+                db_.Execute("UPDATE " + poolTabelle_ +
+                                " SET LetztesAbspiel=DATEADD('s',DATEDIFF('s',?,LetztesAbspiel),?) WHERE LetztesAbspiel > ?",
+                            {rs[0].GetValue(), start, start});
+                pool = LadePool(db_, poolTabelle_);
+            }
+        }
     }
-    auto pool = LadePool(db_, poolTabelle_);
     ab_ = std::move(ab);
     ab_->init(pool, start, &db_, umgebung_.zufall);
     const std::size_t titel = pool.size();

@@ -2,6 +2,8 @@
 
 #include "planning/PlanTabellen.h"
 
+#include <algorithm>
+
 namespace planung {
 namespace {
 const char* const kModul = "clsTitelPlanungStreaming";
@@ -39,8 +41,11 @@ void clsTitelPlanungStreaming::init(const std::string& poolTabelle, std::shared_
 
     kette_.VorrangStartwerte(VorrangVorDatumCheck(db_, jetztText));
 
-    jet::Recordset vor = db_.OpenRecordset(sql::HoleVorgaenger, {ZeitText(jetzt - 2 * kTag), jetztText},
-                                           jet::LockType::ReadOnly);
+    // Only the newest row is the predecessor: the rows of two days behind it are not read.
+    jet::Command holeVorgaenger(db_, "HoleVorgänger", sql::HoleVorgaenger);
+    holeVorgaenger.SetLockType(jet::LockType::ReadOnly);
+    holeVorgaenger.SetMaxRecords(1);
+    jet::Recordset vor = holeVorgaenger.Open({ZeitText(jetzt - 2 * kTag), jetztText});
     if (!vor.Eof()) {
         aktID_ = vor["TitelID"].GetValue().AsInt();
         kette_.SetzeVorgaenger(aktID_, vor["InterpretID"].GetValue().AsInt(),
@@ -72,11 +77,15 @@ bool clsTitelPlanungStreaming::SaatAusPool(const std::vector<PoolTitel>& pool, c
     }
     if (gefunden != ende)
         return false;
+    // Sorted once as a whole (the StrIDs are distinct, so no two rows are equal).
+    log_.clear();
+    log_.reserve(pool.size());
     for (std::int64_t i = 0; i < n; ++i) {
         const PoolTitel& t = pool[static_cast<std::size_t>(i)];
         if (t.letztesAbspiel)
-            log_.emplace(*t.letztesAbspiel, erste + i, t.titelID);
+            log_.emplace_back(*t.letztesAbspiel, erste + i, t.titelID);
     }
+    std::sort(log_.begin(), log_.end());
     letzteStrID_ = saat.letzteStrID;
     return true;
 }
@@ -88,14 +97,26 @@ void clsTitelPlanungStreaming::HoleNeueLogZeilen()
     for (; !rs.Eof(); rs.MoveNext()) {
         letzteStrID_ = rs[0].GetValue().AsInt();
         if (auto t = LiesZeit(rs[2].GetValue().AsText()))
-            log_.emplace(*t, letzteStrID_, rs[1].GetValue().AsInt());
+            InLog({*t, letzteStrID_, rs[1].GetValue().AsInt()});
     }
+}
+
+void clsTitelPlanungStreaming::InLog(const LogEintrag& z)
+{
+    if (log_.empty() || log_.back() < z) {
+        log_.push_back(z);
+        return;
+    }
+    const auto pos = std::lower_bound(log_.begin(), log_.end(), z);
+    if (pos == log_.end() || *pos != z)
+        log_.insert(pos, z);
 }
 
 std::unordered_set<std::int64_t> clsTitelPlanungStreaming::TitelImFenster(Zeitpunkt unten, Zeitpunkt oben) const
 {
     std::unordered_set<std::int64_t> titel;
-    for (auto it = log_.lower_bound({unten, 0, 0}); it != log_.end() && std::get<0>(*it) < oben; ++it)
+    for (auto it = std::lower_bound(log_.begin(), log_.end(), LogEintrag{unten, 0, 0});
+         it != log_.end() && std::get<0>(*it) < oben; ++it)
         titel.insert(std::get<2>(*it));
     return titel;
 }
@@ -119,11 +140,11 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
     try {
         const Zeitpunkt startZeit = ZeitAus(start, "Start");
         HoleNeueLogZeilen();
-        auto ab = log_.lower_bound({startZeit, 0, 0});
+        const auto ab = std::lower_bound(log_.begin(), log_.end(), LogEintrag{startZeit, 0, 0});
         std::int64_t anzahl = std::distance(ab, log_.end());
         Zeitpunkt t = startZeit;
         if (anzahl > 0) {
-            const auto& letzte = *log_.rbegin();
+            const auto& letzte = log_.back();
             if (const auto pos = kette_.Position(std::get<2>(letzte)))
                 t = std::get<0>(letzte) + kette_.Pool()[*pos].dauer.value_or(0);
         }
@@ -143,7 +164,7 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
                 if (!x.bpm)
                     db_.Execute("UPDATE " + poolTabelle_ + " SET BPM=0 WHERE TitelID=?", {static_cast<long long>(x.titelID)});
                 db_.CommitTrans();
-                log_.emplace(t, strID, x.titelID);
+                InLog({t, strID, x.titelID});
                 letzteStrID_ = std::max(letzteStrID_, strID);
             } catch (...) {
                 db_.RollbackTrans();

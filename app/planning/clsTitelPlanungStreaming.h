@@ -88,9 +88,12 @@ private:
     std::shared_ptr<clsAuswahlBerechnen> ab_;
     std::string poolTabelle_;
     bool bereit_ = false;
-    // StreamingLog as the planner knows it, in the order (Einsatz, StrID); rows with an unreadable
-    // Einsatz are left out.
-    std::set<std::tuple<Zeitpunkt, std::int64_t, std::int64_t>> log_;
+    // StreamingLog as the planner knows it (Einsatz, StrID, TitelID), sorted; rows with an
+    // unreadable Einsatz are left out. A sorted array: one block for the seeded rows of a whole
+    // library, and the planned rows, which come later in time, go in at its end.
+    using LogEintrag = std::tuple<Zeitpunkt, std::int64_t, std::int64_t>;
+    void InLog(const LogEintrag& z);
+    std::vector<LogEintrag> log_;
     std::int64_t letzteStrID_ = 0;
     std::string aktTitel_, aktPfad_;
     std::int64_t aktID_ = 0, aktDauer_ = 0;

@@ -8,7 +8,8 @@
 //                   50,000 titles with 4,000,000; on a newly opened connection to a file dropped
 //                   from the page cache, right after the pool build, as the player does it
 //   pick            one pick of the streaming planner with four titles ahead, the first right
-//                   after the first plan on such a connection
+//                   after the first plan on such a connection; each pick commits, and beside it
+//                   the peer, a bare UPDATE of one row and its commit, shows what the disk allows
 //   week            the playlist planner over 7 days x 24 hours (median of 3)
 // The first run is the figure of the goal; the repeats are printed beside it. Growth lines
 // compare 200,000 with 50,000 titles.
@@ -135,6 +136,16 @@ std::unique_ptr<KalteKopie> BereiteVor(const benchdaten::Bestand& b, const std::
     auto k = std::make_unique<KalteKopie>();
     k->datei = benchdaten::Ordner() / name;
     benchdaten::KopiereDatenbank(b, k->datei);
+    {
+        // A library in use has its planned-playlist log: the player makes it at its initialisation,
+        // before any pool, and once made it stays. The fixture has none, so it is made here, before
+        // the pages are dropped, and not between the pool build and the set-up, where its scan of
+        // the play log would push the pool out of the cache.
+        jet::Connection c;
+        c.Open("Data Source=" + k->datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+        planung::ErzeugePlaylistLogWennNoetig(c);
+        c.Close();
+    }
     if (!benchdaten::VergissSeiten(k->datei))
         std::fprintf(stderr, "bench_planning: the page cache kept %s\n", k->datei.c_str());
     k->db.Open("Data Source=" + k->datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
@@ -145,7 +156,6 @@ std::unique_ptr<KalteKopie> BereiteVor(const benchdaten::Bestand& b, const std::
         k->pool = std::make_unique<planung::clsPlayerInPLTitelPool>(k->db, planung::PoolQuellen::Standard(), welt.dateiDa);
     if (!k->pool->MachFilterSQL(1, kAlleSperren))
         std::fprintf(stderr, "bench_planning: the pool was not built\n");
-    planung::ErzeugePlaylistLogWennNoetig(k->db);
     return k;
 }
 
@@ -180,11 +190,25 @@ std::pair<Laeufe, Laeufe> Einrichtung(const benchdaten::Bestand& b)
 
 // One pick of the streaming planner, as the player asks for it when a title ends: four titles
 // lie ahead, one is planned. The first comes right after the first plan of a new connection.
-Laeufe Pick(const benchdaten::Bestand& b)
+// Each pick commits its writes; beside each, the bare peer: one UPDATE of one row and its commit
+// on the same connection.
+struct Picks {
+    Laeufe pick;
+    std::vector<double> peer;
+};
+
+Picks Pick(const benchdaten::Bestand& b)
 {
     const auto welt = Welt();
     const auto k = BereiteVor(b, "planning-pick.mdb", Pool::Player);
-    Laeufe l;
+    k->db.Execute("CREATE TABLE BenchPeer (n INTEGER)");
+    k->db.Execute("INSERT INTO BenchPeer (n) VALUES (0)");
+    const auto nackt = [&] {
+        k->db.BeginTrans();
+        k->db.Execute("UPDATE BenchPeer SET n = n + 1");
+        k->db.CommitTrans();
+    };
+    Picks l;
     {
         planung::clsTitelPlanungStreaming s(k->db, welt);
         AlleSperren(s);
@@ -197,18 +221,26 @@ Laeufe Pick(const benchdaten::Bestand& b)
             const double ms = Ms([&] { s.PlaneTitel(planung::ZeitText(geplant[geplant.size() - 4].einsatz)); });
             if (geplant.size() != vorher + 1)
                 std::fprintf(stderr, "bench_planning: %zu titles planned instead of one\n", geplant.size() - vorher);
-            l.Dazu(ms);
+            l.pick.Dazu(ms);
+            l.peer.push_back(Ms(nackt));
         }
     }
     return l;
 }
 
-void DruckeLaeufe(const std::string& messung, const Laeufe& l, std::optional<double> hoechstens)
+void DruckeLaeufe(const std::string& messung, const Laeufe& l, std::optional<double> hoechstens,
+                  const std::vector<double>& peer = {})
 {
     std::printf("%s: first %.1f ms, repeats %s ms (median %.1f)\n", messung.c_str(), l.erster,
                 Wiederholungen(l.wiederholt).c_str(), l.wiederholt.empty() ? 0.0 : Median(l.wiederholt));
     benchdaten::Ziel z{messung + ", first run", "ms", l.erster};
     z.hoechstens = hoechstens;
+    if (!peer.empty()) {
+        std::printf("%s, bare UPDATE and commit beside each: first %.1f ms, all %s ms (median %.1f)\n", messung.c_str(),
+                    peer.front(), Wiederholungen(peer).c_str(), Median(peer));
+        z.peer = peer.front();
+        z.peerName = "bare UPDATE and commit after it";
+    }
     benchdaten::DruckeZiel(z);
 }
 
@@ -298,7 +330,7 @@ int main()
         benchdaten::DruckeKeinPlatz("file check of 50000 existing files", "goal <= 1.20 x stat() loop");
     }
     std::map<long long, std::pair<Laeufe, Laeufe>> einrichtung;
-    std::map<long long, Laeufe> pick;
+    std::map<long long, Picks> pick;
     for (const auto& b : {klein, million, vier, gross}) {
         const std::string was = Text("%lld titles, %lld log rows", b.titel, b.logZeilen);
         const std::optional<double> ziel = b.logZeilen >= 4000000 ? std::optional<double>(100) : std::nullopt;
@@ -315,7 +347,7 @@ int main()
             continue;
         try {
             pick[b.titel] = Pick(b);
-            DruckeLaeufe("streaming pick, " + was, pick[b.titel], 5.0);
+            DruckeLaeufe("streaming pick, " + was, pick[b.titel].pick, 5.0, pick[b.titel].peer);
         } catch (const benchdaten::KeinPlatz&) {
             benchdaten::DruckeKeinPlatz("streaming pick, " + was, "goal <= 5 ms");
         }
@@ -325,7 +357,7 @@ int main()
         DruckeWachstum("playlist planner set-up", einrichtung[50000].second.erster, einrichtung[200000].second.erster);
     }
     if (pick.count(50000) && pick.count(200000))
-        DruckeWachstum("streaming pick", pick[50000].erster, pick[200000].erster);
+        DruckeWachstum("streaming pick", pick[50000].pick.erster, pick[200000].pick.erster);
     try {
         Planen(million);
     } catch (const benchdaten::KeinPlatz&) {
