@@ -5,6 +5,8 @@
 #include "jet/Condition.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
+#include "jet/Workgroup.h"
+#include "planning/Dateibestand.h"
 #include "planning/PlanTabellen.h"
 #include "planning/SteuerString.h"
 
@@ -38,6 +40,37 @@ std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
     return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
 }
 
+// Drops a pool table without overwriting its freed pages: the table holds only copies of
+// tblTitel's columns, and zeroing every page of a whole library's pool made each rebuild write
+// the table twice. Deleted content is still overwritten wherever that costs no extra writes.
+void LoeschePoolTabelle(const jet::Connection& db, const std::string& tabelle)
+{
+    sqlite3* h = db.Handle();
+    int vorher = -1;
+    {
+        jet::InternalScope intern(h);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            vorher = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (vorher == 1)
+            sqlite3_exec(h, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
+    }
+    LoescheTabelle(db, tabelle);
+    if (vorher == 1) {
+        jet::InternalScope intern(h);
+        sqlite3_exec(h, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
+    }
+}
+
+constexpr std::size_t kPruefBlock = 4096;   // titles per step of the file check
+
+bool NurDateisystem(const std::function<bool(const std::string&)>& test)
+{
+    const auto* f = test.target<bool (*)(const std::string&)>();
+    return f && *f == &DateiDa;
+}
+
 std::string Platzhalter(std::size_t n)
 {
     std::string s;
@@ -65,7 +98,8 @@ clsTitelPoolBuilder::clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen
                                          std::function<bool(const std::string&)> dateiDa, std::string tabelle,
                                          std::string begleitLog, std::string modul, bool dialog)
     : db_(std::move(db)), quellen_(std::move(quellen)), dateiDa_(std::move(dateiDa)), tabelle_(std::move(tabelle)),
-      begleitLog_(std::move(begleitLog)), modul_(std::move(modul)), dialog_(dialog)
+      begleitLog_(std::move(begleitLog)), modul_(std::move(modul)), dialog_(dialog),
+      bestand_(std::make_unique<Dateibestand>())
 {
 }
 
@@ -91,7 +125,7 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     titelRS_ = jet::Recordset();
     ausgelassen_ = 0;
     titelRSFaellig_ = false;
-    LoescheTabelle(db_, tabelle_);
+    LoeschePoolTabelle(db_, tabelle_);
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
         return false;
@@ -209,30 +243,47 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
 {
     titelRS_ = jet::Recordset();
     titelRSFaellig_ = false;
-    // A forward pass over the paths: the pool's paths are distinct, so each is tested once, and
-    // the check costs little beyond the file system's own answer.
-    std::vector<jet::Value> fehlt;
-    std::int64_t n = 0;
+    // A forward pass over the paths: the pool's paths are distinct, so each is tested once. With
+    // the file system's own test, a block of titles at a time is answered by the stock of files
+    // found before, and each title of a block is reported before the next block is tested.
+    std::vector<long long> ids;
+    std::vector<std::string> pfade;
     {
         sqlite3_stmt* st = nullptr;
         const std::string sql = "SELECT TitelID, VollerPfad FROM \"" + tabelle_ + "\" ORDER BY rowid";
         if (sqlite3_prepare_v2(db_.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             jet::ThrowEngineError(db_.Handle(), sqlite3_errcode(db_.Handle()), "CheckForSoundFiles");
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
-        std::string pfad;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++n;
-            if (StatusMeldungen)
-                StatusMeldungen(kDateiPruefung, n);
+            ids.push_back(static_cast<long long>(sqlite3_column_int64(st, 0)));
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            pfad.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-            if (!dateiDa_ || !dateiDa_(pfad))
-                fehlt.emplace_back(static_cast<long long>(sqlite3_column_int64(st, 0)));
+            pfade.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
         }
         if (rc != SQLITE_DONE)
             jet::ThrowEngineError(db_.Handle(), rc, "CheckForSoundFiles");
     }
+    std::vector<jet::Value> fehlt;
+    std::vector<char> da(pfade.size(), 0);
+    const bool ausBestand = NurDateisystem(dateiDa_);
+    if (ausBestand)
+        bestand_->NeueRunde();
+    for (std::size_t von = 0; von < pfade.size(); von += kPruefBlock) {
+        const std::size_t bis = std::min(pfade.size(), von + kPruefBlock);
+        if (ausBestand)
+            bestand_->Pruefe(pfade, von, bis, da);
+        for (std::size_t i = von; i < bis; ++i) {
+            if (StatusMeldungen)
+                StatusMeldungen(kDateiPruefung, static_cast<std::int64_t>(i + 1));
+            if (!ausBestand)
+                da[i] = dateiDa_ && dateiDa_(pfade[i]);
+            if (!da[i])
+                fehlt.emplace_back(ids[i]);
+        }
+    }
+    if (ausBestand)
+        bestand_->EndeRunde();
+    const auto n = static_cast<std::int64_t>(ids.size());
     if (!fehlt.empty()) {
         db_.BeginTrans();
         try {

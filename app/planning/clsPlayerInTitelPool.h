@@ -12,11 +12,14 @@
 #include "planning/PlanungsUmgebung.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class DataEnvironment;
 
 namespace planung {
+
+class Dateibestand;
 
 // The texts of the data environment's AlleTitelDaten (all titles with their lookups, no WHERE)
 // and AlleTitelAusListe (the same for one list, its "?" the ListenID).
@@ -74,6 +77,7 @@ private:
     std::function<bool(const std::string&)> dateiDa_;
     std::string tabelle_, begleitLog_, modul_;
     bool dialog_;
+    std::unique_ptr<Dateibestand> bestand_;   // files found by the earlier checks
     jet::Recordset titelRS_;
     bool titelRSFaellig_ = false;   // built, not read yet
     std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0, ausgelassen_ = 0;

@@ -5,6 +5,14 @@
 #include "planning/PoolTitel.h"
 #include "planning/clsPlayerInTitelPool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 using namespace planungtest;
 using planung::clsPlayerInPLTitelPool;
 using planung::clsPlayerInTitelPool;
@@ -174,4 +182,58 @@ TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
     const std::vector<planung::PoolTitel> pool = planung::LadePool(db, b->PoolTabelle());
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0].titelID, 5);
+}
+
+// With the file system's own test, files found by an earlier check of the same builder are not
+// believed once their folder has changed: a file removed, replaced by a folder, or a folder put
+// in the place of another all count at the next build, also where the folder's time was set back.
+TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
+{
+    namespace fs = std::filesystem;
+    const fs::path wurzel = fs::temp_directory_path() / ("pool-dateien-" + std::to_string(::getpid()));
+    fs::remove_all(wurzel);
+    const fs::path ordner = wurzel / "a";
+    const auto datei = [&](long long id) { return (ordner / (std::to_string(id) + ".mp3")).string(); };
+    const auto lege = [&](long long id) { std::ofstream(datei(id)) << "x"; };
+    // An hour back, as an old library's folders are.
+    const auto alt = [&](const fs::path& p) {
+        const timespec t[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    };
+    fs::create_directories(ordner);
+    for (long long id = 1; id <= 5; ++id) {
+        lege(id);
+        db.Execute("UPDATE tblTitel SET VollerPfad = ? WHERE TitelID = ?", {datei(id), id});
+    }
+    alt(ordner);
+    planung::clsPlayerInPLTitelPool b(db, planung::PoolQuellen::Standard(), &planung::DateiDa);
+    const auto pool = [&] {
+        EXPECT_TRUE(b.MachFilterSQL(2, ""));
+        return Rows("SELECT TitelID FROM PLTitelPool ORDER BY TitelID");
+    };
+    using Titel = std::vector<std::string>;
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "4", "5"}));   // nothing changed
+
+    fs::remove(datei(3));
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "4", "5"}));
+
+    fs::remove(datei(4));
+    fs::create_directory(datei(4));
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "5"}));
+
+    lege(3);
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "5"}));
+
+    // Another folder of the same name, with fewer files.
+    fs::rename(ordner, wurzel / "b");
+    fs::create_directories(ordner);
+    lege(1);
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1"}));
+    EXPECT_EQ(b.TitelMitSoundFile(), 1);
+    fs::remove_all(wurzel);
 }
