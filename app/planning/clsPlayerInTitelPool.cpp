@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ const char* const kJoins =
 const char* const kPoolSpalten =
     "tblTitel.TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, tblTitel.InterpretID, tblTitel.KomponistID, "
     "tblTitel.LetztesAbspiel";
+const char* const kPoolNamen = "TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, LetztesAbspiel";
+const char* const kUnplanbar = "Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL";
 constexpr std::size_t kBlock = 400;   // ids per statement, below the engine's parameter limit
 
 std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
@@ -40,27 +43,40 @@ std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
     return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
 }
 
-// Drops a pool table without overwriting its freed pages: the table holds only copies of
-// tblTitel's columns, and zeroing every page of a whole library's pool made each rebuild write
-// the table twice. Deleted content is still overwritten wherever that costs no extra writes.
+// While it lives, rows and tables deleted on the connection are not overwritten where that costs
+// extra writes (secure_delete FAST). For the pool tables only: they hold copies of tblTitel's
+// columns, and zeroing a whole library's pool made each rebuild write the table twice.
+class OhneUeberschreiben {
+public:
+    explicit OhneUeberschreiben(sqlite3* h) : h_(h)
+    {
+        jet::InternalScope intern(h_);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            vorher_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (vorher_ == 1)
+            sqlite3_exec(h_, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
+    }
+    ~OhneUeberschreiben()
+    {
+        if (vorher_ != 1)
+            return;
+        jet::InternalScope intern(h_);
+        sqlite3_exec(h_, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
+    }
+    OhneUeberschreiben(const OhneUeberschreiben&) = delete;
+    OhneUeberschreiben& operator=(const OhneUeberschreiben&) = delete;
+
+private:
+    sqlite3* h_;
+    int vorher_ = -1;
+};
+
 void LoeschePoolTabelle(const jet::Connection& db, const std::string& tabelle)
 {
-    sqlite3* h = db.Handle();
-    int vorher = -1;
-    {
-        jet::InternalScope intern(h);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            vorher = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (vorher == 1)
-            sqlite3_exec(h, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
-    }
+    OhneUeberschreiben schnell(db.Handle());
     LoescheTabelle(db, tabelle);
-    if (vorher == 1) {
-        jet::InternalScope intern(h);
-        sqlite3_exec(h, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
-    }
 }
 
 constexpr std::size_t kPruefBlock = 4096;   // titles per step of the file check
@@ -125,10 +141,21 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     titelRS_ = jet::Recordset();
     ausgelassen_ = 0;
     titelRSFaellig_ = false;
-    LoeschePoolTabelle(db_, tabelle_);
+    // The pool table of the last build stays when nothing was written since: then only the titles
+    // that join or leave the pool change, and the rest are still exact copies of tblTitel's rows.
+    const bool fortsetzen = suchID != 0 && stand_ && *stand_ == LiesStand() && HatTabelle(db_, tabelle_);
+    stand_.reset();
+    if (!fortsetzen)
+        LoeschePoolTabelle(db_, tabelle_);
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
         return false;
+    // A build that fails leaves no pool table, also where the last one was kept.
+    const auto gescheitert = [&] {
+        if (fortsetzen)
+            LoeschePoolTabelle(db_, tabelle_);
+        return false;
+    };
     try {
         datenString_ = extraWerte;
         suchID_ = suchID;
@@ -151,7 +178,7 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
                                                   {static_cast<long long>(suchID)}, jet::LockType::ReadOnly);
             if (rs.Eof()) {
                 Melde(1, std::to_string(suchID));
-                return false;
+                return gescheitert();
             }
             const std::string daten = rs[0].GetValue().AsText();
             const auto erste = daten.find("\r\n");
@@ -195,28 +222,19 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
         std::sort(titel.begin(), titel.end());
         titel.erase(std::unique(titel.begin(), titel.end()), titel.end());
 
-        jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
-        db_.BeginTrans();
-        try {
-            for (std::size_t i = 0; i < titel.size(); i += kBlock) {
-                const std::size_t n = std::min(kBlock, titel.size() - i);
-                std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
-                                              titel.begin() + static_cast<std::ptrdiff_t>(i + n));
-                db_.Execute("INSERT INTO " + tabelle_ + " SELECT " + kPoolSpalten + " FROM tblTitel WHERE TitelID IN (" +
-                                Platzhalter(n) + ")",
-                            block);
-            }
-            db_.CommitTrans();
-        } catch (...) {
-            db_.RollbackTrans();
-            throw;
+        if (fortsetzen) {
+            ErneuerePool(titel);
+        } else {
+            jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
+            FuegeEin(titel);
+            // A title without a priority of 0 to 10 or without an interpreter cannot be planned and
+            // would stop every run from this pool: it stays out, and the run names how many.
+            ausgelassen_ = db_.Execute("DELETE FROM " + tabelle_ + " WHERE " + kUnplanbar);
         }
-
-        // A title without a priority of 0 to 10 or without an interpreter cannot be planned and
-        // would stop every run from this pool: it stays out, and the run names how many.
-        ausgelassen_ = db_.Execute("DELETE FROM " + tabelle_ +
-                                   " WHERE Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL");
         const std::int64_t zeilen = static_cast<std::int64_t>(titel.size()) - ausgelassen_;
+        // The table is a copy of tblTitel as of now; a write by a receiver of the events below
+        // makes the next build a new one.
+        Stand erwartet = LiesStand();
         if (!dialog_)
             titelAnzahl_ = zeilen;
         if (StatusMeldungen)
@@ -226,6 +244,9 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
             AbfrageFertig(mitSoundFile_, TitelRSQuelle());
         if (dialog_)
             titelAnzahl_ = mitSoundFile_;
+        erwartet.aenderungen += zeilen - mitSoundFile_;   // the rows the file check took out
+        if (LiesStand() == erwartet)
+            stand_ = erwartet;
         return true;
     } catch (const PlanungsFehler& f) {
         if (Fehler)
@@ -236,7 +257,87 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     } catch (const std::exception& e) {
         Melde(2, e.what());
     }
-    return false;
+    return gescheitert();
+}
+
+// The titles (sorted, distinct) into the pool table, each under its TitelID as row number, so
+// that the table's order is the order of the ids also after titles joined it later.
+void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
+{
+    if (titel.empty())
+        return;
+    db_.BeginTrans();
+    try {
+        for (std::size_t i = 0; i < titel.size(); i += kBlock) {
+            const std::size_t n = std::min(kBlock, titel.size() - i);
+            std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
+                                          titel.begin() + static_cast<std::ptrdiff_t>(i + n));
+            db_.Execute("INSERT INTO " + tabelle_ + " (rowid, " + kPoolNamen + ") SELECT tblTitel.TitelID, " + kPoolSpalten +
+                            " FROM tblTitel WHERE TitelID IN (" + Platzhalter(n) + ")",
+                        block);
+        }
+        db_.CommitTrans();
+    } catch (...) {
+        db_.RollbackTrans();
+        throw;
+    }
+}
+
+// The kept pool table becomes the pool of these titles: titles that cannot be planned stay out
+// as in a new build, titles no longer chosen go, the others come in (again, where the last file
+// check took them out: their files are tested anew).
+void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel)
+{
+    std::vector<long long> unplanbar, ziel, vorhanden, weg, neu;
+    for (jet::Recordset rs = db_.OpenRecordset(std::string("SELECT TitelID FROM tblTitel WHERE ") + kUnplanbar +
+                                                   " ORDER BY TitelID", {}, jet::LockType::ReadOnly);
+         !rs.Eof(); rs.MoveNext())
+        unplanbar.push_back(rs[0].GetValue().AsInt());
+    std::set_difference(titel.begin(), titel.end(), unplanbar.begin(), unplanbar.end(), std::back_inserter(ziel));
+    ausgelassen_ = static_cast<std::int64_t>(titel.size() - ziel.size());
+    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY TitelID", {},
+                                               jet::LockType::ReadOnly);
+         !rs.Eof(); rs.MoveNext())
+        vorhanden.push_back(rs[0].GetValue().AsInt());
+    std::set_difference(vorhanden.begin(), vorhanden.end(), ziel.begin(), ziel.end(), std::back_inserter(weg));
+    std::set_difference(ziel.begin(), ziel.end(), vorhanden.begin(), vorhanden.end(), std::back_inserter(neu));
+    if (!weg.empty()) {
+        db_.BeginTrans();
+        try {
+            for (std::size_t i = 0; i < weg.size(); i += kBlock) {
+                const std::size_t n = std::min(kBlock, weg.size() - i);
+                db_.Execute("DELETE FROM " + tabelle_ + " WHERE rowid IN (" + Platzhalter(n) + ")",
+                            std::vector<jet::Value>(weg.begin() + static_cast<std::ptrdiff_t>(i),
+                                                    weg.begin() + static_cast<std::ptrdiff_t>(i + n)));
+            }
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+            throw;
+        }
+    }
+    FuegeEin(neu);
+}
+
+// What was written since: changes through this connection, commits of other connections, and
+// changes of the catalog.
+clsTitelPoolBuilder::Stand clsTitelPoolBuilder::LiesStand() const
+{
+    sqlite3* h = db_.Handle();
+    Stand s;
+    s.aenderungen = sqlite3_total_changes(h);
+    jet::InternalScope intern(h);
+    const auto pragma = [h](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long wert = -1;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            wert = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return wert;
+    };
+    s.datenVersion = pragma("PRAGMA data_version");
+    s.schemaVersion = pragma("PRAGMA schema_version");
+    return s;
 }
 
 void clsTitelPoolBuilder::CheckForSoundFiles()

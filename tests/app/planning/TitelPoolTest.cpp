@@ -237,3 +237,90 @@ TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
     EXPECT_EQ(b.TitelMitSoundFile(), 1);
     fs::remove_all(wurzel);
 }
+
+// A builder that keeps its pool table from one build to the next gives, build by build, the table
+// a new builder makes (rows, order, values, the count of titles left out), and takes up every
+// write made in between: to a title, to the pool table, through another connection.
+TEST_F(TitelPool, AKeptPoolIsTheSameAsANewOne)
+{
+    Exec("UPDATE tblTitel SET Vorrang=11 WHERE TitelID=2;");
+    const auto steuer = [](int lo, int hi) {
+        return std::to_string(lo) + ";1;1;1;1;" + std::to_string(hi) + ";10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5";
+    };
+    const std::string alles = "SELECT TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, "
+                              "LetztesAbspiel FROM PLTitelPool";
+    auto behalten = Neu<clsPlayerInPLTitelPool>();
+    const auto vergleiche = [&](long long suchID, const std::string& s) {
+        SCOPED_TRACE(std::to_string(suchID) + " " + s);
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        const auto gehalten = Rows(alles);
+        const auto mitSoundFile = behalten->TitelMitSoundFile();
+        const auto ausgelassen = behalten->TitelAusgelassen();
+        auto neu = Neu<clsPlayerInPLTitelPool>();
+        ASSERT_TRUE(neu->MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles));
+        EXPECT_EQ(mitSoundFile, neu->TitelMitSoundFile());
+        EXPECT_EQ(ausgelassen, neu->TitelAusgelassen());
+        neu.reset();   // drops the table: the kept builder builds anew next time
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles));
+    };
+    vergleiche(2, steuer(5, 10));
+    ASSERT_TRUE(behalten->MachFilterSQL(2, steuer(1, 10)));
+    ASSERT_TRUE(behalten->MachFilterSQL(2, steuer(5, 10)));
+    EXPECT_EQ(Rows("SELECT TitelID FROM PLTitelPool"), (std::vector<std::string>{"3", "5"}));
+
+    // Narrower, wider, another source: each straight after the last build of the same builder.
+    for (const auto& [suchID, s] : std::vector<std::pair<long long, std::string>>{
+             {2, steuer(8, 10)}, {2, steuer(1, 10)}, {2, ""}, {-1, ""}, {1, steuer(3, 10)}, {2, steuer(1, 10)}}) {
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        const auto gehalten = Rows(alles);
+        const auto ausgelassen = behalten->TitelAusgelassen();
+        clsPlayerInPLTitelPool frisch(db, planung::PoolQuellen::Standard(), Welt().dateiDa);
+        ASSERT_TRUE(frisch.MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles)) << suchID << " " << s;
+        EXPECT_EQ(ausgelassen, frisch.TitelAusgelassen()) << suchID << " " << s;
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));   // after the new builder's table
+    }
+
+    // Writes between two builds with the same settings.
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    Exec("UPDATE tblTitel SET DauerInSeks = 777 WHERE TitelID = 5;");
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "777");
+    Exec("UPDATE PLTitelPool SET LetztesAbspiel = '2020-01-01 10:00:00';");
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT count(*) FROM PLTitelPool WHERE LetztesAbspiel = '2020-01-01 10:00:00'"), "0");
+    {
+        jet::Connection andere;
+        andere.Open("Data Source=" + db.Property("Data Source"));
+        andere.Execute("UPDATE tblTitel SET TagTitel = 'anders' WHERE TitelID = 3");
+    }
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT TagTitel FROM PLTitelPool WHERE TitelID = 3"), "anders");
+
+    // A build that fails leaves no pool table, also where one was kept.
+    EXPECT_FALSE(behalten->MachFilterSQL(99, ""));
+    EXPECT_FALSE(planung::HatTabelle(db, "PLTitelPool"));
+    EXPECT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_FALSE(behalten->MachFilterSQL(0, ""));
+    EXPECT_FALSE(planung::HatTabelle(db, "PLTitelPool"));
+}
+
+// A title changed while the pool's events are out (a window that lets the user edit meanwhile)
+// is copied anew at the next build.
+TEST_F(TitelPool, AWriteDuringTheFileCheckMakesTheNextPoolNew)
+{
+    auto b = Neu<clsPlayerInPLTitelPool>();
+    bool schreiben = true;
+    b->StatusMeldungen = [&](const std::string& info, std::int64_t) {
+        if (schreiben && info == planung::clsTitelPoolBuilder::kDateiPruefung) {
+            schreiben = false;
+            Exec("UPDATE tblTitel SET DauerInSeks = 555 WHERE TitelID = 5;");
+        }
+    };
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_NE(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");   // copied before
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");
+}
