@@ -33,6 +33,8 @@ const char* const kPoolSpalten =
     "tblTitel.LetztesAbspiel";
 const char* const kPoolNamen = "TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, LetztesAbspiel";
 const char* const kUnplanbar = "Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL";
+const char* const kUnplanbarTitel =
+    "tblTitel.Vorrang IS NULL OR tblTitel.Vorrang < 0 OR tblTitel.Vorrang > 10 OR tblTitel.InterpretID IS NULL";
 constexpr std::size_t kBlock = 400;   // ids per statement, below the engine's parameter limit
 
 std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
@@ -212,18 +214,25 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
         if (von == std::string::npos)
             throw PlanungsFehler(modul_, 2, "FROM");
         // The one statement that runs the saved condition: it only reads, and yields the ids.
-        jet::Recordset ids = jet::OpenReadOnly(db_, "SELECT tblTitel.TitelID" + abfrage.substr(von), werte);
-        std::vector<long long> titel;
+        // With each id, whether the title can be planned, for a kept pool table.
+        jet::Recordset ids = jet::OpenReadOnly(
+            db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + abfrage.substr(von), werte);
+        std::vector<long long> titel, unplanbar;
         titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
-        for (; !ids.Eof(); ids.MoveNext())
+        for (; !ids.Eof(); ids.MoveNext()) {
             titel.push_back(ids[0].GetValue().AsInt());
+            if (ids[1].GetValue().AsInt() != 0)
+                unplanbar.push_back(titel.back());
+        }
         if (dialog_)
             titelAnzahl_ = static_cast<std::int64_t>(titel.size());
         std::sort(titel.begin(), titel.end());
         titel.erase(std::unique(titel.begin(), titel.end()), titel.end());
+        std::sort(unplanbar.begin(), unplanbar.end());
+        unplanbar.erase(std::unique(unplanbar.begin(), unplanbar.end()), unplanbar.end());
 
         if (fortsetzen) {
-            ErneuerePool(titel);
+            ErneuerePool(titel, unplanbar);
         } else {
             jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
             FuegeEin(titel);
@@ -283,19 +292,15 @@ void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
     }
 }
 
-// The kept pool table becomes the pool of these titles: titles that cannot be planned stay out
-// as in a new build, titles no longer chosen go, the others come in (again, where the last file
-// check took them out: their files are tested anew).
-void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel)
+// The kept pool table becomes the pool of these titles (both lists sorted and distinct): titles
+// that cannot be planned stay out as in a new build, titles no longer chosen go, the others come
+// in (again, where the last file check took them out: their files are tested anew).
+void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar)
 {
-    std::vector<long long> unplanbar, ziel, vorhanden, weg, neu;
-    for (jet::Recordset rs = db_.OpenRecordset(std::string("SELECT TitelID FROM tblTitel WHERE ") + kUnplanbar +
-                                                   " ORDER BY TitelID", {}, jet::LockType::ReadOnly);
-         !rs.Eof(); rs.MoveNext())
-        unplanbar.push_back(rs[0].GetValue().AsInt());
+    std::vector<long long> ziel, vorhanden, weg, neu;
     std::set_difference(titel.begin(), titel.end(), unplanbar.begin(), unplanbar.end(), std::back_inserter(ziel));
     ausgelassen_ = static_cast<std::int64_t>(titel.size() - ziel.size());
-    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY TitelID", {},
+    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY rowid", {},
                                                jet::LockType::ReadOnly);
          !rs.Eof(); rs.MoveNext())
         vorhanden.push_back(rs[0].GetValue().AsInt());

@@ -81,7 +81,7 @@ private:
     };
     Stand LiesStand() const;
     void FuegeEin(const std::vector<long long>& titel);
-    void ErneuerePool(const std::vector<long long>& titel);
+    void ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar);
     void Melde(int nummer, const std::string& details);
     std::string TitelRSQuelle() const;
 
