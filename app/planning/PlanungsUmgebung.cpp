@@ -26,12 +26,15 @@ PlanungsUmgebung PlanungsUmgebung::System()
         localtime_r(&now, &lt);
         return Kalenderzeit(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
     };
-    u.dateiDa = [](const std::string& pfad) {
-        // One stat(2), nothing more: the file check runs this for every title of a pool.
-        struct stat st {};
-        return !pfad.empty() && ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    };
+    u.dateiDa = &DateiDa;
     return u;
+}
+
+bool DateiDa(const std::string& pfad)
+{
+    // One stat(2), nothing more: the file check runs this for every title of a pool.
+    struct stat st {};
+    return !pfad.empty() && ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DateiProbe::operator()(const std::string& pfad)

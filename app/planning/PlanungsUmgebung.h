@@ -15,11 +15,15 @@ struct PlanungsUmgebung {
     std::function<Zeitpunkt()> jetzt;                      // the present local time
     std::function<bool(const std::string&)> dateiDa;       // does a sound file exist
 
-    // The real clock, a generator seeded once from the clock, and the file system.
+    // The real clock, a generator seeded once from the clock, and the file system (DateiDa).
     static PlanungsUmgebung System();
     // A generator with a fixed seed; clock and file test as given.
     static std::function<double()> Zufall(unsigned long long seed);
 };
+
+// The file system's answer: a regular file exists at the path. Safe to call on several threads
+// at once, so a pool's file check may spread its tests.
+bool DateiDa(const std::string& pfad);
 
 // Remembers each answer of a file test for the length of one run.
 class DateiProbe {

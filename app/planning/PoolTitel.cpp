@@ -62,6 +62,10 @@ std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& ta
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
     };
+    // The connection's lock is taken once for the whole read, not again for every column.
+    sqlite3_mutex* sperre = sqlite3_db_mutex(h);
+    sqlite3_mutex_enter(sperre);
+    std::unique_ptr<sqlite3_mutex, void (*)(sqlite3_mutex*)> gesperrt(sperre, sqlite3_mutex_leave);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         PoolTitel p;

@@ -5,11 +5,14 @@
 #include "jet/Condition.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
+#include "jet/Workgroup.h"
+#include "planning/Dateibestand.h"
 #include "planning/PlanTabellen.h"
 #include "planning/SteuerString.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,10 @@ const char* const kJoins =
 const char* const kPoolSpalten =
     "tblTitel.TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, tblTitel.InterpretID, tblTitel.KomponistID, "
     "tblTitel.LetztesAbspiel";
+const char* const kPoolNamen = "TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, LetztesAbspiel";
+const char* const kUnplanbar = "Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL";
+const char* const kUnplanbarTitel =
+    "tblTitel.Vorrang IS NULL OR tblTitel.Vorrang < 0 OR tblTitel.Vorrang > 10 OR tblTitel.InterpretID IS NULL";
 constexpr std::size_t kBlock = 400;   // ids per statement, below the engine's parameter limit
 
 std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
@@ -36,6 +43,50 @@ std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
         return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
     });
     return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
+}
+
+// While it lives, rows and tables deleted on the connection are not overwritten where that costs
+// extra writes (secure_delete FAST). For the pool tables only: they hold copies of tblTitel's
+// columns, and zeroing a whole library's pool made each rebuild write the table twice.
+class OhneUeberschreiben {
+public:
+    explicit OhneUeberschreiben(sqlite3* h) : h_(h)
+    {
+        jet::InternalScope intern(h_);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            vorher_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (vorher_ == 1)
+            sqlite3_exec(h_, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
+    }
+    ~OhneUeberschreiben()
+    {
+        if (vorher_ != 1)
+            return;
+        jet::InternalScope intern(h_);
+        sqlite3_exec(h_, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
+    }
+    OhneUeberschreiben(const OhneUeberschreiben&) = delete;
+    OhneUeberschreiben& operator=(const OhneUeberschreiben&) = delete;
+
+private:
+    sqlite3* h_;
+    int vorher_ = -1;
+};
+
+void LoeschePoolTabelle(const jet::Connection& db, const std::string& tabelle)
+{
+    OhneUeberschreiben schnell(db.Handle());
+    LoescheTabelle(db, tabelle);
+}
+
+constexpr std::size_t kPruefBlock = 4096;   // titles per step of the file check
+
+bool NurDateisystem(const std::function<bool(const std::string&)>& test)
+{
+    const auto* f = test.target<bool (*)(const std::string&)>();
+    return f && *f == &DateiDa;
 }
 
 std::string Platzhalter(std::size_t n)
@@ -65,7 +116,8 @@ clsTitelPoolBuilder::clsTitelPoolBuilder(jet::Connection db, PoolQuellen quellen
                                          std::function<bool(const std::string&)> dateiDa, std::string tabelle,
                                          std::string begleitLog, std::string modul, bool dialog)
     : db_(std::move(db)), quellen_(std::move(quellen)), dateiDa_(std::move(dateiDa)), tabelle_(std::move(tabelle)),
-      begleitLog_(std::move(begleitLog)), modul_(std::move(modul)), dialog_(dialog)
+      begleitLog_(std::move(begleitLog)), modul_(std::move(modul)), dialog_(dialog),
+      bestand_(std::make_unique<Dateibestand>())
 {
 }
 
@@ -91,10 +143,21 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     titelRS_ = jet::Recordset();
     ausgelassen_ = 0;
     titelRSFaellig_ = false;
-    LoescheTabelle(db_, tabelle_);
+    // The pool table of the last build stays when nothing was written since: then only the titles
+    // that join or leave the pool change, and the rest are still exact copies of tblTitel's rows.
+    const bool fortsetzen = suchID != 0 && stand_ && *stand_ == LiesStand() && HatTabelle(db_, tabelle_);
+    stand_.reset();
+    if (!fortsetzen)
+        LoeschePoolTabelle(db_, tabelle_);
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
         return false;
+    // A build that fails leaves no pool table, also where the last one was kept.
+    const auto gescheitert = [&] {
+        if (fortsetzen)
+            LoeschePoolTabelle(db_, tabelle_);
+        return false;
+    };
     try {
         datenString_ = extraWerte;
         suchID_ = suchID;
@@ -117,7 +180,7 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
                                                   {static_cast<long long>(suchID)}, jet::LockType::ReadOnly);
             if (rs.Eof()) {
                 Melde(1, std::to_string(suchID));
-                return false;
+                return gescheitert();
             }
             const std::string daten = rs[0].GetValue().AsText();
             const auto erste = daten.find("\r\n");
@@ -151,38 +214,36 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
         if (von == std::string::npos)
             throw PlanungsFehler(modul_, 2, "FROM");
         // The one statement that runs the saved condition: it only reads, and yields the ids.
-        jet::Recordset ids = jet::OpenReadOnly(db_, "SELECT tblTitel.TitelID" + abfrage.substr(von), werte);
-        std::vector<long long> titel;
+        // With each id, whether the title can be planned, for a kept pool table.
+        jet::Recordset ids = jet::OpenReadOnly(
+            db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + abfrage.substr(von), werte);
+        std::vector<long long> titel, unplanbar;
         titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
-        for (; !ids.Eof(); ids.MoveNext())
+        for (; !ids.Eof(); ids.MoveNext()) {
             titel.push_back(ids[0].GetValue().AsInt());
+            if (ids[1].GetValue().AsInt() != 0)
+                unplanbar.push_back(titel.back());
+        }
         if (dialog_)
             titelAnzahl_ = static_cast<std::int64_t>(titel.size());
         std::sort(titel.begin(), titel.end());
         titel.erase(std::unique(titel.begin(), titel.end()), titel.end());
+        std::sort(unplanbar.begin(), unplanbar.end());
+        unplanbar.erase(std::unique(unplanbar.begin(), unplanbar.end()), unplanbar.end());
 
-        jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
-        db_.BeginTrans();
-        try {
-            for (std::size_t i = 0; i < titel.size(); i += kBlock) {
-                const std::size_t n = std::min(kBlock, titel.size() - i);
-                std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
-                                              titel.begin() + static_cast<std::ptrdiff_t>(i + n));
-                db_.Execute("INSERT INTO " + tabelle_ + " SELECT " + kPoolSpalten + " FROM tblTitel WHERE TitelID IN (" +
-                                Platzhalter(n) + ")",
-                            block);
-            }
-            db_.CommitTrans();
-        } catch (...) {
-            db_.RollbackTrans();
-            throw;
+        if (fortsetzen) {
+            ErneuerePool(titel, unplanbar);
+        } else {
+            jet::MakeTable(db_.Handle(), tabelle_, std::string("SELECT ") + kPoolSpalten + " FROM tblTitel WHERE 0");
+            FuegeEin(titel);
+            // A title without a priority of 0 to 10 or without an interpreter cannot be planned and
+            // would stop every run from this pool: it stays out, and the run names how many.
+            ausgelassen_ = db_.Execute("DELETE FROM " + tabelle_ + " WHERE " + kUnplanbar);
         }
-
-        // A title without a priority of 0 to 10 or without an interpreter cannot be planned and
-        // would stop every run from this pool: it stays out, and the run names how many.
-        ausgelassen_ = db_.Execute("DELETE FROM " + tabelle_ +
-                                   " WHERE Vorrang IS NULL OR Vorrang < 0 OR Vorrang > 10 OR InterpretID IS NULL");
         const std::int64_t zeilen = static_cast<std::int64_t>(titel.size()) - ausgelassen_;
+        // The table is a copy of tblTitel as of now; a write by a receiver of the events below
+        // makes the next build a new one.
+        Stand erwartet = LiesStand();
         if (!dialog_)
             titelAnzahl_ = zeilen;
         if (StatusMeldungen)
@@ -192,6 +253,9 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
             AbfrageFertig(mitSoundFile_, TitelRSQuelle());
         if (dialog_)
             titelAnzahl_ = mitSoundFile_;
+        erwartet.aenderungen += zeilen - mitSoundFile_;   // the rows the file check took out
+        if (LiesStand() == erwartet)
+            stand_ = erwartet;
         return true;
     } catch (const PlanungsFehler& f) {
         if (Fehler)
@@ -202,37 +266,130 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     } catch (const std::exception& e) {
         Melde(2, e.what());
     }
-    return false;
+    return gescheitert();
+}
+
+// The titles (sorted, distinct) into the pool table, each under its TitelID as row number, so
+// that the table's order is the order of the ids also after titles joined it later.
+void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
+{
+    if (titel.empty())
+        return;
+    db_.BeginTrans();
+    try {
+        for (std::size_t i = 0; i < titel.size(); i += kBlock) {
+            const std::size_t n = std::min(kBlock, titel.size() - i);
+            std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
+                                          titel.begin() + static_cast<std::ptrdiff_t>(i + n));
+            db_.Execute("INSERT INTO " + tabelle_ + " (rowid, " + kPoolNamen + ") SELECT tblTitel.TitelID, " + kPoolSpalten +
+                            " FROM tblTitel WHERE TitelID IN (" + Platzhalter(n) + ")",
+                        block);
+        }
+        db_.CommitTrans();
+    } catch (...) {
+        db_.RollbackTrans();
+        throw;
+    }
+}
+
+// The kept pool table becomes the pool of these titles (both lists sorted and distinct): titles
+// that cannot be planned stay out as in a new build, titles no longer chosen go, the others come
+// in (again, where the last file check took them out: their files are tested anew).
+void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar)
+{
+    std::vector<long long> ziel, vorhanden, weg, neu;
+    std::set_difference(titel.begin(), titel.end(), unplanbar.begin(), unplanbar.end(), std::back_inserter(ziel));
+    ausgelassen_ = static_cast<std::int64_t>(titel.size() - ziel.size());
+    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY rowid", {},
+                                               jet::LockType::ReadOnly);
+         !rs.Eof(); rs.MoveNext())
+        vorhanden.push_back(rs[0].GetValue().AsInt());
+    std::set_difference(vorhanden.begin(), vorhanden.end(), ziel.begin(), ziel.end(), std::back_inserter(weg));
+    std::set_difference(ziel.begin(), ziel.end(), vorhanden.begin(), vorhanden.end(), std::back_inserter(neu));
+    if (!weg.empty()) {
+        db_.BeginTrans();
+        try {
+            for (std::size_t i = 0; i < weg.size(); i += kBlock) {
+                const std::size_t n = std::min(kBlock, weg.size() - i);
+                db_.Execute("DELETE FROM " + tabelle_ + " WHERE rowid IN (" + Platzhalter(n) + ")",
+                            std::vector<jet::Value>(weg.begin() + static_cast<std::ptrdiff_t>(i),
+                                                    weg.begin() + static_cast<std::ptrdiff_t>(i + n)));
+            }
+            db_.CommitTrans();
+        } catch (...) {
+            db_.RollbackTrans();
+            throw;
+        }
+    }
+    FuegeEin(neu);
+}
+
+// What was written since: changes through this connection, commits of other connections, and
+// changes of the catalog.
+clsTitelPoolBuilder::Stand clsTitelPoolBuilder::LiesStand() const
+{
+    sqlite3* h = db_.Handle();
+    Stand s;
+    s.aenderungen = sqlite3_total_changes(h);
+    jet::InternalScope intern(h);
+    const auto pragma = [h](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long wert = -1;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            wert = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return wert;
+    };
+    s.datenVersion = pragma("PRAGMA data_version");
+    s.schemaVersion = pragma("PRAGMA schema_version");
+    return s;
 }
 
 void clsTitelPoolBuilder::CheckForSoundFiles()
 {
     titelRS_ = jet::Recordset();
     titelRSFaellig_ = false;
-    // A forward pass over the paths: the pool's paths are distinct, so each is tested once, and
-    // the check costs little beyond the file system's own answer.
-    std::vector<jet::Value> fehlt;
-    std::int64_t n = 0;
+    // A forward pass over the paths: the pool's paths are distinct, so each is tested once. With
+    // the file system's own test, a block of titles at a time is answered by the stock of files
+    // found before, and each title of a block is reported before the next block is tested.
+    std::vector<long long> ids;
+    std::vector<std::string> pfade;
     {
         sqlite3_stmt* st = nullptr;
         const std::string sql = "SELECT TitelID, VollerPfad FROM \"" + tabelle_ + "\" ORDER BY rowid";
         if (sqlite3_prepare_v2(db_.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             jet::ThrowEngineError(db_.Handle(), sqlite3_errcode(db_.Handle()), "CheckForSoundFiles");
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
-        std::string pfad;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++n;
-            if (StatusMeldungen)
-                StatusMeldungen(kDateiPruefung, n);
+            ids.push_back(static_cast<long long>(sqlite3_column_int64(st, 0)));
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            pfad.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-            if (!dateiDa_ || !dateiDa_(pfad))
-                fehlt.emplace_back(static_cast<long long>(sqlite3_column_int64(st, 0)));
+            pfade.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
         }
         if (rc != SQLITE_DONE)
             jet::ThrowEngineError(db_.Handle(), rc, "CheckForSoundFiles");
     }
+    std::vector<jet::Value> fehlt;
+    std::vector<char> da(pfade.size(), 0);
+    const bool ausBestand = NurDateisystem(dateiDa_);
+    if (ausBestand)
+        bestand_->NeueRunde();
+    for (std::size_t von = 0; von < pfade.size(); von += kPruefBlock) {
+        const std::size_t bis = std::min(pfade.size(), von + kPruefBlock);
+        if (ausBestand)
+            bestand_->Pruefe(pfade, von, bis, da);
+        for (std::size_t i = von; i < bis; ++i) {
+            if (StatusMeldungen)
+                StatusMeldungen(kDateiPruefung, static_cast<std::int64_t>(i + 1));
+            if (!ausBestand)
+                da[i] = dateiDa_ && dateiDa_(pfade[i]);
+            if (!da[i])
+                fehlt.emplace_back(ids[i]);
+        }
+    }
+    if (ausBestand)
+        bestand_->EndeRunde();
+    const auto n = static_cast<std::int64_t>(ids.size());
     if (!fehlt.empty()) {
         db_.BeginTrans();
         try {

@@ -12,11 +12,16 @@
 #include "planning/PlanungsUmgebung.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class DataEnvironment;
 
 namespace planung {
+
+class Dateibestand;
 
 // The texts of the data environment's AlleTitelDaten (all titles with their lookups, no WHERE)
 // and AlleTitelAusListe (the same for one list, its "?" the ListenID).
@@ -66,6 +71,17 @@ protected:
                         std::string tabelle, std::string begleitLog, std::string modul, bool dialog);
 
 private:
+    // What the connection has written, as far as a kept pool table depends on it.
+    struct Stand {
+        long long aenderungen = 0, datenVersion = 0, schemaVersion = 0;
+        bool operator==(const Stand& o) const
+        {
+            return aenderungen == o.aenderungen && datenVersion == o.datenVersion && schemaVersion == o.schemaVersion;
+        }
+    };
+    Stand LiesStand() const;
+    void FuegeEin(const std::vector<long long>& titel);
+    void ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar);
     void Melde(int nummer, const std::string& details);
     std::string TitelRSQuelle() const;
 
@@ -74,6 +90,8 @@ private:
     std::function<bool(const std::string&)> dateiDa_;
     std::string tabelle_, begleitLog_, modul_;
     bool dialog_;
+    std::unique_ptr<Dateibestand> bestand_;
+    std::optional<Stand> stand_;   // after a build that succeeded   // files found by the earlier checks
     jet::Recordset titelRS_;
     bool titelRSFaellig_ = false;   // built, not read yet
     std::int64_t mitSoundFile_ = 0, titelAnzahl_ = 0, suchID_ = 0, ausgelassen_ = 0;

@@ -5,6 +5,14 @@
 #include "planning/PoolTitel.h"
 #include "planning/clsPlayerInTitelPool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 using namespace planungtest;
 using planung::clsPlayerInPLTitelPool;
 using planung::clsPlayerInTitelPool;
@@ -174,4 +182,145 @@ TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
     const std::vector<planung::PoolTitel> pool = planung::LadePool(db, b->PoolTabelle());
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0].titelID, 5);
+}
+
+// With the file system's own test, files found by an earlier check of the same builder are not
+// believed once their folder has changed: a file removed, replaced by a folder, or a folder put
+// in the place of another all count at the next build, also where the folder's time was set back.
+TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
+{
+    namespace fs = std::filesystem;
+    const fs::path wurzel = fs::temp_directory_path() / ("pool-dateien-" + std::to_string(::getpid()));
+    fs::remove_all(wurzel);
+    const fs::path ordner = wurzel / "a";
+    const auto datei = [&](long long id) { return (ordner / (std::to_string(id) + ".mp3")).string(); };
+    const auto lege = [&](long long id) { std::ofstream(datei(id)) << "x"; };
+    // An hour back, as an old library's folders are.
+    const auto alt = [&](const fs::path& p) {
+        const timespec t[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    };
+    fs::create_directories(ordner);
+    for (long long id = 1; id <= 5; ++id) {
+        lege(id);
+        db.Execute("UPDATE tblTitel SET VollerPfad = ? WHERE TitelID = ?", {datei(id), id});
+    }
+    alt(ordner);
+    planung::clsPlayerInPLTitelPool b(db, planung::PoolQuellen::Standard(), &planung::DateiDa);
+    const auto pool = [&] {
+        EXPECT_TRUE(b.MachFilterSQL(2, ""));
+        return Rows("SELECT TitelID FROM PLTitelPool ORDER BY TitelID");
+    };
+    using Titel = std::vector<std::string>;
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "4", "5"}));   // nothing changed
+
+    fs::remove(datei(3));
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "4", "5"}));
+
+    fs::remove(datei(4));
+    fs::create_directory(datei(4));
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "5"}));
+
+    lege(3);
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "5"}));
+
+    // Another folder of the same name, with fewer files.
+    fs::rename(ordner, wurzel / "b");
+    fs::create_directories(ordner);
+    lege(1);
+    alt(ordner);
+    EXPECT_EQ(pool(), (Titel{"1"}));
+    EXPECT_EQ(b.TitelMitSoundFile(), 1);
+    fs::remove_all(wurzel);
+}
+
+// A builder that keeps its pool table from one build to the next gives, build by build, the table
+// a new builder makes (rows, order, values, the count of titles left out), and takes up every
+// write made in between: to a title, to the pool table, through another connection.
+TEST_F(TitelPool, AKeptPoolIsTheSameAsANewOne)
+{
+    Exec("UPDATE tblTitel SET Vorrang=11 WHERE TitelID=2;");
+    const auto steuer = [](int lo, int hi) {
+        return std::to_string(lo) + ";1;1;1;1;" + std::to_string(hi) + ";10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5";
+    };
+    const std::string alles = "SELECT TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, "
+                              "LetztesAbspiel FROM PLTitelPool";
+    auto behalten = Neu<clsPlayerInPLTitelPool>();
+    const auto vergleiche = [&](long long suchID, const std::string& s) {
+        SCOPED_TRACE(std::to_string(suchID) + " " + s);
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        const auto gehalten = Rows(alles);
+        const auto mitSoundFile = behalten->TitelMitSoundFile();
+        const auto ausgelassen = behalten->TitelAusgelassen();
+        auto neu = Neu<clsPlayerInPLTitelPool>();
+        ASSERT_TRUE(neu->MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles));
+        EXPECT_EQ(mitSoundFile, neu->TitelMitSoundFile());
+        EXPECT_EQ(ausgelassen, neu->TitelAusgelassen());
+        neu.reset();   // drops the table: the kept builder builds anew next time
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles));
+    };
+    vergleiche(2, steuer(5, 10));
+    ASSERT_TRUE(behalten->MachFilterSQL(2, steuer(1, 10)));
+    ASSERT_TRUE(behalten->MachFilterSQL(2, steuer(5, 10)));
+    EXPECT_EQ(Rows("SELECT TitelID FROM PLTitelPool"), (std::vector<std::string>{"3", "5"}));
+
+    // Narrower, wider, another source: each straight after the last build of the same builder.
+    for (const auto& [suchID, s] : std::vector<std::pair<long long, std::string>>{
+             {2, steuer(8, 10)}, {2, steuer(1, 10)}, {2, ""}, {-1, ""}, {1, steuer(3, 10)}, {2, steuer(1, 10)}}) {
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));
+        const auto gehalten = Rows(alles);
+        const auto ausgelassen = behalten->TitelAusgelassen();
+        clsPlayerInPLTitelPool frisch(db, planung::PoolQuellen::Standard(), Welt().dateiDa);
+        ASSERT_TRUE(frisch.MachFilterSQL(suchID, s));
+        EXPECT_EQ(gehalten, Rows(alles)) << suchID << " " << s;
+        EXPECT_EQ(ausgelassen, frisch.TitelAusgelassen()) << suchID << " " << s;
+        ASSERT_TRUE(behalten->MachFilterSQL(suchID, s));   // after the new builder's table
+    }
+
+    // Writes between two builds with the same settings.
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    Exec("UPDATE tblTitel SET DauerInSeks = 777 WHERE TitelID = 5;");
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "777");
+    Exec("UPDATE PLTitelPool SET LetztesAbspiel = '2020-01-01 10:00:00';");
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT count(*) FROM PLTitelPool WHERE LetztesAbspiel = '2020-01-01 10:00:00'"), "0");
+    {
+        jet::Connection andere;
+        andere.Open("Data Source=" + db.Property("Data Source"));
+        andere.Execute("UPDATE tblTitel SET TagTitel = 'anders' WHERE TitelID = 3");
+    }
+    ASSERT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT TagTitel FROM PLTitelPool WHERE TitelID = 3"), "anders");
+
+    // A build that fails leaves no pool table, also where one was kept.
+    EXPECT_FALSE(behalten->MachFilterSQL(99, ""));
+    EXPECT_FALSE(planung::HatTabelle(db, "PLTitelPool"));
+    EXPECT_TRUE(behalten->MachFilterSQL(2, ""));
+    EXPECT_FALSE(behalten->MachFilterSQL(0, ""));
+    EXPECT_FALSE(planung::HatTabelle(db, "PLTitelPool"));
+}
+
+// A title changed while the pool's events are out (a window that lets the user edit meanwhile)
+// is copied anew at the next build.
+TEST_F(TitelPool, AWriteDuringTheFileCheckMakesTheNextPoolNew)
+{
+    auto b = Neu<clsPlayerInPLTitelPool>();
+    bool schreiben = true;
+    b->StatusMeldungen = [&](const std::string& info, std::int64_t) {
+        if (schreiben && info == planung::clsTitelPoolBuilder::kDateiPruefung) {
+            schreiben = false;
+            Exec("UPDATE tblTitel SET DauerInSeks = 555 WHERE TitelID = 5;");
+        }
+    };
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_NE(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");   // copied before
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");
 }

@@ -1,0 +1,115 @@
+#include "planning/Dateibestand.h"
+
+#include "planning/PlanungsUmgebung.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace planung {
+namespace {
+
+constexpr time_t kFrischSekunden = 3;   // a directory changed this recently is asked again
+
+bool Gleich(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+std::string OrdnerVon(const std::string& pfad)
+{
+    const auto p = pfad.rfind('/');
+    return p == std::string::npos ? std::string() : pfad.substr(0, p);
+}
+
+} // namespace
+
+void PruefeVerteilt(const std::vector<std::string>& pfade, const std::vector<std::size_t>& welche, std::vector<char>& da)
+{
+    const auto pruefe = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k)
+            da[welche[k]] = DateiDa(pfade[welche[k]]);
+    };
+    const std::size_t n = welche.size();
+    const std::size_t faeden = n < 256 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t stueck = (n + faeden - 1) / faeden;
+    std::vector<std::thread> helfer;
+    helfer.reserve(faeden);
+    for (std::size_t a = stueck; a < n; a += stueck) {
+        const std::size_t b = std::min(n, a + stueck);
+        try {
+            helfer.emplace_back(pruefe, a, b);
+        } catch (const std::system_error&) {
+            pruefe(a, b);   // no thread to be had: this one tests the part itself
+        }
+    }
+    pruefe(0, std::min(n, stueck));
+    for (auto& h : helfer)
+        h.join();
+}
+
+void Dateibestand::NeueRunde()
+{
+    for (auto& [name, o] : ordner_)
+        o.gesehen = false;
+}
+
+void Dateibestand::EndeRunde()
+{
+    for (auto it = ordner_.begin(); it != ordner_.end();)
+        it = it->second.gesehen ? std::next(it) : ordner_.erase(it);
+}
+
+Dateibestand::Ordner& Dateibestand::Schaue(const std::string& name)
+{
+    Ordner& o = ordner_[name];
+    if (o.gesehen)
+        return o;
+    o.gesehen = true;
+    struct stat st {};
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        o = Ordner{};
+        o.gesehen = true;
+        return o;
+    }
+    const bool unveraendert = o.stand && o.dev == st.st_dev && o.ino == st.st_ino && Gleich(o.mtime, st.st_mtim) &&
+                              Gleich(o.ctime, st.st_ctim);
+    if (!unveraendert)
+        o.da.clear();
+    o.stand = true;
+    o.dev = st.st_dev;
+    o.ino = st.st_ino;
+    o.mtime = st.st_mtim;
+    o.ctime = st.st_ctim;
+    timespec jetzt{};
+    clock_gettime(CLOCK_REALTIME, &jetzt);
+    const time_t juengste = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+    o.glaubhaft = unveraendert && juengste + kFrischSekunden < jetzt.tv_sec;
+    return o;
+}
+
+void Dateibestand::Pruefe(const std::vector<std::string>& pfade, std::size_t von, std::size_t bis, std::vector<char>& da)
+{
+    std::vector<std::size_t> fragen;
+    std::vector<Ordner*> in(bis - von, nullptr);
+    for (std::size_t i = von; i < bis; ++i) {
+        const std::string& pfad = pfade[i];
+        const auto schnitt = pfad.rfind('/');
+        Ordner& o = Schaue(OrdnerVon(pfad));
+        in[i - von] = &o;
+        if (o.glaubhaft && schnitt != std::string::npos && o.da.count(pfad.substr(schnitt + 1))) {
+            da[i] = 1;
+            continue;
+        }
+        da[i] = 0;
+        fragen.push_back(i);
+    }
+    PruefeVerteilt(pfade, fragen, da);
+    for (const std::size_t i : fragen) {
+        Ordner& o = *in[i - von];
+        const auto schnitt = pfade[i].rfind('/');
+        if (da[i] && o.stand && schnitt != std::string::npos)
+            o.da.insert(pfade[i].substr(schnitt + 1));
+    }
+}
+
+} // namespace planung

@@ -1,0 +1,46 @@
+#pragma once
+// The sound files a pool's file check has found, kept from one check to the next. A directory's
+// answers are believed again only while the directory itself is unchanged: a file removed,
+// renamed or replaced in it changes the directory's modification time, and a change of its
+// permissions its change time. A directory changed within the last seconds is not believed,
+// since its times may not yet show a change made in the same clock step. Everything else is
+// asked of the file system anew (DateiDa), on a few threads.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace planung {
+
+class Dateibestand {
+public:
+    // Starts a check: every directory is looked at again, once, when its first path comes.
+    void NeueRunde();
+    // Answers for pfade[von, bis) into da (1: a regular file exists).
+    void Pruefe(const std::vector<std::string>& pfade, std::size_t von, std::size_t bis, std::vector<char>& da);
+    // Ends a check: directories that no path of it named are forgotten.
+    void EndeRunde();
+
+private:
+    struct Ordner {
+        bool gesehen = false;   // looked at in this check
+        bool glaubhaft = false; // unchanged since its files were found, and not just changed
+        bool stand = false;     // its times were read (it exists)
+        dev_t dev = 0;
+        ino_t ino = 0;
+        timespec mtime{}, ctime{};
+        std::unordered_set<std::string> da;   // names found in it
+    };
+    Ordner& Schaue(const std::string& pfad);
+
+    std::unordered_map<std::string, Ordner> ordner_;
+};
+
+// The file system's answers for the paths pfade[i] of the given indices, on up to four threads.
+void PruefeVerteilt(const std::vector<std::string>& pfade, const std::vector<std::size_t>& welche, std::vector<char>& da);
+
+} // namespace planung
