@@ -93,7 +93,8 @@ double BlossExport(const fs::path& quelle, const fs::path& ziel)
     QElapsedTimer t;
     t.start();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(quelle.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // An attached file is opened with the connection's flags: without CREATE it could not be made.
+    if (sqlite3_open_v2(quelle.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     sqlite3_key(db, key.data(), static_cast<int>(key.size()));
     Sql(db, einstellungen);
