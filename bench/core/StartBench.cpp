@@ -23,6 +23,8 @@
 #include "jet/Keying.h"
 
 #include <sqlite3.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -83,6 +86,17 @@ void Sql(sqlite3* db, const std::string& sql)
     }
 }
 
+// The file's text indexes are ordered by ICU's root collation at secondary strength under the name
+// JETTEXT: the bare peer registers ICU's collator itself, as any tool that reads the file must.
+int IcuVergleich(void* collator, int laengeA, const void* a, int laengeB, const void* b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = static_cast<icu::Collator*>(collator)->compareUTF8(
+        icu::StringPiece(static_cast<const char*>(a), laengeA), icu::StringPiece(static_cast<const char*>(b), laengeB),
+        status);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
 // The bare peer of the compaction: the engine alone exports the file into a new one with the
 // same key and cipher settings.
 double BlossExport(const fs::path& quelle, const fs::path& ziel)
@@ -97,6 +111,12 @@ double BlossExport(const fs::path& quelle, const fs::path& ziel)
     if (sqlite3_open_v2(quelle.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throw std::runtime_error("open");
     sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !collator)
+        throw std::runtime_error("no ICU collator");
+    collator->setStrength(icu::Collator::SECONDARY);
+    sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, collator.get(), IcuVergleich, nullptr);
     Sql(db, einstellungen);
     Sql(db, "SELECT count(*) FROM sqlite_master");
     sqlite3_stmt* st = nullptr;
