@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <thread>
-#include <time.h>
 
 namespace fs = std::filesystem;
 
@@ -35,16 +34,8 @@ std::string Mpv()
     return {};
 }
 
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
 struct Ergebnis {
     double msJeTick = 0;
-    double msInTicks = 0;   // CPU inside the tick calls alone, without waking up for them
     long ticks = 0;
     long long gespielt = 0;
 };
@@ -64,21 +55,17 @@ Ergebnis Messe(bool streamen, int sekunden, const std::vector<std::string>& date
     Ergebnis e;
     const double vorher = CpuMs();
     const auto ende = clock::now() + std::chrono::seconds(sekunden);
-    double inTicks = ThreadCpuMs();
     u.Starte();
-    inTicks = ThreadCpuMs() - inTicks;
+    // Nothing but the tick between the wake-ups: the peer's loop has no more than its sleep.
     auto naechster = clock::now();
     while (clock::now() < ende) {
-        const double a = ThreadCpuMs();
         tick();
-        inTicks += ThreadCpuMs() - a;
         ++e.ticks;
         naechster += std::chrono::milliseconds(50);
         std::this_thread::sleep_until(naechster);
     }
     // The whole process between the ticks as well: reading mpv's reports counts.
     e.msJeTick = e.ticks ? (CpuMs() - vorher) / e.ticks : 0;
-    e.msInTicks = e.ticks ? inTicks / e.ticks : 0;
     std::fprintf(stderr, "player %s, pid %lld\n", player.PlayerProcess() ? "running" : "not running",
                  static_cast<long long>(player.PlayerProcess()));
     jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitelLog", {}, jet::LockType::ReadOnly);
@@ -133,9 +120,9 @@ int main(int argc, char** argv)
     }
     basGlobal::WinampPfad = QString::fromStdString(Mpv());
     const Ergebnis s = Messe(true, sekunden, dateien);
-    std::fprintf(stderr, "streaming: %ld ticks, %lld plays logged, %.4f ms CPU inside a tick\n", s.ticks, s.gespielt, s.msInTicks);
+    std::fprintf(stderr, "streaming: %ld ticks, %lld plays logged\n", s.ticks, s.gespielt);
     const Ergebnis l = Messe(false, leerSekunden, dateien);
-    std::fprintf(stderr, "idle: %ld ticks, %.4f ms CPU inside a tick\n", l.ticks, l.msInTicks);
+    std::fprintf(stderr, "idle: %ld ticks\n", l.ticks);
     const double boden = NurWecken(leerSekunden);
     const std::string wecken = "50 ms wake-up with nothing to do";
     bool ok = benchdaten::DruckeZiel({spiel, "ms", s.msJeTick, boden, wecken, std::nullopt, 1.2});

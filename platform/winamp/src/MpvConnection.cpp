@@ -118,21 +118,36 @@ MpvConnection::~MpvConnection()
     Reap();
 }
 
-bool MpvConnection::Stopped()
+char MpvConnection::ReadState()
 {
-    // The process's state letter in /proc/PID/stat, after the name in parentheses; the file is
-    // kept open and read again, which the kernel answers afresh.
-    if (statFd_ < 0 && !exited_)
-        statFd_ = open(("/proc/" + std::to_string(pid_) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    // The state letter of the process's main thread, after the name in parentheses; the file is
+    // kept open and read again, which the kernel answers afresh. The main thread's own file gives
+    // the same letter as the process's and spares the kernel adding up every thread's figures.
+    if (statFd_ < 0 && !exited_) {
+        const std::string pid = std::to_string(pid_);
+        statFd_ = open(("/proc/" + pid + "/task/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (statFd_ < 0)
-        return false;
+        return '\0';
     char stat[512];
     const ssize_t n = pread(statFd_, stat, sizeof stat - 1, 0);
     if (n <= 0)
-        return false;
+        return '\0';
     stat[n] = '\0';
     const char* close = std::strrchr(stat, ')');
-    return close && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
+    return close && close[1] == ' ' ? close[2] : '\0';
+}
+
+bool MpvConnection::Stopped()
+{
+    const char state = ReadState();
+    if (state == 'T' || state == 't')
+        return true;
+    // Any state but a zombie's, read just now, means the process has not ended: the questions
+    // that follow within the same tick need not ask the kernel again.
+    if (state != '\0' && state != 'Z' && state != 'X')
+        aliveCheckedUs_ = NowUs();
+    return false;
 }
 
 void MpvConnection::Close()

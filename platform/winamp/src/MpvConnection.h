@@ -44,7 +44,8 @@ public:
     // in `observed`. The first report of each comes at once.
     void ObserveState();
 
-    // The process is stopped (SIGSTOP, a debugger): it cannot answer.
+    // The process is stopped (SIGSTOP, a debugger): it cannot answer. Asked afresh each time;
+    // a process seen running here counts as alive for Alive()'s next look.
     bool Stopped();
     // Monotonic ms of the last message mpv sent, -1 before the first.
     std::int64_t LastHeardMs() const { return lastHeardMs_; }
@@ -75,6 +76,7 @@ private:
     void Dispatch(const QJsonObject& message);
     void Close();
     void Reap();
+    char ReadState();  // the state letter of /proc/PID/stat, '\0' when unreadable
 
     int fd_ = -1;
     pid_t pid_ = 0;

@@ -44,15 +44,16 @@ bool MpvPlayer::Running()
 
 Hwnd MpvPlayer::FindWindowA(const std::string& className, const std::string& windowName)
 {
-    if (className != kWindowClass || !windowName.empty() || !Running())
+    if (className != kWindowClass || !windowName.empty() || !connection_)
         return 0;
     // The window is there while the connection answers. A stopped player cannot; one that
     // spoke within the last second (property reports while it plays, or the reply to a
     // question asked in passing) still does, and only after a longer silence is it asked and
-    // waited for.
-    MpvConnection& c = *connection_;
-    if (c.Stopped())
+    // waited for. The look at the process state comes first: it also tells that the process
+    // still runs, so the tick waits for no child.
+    if (connection_->Stopped() || !Running())
         return 0;
+    MpvConnection& c = *connection_;
     c.Drain();
     constexpr std::int64_t kHeardRecentlyMs = 1000, kAskAfterMs = 400;
     const std::int64_t silent = c.LastHeardMs() < 0 ? -1 : MpvConnection::NowMs() - c.LastHeardMs();
