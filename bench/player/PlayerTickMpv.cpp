@@ -15,8 +15,6 @@
 #include <sys/resource.h>
 #include <thread>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 double CpuMs()
@@ -104,16 +102,11 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> dateien;
     try {
-        // 200 titles need 200 paths: hard links of 40 generated files.
-        const auto vorlagen = benchdaten::Mp3Dateien(1, 40);
-        const fs::path links = benchdaten::Ordner() / "player-titel";
-        fs::create_directories(links);
-        for (int i = 0; i < 200; ++i) {
-            const fs::path p = links / ("titel" + std::to_string(i) + ".mp3");
-            if (!fs::exists(p))
-                fs::create_hard_link(vorlagen[static_cast<size_t>(i) % vorlagen.size()], p);
-            dateien.push_back(p.string());
-        }
+        // 200 titles of the shared library, each a file of its own.
+        const benchdaten::Bestand b{1, 5000, 1000000};
+        benchdaten::TitelDateien(b);
+        for (long long id = 1; id <= 200; ++id)
+            dateien.push_back(benchdaten::TitelPfad(b, id).string());
     } catch (const benchdaten::KeinPlatz&) {
         benchdaten::DruckeKeinPlatz(spiel, "goal <= 1.20 x 50 ms wake-up with nothing to do");
         return 0;
