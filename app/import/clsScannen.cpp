@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace einlesen {
 
@@ -70,6 +72,33 @@ bool IstIsoZeit(const std::string& t)
 QString Dateiname(const QString& pfad)
 {
     return pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// How many files ahead of the one being entered the kernel is asked to read, and how much of
+// each: the tag readers look at a file's head (tags, covers, the first frames) and its tail.
+constexpr qsizetype kVorausDateien = 16;
+constexpr off_t kVorausKopf = 512 << 10;
+constexpr off_t kVorausEnde = 64 << 10;
+
+// Starts reading a file's head and tail into the page cache without waiting for it, so that a
+// file that is not cached yet is on its way while the files before it are entered.
+void Vorauslesen(const QString& pfad)
+{
+    // Only a regular file is opened: opening a device or a pipe may do something of its own.
+    const QByteArray lokal = QFile::encodeName(pfad);
+    struct stat vorher {};
+    if (::stat(lokal.constData(), &vorher) != 0 || !S_ISREG(vorher.st_mode))
+        return;
+    const int fd = ::open(lokal.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ::posix_fadvise(fd, 0, kVorausKopf, POSIX_FADV_WILLNEED);
+        if (st.st_size > kVorausKopf)
+            ::posix_fadvise(fd, std::max<off_t>(kVorausKopf, st.st_size - kVorausEnde), kVorausEnde, POSIX_FADV_WILLNEED);
+    }
+    ::close(fd);
 }
 
 struct LaufEnde {
@@ -167,7 +196,9 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
                  lookups_->FindeOderLege(Art::Album, "")};
 
         int imBatch = 0;
+        qsizetype index = 0, vorausBis = 0;
         for (const QString& pfad : DateiCol) {
+            ++index;
             if (!transaktion) {
                 db_.BeginTrans();
                 transaktion = true;
@@ -176,8 +207,14 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
             }
             const qint64 neuVorher = zaehler_[2];
             HandleDatei(pfad);
-            if (zaehler_[2] != neuVorher)
+            if (zaehler_[2] != neuVorher) {
                 neuImBatch.append(pfad);
+                // While new files come, the next ones are read ahead; a rescan of known files,
+                // which reads no tags, opens none.
+                for (vorausBis = std::max(vorausBis, index); vorausBis < std::min(DateiCol.size(), index + kVorausDateien);
+                     ++vorausBis)
+                    Vorauslesen(DateiCol[vorausBis]);
+            }
             emit Gelesen(Dateiname(pfad), zaehler_, 0);
             if (++imBatch >= batch_ || seitCommit.elapsed() >= kBatchMillisekunden) {
                 festschreiben();

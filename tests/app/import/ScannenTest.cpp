@@ -22,6 +22,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -412,18 +413,22 @@ TEST_F(Scannen, EveryFileNotTakenNamesItsReason)
     if (!testsupport::LaeuftOhneDac())
         return;
     const std::string ok = Mp3("ok.mp3", {{eTitle, "Ok"}});
+    // A named pipe right after a new file: nothing may wait for a writer on it.
+    const std::string rohr = (musik / "rohr.mp3").string();
+    ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
     const std::string gesperrt = Mp3("gesperrt.mp3", {{eTitle, "Gesperrt"}});
     fs::permissions(gesperrt, fs::perms::none);
     const std::string ordner = (musik / "ordner.mp3").string();
     fs::create_directory(ordner);
     const std::string ersatz = Mp3("ersatz\xEF\xBF\xBD.mp3", {{eTitle, "Ersatzzeichen"}});
     const std::string weg = (musik / "weg.mp3").string();
-    const auto s = Scan({ok, gesperrt, ordner, ersatz, weg});
+    const auto s = Scan({ok, rohr, gesperrt, ordner, ersatz, weg});
     EXPECT_EQ(s->Ergebnis(), clsScannen::Alle);
     QStringList gruende;
     for (const auto& f : s->Fehlschlaege())
         gruende.append(f.pfad + QStringLiteral(": ") + f.grund);
-    EXPECT_EQ(gruende, (QStringList{QString::fromStdString(gesperrt) + ": Permission denied",
+    EXPECT_EQ(gruende, (QStringList{QString::fromStdString(rohr) + ": not a regular file",
+                                    QString::fromStdString(gesperrt) + ": Permission denied",
                                     QString::fromStdString(ordner) + ": not a regular file",
                                     QString::fromStdString(weg) + ": No such file or directory"}));
     EXPECT_TRUE(Titel(gesperrt).empty());
