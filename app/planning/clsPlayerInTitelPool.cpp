@@ -97,6 +97,28 @@ std::string Platzhalter(std::size_t n)
     return s;
 }
 
+// Runs `vorne`, a list of placeholders and ")" once for each block of `ids`, all in one
+// transaction: the whole list or nothing.
+template <typename Id>
+void JeBlock(jet::Connection& db, const std::string& vorne, const std::vector<Id>& ids)
+{
+    if (ids.empty())
+        return;
+    db.BeginTrans();
+    try {
+        for (std::size_t i = 0; i < ids.size(); i += kBlock) {
+            const std::size_t n = std::min(kBlock, ids.size() - i);
+            db.Execute(vorne + Platzhalter(n) + ")",
+                       std::vector<jet::Value>(ids.begin() + static_cast<std::ptrdiff_t>(i),
+                                               ids.begin() + static_cast<std::ptrdiff_t>(i + n)));
+        }
+        db.CommitTrans();
+    } catch (...) {
+        db.RollbackTrans();
+        throw;
+    }
+}
+
 } // namespace
 
 PoolQuellen PoolQuellen::Standard()
@@ -273,23 +295,9 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
 // that the table's order is the order of the ids also after titles joined it later.
 void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
 {
-    if (titel.empty())
-        return;
-    db_.BeginTrans();
-    try {
-        for (std::size_t i = 0; i < titel.size(); i += kBlock) {
-            const std::size_t n = std::min(kBlock, titel.size() - i);
-            std::vector<jet::Value> block(titel.begin() + static_cast<std::ptrdiff_t>(i),
-                                          titel.begin() + static_cast<std::ptrdiff_t>(i + n));
-            db_.Execute("INSERT INTO " + tabelle_ + " (rowid, " + kPoolNamen + ") SELECT tblTitel.TitelID, " + kPoolSpalten +
-                            " FROM tblTitel WHERE TitelID IN (" + Platzhalter(n) + ")",
-                        block);
-        }
-        db_.CommitTrans();
-    } catch (...) {
-        db_.RollbackTrans();
-        throw;
-    }
+    JeBlock(db_, "INSERT INTO " + tabelle_ + " (rowid, " + kPoolNamen + ") SELECT tblTitel.TitelID, " + kPoolSpalten +
+                     " FROM tblTitel WHERE TitelID IN (",
+            titel);
 }
 
 // The kept pool table becomes the pool of these titles (both lists sorted and distinct): titles
@@ -306,21 +314,7 @@ void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel, cons
         vorhanden.push_back(rs[0].GetValue().AsInt());
     std::set_difference(vorhanden.begin(), vorhanden.end(), ziel.begin(), ziel.end(), std::back_inserter(weg));
     std::set_difference(ziel.begin(), ziel.end(), vorhanden.begin(), vorhanden.end(), std::back_inserter(neu));
-    if (!weg.empty()) {
-        db_.BeginTrans();
-        try {
-            for (std::size_t i = 0; i < weg.size(); i += kBlock) {
-                const std::size_t n = std::min(kBlock, weg.size() - i);
-                db_.Execute("DELETE FROM " + tabelle_ + " WHERE rowid IN (" + Platzhalter(n) + ")",
-                            std::vector<jet::Value>(weg.begin() + static_cast<std::ptrdiff_t>(i),
-                                                    weg.begin() + static_cast<std::ptrdiff_t>(i + n)));
-            }
-            db_.CommitTrans();
-        } catch (...) {
-            db_.RollbackTrans();
-            throw;
-        }
-    }
+    JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE rowid IN (", weg);
     FuegeEin(neu);
 }
 
@@ -390,21 +384,7 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
     if (ausBestand)
         bestand_->EndeRunde();
     const auto n = static_cast<std::int64_t>(ids.size());
-    if (!fehlt.empty()) {
-        db_.BeginTrans();
-        try {
-            for (std::size_t i = 0; i < fehlt.size(); i += kBlock) {
-                const std::size_t k = std::min(kBlock, fehlt.size() - i);
-                db_.Execute("DELETE FROM " + tabelle_ + " WHERE TitelID IN (" + Platzhalter(k) + ")",
-                            std::vector<jet::Value>(fehlt.begin() + static_cast<std::ptrdiff_t>(i),
-                                                    fehlt.begin() + static_cast<std::ptrdiff_t>(i + k)));
-            }
-            db_.CommitTrans();
-        } catch (...) {
-            db_.RollbackTrans();
-            throw;
-        }
-    }
+    JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE TitelID IN (", fehlt);
     mitSoundFile_ = n - static_cast<std::int64_t>(fehlt.size());
     // The pool's recordset is read when someone asks for it (the planning dialog); the player
     // loads its pool through the planner.

@@ -98,6 +98,20 @@ std::vector<jet::Value> Parameter(const QDate& erster, const QDate& letzter, int
 
 namespace {
 
+// Row z's play as the log holds it: its time, its key and its title (0 when the title is gone).
+Abspielung Spiel(jet::Recordset& rs, std::int64_t z, int einsatz, int log, int titel)
+{
+    Abspielung a;
+    QDate tag;
+    QTime zeit;
+    if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
+        a.einsatz = Wanduhr(tag, zeit);
+    a.logID = rs.ValueAt(z, log).AsInt();
+    const jet::Value id = rs.ValueAt(z, titel);
+    a.titelID = id.IsNull() ? 0 : id.AsInt();
+    return a;
+}
+
 // The plays of the log alone, with their titles' priority and length from `titel`.
 QVector<Abspielung> Abspielungen(jet::Recordset& rs, const QVector<Titel>& titel)
 {
@@ -110,15 +124,8 @@ QVector<Abspielung> Abspielungen(jet::Recordset& rs, const QVector<Titel>& titel
     const std::int64_t n = rs.RecordCount();
     liste.reserve(static_cast<int>(n));
     for (std::int64_t z = 1; z <= n; ++z) {
-        Abspielung a;
-        QDate tag;
-        QTime zeit;
-        if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
-            a.einsatz = Wanduhr(tag, zeit);
-        a.logID = rs.ValueAt(z, log).AsInt();
-        const jet::Value id = rs.ValueAt(z, spalte);
-        a.titelID = id.IsNull() ? 0 : id.AsInt();
-        if (const Titel* t = id.IsNull() ? nullptr : nachID.value(a.titelID)) {
+        Abspielung a = Spiel(rs, z, einsatz, log, spalte);
+        if (const Titel* t = a.titelID == 0 ? nullptr : nachID.value(a.titelID)) {
             a.vorrang = t->vorrang;
             a.dauer = t->dauer;
         }
@@ -135,13 +142,7 @@ QVector<Abspielung> Abspielungen(jet::Recordset& rs)
     const std::int64_t n = rs.RecordCount();
     liste.reserve(static_cast<int>(n));
     for (std::int64_t z = 1; z <= n; ++z) {
-        Abspielung a;
-        QDate tag;
-        QTime zeit;
-        if (jet::ToDateAndTime(rs.ValueAt(z, einsatz), tag, zeit))
-            a.einsatz = Wanduhr(tag, zeit);
-        a.logID = rs.ValueAt(z, log).AsInt();
-        a.titelID = rs.ValueAt(z, titel).IsNull() ? 0 : rs.ValueAt(z, titel).AsInt();
+        Abspielung a = Spiel(rs, z, einsatz, log, titel);
         if (const jet::Value v = rs.ValueAt(z, vorrang); v.IsNumber())
             a.vorrang = static_cast<int>(v.AsInt());
         if (const jet::Value v = rs.ValueAt(z, dauer); v.IsNumber())
