@@ -136,18 +136,38 @@ void StarteSpielerFrueh()
     }
 }
 
-// In player mode the title recordset is opened once the first title had time to start.
+// In player mode the title recordset is opened once the first title plays and had time to
+// start, or 10 s after the player window when nothing plays by then: reading a large library
+// holds the event loop, and the player's first title must not wait for it.
 void LadeTitelNachDemSpielbeginn()
 {
-    constexpr int kNachSpielbeginnMs = 3000;
-    QTimer::singleShot(kNachSpielbeginnMs, qApp, [] {
+    constexpr int kNachSpielbeginnMs = 3000, kSpaetestensMs = 10000, kTaktMs = 100;
+    const auto lade = [] {
         try {
             if (!DB().rstblTitel.IsOpen())
                 DB().tblTitel();
         } catch (...) {
             Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung(), QMessageBox::Critical);
         }
+    };
+    auto* takt = new QTimer(qApp);
+    auto seit = std::make_shared<QElapsedTimer>();
+    seit->start();
+    QObject::connect(takt, &QTimer::timeout, qApp, [takt, seit, lade] {
+        bool spielt = false;
+        try {
+            // Asked only while the player's window is kept, which asks the player without a message.
+            planung::WinAMP_Control& w = planung::Winamp();
+            spielt = w.Fenster() != 0 && w.WinampStatus() == planung::WinAMP_Control::kStatusPlaying;
+        } catch (...) {
+        }
+        if (!spielt && seit->elapsed() < kSpaetestensMs)
+            return;
+        takt->stop();
+        takt->deleteLater();
+        QTimer::singleShot(spielt ? kNachSpielbeginnMs : 0, qApp, lade);
     });
+    takt->start(kTaktMs);
 }
 
 bool HatTitel()
