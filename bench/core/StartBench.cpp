@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -249,6 +250,28 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Subject and peer in turn, `laeufe` times, the peer each time on a cold copy of its own; prints
+// both first figures with their repeats and hands back the two lists in run order.
+struct ImWechsel {
+    std::vector<double> subjekt, peer;
+};
+ImWechsel Wechselnd(int laeufe, const char* was, const char* peerName, const std::function<double()>& messe,
+                    const std::function<double(const fs::path& kopie)>& peer)
+{
+    ImWechsel w;
+    const fs::path kopie = Benutzer("peer.mdb");
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        w.subjekt.push_back(messe());
+        FrischeKopie(kopie);
+        w.peer.push_back(peer(kopie));
+        fs::remove(kopie);
+    }
+    std::printf("%s: first %.1f ms, repeats %s ms; %s: first %.1f ms, repeats %s ms\n", was, w.subjekt[0],
+                benchdaten::Liste({w.subjekt.begin() + 1, w.subjekt.end()}).c_str(), peerName, w.peer[0],
+                benchdaten::Liste({w.peer.begin() + 1, w.peer.end()}).c_str());
+    return w;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,30 +307,15 @@ int main(int argc, char** argv)
         ok &= benchdaten::DruckeZiel({tick + ", first", "ms", t.erster, std::nullopt, {}, 1.0});
         ok &= benchdaten::DruckeZiel({tick + ", median of 199 repeats", "ms", Median(t.wiederholt), std::nullopt, {}, 1.0});
 
-        // Subject and peer in turn, each on its own cold copy.
-        std::vector<double> k, p;
-        for (int lauf = 0; lauf < 3; ++lauf) {
-            k.push_back(MissKompaktierung());
-            FrischeKopie(Benutzer("peer.mdb"));
-            p.push_back(BlossExport(Benutzer("peer.mdb"), Benutzer("peer-export.mdb")));
-            fs::remove(Benutzer("peer.mdb"));
-        }
-        std::printf("compaction: first %.1f ms, repeats %s ms; bare export: first %.1f ms, repeats %s ms\n", k[0],
-                    benchdaten::Liste({k.begin() + 1, k.end()}).c_str(), p[0],
-                    benchdaten::Liste({p.begin() + 1, p.end()}).c_str());
-        ok &= benchdaten::DruckeZiel({kompakt + ", first", "ms", k[0], p[0], "bare sqlcipher_export, first", std::nullopt, 1.5});
-
-        std::vector<double> s, c;
-        for (int lauf = 0; lauf < 2; ++lauf) {
-            s.push_back(MissSicherung());
-            FrischeKopie(Benutzer("peer.mdb"));
-            c.push_back(BlosseKopie(Benutzer("peer.mdb"), Benutzer("peer-copy.mdb")));
-            fs::remove(Benutzer("peer.mdb"));
-        }
-        std::printf("backup: first %.1f ms, repeats %s ms; bare copy: first %.1f ms, repeats %s ms\n", s[0],
-                    benchdaten::Liste({s.begin() + 1, s.end()}).c_str(), c[0],
-                    benchdaten::Liste({c.begin() + 1, c.end()}).c_str());
-        ok &= benchdaten::DruckeZiel({sicher + ", first", "ms", s[0], c[0], "copy, fsync and rename, first"});
+        const ImWechsel k = Wechselnd(3, "compaction", "bare export", MissKompaktierung, [](const fs::path& kopie) {
+            return BlossExport(kopie, Benutzer("peer-export.mdb"));
+        });
+        ok &= benchdaten::DruckeZiel(
+            {kompakt + ", first", "ms", k.subjekt[0], k.peer[0], "bare sqlcipher_export, first", std::nullopt, 1.5});
+        const ImWechsel s = Wechselnd(2, "backup", "bare copy", MissSicherung, [](const fs::path& kopie) {
+            return BlosseKopie(kopie, Benutzer("peer-copy.mdb"));
+        });
+        ok &= benchdaten::DruckeZiel({sicher + ", first", "ms", s.subjekt[0], s.peer[0], "copy, fsync and rename, first"});
 
         ErzeugeUpdate();
         std::vector<double> m;
