@@ -26,6 +26,7 @@
 #include "core/frmMain.h"
 #include "jet/Condition.h"
 
+#include "BenchAnwendung.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -231,14 +232,10 @@ int Groesse(long long titel)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QUILVAREN_SHARE_DIR"))
         qputenv("QUILVAREN_SHARE_DIR", QUILVAREN_SHARE_DIR);
     if (argc == 3 && std::string(argv[1]) == "--titel") {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        benchdaten::BenchAnwendung app(argc, argv);
         return Groesse(std::atoll(argv[2]));
     }
     // Every size in a new process of this program; their first figures give the growth line.

@@ -6,6 +6,7 @@
 // run counts, the first one printed beside the repeats.
 // Goals: first rows within 300 ms at 50,000 and 1 s at 200,000 titles, at most 4.5 times as long
 // at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms.
+#include "BenchAnwendung.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -111,11 +112,7 @@ struct Messung {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    benchdaten::BenchAnwendung app(argc, argv);
     clsDataGrids::SetzePiep([] {});
 
     // Other sizes on the command line (for a profile of one size): the growth line then goes.

@@ -13,6 +13,7 @@
 // Each size (5,000, 50,000 and 200,000 titles) runs in a process of its own.
 // Goals at 50,000 titles: first rows of a quick search under 200 ms, live count p95 under
 // 100 ms; the first quick search grows at most 4.5 times from 50,000 to 200,000 titles.
+#include "BenchAnwendung.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -238,12 +239,8 @@ int Groesse(long long titel)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::string(argv[1]) == "--titel") {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        benchdaten::BenchAnwendung app(argc, argv);
         return Groesse(std::atoll(argv[2]));
     }
     // Every size in a new process of this program; their first figures give the growth line.

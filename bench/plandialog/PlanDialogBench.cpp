@@ -6,6 +6,7 @@
 // first figure, then the first release and its repeats (1..10 and 2..10 in turn, so that every
 // release changes the pool). Goals: a release under 300 ms at 50,000 titles; growth from 50,000 to
 // 200,000 titles at most 4.5x.
+#include "BenchAnwendung.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -82,15 +83,11 @@ using benchdaten::Liste;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QUILVAREN_SHARE_DIR"))
         qputenv("QUILVAREN_SHARE_DIR", QUILVAREN_SHARE_DIR);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
+    benchdaten::BenchAnwendung app(argc, argv);
     QTemporaryDir ordner;
     qputenv("QUILVAREN_HOME", ordner.path().toUtf8());
-    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
     const std::string kMessung = "planning dialog: pool figures after a slider release";
     std::map<long long, Zahlen> zahlen;
     bool erfuellt = true;

@@ -15,6 +15,7 @@
 //              Peer: the five ratings counted by GROUP BY, bare.
 // Goals: first view and step under 1 s, growth from 50,000 to 200,000 titles at most 4.5x;
 // hit test p95 under 5 ms; distribution under 200 ms.
+#include "BenchAnwendung.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -200,11 +201,7 @@ Fensterzahlen Fensterweg(const benchdaten::Bestand& b, frmMain& haupt)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quilvaren"));
-    basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+    benchdaten::BenchAnwendung app(argc, argv);
 
     const std::string kChart = "play-log window: first view of the widest range until painted";
     const std::string kSchritt = "play-log window: one step through a 68-day range until painted";
