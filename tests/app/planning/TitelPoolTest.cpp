@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace planungtest;
 using planung::clsPlayerInPLTitelPool;
@@ -186,7 +188,8 @@ TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
 
 // With the file system's own test, files found by an earlier check of the same builder are not
 // believed once their folder has changed: a file removed, replaced by a folder, or a folder put
-// in the place of another all count at the next build, also where the folder's time was set back.
+// in the place of another, and a link whose target went all count at the next build, also where the
+// folder's time was set back.
 TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
 {
     namespace fs = std::filesystem;
@@ -227,6 +230,24 @@ TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
     lege(3);
     alt(ordner);
     EXPECT_EQ(pool(), (Titel{"1", "2", "3", "5"}));
+
+    // A link whose target goes: the link's own folder does not change.
+    const fs::path ziele = wurzel / "ziele";
+    fs::create_directories(ziele);
+    std::ofstream((ziele / "z.mp3").string()) << "x";
+    fs::remove(datei(5));
+    fs::create_symlink(ziele / "z.mp3", datei(5));
+    alt(ordner);
+    // Setting the time back is itself a change of the folder (its change time): only once that
+    // is a few seconds old are the folder's earlier answers believed.
+    struct stat st {};
+    ASSERT_EQ(::stat(ordner.c_str(), &st), 0);
+    for (int i = 0; i < 100 && ::time(nullptr) <= st.st_ctim.tv_sec + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GT(::time(nullptr), st.st_ctim.tv_sec + 4);
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3", "5"}));
+    fs::remove(ziele / "z.mp3");
+    EXPECT_EQ(pool(), (Titel{"1", "2", "3"}));
 
     // Another folder of the same name, with fewer files.
     fs::rename(ordner, wurzel / "b");
