@@ -107,7 +107,9 @@ void Dateibestand::Pruefe(const std::vector<std::string>& pfade, std::size_t von
     for (const std::size_t i : fragen) {
         Ordner& o = *in[i - von];
         const auto schnitt = pfade[i].rfind('/');
-        if (da[i] && o.stand && schnitt != std::string::npos)
+        // A link is not remembered: its target may go while the link's folder stays as it was.
+        struct stat st {};
+        if (da[i] && o.stand && schnitt != std::string::npos && ::lstat(pfade[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
             o.da.insert(pfade[i].substr(schnitt + 1));
     }
 }

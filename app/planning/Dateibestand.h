@@ -3,8 +3,9 @@
 // answers are believed again only while the directory itself is unchanged: a file removed,
 // renamed or replaced in it changes the directory's modification time, and a change of its
 // permissions its change time. A directory changed within the last seconds is not believed,
-// since its times may not yet show a change made in the same clock step. Everything else is
-// asked of the file system anew (DateiDa), on a few threads.
+// since its times may not yet show a change made in the same clock step. A link is never
+// remembered (its target lives elsewhere). Everything else is asked of the file system anew
+// (DateiDa), on a few threads.
 #include <sys/types.h>
 
 #include <cstddef>
