@@ -4,6 +4,10 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 
@@ -77,7 +81,8 @@ crossquery::Rueckfragen Antworten::Rueckfragen()
 Datenbank::Datenbank()
 {
     ordner_ = std::make_unique<testsupport::TempDir>("crossquery");
-    const std::string datei = ordner_->File("ZQ.mdb");
+    datei_ = ordner_->File("ZQ.mdb");
+    const std::string& datei = datei_;
     std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/schema/ZQ.sql");
     std::stringstream schema;
     schema << in.rdbuf();
@@ -113,6 +118,34 @@ long long Datenbank::Anzahl(const std::string& where)
     jet::Recordset rs = verbindung.OpenRecordset("SELECT COUNT(*) FROM tblTitel LEFT JOIN tblInterpreten ON "
                                                  "tblInterpreten.InterpretID = tblTitel.InterpretID " + where);
     return rs.Fields(0).GetValue().AsInt();
+}
+
+long long Datenbank::RohAnzahl(const std::string& where)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(datei_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // Text columns are declared with the program's collation; ASCII case folding stands in for it.
+    sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+        const auto* x = static_cast<const unsigned char*>(a);
+        const auto* y = static_cast<const unsigned char*>(b);
+        for (int i = 0; i < n1 && i < n2; ++i) {
+            const int d = std::tolower(x[i]) - std::tolower(y[i]);
+            if (d != 0)
+                return d;
+        }
+        return n1 - n2;
+    });
+    const std::string sql = "SELECT COUNT(*) FROM tblTitel LEFT JOIN tblInterpreten ON "
+                            "tblInterpreten.InterpretID = tblTitel.InterpretID " + where;
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    else
+        ADD_FAILURE() << sqlite3_errmsg(db) << ": " << sql;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return n;
 }
 
 } // namespace cqtest

@@ -49,9 +49,12 @@ public:
     jet::Recordset Titel();
     std::string basis;
     long long Anzahl(const std::string& where);
+    // The same count through a connection of its own on the bare engine, without our layer.
+    long long RohAnzahl(const std::string& where);
 
 private:
     std::unique_ptr<testsupport::TempDir> ordner_;
+    std::string datei_;
 };
 
 } // namespace cqtest

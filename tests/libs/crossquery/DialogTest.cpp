@@ -213,56 +213,96 @@ TEST_F(Dialog, NewSearchClearsTheRowsAndCountsAllTitles)
 namespace {
 
 // Values the condition translator or the engine cannot take, typed into one row of the dialog
-// (the German forms of the user's locale). A refused date turns its field red with the reason in
-// the tool tip and compares with the current date and time in its place, so the count never
-// widens to all titles; a number beyond the field's type is refused the same way and still
-// compares as typed. Each count is checked against bare SQL.
+// (the German forms of the user's locale). A refused value turns its field red with the reason in
+// the tool tip; while a field is red the caption shows "–" in place of a count and neither the
+// result nor saving can be chosen, so a search never widens to all titles. Each count of an
+// accepted value is checked against bare SQL.
 TEST_F(Dialog, ValuesTheEngineCannotTakeAreRefusedInTheFieldAndNeverWidenTheCount)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-    const std::string jetzt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     struct Fall {
         const char* feld;
         int op;
         const char* wert;
-        std::string where;   // bare SQL over the titles
-        bool rot;            // refused in the field
+        const char* where;   // bare SQL over the titles; none: refused
     } faelle[] = {
-        {"Letzte Änderung", 5, "01.01.0001", "WHERE LetzteAenderung > '" + jetzt + "'", true},
-        {"Letzte Änderung", 3, "01.01.0001", "WHERE LetzteAenderung < '" + jetzt + "'", true},
-        {"Letzte Änderung", 5, "31.12.0099", "WHERE LetzteAenderung > '" + jetzt + "'", true},
-        {"Letzte Änderung", 6, "01.01.0100", "WHERE LetzteAenderung >= '0100-01-01 00:00:00'", false},
-        {"Letzte Änderung", 6, "31.12.9999", "WHERE LetzteAenderung >= '9999-12-31 00:00:00'", false},
-        {"Letzte Änderung", 5, "kein Datum", "WHERE LetzteAenderung > '" + jetzt + "'", true},
-        {"Letzte Änderung", 5, "31.12.2003", "WHERE LetzteAenderung > '2003-12-31 00:00:00'", false},
-        {"Größe", 5, "1e400", "WHERE Größe > 1e400", true},
-        {"Größe", 3, "1e400", "WHERE Größe < 1e400", true},
-        {"Größe", 5, "3000000000", "WHERE Größe > 3000000000", true},
-        {"Größe", 5, "2147483647", "WHERE Größe > 2147483647", false},
-        {"Größe", 4, "1e3", "WHERE Größe <= 1000", false},
-        {"Größe", 5, "5.5e2", "WHERE Größe > 550", false},
+        {"Letzte Änderung", 3, "29.02.2023", nullptr},
+        {"Letzte Änderung", 4, "29.02.2023", nullptr},
+        {"Letzte Änderung", 2, "29.02.2023", nullptr},
+        {"Letzte Änderung", 3, "00.00.0000", nullptr},
+        {"Letzte Änderung", 4, "00.00.0000", nullptr},
+        {"Letzte Änderung", 2, "00.00.0000", nullptr},
+        {"Letzte Änderung", 3, "01.01.0001", nullptr},
+        {"Letzte Änderung", 4, "01.01.0001", nullptr},
+        {"Letzte Änderung", 2, "01.01.0001", nullptr},
+        {"Letzte Änderung", 5, "31.12.0099", nullptr},
+        {"Letzte Änderung", 5, "kein Datum", nullptr},
+        {"Letzte Änderung", 6, "01.01.0100", "WHERE LetzteAenderung >= '0100-01-01 00:00:00'"},
+        {"Letzte Änderung", 6, "31.12.9999", "WHERE LetzteAenderung >= '9999-12-31 00:00:00'"},
+        {"Letzte Änderung", 5, "31.12.2003", "WHERE LetzteAenderung > '2003-12-31 00:00:00'"},
+        {"Letzte Änderung", 2, "01.06.2004", "WHERE LetzteAenderung <> '2004-06-01 00:00:00'"},
+        {"Größe", 5, "1e400", nullptr},
+        {"Größe", 3, "1e400", nullptr},
+        {"Größe", 5, "3000000000", nullptr},
+        {"Größe", 5, "2147483647", "WHERE Größe > 2147483647"},
+        {"Größe", 4, "1e3", "WHERE Größe <= 1000"},
+        {"Größe", 5, "5.5e2", "WHERE Größe > 550"},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::string(f.feld) + " " + f.wert);
+        SCOPED_TRACE(std::string(f.feld) + " " + std::to_string(f.op) + " " + f.wert);
         auto d = Oeffne();
         Setze(*d, 0, QString::fromUtf8(f.feld), f.op, QString::fromUtf8(f.wert), 0);
+        d->Timer1_Timer();
         QLineEdit* feld = d->Zeile(0)->SQLTB(0)->txtWert();
         EXPECT_EQ(feld->text(), QString::fromUtf8(f.wert)) << "the field keeps what was typed";
-        EXPECT_FALSE(d->Bedingung().isEmpty());
-        EXPECT_EQ(d->Anzahl(), db.Anzahl(f.where)) << d->Bedingung().toStdString();
-        EXPECT_EQ(feld->styleSheet().contains(QLatin1String("background")), f.rot);
-        if (f.rot)
+        const bool rot = f.where == nullptr;
+        EXPECT_EQ(feld->styleSheet().contains(QLatin1String("background")), rot);
+        EXPECT_EQ(d->cmdAnzeigen()->isEnabled(), !rot && d->Anzahl() > 0);
+        EXPECT_EQ(d->Taste(QStringLiteral("Speichern"))->isEnabled(), !rot);
+        if (rot) {
             EXPECT_NE(feld->toolTip(), QStringLiteral("T9")) << "the reason is in the tool tip";
-        else
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [–]"));
+        } else {
             EXPECT_EQ(feld->toolTip(), QStringLiteral("T9"));
+            EXPECT_EQ(d->Anzahl(), db.RohAnzahl(f.where)) << d->Bedingung().toStdString();
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [%1]").arg(d->Anzahl()));
+        }
     }
 
-    // A refused date after a title condition: the search stays narrowed by both.
+    // A refused date after a title condition holds the whole search; putting it right counts again,
+    // and an emptied value sets no condition.
     auto d = Oeffne();
     Setze(*d, 0, "Titel", 1, "Rock*", 1);
-    Setze(*d, 1, "Letzte Änderung", 5, "01.01.0001", 0);
-    EXPECT_EQ(d->Anzahl(), db.Anzahl("WHERE TagTitel LIKE 'Rock%' AND LetzteAenderung > '" + jetzt + "'"));
+    Setze(*d, 1, "Letzte Änderung", 3, "01.01.0001", 0);
+    d->Timer1_Timer();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [–]"));
+    EXPECT_FALSE(d->cmdAnzeigen()->isEnabled());
+    d->ZeigeErgebnis();   // not reachable while refused: nothing happens
+    EXPECT_FALSE(d->Anzeigen);
+    EXPECT_EQ(antworten.eingaben, 0);
+    EXPECT_FALSE(d->SucheSpeichern());
+    EXPECT_EQ(antworten.eingaben, 0);
+
+    auto* box = d->Zeile(1)->SQLTB(0);
+    box->setText(QStringLiteral("01.01.2004"));
+    QFocusEvent weg(QEvent::FocusOut);
+    QApplication::sendEvent(box->txtWert(), &weg);
+    d->Timer1_Timer();
+    EXPECT_EQ(d->Anzahl(), db.RohAnzahl("WHERE TagTitel LIKE 'Rock%' AND LetzteAenderung < '2004-01-01 00:00:00'"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [%1]").arg(d->Anzahl()));
+    EXPECT_TRUE(d->cmdAnzeigen()->isEnabled());
+    EXPECT_TRUE(d->Taste(QStringLiteral("Speichern"))->isEnabled());
+
+    box->setText(QStringLiteral("00.00.0000"));
+    QApplication::sendEvent(box->txtWert(), &weg);
+    box->setText(QString());
+    QApplication::sendEvent(box->txtWert(), &weg);
+    d->Timer1_Timer();
+    EXPECT_EQ(d->Bedingung(), QStringLiteral(" TagTitel LIKE 'Rock%' "));
+    EXPECT_EQ(d->Anzahl(), db.RohAnzahl("WHERE TagTitel LIKE 'Rock%'"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [%1]").arg(d->Anzahl()));
+    EXPECT_TRUE(d->cmdAnzeigen()->isEnabled());
 }
 
 } // namespace
