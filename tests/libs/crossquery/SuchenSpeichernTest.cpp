@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,102 @@ TEST_F(Gespeichert, ASearchDeletedBehindTheDialogIsSavedAsANewOne)
     ASSERT_TRUE(d->SucheSpeichern());
     EXPECT_EQ(antworten.gefragt, (QStringList{"name?", "T16"}));
     EXPECT_EQ(Daten(8), "Rock'n'Roll|" + kAlleDaten.toStdString());
+}
+
+// Date values are saved in one form for every language and shown in the user's own: a search
+// saved in the German interface counts the same titles in the English one and back again.
+TEST_F(Gespeichert, SavedDatesKeepTheirMeaningInEveryLanguage)
+{
+    const QLocale de(QLocale::German, QLocale::Germany), en(QLocale::English, QLocale::UnitedStates);
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const auto oeffne = [this](const QLocale& sprache) {
+        QLocale::setDefault(sprache);
+        titel = db.Titel();
+        d = std::make_unique<frmSuchForm>();
+        d->SetzeRueckfragen(antworten.Rueckfragen());
+        d->SetzeCrossqueryTabelle(&cq);
+        d->SetzeSuchTestTabelle(&titel);
+        d->SetzeSuchFldArr(cqtest::Felder());
+        d->SetzeTexte(cqtest::Texte());
+        d->Laden();
+        d->show();
+    };
+    const auto setze = [this](int zeile, int op, const QString& wert, int link) {
+        auto* z = d->Zeile(zeile);
+        cqtest::WaehleText(z->FWSp()->cmbFeldWahl(), QStringLiteral("Letzte Änderung"));
+        cqtest::Waehle(z->SQLTB(0)->cmbOp(), op);
+        z->SQLTB(0)->setText(wert);
+        QFocusEvent weg(QEvent::FocusOut);
+        QApplication::sendEvent(z->SQLTB(0)->txtWert(), &weg);
+        if (link)
+            cqtest::Waehle(z->FWSp()->cmbUndOder(), link);
+    };
+    const auto werte = [this] {
+        return QStringList{d->Zeile(0)->SQLTB(0)->text(), d->Zeile(1)->SQLTB(0)->text()};
+    };
+    const auto rot = [this](int zeile) {
+        return d->Zeile(zeile)->SQLTB(0)->txtWert()->styleSheet().contains(QLatin1String("background"));
+    };
+
+    // German: before 1 June 2004 and after 31 December 2003, 09:30.
+    oeffne(de);
+    setze(0, 3, QStringLiteral("01.06.2004"), 1);
+    setze(1, 5, QStringLiteral("31.12.2003 09:30"), 0);
+    const long long erste = db.RohAnzahl("WHERE LetzteAenderung < '2004-06-01 00:00:00' AND LetzteAenderung > '2003-12-31 09:30:00'");
+    EXPECT_EQ(d->Anzahl(), erste);
+    antworten.namen = {QStringLiteral("Daten")};
+    ASSERT_TRUE(d->SucheSpeichern());
+    const qint64 id = d->CrossqueryID();
+    const std::string gespeichert = Daten(static_cast<int>(id));
+    EXPECT_NE(gespeichert.find("3\t2004-06-01\t1"), std::string::npos) << gespeichert;
+    EXPECT_NE(gespeichert.find("5\t2003-12-31 09:30:00\t0"), std::string::npos) << gespeichert;
+
+    // English: the same search, shown in the English form, counts the same titles.
+    oeffne(en);
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Daten"));
+    EXPECT_EQ(werte(), (QStringList{"6/1/2004", "12/31/2003 9:30 AM"}));
+    EXPECT_FALSE(rot(0) || rot(1));
+    EXPECT_EQ(d->Anzahl(), erste);
+    // Moved on by a day in the English form and saved over the old one.
+    setze(0, 3, QStringLiteral("6/2/2004"), 1);
+    const long long zweite = db.RohAnzahl("WHERE LetzteAenderung < '2004-06-02 00:00:00' AND LetzteAenderung > '2003-12-31 09:30:00'");
+    EXPECT_EQ(d->Anzahl(), zweite);
+    EXPECT_NE(zweite, erste);
+    antworten.knoepfe = {QMessageBox::Yes};
+    ASSERT_TRUE(d->SucheSpeichern());
+
+    // German again: the English change, in the German form.
+    oeffne(de);
+    cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Daten"));
+    EXPECT_EQ(werte(), (QStringList{"02.06.2004", "31.12.2003 09:30"}));
+    EXPECT_FALSE(rot(0) || rot(1));
+    EXPECT_EQ(d->Anzahl(), zweite);
+
+    // Rows saved the old way, as typed, are read by their shape in either language.
+    struct Alt {
+        const char* daten;
+        QLocale sprache;
+        const char* gezeigt;
+        const char* where;
+    } alte[] = {
+        {"2\t0\r3\t01.06.2004\t0\r0\t\t0\r0\t\t0\r\nWHERE x", en, "6/1/2004", "WHERE LetzteAenderung < '2004-06-01 00:00:00'"},
+        {"2\t0\r5\t6/1/2004\t0\r0\t\t0\r0\t\t0\r\nWHERE x", de, "01.06.2004", "WHERE LetzteAenderung > '2004-06-01 00:00:00'"},
+        {"2\t0\r5\t12/31/2003 9:30 AM\t0\r0\t\t0\r0\t\t0\r\nWHERE x", de, "31.12.2003 09:30",
+         "WHERE LetzteAenderung > '2003-12-31 09:30:00'"},
+    };
+    int n = 0;
+    for (const Alt& a : alte) {
+        SCOPED_TRACE(a.daten);
+        const QString name = QStringLiteral("Alt %1").arg(++n);
+        db.verbindung.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                              {name.toStdString(), std::string(a.daten)});
+        cq = db.Suchen();
+        oeffne(a.sprache);
+        cqtest::WaehleText(d->cmbCrossqueryn(), name);
+        EXPECT_EQ(d->Zeile(0)->SQLTB(0)->text(), QString::fromUtf8(a.gezeigt));
+        EXPECT_FALSE(rot(0));
+        EXPECT_EQ(d->Anzahl(), db.RohAnzahl(a.where));
+    }
 }
 
 } // namespace
