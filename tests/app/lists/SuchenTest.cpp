@@ -12,6 +12,8 @@
 
 #include "jet/QtValue.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QIcon>
 #include <QDateEdit>
@@ -350,6 +352,68 @@ TEST_F(SuchenTest, NumberRangeOnAnEmptyTitleTable)
     EXPECT_EQ(d.Wert(1)->text(), QStringLiteral("77"));
     EXPECT_EQ(d.Bedingung(), QStringLiteral("DauerInSeks >= 0 AND DauerInSeks <= 77"));
     EXPECT_TRUE(systemmeldungen.isEmpty());
+}
+
+TEST_F(SuchenTest, NumberRangeRefusesPastedTextThatIsNoWholeNumberOfTheColumn)
+{
+    // BPM holds -32768 to 32767, the play length -2147483648 to 2147483647.
+    struct Fall {
+        const char* feld;
+        const char* text;
+        const char* bereich;   // named in the refusal; none: taken
+    } faelle[] = {
+        {"BPM", "1e400", "32767"},
+        {"BPM", "1 000 000", "32767"},
+        {"BPM", "NaN", "32767"},
+        {"BPM", "12abc", "32767"},
+        {"BPM", "32768", "32767"},
+        {"BPM", "-32769", "-32768"},
+        {"DauerInSeks", "2147483648", "2147483647"},
+        {"BPM", "-32768", nullptr},
+        {"DauerInSeks", "2147483647", nullptr},
+        {"BPM", "120.5", nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.feld) + " " + f.text);
+        frmZahlenFelderSuchen d;
+        d.SuchFeld()->setCurrentIndex(d.SuchFeld()->findData(QString::fromUtf8(f.feld)));
+        d.FeldGewaehlt();
+        QLineEdit* von = d.Wert(0);
+        von->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(f.text));
+        von->paste();
+        d.Verlasse(0);
+        const bool abgelehnt = f.bereich != nullptr;
+        EXPECT_EQ(von->styleSheet().contains(QLatin1String("background")), abgelehnt);
+        if (abgelehnt) {
+            EXPECT_EQ(von->text(), QString::fromUtf8(f.text)) << "the refused text stays for the user to mend";
+            EXPECT_TRUE(von->toolTip().contains(QString::fromUtf8(f.bereich))) << von->toolTip().toStdString();
+            const int vorher = Fenster(QStringLiteral("frmTitelliste")).size();
+            d.Suchen();
+            Warte();
+            EXPECT_EQ(Fenster(QStringLiteral("frmTitelliste")).size(), vorher) << "no search with a refused bound";
+        } else {
+            EXPECT_TRUE(von->toolTip().isEmpty());
+        }
+    }
+
+    // Mended by typing, the bound is taken and searched; an empty bound counts as 0 and is then
+    // raised to the column's minimum.
+    Sql("UPDATE tblTitel SET BPM = 100 WHERE TitelID = 1; UPDATE tblTitel SET BPM = 5000 WHERE TitelID = 2");
+    frmZahlenFelderSuchen d;
+    d.FeldGewaehlt();
+    QApplication::clipboard()->setText(QStringLiteral("1e400"));
+    d.Wert(1)->selectAll();
+    d.Wert(1)->paste();
+    d.Wert(1)->setText(QStringLiteral("200"));
+    EXPECT_FALSE(d.Wert(1)->styleSheet().contains(QLatin1String("background")));
+    d.Wert(0)->clear();
+    d.Suchen();
+    Warte();
+    frmTitelliste* liste = LetzteTitelliste();
+    ASSERT_TRUE(liste);
+    ASSERT_TRUE(d.Minimum());
+    EXPECT_EQ(liste->Filter(), QStringLiteral("BPM >= %1 AND BPM <= 200").arg(*d.Minimum()));
 }
 
 // ---- The look the five search windows share --------------------------------------------------
