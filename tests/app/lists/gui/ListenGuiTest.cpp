@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -378,4 +379,106 @@ TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
     sql->hide();
     zeit->hide();
     zahl->hide();
+}
+
+namespace {
+
+// A key or text as the X server gets it from a keyboard, to the window that has the focus.
+void XTaste(const QString& taste)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), taste}), 0) << taste.toStdString();
+}
+void XTippe(const QString& text)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0) << text.toStdString();
+}
+
+// Counted on a connection of its own, past the program's database layer.
+qint64 RohAnzahl(const QString& datei, const char* sql)
+{
+    sqlite3* db = nullptr;
+    qint64 n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(datei.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return n;
+}
+
+} // namespace
+
+// F3, a typed text and Return (then the keypad's Enter) on the keyboard of the X server: each
+// opens a title list of what the text finds and enters the text into the history, in German and
+// in English.
+TEST_F(ListenGui, EnterOnTheKeyboardStartsTheQuickSearchInBothLanguages)
+{
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'Night Train ' || TitelID WHERE TitelID % 40 = 0");
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'Midnight ' || TitelID WHERE TitelID % 40 = 7");
+    const qint64 night = RohAnzahl(Pfad(QStringLiteral("ZQ.mdb")), "SELECT COUNT(*) FROM tblTitel WHERE TagTitel LIKE '%Night%'");
+    const qint64 train = RohAnzahl(Pfad(QStringLiteral("ZQ.mdb")), "SELECT COUNT(*) FROM tblTitel WHERE TagTitel LIKE '%Train%'");
+    ASSERT_EQ(night, 100);
+    ASSERT_EQ(train, 50);
+
+    const auto titellisten = [this] {
+        QList<frmTitelliste*> l;
+        for (QMdiSubWindow* w : haupt->MdiArea()->subWindowList())
+            if (auto* t = qobject_cast<frmTitelliste*>(w->widget()))
+                l << t;
+        return l;
+    };
+    QStringList knopftexte;
+    for (const QLocale& sprache : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(sprache.name().toStdString());
+        if (sprache.language() == QLocale::English) {
+            delete haupt;
+            QLocale::setDefault(sprache);
+            haupt = new frmMain;
+            haupt->resize(1500, 950);
+            haupt->show();
+        }
+        haupt->activateWindow();
+        ASSERT_TRUE(Bis([&] { return haupt->isActiveWindow(); }));
+
+        XTaste(QStringLiteral("F3"));
+        frmSchnellSuche* schnell = nullptr;
+        ASSERT_TRUE(Bis([&] { return (schnell = Offen<frmSchnellSuche>(QStringLiteral("frmSchnellSuche"))) != nullptr; }));
+        QComboBox* text = schnell->SuchText();
+        ASSERT_TRUE(Bis([&] { return text->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == text; }));
+        for (QPushButton* k : schnell->findChildren<QPushButton*>())
+            if (k->property("ControlIndex").toInt() == 1)
+                knopftexte << k->text();
+
+        // Each key: a result window more, with what the text finds; the text tops the history.
+        struct Schritt {
+            const char* tippen;
+            const char* taste;
+            const char* gesucht;
+            qint64 anzahl;
+        };
+        for (const Schritt& s : {Schritt{"Night", "Return", "Night", night}, Schritt{"Train", "KP_Enter", "Train", train}}) {
+            SCOPED_TRACE(s.taste);
+            XTaste(QStringLiteral("ctrl+a"));
+            XTippe(QString::fromLatin1(s.tippen));
+            ASSERT_TRUE(Bis([&] { return text->currentText() == QLatin1String(s.tippen); })) << text->currentText().toStdString();
+            const qsizetype vorher = titellisten().size();
+            XTaste(QString::fromLatin1(s.taste));
+            frmTitelliste* liste = nullptr;
+            ASSERT_TRUE(Bis([&] {
+                const QList<frmTitelliste*> f = titellisten();
+                liste = f.size() > vorher ? f.last() : nullptr;
+                return liste && liste->Geladen() && !liste->Gitter()->Modell()->Liest();
+            })) << "Enter opened no result";
+            EXPECT_EQ(titellisten().size(), vorher + 1) << "one search per key";
+            EXPECT_TRUE(liste->Filter().contains(QLatin1String(s.gesucht))) << liste->Filter().toStdString();
+            EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), s.anzahl);
+            EXPECT_EQ(text->itemText(0), QLatin1String(s.tippen));
+            // The quick search stays in front, ready for the next text.
+            ASSERT_TRUE(Bis([&] { return text->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == text; }));
+        }
+        VorDemBild();
+        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-") + sprache.name());
+    }
+    EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
 }
