@@ -173,17 +173,22 @@ void SQLAbfrageTB::UndOderGewaehlt(int index)
 
 void SQLAbfrageTB::WertUebernehmen()
 {
-    if (beschaeftigt_ || txtWert_->text() == merkWert_)
+    if (beschaeftigt_)
         return;
+    if (txtWert_->text() == merkWert_) {
+        // Typing took the red away; a value that is the same again is refused again.
+        Bauen();
+        return;
+    }
     merkWert_ = txtWert_->text();
     Bauen();
     emit NeuerWert(sql_);
 }
 
 // " <field> <operator> <value> \t<connector word>"; no operator, or an empty number or date, gives
-// no condition. A date that is not recognised, or that the engine cannot take, is replaced by the
-// current date and time, so the row never loses its condition; the field shows the typed text
-// in red with the reason.
+// no condition. A date that is not recognised, or that the engine cannot take, stays as typed and
+// the field shows it in red with the reason: the dialog counts nothing while a field is refused,
+// and the row keeps its condition so that its state is saved as the user left it.
 void SQLAbfrageTB::Bauen()
 {
     sql_.clear();
@@ -199,8 +204,10 @@ void SQLAbfrageTB::Bauen()
     else if (text && op == QLatin1String("<>"))
         op = QStringLiteral("NOT LIKE");
     const QString wert = txtWert_->text();
-    if (wert.isEmpty() && !text)
+    if (wert.isEmpty() && !text) {
+        ZeigeGrund(Gut);
         return;
+    }
     QString wort;
     if (!cmbUndOder_->isHidden()) {
         if (cmbUndOder_->currentIndex() == 1)
@@ -215,7 +222,7 @@ void SQLAbfrageTB::Bauen()
         const Grund grund = !datum ? KeinDatum : !DatumImBereich(*datum) ? DatumAusserhalb : Gut;
         ZeigeGrund(grund);
         vorlage = QStringLiteral(" @1 @2 #@3# ");
-        eingesetzt = (grund == Gut ? *datum : QDateTime::currentDateTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        eingesetzt = grund == Gut ? datum->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : wert;
     } else if (!text) {
         const Zahl zahl = LiesZahl(wert, feldArt_);
         ZeigeGrund(zahl.imBereich ? Gut : ZahlAusserhalb);

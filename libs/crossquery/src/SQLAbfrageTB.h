@@ -41,7 +41,8 @@ public:
     void SetzeFeldname(const QString& name) { feldname_ = name; }
     // Selects the connector with the same handling as the user's choice.
     void SetzeUOLidx(int index);
-    // Why the typed value is refused (the field is red and its tool tip says why).
+    // Why the typed value is refused (the field is red and its tool tip says why). Known after
+    // the condition was last built.
     enum Grund { Gut = 0, KeinDatum = 1, DatumAusserhalb = 2, ZahlAusserhalb = 3 };
     Grund Abgelehnt() const { return grund_; }
 

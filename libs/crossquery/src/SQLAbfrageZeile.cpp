@@ -114,6 +114,18 @@ int SQLAbfrageZeile::LetztesFeld() const
     return 0;
 }
 
+bool SQLAbfrageZeile::Abgelehnt() const
+{
+    for (SQLAbfrageTB* box : sqltb_) {
+        if (box->isHidden())
+            continue;
+        box->GibSQLStr();
+        if (box->Abgelehnt() != SQLAbfrageTB::Gut)
+            return true;
+    }
+    return false;
+}
+
 // The conditions of the boxes up to the last one that holds one, joined by their connectors.
 // A box without a condition is left out together with its connector.
 QString SQLAbfrageZeile::GibSQLString() const

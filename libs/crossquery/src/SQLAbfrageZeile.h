@@ -43,6 +43,8 @@ public:
     int GibUO() const;
     // The row condition, freshly built; empty when the row has none.
     QString GibSQLString() const;
+    // True when a visible box refuses its value (its field is red); rebuilds their conditions.
+    bool Abgelehnt() const;
     // The highest index of a visible box; 0 when none is visible.
     int LetztesFeld() const;
 

@@ -206,7 +206,7 @@ void frmSuchForm::ErsteAktivierung()
         return;
     aktiviert_ = true;
     VerbindeUndZaehle();
-    if (zaehlungen_ == 0 && alleZaehlen_) {
+    if (zaehlungen_ == 0 && alleZaehlen_ && !abgelehnt_) {
         // No condition to count: the show button follows how many titles there are in all.
         try {
             if (!zaehler_)
@@ -224,9 +224,16 @@ void frmSuchForm::ErsteAktivierung()
 // ---- Joining and counting -----------------------------------------------------------------
 
 // A run of rows linked by OR is one bracketed group; AND links the groups and single rows. A
-// row with the connector none ends the condition.
+// row with the connector none ends the condition. While a field refuses its value nothing is
+// counted: a search without that part would find more than the user asked for.
 void frmSuchForm::VerbindeUndZaehle()
 {
+    for (SQLAbfrageZeile* z : zeilen_) {
+        if (!z->isHidden() && z->Abgelehnt()) {
+            ZeigeAbgelehnt();
+            return;
+        }
+    }
     QString bedingung, offenesWort;
     bool klammer = false;
     for (SQLAbfrageZeile* z : zeilen_) {
@@ -257,9 +264,20 @@ void frmSuchForm::VerbindeUndZaehle()
     }
     if (klammer)
         bedingung += QLatin1Char(')');
-    if (bedingung == aktuell_)
+    if (bedingung == aktuell_ && !abgelehnt_)
         return;
     Zaehle(bedingung);
+}
+
+// The caption shows a dash in place of the count; the condition is dropped, so that closing
+// leaves the titles as they were and the next accepted condition is counted.
+void frmSuchForm::ZeigeAbgelehnt()
+{
+    abgelehnt_ = true;
+    aktuell_.clear();
+    anzahl_ = -1;
+    setWindowTitle(texte_[0] + QStringLiteral(" [\u2013]"));
+    Timer1_Timer();
 }
 
 // Counts the titles that meet the condition as one read-only statement. A condition the
@@ -270,6 +288,7 @@ void frmSuchForm::Zaehle(const QString& bedingung)
     zeiger.SetPointer(11);
     setEnabled(false);
     aktuell_ = bedingung;
+    abgelehnt_ = false;
     ++zaehlungen_;
     try {
         if (!zaehler_)
@@ -318,8 +337,8 @@ void frmSuchForm::NeueZeile(int zeile, int uo)
 void frmSuchForm::Timer1_Timer()
 {
     Taste(QStringLiteral("Löschen"))->setEnabled(id_ > 0);
-    Taste(QStringLiteral("Speichern"))->setEnabled(geaendert_);
-    cmdAnzeigen_->setEnabled(anzahl_ > 0);
+    Taste(QStringLiteral("Speichern"))->setEnabled(geaendert_ && !abgelehnt_);
+    cmdAnzeigen_->setEnabled(anzahl_ > 0 && !abgelehnt_);
 }
 
 void frmSuchForm::reject() { Abbrechen(); }
@@ -328,6 +347,8 @@ void frmSuchForm::Abbrechen() { Schliessen(false); }
 
 void frmSuchForm::ZeigeErgebnis()
 {
+    if (abgelehnt_)
+        return;
     if (geaendert_) {
         try {
             SucheSpeichern();   // declined or failed: the dialog closes all the same
@@ -551,6 +572,8 @@ bool frmSuchForm::NameVergeben(const QString& name) const
 
 bool frmSuchForm::SucheSpeichern()
 {
+    if (abgelehnt_)
+        return false;
     try {
         if (!FindeID(id_)) {
             std::optional<QString> name;

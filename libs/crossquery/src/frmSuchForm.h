@@ -83,6 +83,8 @@ public:
     qint64 Anzahl() const { return anzahl_; }
     int Zaehlungen() const { return zaehlungen_; }
     bool Geaendert() const { return geaendert_; }
+    // A field of a visible row refuses its value: no count, no result, no saving.
+    bool Abgelehnt() const { return abgelehnt_; }
     qint64 CrossqueryID() const { return id_; }
 
 public slots:
@@ -103,6 +105,7 @@ private:
     void ComboTextGeaendert(const QString& text);
     void ComboGewaehlt(int index);
     void VerbindeUndZaehle();
+    void ZeigeAbgelehnt();
     void NeueZeile(int zeile, int uo);
     void Schliessen(bool anzeigen);
     bool FindeID(qint64 id);
@@ -134,6 +137,7 @@ private:
     bool beschaeftigt_ = false;
     bool geladen_ = false;
     bool alleZaehlen_ = false;   // the titles were still being read when handed over
+    bool abgelehnt_ = false;
 
     QToolBar* toolbar_ = nullptr;
     QLabel* lblCrossqueryn_ = nullptr;

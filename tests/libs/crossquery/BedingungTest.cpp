@@ -11,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 using crossquery::SQLAbfrageTB;
@@ -103,11 +101,9 @@ TEST_P(DatumFaelle, ReadsTheUsersDateForms)
     Fuelle(box, QStringLiteral("D"), 7, 1, f.text, -1);
     const QString sql = box.GibSQLStr();
     if (f.erwartet.isEmpty()) {
-        // Compared with the current date and time in its place; the field says why.
-        const QDateTime jetzt = QDateTime::currentDateTime();
-        const QDateTime drin = QDateTime::fromString(sql.section(QLatin1Char('#'), 1, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        EXPECT_TRUE(sql.startsWith(QLatin1String(" D = #"))) << sql.toStdString();
-        EXPECT_LE(std::abs(drin.secsTo(jetzt)), 5) << sql.toStdString();
+        // Refused: nothing stands in for it (the dialog counts nothing while a field is refused);
+        // the field says why.
+        EXPECT_EQ(sql, QStringLiteral(" D = #%1# \t").arg(f.text));
         EXPECT_EQ(box.Abgelehnt(), SQLAbfrageTB::KeinDatum);
         EXPECT_EQ(box.text(), f.text);
     } else {

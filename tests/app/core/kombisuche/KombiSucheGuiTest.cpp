@@ -203,8 +203,8 @@ TEST(KombiSucheGui, CtrlKThreeRowsCountInTheCaptionAndShowOpensTheTitleList)
 
 namespace {
 
-// A date the engine cannot take: the field turns red, its tool tip says why, and the count is
-// that of the current date and time in its place, never that of all titles.
+// A date the engine cannot take: the field turns red, its tool tip says why, and the caption
+// shows a dash in place of a count; the result cannot be shown, so it never holds all titles.
 TEST(KombiSucheGui, ADateBeforeTheYear100IsRefusedInTheFieldAndTheCountStaysNarrow)
 {
     testsupport::SorgeFuerApplication("test_app_core_kombisuche_gui");
@@ -220,7 +220,7 @@ TEST(KombiSucheGui, ADateBeforeTheYear100IsRefusedInTheFieldAndTheCountStaysNarr
     const QString titel0 = QApplication::applicationName() + haupt->Text(34);
     QString caption, tipp, bild;
     bool rot = false;
-    qint64 erwartet = -1;
+    bool anzeigen = true;
     QTimer sucher;
     sucher.setInterval(50);
     const QDeadlineTimer frist(30000);
@@ -236,12 +236,9 @@ TEST(KombiSucheGui, ADateBeforeTheYear100IsRefusedInTheFieldAndTheCountStaysNarr
         sucher.stop();
         const auto schliesse = qScopeGuard([&] { d->reject(); });
         ASSERT_TRUE(QTest::qWaitForWindowActive(d, 30000));
-        const QString jetzt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         Zeile(*d, 0, haupt->Text(43), QStringLiteral(">"), QStringLiteral("0001-01-01"), QString());
-        erwartet = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel WHERE LetztesAbspiel > ?", {jetzt.toStdString()})
-                       .Fields(0)
-                       .GetValue()
-                       .AsInt();
+        d->Timer1_Timer();
+        anzeigen = d->cmdAnzeigen()->isEnabled();
         caption = d->windowTitle();
         QLineEdit* feld = d->Zeile(0)->SQLTB(0)->txtWert();
         rot = feld->styleSheet().contains(QLatin1String("background"));
@@ -256,8 +253,8 @@ TEST(KombiSucheGui, ADateBeforeTheYear100IsRefusedInTheFieldAndTheCountStaysNarr
     EXPECT_TRUE(rot);
     EXPECT_FALSE(tipp.isEmpty());
     EXPECT_NE(tipp, haupt->Text(34 - 9)) << "the reason, not the value's usual tool tip";
-    ASSERT_GE(erwartet, 0);
-    EXPECT_EQ(caption, titel0 + QStringLiteral(" [%1]").arg(erwartet));
+    EXPECT_EQ(caption, titel0 + QStringLiteral(" [\u2013]"));
+    EXPECT_FALSE(anzeigen);
     EXPECT_FALSE(bild.isEmpty());
 
     haupt.reset();
