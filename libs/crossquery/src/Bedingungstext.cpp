@@ -109,22 +109,39 @@ QStringList Datumsformen(const QLocale& l)
     return formen;
 }
 
+// The short time form, with seconds when asked for and the form has none.
+QString KurzeZeitform(const QLocale& l, bool sekunden)
+{
+    QString f = Blanks(l.timeFormat(QLocale::ShortFormat));
+    if (sekunden && !f.contains(QLatin1String("ss")))
+        f.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return f;
+}
+
 QStringList Zeitformen(const QLocale& l)
 {
-    QStringList formen{Blanks(l.timeFormat(QLocale::ShortFormat)), Blanks(l.timeFormat(QLocale::LongFormat)),
+    QStringList formen{KurzeZeitform(l, false), KurzeZeitform(l, true), Blanks(l.timeFormat(QLocale::LongFormat)),
                        QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")};
     formen.removeDuplicates();
     return formen;
 }
 
+// The short date form with a four-digit year, so a shown date reads back as the same day.
+QString Anzeigeform(const QLocale& l)
+{
+    QString f = Blanks(l.dateFormat(QLocale::ShortFormat));
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
 } // namespace
 
-std::optional<QDateTime> LiesDatum(const QString& wert)
+std::optional<QDateTime> LiesDatum(const QString& wert, const QLocale& l, bool* mitZeit)
 {
     const QString s = Blanks(wert).simplified();
     if (s.isEmpty())
         return std::nullopt;
-    const QLocale l;
     const QStringList daten = Datumsformen(l);
     const QStringList zeiten = Zeitformen(l);
     for (const QString& df : daten) {
@@ -138,10 +155,42 @@ std::optional<QDateTime> LiesDatum(const QString& wert)
             // Qt reads "yy" as 19yy; Windows keeps 00..29 in this century.
             if (!f.contains(QLatin1String("yyyy")) && f.contains(QLatin1String("yy")) && dt.date().year() < 1930)
                 dt = dt.addYears(100);
+            if (mitZeit)
+                *mitZeit = f.size() > df.size();
             return dt;
         }
     }
     return std::nullopt;
+}
+
+QString DatumZumSpeichern(const QString& wert)
+{
+    bool mitZeit = false;
+    const std::optional<QDateTime> datum = LiesDatum(wert, QLocale(), &mitZeit);
+    if (!datum || !DatumImBereich(*datum))
+        return wert;
+    return datum->toString(mitZeit ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+}
+
+QString DatumZumZeigen(const QString& gespeichert)
+{
+    static const QRegularExpression iso(QStringLiteral(R"(^\s*\d{4}-\d{1,2}-\d{1,2}(\s|$))"));
+    QLocale form;
+    if (iso.match(gespeichert).hasMatch())
+        form = QLocale::c();
+    else if (gespeichert.contains(QLatin1Char('.')))
+        form = QLocale(QLocale::German, QLocale::Germany);
+    else if (gespeichert.contains(QLatin1Char('/')))
+        form = QLocale(QLocale::English, QLocale::UnitedStates);
+    bool mitZeit = false;
+    const std::optional<QDateTime> datum = LiesDatum(gespeichert, form, &mitZeit);
+    if (!datum)
+        return gespeichert;
+    const QLocale l;
+    QString text = l.toString(datum->date(), Anzeigeform(l));
+    if (mitZeit)
+        text += QLatin1Char(' ') + l.toString(datum->time(), KurzeZeitform(l, datum->time().second() != 0));
+    return text;
 }
 
 QString TextLiteral(const QString& wert, bool fuerLike)

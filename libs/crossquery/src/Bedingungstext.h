@@ -2,6 +2,7 @@
 // The pieces of one condition as the condition box writes them: a number as plain decimal text,
 // a date in the user's locale as #YYYY-MM-DD HH:MM:SS#, a text as a quoted literal.
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -24,9 +25,18 @@ Zahl LiesZahl(const QString& wert, int feldArt);
 // True when the engine takes the date: years kMinYear to kMaxYear of the database platform.
 bool DatumImBereich(const QDateTime& datum);
 
-// A date or date and time in the short or long form of the user's locale, or ISO text; two-digit
-// years fall into 1930..2029. None when the text is no date.
-std::optional<QDateTime> LiesDatum(const QString& wert);
+// A date or date and time in the short or long form of the locale (the user's by default), or
+// ISO text; two-digit years fall into 1930..2029. None when the text is no date. `mitZeit` tells
+// whether the text gave a time of day.
+std::optional<QDateTime> LiesDatum(const QString& wert, const QLocale& ort = QLocale(), bool* mitZeit = nullptr);
+
+// A date value as a saved search keeps it, the same in every language: "yyyy-MM-dd", with
+// " HH:mm:ss" when a time was given. A value that is no date the engine takes stays as typed.
+QString DatumZumSpeichern(const QString& wert);
+// A saved date value in the user's form (four-digit year). A value saved as typed is read by its
+// shape: with "." in the German form, with "/" in the English interface's form (United States);
+// one that reads as no date stays as it is.
+QString DatumZumZeigen(const QString& gespeichert);
 
 // A quoted text literal: apostrophes doubled; for LIKE the wildcards * and ? become % and _.
 QString TextLiteral(const QString& wert, bool fuerLike);

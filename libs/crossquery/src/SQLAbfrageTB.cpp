@@ -88,7 +88,9 @@ void SQLAbfrageTB::init()
 
 QStringList SQLAbfrageTB::GibWerte() const
 {
-    return {QString::number(cmbOp_->currentIndex() < 0 ? 0 : cmbOp_->currentIndex()), txtWert_->text(),
+    // A date keeps its meaning in every language: saved in one form, shown in the user's.
+    const QString wert = feldArt_ == 7 ? DatumZumSpeichern(txtWert_->text()) : txtWert_->text();
+    return {QString::number(cmbOp_->currentIndex() < 0 ? 0 : cmbOp_->currentIndex()), wert,
             QString::number(cmbUndOder_->currentIndex() < 0 ? 0 : cmbUndOder_->currentIndex())};
 }
 
@@ -98,7 +100,7 @@ void SQLAbfrageTB::SetzeWerte(const QStringList& werte)
     const int op = werte.value(0).trimmed().toInt();
     cmbOp_->setCurrentIndex(op >= 0 && op < cmbOp_->count() ? op : -1);
     merkOp_ = -1;
-    txtWert_->setText(OhneTrenner(werte.value(1)));
+    txtWert_->setText(OhneTrenner(feldArt_ == 7 ? DatumZumZeigen(werte.value(1)) : werte.value(1)));
     merkWert_.clear();
     ZeigeGrund(Gut);
     const int uo = werte.value(2).trimmed().toInt();

@@ -21,10 +21,12 @@ public:
     void SetzeToolTips(const QStringList& tips) { toolTips_ = tips; }
     // Empty operator, empty hidden value, connector none and hidden; no event.
     void init();
-    // Operator index, value text, connector index (as texts, the form of a saved row).
+    // Operator index, value text, connector index (as texts, the form of a saved row). A date
+    // column's value is given as "yyyy-MM-dd" (and " HH:mm:ss" when a time was typed).
     QStringList GibWerte() const;
     // Restores the three values without an event; the next choice or commit counts as a change.
-    // An index outside its list selects nothing.
+    // An index outside its list selects nothing. A date column's value is shown in the user's
+    // form, so FeldArt is set first.
     void SetzeWerte(const QStringList& werte);
 
     QString text() const;

@@ -94,10 +94,10 @@ void SQLAbfrageZeile::SetzeBox(int i, const QStringList& werte, bool letzte, int
     SQLAbfrageTB* box = sqltb_[i];
     box->SetzeKeinUndOder(letzte || i == 2);
     box->init();
-    box->SetzeWerte(werte);
-    box->setVisible(werte.value(0).trimmed().toInt() != 0);
     box->SetzeFeldArt(suchFelder_[feld].typ);
     box->SetzeFeldname(suchFelder_[feld].spalte);
+    box->SetzeWerte(werte);
+    box->setVisible(werte.value(0).trimmed().toInt() != 0);
 }
 
 void SQLAbfrageZeile::KopiereVonZeile(const SQLAbfrageZeile& andere) { SetzeAlleWerte(andere.GibZeilentext()); }

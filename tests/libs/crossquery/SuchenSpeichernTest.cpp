@@ -275,8 +275,8 @@ TEST_F(Gespeichert, SavedDatesKeepTheirMeaningInEveryLanguage)
     ASSERT_TRUE(d->SucheSpeichern());
     const qint64 id = d->CrossqueryID();
     const std::string gespeichert = Daten(static_cast<int>(id));
-    EXPECT_NE(gespeichert.find("3\t2004-06-01\t1"), std::string::npos) << gespeichert;
-    EXPECT_NE(gespeichert.find("5\t2003-12-31 09:30:00\t0"), std::string::npos) << gespeichert;
+    EXPECT_NE(gespeichert.find("\r3\t2004-06-01\t0"), std::string::npos) << gespeichert;
+    EXPECT_NE(gespeichert.find("\r5\t2003-12-31 09:30:00\t0"), std::string::npos) << gespeichert;
 
     // English: the same search, shown in the English form, counts the same titles.
     oeffne(en);
