@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -109,6 +110,10 @@ QString BereichsDialog::Schluessel() const { return icbSuchFeld_->currentData().
 
 void BereichsDialog::Suchen()
 {
+    if (!Bereit()) {
+        QApplication::beep();
+        return;
+    }
     try {
         VorDerSuche();
         const QString filter = Bedingung();
@@ -233,6 +238,9 @@ frmZahlenFelderSuchen::frmZahlenFelderSuchen(QWidget* parent) : BereichsDialog(Q
         txtWert_[i]->setAlignment(Qt::AlignRight);
         txtWert_[i]->installEventFilter(this);
         zeile->addWidget(txtWert_[i]);
+        // Keys let only digits, a point and a leading minus in; pasted and remembered text is
+        // checked here.
+        connect(txtWert_[i], &QLineEdit::textChanged, this, [this, i] { Pruefe(i); });
     }
     inhalt_->addLayout(zeile);
     basTools::SetzeFormTexte(this, texte_);
@@ -269,7 +277,40 @@ void frmZahlenFelderSuchen::FeldGewaehlt()
     // A column without values gives the bounds 0.
     txtWert_[0]->setText(QString::number(min_.value_or(0)));
     txtWert_[1]->setText(QString::number(max_.value_or(0)));
+    Pruefe(0);
+    Pruefe(1);
     txtWert_[0]->setFocus();
+}
+
+std::pair<qint64, qint64> frmZahlenFelderSuchen::Typbereich() const
+{
+    const QString s = Schluessel();
+    if (s == QLatin1String("BPM"))
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    if (s == QLatin1String("DauerInSeks"))
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};   // sizes: 64 bits
+}
+
+void frmZahlenFelderSuchen::Pruefe(int i)
+{
+    // What the keys can type: an optional minus, digits and one point. An empty box, a lone minus
+    // or point read as 0.
+    static const QRegularExpression zahl(QStringLiteral(R"(^-?\d*\.?\d*$)"));
+    const QString t = txtWert_[i]->text().trimmed();
+    const auto [tief, hoch] = Typbereich();
+    bool gut = zahl.match(t).hasMatch();
+    if (gut) {
+        const double v = std::nearbyint(basTools::Val(t));
+        gut = v >= static_cast<double>(tief) && v <= static_cast<double>(hoch);
+    }
+    if (gut == !abgelehnt_[i])
+        return;
+    abgelehnt_[i] = !gut;
+    txtWert_[i]->setStyleSheet(gut ? QString() : QStringLiteral("QLineEdit { background: #FFC0C0; }"));
+    txtWert_[i]->setToolTip(gut ? QString()
+                                : FuelleParameter(Text(3), QStringList{QString::number(tief), QString::number(hoch)}));
+    cmdAktion_[1]->setEnabled(Bereit());
 }
 
 void frmZahlenFelderSuchen::SetzeGrenzen(const QString& von, const QString& bis)
@@ -281,23 +322,29 @@ void frmZahlenFelderSuchen::SetzeGrenzen(const QString& von, const QString& bis)
     }
     txtWert_[0]->setText(von.isEmpty() ? QStringLiteral("0") : von);
     txtWert_[1]->setText(bis.isEmpty() ? QStringLiteral("0") : bis);
+    Pruefe(0);
+    Pruefe(1);
 }
 
 QString frmZahlenFelderSuchen::GrenzenText() const { return txtWert_[0]->text() + QLatin1Char('~') + txtWert_[1]->text(); }
 
 void frmZahlenFelderSuchen::Verlasse(int i)
 {
+    // A refused text stays for the user to mend; neither box is rewritten by it or against it.
+    if (abgelehnt_[i])
+        return;
     qint64 v = GanzeZahl(txtWert_[i]->text());
     QLineEdit* andere = txtWert_[1 - i];
+    const bool vergleiche = !abgelehnt_[1 - i];
     if (i == 0) {
         if (min_ && v < *min_)
             v = *min_;
-        if (GanzeZahl(andere->text()) < v)
+        if (vergleiche && GanzeZahl(andere->text()) < v)
             andere->setText(QString::number(v));
     } else {
         if (max_ && v > *max_)
             v = *max_;
-        if (GanzeZahl(andere->text()) > v)
+        if (vergleiche && GanzeZahl(andere->text()) > v)
             andere->setText(QString::number(v));
     }
     txtWert_[i]->setText(QString::number(v));

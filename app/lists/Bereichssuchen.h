@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -37,6 +38,8 @@ protected:
     virtual QString GrenzenText() const = 0;
     // Runs before the condition is built.
     virtual void VorDerSuche() {}
+    // False while an input is refused: the search does not start.
+    virtual bool Bereit() const { return true; }
     virtual void FeldGewaehlt() {}
 
     void closeEvent(QCloseEvent* e) override;
@@ -84,15 +87,24 @@ public:
     void Verlasse(int i);
     // The choice of a column: its minimum and maximum become the bounds.
     void FeldGewaehlt() override;
+    // The whole numbers the chosen column holds, by its type.
+    std::pair<qint64, qint64> Typbereich() const;
+    // The box holds text that is no whole number within the column's type (pasted, or
+    // remembered); it shows in red with the range in its tool tip.
+    bool Abgelehnt(int i) const { return abgelehnt_[i]; }
 
 protected:
     void SetzeGrenzen(const QString& von, const QString& bis) override;
     QString GrenzenText() const override;
     void VorDerSuche() override;
+    bool Bereit() const override { return !abgelehnt_[0] && !abgelehnt_[1]; }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void Pruefe(int i);
+
     QLineEdit* txtWert_[2];
+    bool abgelehnt_[2] = {false, false};
     std::optional<qint64> min_;
     std::optional<qint64> max_;
 };
