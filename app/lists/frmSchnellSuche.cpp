@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +39,11 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     cmbSchnellSuche_->setInsertPolicy(QComboBox::NoInsert);
     cmbSchnellSuche_->setMinimumWidth(320);
     cmbSchnellSuche_->lineEdit()->installEventFilter(this);
+    // Return and the keypad's Enter search. The keyboard focus is the box itself (its text field's
+    // focus proxy), which hands keys to the field directly, past any event filter on it; the field
+    // tells Enter by this signal whichever way the key came. The window is no dialog, so no
+    // default button would take the key either.
+    connect(cmbSchnellSuche_->lineEdit(), &QLineEdit::returnPressed, this, &frmSchnellSuche::Suchen);
     // Texts that differ in letter case are different searches, and what was typed stays as typed:
     // no completion replaces it (the history is the box's list).
     cmbSchnellSuche_->setCompleter(nullptr);
@@ -228,15 +232,6 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
 {
     if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, cmbSchnellSuche_->lineEdit(), &QLineEdit::selectAll);
-    // Enter searches once: taken here, the key goes on neither to the box, which would hand it
-    // to its text field a second time, nor to its history.
-    if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(e)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
-            Suchen();
-            return true;
-        }
-    }
     return QWidget::eventFilter(o, e);
 }
 

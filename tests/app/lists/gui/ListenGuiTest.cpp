@@ -454,10 +454,12 @@ TEST_F(ListenGui, EnterOnTheKeyboardStartsTheQuickSearchInBothLanguages)
         struct Schritt {
             const char* tippen;
             const char* taste;
-            const char* gesucht;
             qint64 anzahl;
         };
-        for (const Schritt& s : {Schritt{"Night", "Return", "Night", night}, Schritt{"Train", "KP_Enter", "Train", train}}) {
+        // The history is kept per user: the second language types other letter cases, which are
+        // new entries of it and find the same titles.
+        const bool de = sprache.language() == QLocale::German;
+        for (const Schritt& s : {Schritt{de ? "Night" : "night", "Return", night}, Schritt{de ? "Train" : "TRAIN", "KP_Enter", train}}) {
             SCOPED_TRACE(s.taste);
             XTaste(QStringLiteral("ctrl+a"));
             XTippe(QString::fromLatin1(s.tippen));
@@ -471,7 +473,7 @@ TEST_F(ListenGui, EnterOnTheKeyboardStartsTheQuickSearchInBothLanguages)
                 return liste && liste->Geladen() && !liste->Gitter()->Modell()->Liest();
             })) << "Enter opened no result";
             EXPECT_EQ(titellisten().size(), vorher + 1) << "one search per key";
-            EXPECT_TRUE(liste->Filter().contains(QLatin1String(s.gesucht))) << liste->Filter().toStdString();
+            EXPECT_TRUE(liste->Filter().contains(QLatin1String(s.tippen))) << liste->Filter().toStdString();
             EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), s.anzahl);
             EXPECT_EQ(text->itemText(0), QLatin1String(s.tippen));
             // The quick search stays in front, ready for the next text.
