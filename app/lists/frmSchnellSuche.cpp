@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,12 +39,11 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     cmbSchnellSuche_->setEditable(true);
     cmbSchnellSuche_->setInsertPolicy(QComboBox::NoInsert);
     cmbSchnellSuche_->setMinimumWidth(320);
+    // The keyboard focus is the box itself (its text field's focus proxy): keys from the keyboard
+    // reach the box, which hands them to the field directly, past any filter on the field. Enter is
+    // taken on both.
+    cmbSchnellSuche_->installEventFilter(this);
     cmbSchnellSuche_->lineEdit()->installEventFilter(this);
-    // Return and the keypad's Enter search. The keyboard focus is the box itself (its text field's
-    // focus proxy), which hands keys to the field directly, past any event filter on it; the field
-    // tells Enter by this signal whichever way the key came. The window is no dialog, so no
-    // default button would take the key either.
-    connect(cmbSchnellSuche_->lineEdit(), &QLineEdit::returnPressed, this, &frmSchnellSuche::Suchen);
     // Texts that differ in letter case are different searches, and what was typed stays as typed:
     // no completion replaces it (the history is the box's list).
     cmbSchnellSuche_->setCompleter(nullptr);
@@ -232,6 +232,16 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
 {
     if (o == cmbSchnellSuche_->lineEdit() && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, cmbSchnellSuche_->lineEdit(), &QLineEdit::selectAll);
+    // Return and the keypad's Enter search once: taken here, the key goes on neither to the box's
+    // own handling, which would hand it to the field (a second time), nor to the history. The
+    // window is no dialog, so no default button would take the key.
+    if ((o == cmbSchnellSuche_ || o == cmbSchnellSuche_->lineEdit()) && e->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(e)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+            Suchen();
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }
 
