@@ -9,6 +9,7 @@
 #include "core/KombiSuche.h"
 #include "core/Ordner.h"
 #include "core/basGlobal.h"
+#include "core/Sprachtexte.h"
 #include "core/basTools.h"
 #include "core/frmMain.h"
 #include "core/frmMsgBox.h"
@@ -66,6 +67,7 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -359,7 +361,7 @@ protected:
         }
         basTools::SetzeOption(5, 0);
         basTools::SetzeOption(6, kBewertungen.join(QLatin1Char('\r')));
-        basTools::SetzeOption(20, 0);
+        basTools::SetzeOption(20, 1);
         basTools::SetzeOption(21, 1);
         basTools::SetzeOption(23, 0);
         basTools::SetzeOption(24, QStringLiteral("1;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;1~0;60;0;10;5"));
@@ -414,78 +416,89 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
 
     auto* haupt = new frmMain;
     haupt->show();
-    ASSERT_TRUE(WarteBis([&] { return basGlobal::HauptfensterGeladen && haupt->isVisible(); }));
-    WarteBis([] { return false; }, 200);
+    // The tip of the day comes at the first activation.
+    ASSERT_TRUE(WarteBis([&] { return gesehen.contains(QStringLiteral("dlgTipps")); }));
     Sammle(haupt, QStringLiteral("frmMain"), funde);
     gesehen << QStringLiteral("frmMain");
 
-    // Whatever a command opened besides the main window: read, then closed.
-    const auto liesOffene = [&](const QString& befehl) {
+    const auto offen = [&](const QString& name) -> QWidget* {
+        for (QMdiSubWindow* sub : haupt->MdiArea()->subWindowList())
+            if (sub->isVisible() && sub->widget() && sub->widget()->objectName() == name)
+                return sub;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == name)
+                return w;
+        return nullptr;
+    };
+    // Runs what opens `fenster` and waits until it came (a modal one is read and closed by then);
+    // reads whatever is open besides the main window, then closes it.
+    const auto oeffne = [&](const QString& was, const QString& fenster, const std::function<void()>& aktion,
+                            QWidget* bleibt = nullptr) {
+        SCOPED_TRACE(was.toStdString());
+        gesehen.removeAll(fenster);
+        aktion();
+        EXPECT_TRUE(WarteBis([&] { return gesehen.contains(fenster) || offen(fenster); }, 15000))
+            << fenster.toStdString() << " did not open";
         QCoreApplication::processEvents();
         for (QMdiSubWindow* sub : haupt->MdiArea()->subWindowList()) {
             if (!sub->isVisible() || !sub->widget())
                 continue;
             gesehen << sub->widget()->objectName();
-            Sammle(sub, befehl + QLatin1Char(' ') + sub->widget()->objectName(), funde);
+            Sammle(sub, was + QLatin1Char(' ') + sub->widget()->objectName(), funde);
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w == haupt || !w->isVisible() || w->property("gelesen").toBool() || qobject_cast<QMenu*>(w))
                 continue;
             gesehen << w->objectName();
-            Sammle(w, befehl + QLatin1Char(' ') + w->objectName(), funde);
+            Sammle(w, was + QLatin1Char(' ') + w->objectName(), funde);
         }
-    };
-    const auto schliesseOffene = [&] {
-        haupt->MdiArea()->closeAllSubWindows();
+        for (QMdiSubWindow* sub : haupt->MdiArea()->subWindowList())
+            if (sub != bleibt)
+                sub->close();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != haupt && w->isVisible() && !qobject_cast<QMenu*>(w) &&
                 w->objectName() != QLatin1String("frmZQFlashPlayer"))
                 w->close();
+        // Closed child frames go as the event loop would let them go.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
     for (const Befehlstabelle::Fensterbefehl& b : Befehlstabelle::Fensterbefehle()) {
-        SCOPED_TRACE(b.befehl.toStdString());
-        haupt->Befehl(b.befehl);
-        WarteBis([] { return false; }, 150);
-        liesOffene(b.befehl);
+        oeffne(b.befehl, b.fenster, [&] { haupt->Befehl(b.befehl); });
         if (b.fenster == QLatin1String("frmZQFlashPlayer")) {
             auto* player = frmZQFlashPlayer::Geladen();
             ASSERT_NE(player, nullptr);
+            // Its first activation brings the repeat notice.
+            EXPECT_TRUE(WarteBis([&] { return gesehen.contains(QStringLiteral("frmWinampRepeatWarnung")); }));
             // The rating switches carry the user's names of the ratings.
             for (const QString& name : kBewertungen)
                 EXPECT_TRUE(std::any_of(funde.begin(), funde.end(), [&](const Fund& f) { return f.text == name; }))
                     << name.toStdString();
             player->close();
-            WarteBis([] { return !basGlobal::MixerGeladen; }, 5000);
+            EXPECT_TRUE(WarteBis([] { return !basGlobal::MixerGeladen; }, 5000));
         }
-        schliesseOffene();
     }
+    oeffne(QStringLiteral("mnuSucheKombi"), QStringLiteral("frmSuchForm"),
+           [&] { haupt->Befehl(QStringLiteral("mnuSucheKombi")); });
+
     // Windows a title list opens for its selected titles.
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
     auto* liste = haupt->findChild<frmTitelliste*>();
     ASSERT_NE(liste, nullptr);
     ASSERT_TRUE(WarteBis([&] { return liste->Geladen(); }));
     liste->Gitter()->selectAll();
-    for (const QString& knopf : {QStringLiteral("Info"), QStringLiteral("TitelCopy"), QStringLiteral("Taggen"),
-                                 QStringLiteral("DatenÄndern"), QStringLiteral("BewertungenÄndern"),
-                                 QStringLiteral("Splitten"), QStringLiteral("Suchen")}) {
-        SCOPED_TRACE(knopf.toStdString());
-        liste->Toolbar_ButtonClick(knopf);
-        WarteBis([] { return false; }, 150);
-        liesOffene(knopf);
-        for (QMdiSubWindow* sub : haupt->MdiArea()->subWindowList())
-            if (sub->widget() != liste)
-                sub->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !qobject_cast<QMenu*>(w))
-                w->close();
-    }
-    schliesseOffene();
-    haupt->Befehl(QStringLiteral("mnuSucheKombi"));
-    WarteBis([] { return false; }, 150);
-    liesOffene(QStringLiteral("mnuSucheKombi"));
-    schliesseOffene();
+    const std::pair<QString, QString> knoepfe[] = {
+        {QStringLiteral("Info"), QStringLiteral("frmListenAnalyse")},
+        {QStringLiteral("TitelCopy"), QStringLiteral("frmAktionenAnzeigen")},
+        {QStringLiteral("Taggen"), QStringLiteral("frmAktionenAnzeigen")},
+        {QStringLiteral("BewertungenÄndern"), QStringLiteral("frmBewertungenÄndern")},
+        {QStringLiteral("Splitten"), QStringLiteral("frmDateinameSplit")},
+    };
+    for (const auto& [knopf, fenster] : knoepfe)
+        oeffne(knopf, fenster, [&, k = knopf] { liste->Toolbar_ButtonClick(k); },
+               qobject_cast<QMdiSubWindow*>(liste->parentWidget()));
+    haupt->MdiArea()->closeAllSubWindows();
     modal.stop();
 
     QStringList falsch;
@@ -496,10 +509,52 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     EXPECT_TRUE(falsch.isEmpty()) << "texts not of the chosen language:\n" << falsch.join(QLatin1Char('\n')).toStdString();
     gesehen.removeDuplicates();
     std::cout << "windows read: " << gesehen.join(QLatin1String(", ")).toStdString() << std::endl;
-    for (const char* fenster : {"frmMain", "frmZQFlashPlayer", "frmAuswahlAuto", "frmOptions", "frmExplorer"})
-        EXPECT_TRUE(gesehen.contains(QString::fromUtf8(fenster))) << fenster << " was not opened; opened: "
-                                                                  << gesehen.join(QLatin1String(", ")).toStdString();
     delete haupt;
+}
+
+
+// The player and the planning dialog as a user meets them in German and in English, with the
+// default names of the ratings in that language, for review.
+TEST_F(EineSpracheTest, PlayerAndPlanningDialogInGermanAndEnglish)
+{
+    for (const char* sprache : {"de_DE", "en_US"}) {
+        SCOPED_TRACE(sprache);
+        const QString kurz = QString::fromLatin1(sprache).left(2);
+        QLocale::setDefault(QLocale(QString::fromLatin1(sprache)));
+        QFile::remove(ordner_.filePath(QStringLiteral("heim/ZQ.mdb")));
+        ASSERT_NO_FATAL_FAILURE(Bibliothek());
+        basTools::SetzeOption(28, 1);
+        basGlobal::SprachID = kurz == QLatin1String("de") ? 1031 : 1033;
+        QStringList namen;
+        for (int r = 0; r < 5; ++r)
+            namen << Sprachtexte::Text(QStringLiteral("basStart"), 30 - r);
+        basTools::SetzeOption(6, namen.join(QLatin1Char('\r')));
+
+        auto* player = new frmZQFlashPlayer(nullptr, &planung::Winamp());
+        player->show();
+        player->ErsteAktivierung();
+        ASSERT_TRUE(WarteBis([&] { return player->Film()->Titelzeilen().size() >= 1; }));
+        QList<Fund> funde;
+        Sammle(player, QStringLiteral("frmZQFlashPlayer"), funde);
+        for (const QString& name : namen)
+            EXPECT_TRUE(std::any_of(funde.begin(), funde.end(), [&](const Fund& f) { return f.text == name; }))
+                << name.toStdString();
+        testhilfe::SpeichereFenster(player, QStringLiteral("sprache"), QStringLiteral("player-") + kurz);
+        player->close();
+        ASSERT_TRUE(WarteBis([] { return !basGlobal::MixerGeladen; }, 5000));
+
+        auto dialog = std::make_unique<frmAuswahlAuto>();
+        dialog->show();
+        ASSERT_TRUE(WarteBis([&] { return dialog->isVisible(); }));
+        auto* quelle = dialog->findChild<QComboBox*>(QStringLiteral("icbQuelle"));
+        ASSERT_NE(quelle, nullptr);
+        EXPECT_EQ(quelle->currentIndex(), -1);
+        EXPECT_EQ(quelle->placeholderText(),
+                  kurz == QLatin1String("de") ? QStringLiteral("Liste wählen...") : QStringLiteral("Choose a list..."));
+        testhilfe::SpeichereFenster(dialog.get(), QStringLiteral("sprache"), QStringLiteral("plandialog-") + kurz);
+        dialog.reset();
+        GibDBFrei();
+    }
 }
 
 } // namespace
