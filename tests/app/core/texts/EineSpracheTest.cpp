@@ -70,6 +70,9 @@
 #include <functional>
 #include <iostream>
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 const QString kAuf = QStringLiteral("\u00AB");
