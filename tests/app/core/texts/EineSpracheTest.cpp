@@ -81,13 +81,13 @@ const QString kZu = QStringLiteral("\u00BB");
 // Texts that stay as they are in every language: the program's name, names the saved data and
 // the planned-playlist end carry, the message box's own button, the connectors of a search, the
 // count heading of a title list's distribution, a drive's free space, the tempo field's entry
-// and the explorer's caption.
+// the explorer's caption and the column popup's design entry (replaced before the popup shows).
 const QStringList kFesteTexte = {
     QStringLiteral("--- Ende der Playliste ---"), QStringLiteral("<all songs with soundfile>"),
     QStringLiteral("Alle Songs"), QStringLiteral("Leere Liste"), QStringLiteral("Arbeitsplatz"),
     QStringLiteral("Quilvaren"), QStringLiteral("OK"), QStringLiteral("AND"), QStringLiteral("OR"),
     QStringLiteral(" Songs"), QStringLiteral("GB frei"), QStringLiteral("beats per minute (BPM)"),
-    QStringLiteral(" - Explorer"),
+    QStringLiteral(" - Explorer"), QStringLiteral("Spalte0"),
 };
 
 // The user's data in the test library.
@@ -206,8 +206,8 @@ bool Erlaubt(QString text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
-// Every text a user sees in `fenster` and its children: captions, labels, entries of lists and
-// menus, headings, prefixes and the text shown while nothing is chosen.
+// Every text a user sees in `fenster` and its children: captions, labels, tips, entries of lists
+// and menus, headings, prefixes and the text shown while nothing is chosen.
 void Sammle(QWidget* fenster, const QString& name, QList<Fund>& funde)
 {
     const auto neu = [&](QObject* o, const QString& text) {
@@ -226,6 +226,13 @@ void Sammle(QWidget* fenster, const QString& name, QList<Fund>& funde)
         }
     };
     neu(fenster, fenster->windowTitle());
+    // Menus show when they are opened: the window's popups, the tray's and a button's menu.
+    for (QMenu* m : fenster->findChildren<QMenu*>()) {
+        // A child frame's system menu is Qt's, in the desktop's language.
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(m->parentWidget());
+        if (!rahmen || rahmen->systemMenu() != m)
+            menue(m, menue);
+    }
     QList<QWidget*> alle = fenster->findChildren<QWidget*>();
     alle.prepend(fenster);
     for (QWidget* w : alle) {
@@ -233,6 +240,7 @@ void Sammle(QWidget* fenster, const QString& name, QList<Fund>& funde)
             continue;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
             neu(sub, sub->windowTitle());
+        neu(w, w->toolTip());
         if (auto* l = qobject_cast<QLabel*>(w)) {
             neu(l, Qt::mightBeRichText(l->text()) ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -484,6 +492,8 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     }
     oeffne(QStringLiteral("mnuSucheKombi"), QStringLiteral("frmSuchForm"),
            [&] { haupt->Befehl(QStringLiteral("mnuSucheKombi")); });
+    oeffne(QStringLiteral("mnuSucheSQL"), QStringLiteral("frmSQLEingabe"),
+           [&] { haupt->Befehl(QStringLiteral("mnuSucheSQL")); });
 
     // Windows a title list opens for its selected titles.
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
