@@ -162,8 +162,11 @@ void SetzeInhalt(QObject* o, const QString& text)
 {
     if (auto* zeile = qobject_cast<QLineEdit*>(o))
         zeile->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(o))
+    else if (auto* combo = qobject_cast<QComboBox*>(o); combo && combo->isEditable())
         combo->setCurrentText(text);
+    else if (combo)
+        // A list to choose from shows its text only while nothing is chosen.
+        combo->setPlaceholderText(text);
     else if (auto* edit = qobject_cast<QTextEdit*>(o))
         edit->setPlainText(text);
     else if (auto* edit2 = qobject_cast<QPlainTextEdit*>(o))

@@ -449,15 +449,6 @@ void frmMain::BaueToolbar()
     });
 }
 
-void frmMain::SetzePanelTexte()
-{
-    // The key indicators show the system's words in the user's language.
-    const bool deutsch = basGlobal::SprachID == 1031;
-    panels_[2]->setText(deutsch ? QStringLiteral("FEST") : QStringLiteral("CAPS"));
-    panels_[4]->setText(deutsch ? QStringLiteral("EINFG") : QStringLiteral("INS"));
-    panels_[1]->setText(deutsch ? QStringLiteral("Hallo") : QStringLiteral("Hello"));
-}
-
 void frmMain::BaueStatusleiste()
 {
     const QStringList texte = {QString(), QStringLiteral("Hallo"), QStringLiteral("FEST"), QStringLiteral("NUM"),
@@ -494,7 +485,6 @@ void frmMain::Form_Load()
     } catch (...) {
     }
     SetzeToolbarLabels();
-    SetzePanelTexte();
     Aktion(QStringLiteral("mnuEditLPWChange"))->setEnabled(false);
     Taste(QStringLiteral("ZumMixer"))->setEnabled(HatZiel(QStringLiteral("ZumMixer")));
     AktualisiereZiele();

@@ -123,7 +123,6 @@ private:
     void BauePopups();
     void Form_Load();
     void SetzeToolbarLabels();
-    void SetzePanelTexte();
     void AktualisiereZiele();
     void AktualisiereStatus();
     void AktualisiereFensterliste();

@@ -293,7 +293,31 @@ void frmZQFlashPlayer::SendeStartDaten()
         regler << FuelleParameter(vorlage, QStringList{namen.value(r)});
     }
     film_->Menues(db, regler);
+    if (auto* m = film_->Nativ())
+        m->SetzeBeschriftung(Beschriftung());
     film_->Daten(schleife_->ExtraWerte);
+}
+
+movie::PlayerBeschriftung frmZQFlashPlayer::Beschriftung() const
+{
+    // The rating names are the user's; a name the options do not hold (they were never
+    // written) is the category's default name.
+    const QStringList gespeichert = basTools::HoleKatNamen();
+    QStringList namen;
+    for (int r = 0; r < 5; ++r) {
+        const QString name = gespeichert.value(r);
+        namen << (name.isEmpty() ? Sprachtexte::Text(QStringLiteral("basStart"), 30 - r) : name);
+    }
+    movie::PlayerBeschriftung b;
+    b.bewertungen = namen;
+    b.schalter = {strings_.value(56), strings_.value(57), strings_.value(58)};
+    b.nullWerte = {FuelleParameter(strings_.value(59), namen.mid(0, 1)), FuelleParameter(strings_.value(60), namen.mid(1))};
+    for (int i = 61; i <= 66; ++i)
+        b.sperren << strings_.value(i);
+    for (int i = 67; i <= 71; ++i)
+        b.zahlen << strings_.value(i);
+    b.uebernehmen = strings_.value(72);
+    return b;
 }
 
 void frmZQFlashPlayer::SendeQuellen()

@@ -13,7 +13,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class frmVerlaufAnzeigen;
-namespace movie { class MovieControl; class PlayerMovie; }
+namespace movie { class MovieControl; class PlayerMovie; struct PlayerBeschriftung; }
 
 class frmZQFlashPlayer : public QWidget {
     Q_OBJECT
@@ -56,6 +56,7 @@ private:
     void AdminTimer_Timer();
     void WarteAufWinAmp_Timer();
     void SendeStartDaten();
+    movie::PlayerBeschriftung Beschriftung() const;
     void Platziere();
     void ZeigeHauptfenster();
     void Entladen();

@@ -178,10 +178,9 @@ void PlayerMovie::BaueOberflaeche()
     auto* bewertung = new QGroupBox(this);
     auto* gitter = new QGridLayout(bewertung);
     gitter->setVerticalSpacing(2);
-    const QStringList schalter = {QStringLiteral("aus"), QStringLiteral("an"), QStringLiteral("alle")};
     for (int r = 0; r < 5; ++r) {
         Regler& g = regler_[r];
-        g.name = new QLabel(r == 0 ? QStringLiteral("Vorrang") : QStringLiteral("Def%1").arg(r + 1), bewertung);
+        g.name = new QLabel(bewertung);
         g.unten = new QSlider(Qt::Horizontal, bewertung);
         g.oben = new QSlider(Qt::Horizontal, bewertung);
         for (QSlider* s : {g.unten, g.oben}) {
@@ -204,44 +203,39 @@ void PlayerMovie::BaueOberflaeche()
             g.oben->setToolTip(QString::number(v));
         });
         g.schalter = new QComboBox(bewertung);
-        g.schalter->addItems(schalter);
+        // Off, on, on for all: the item's index is the switch's value.
+        g.schalter->addItems({QString(), QString(), QString()});
         gitter->addWidget(g.name, r, 0);
         gitter->addWidget(g.unten, r, 1);
         gitter->addWidget(g.oben, r, 2);
         gitter->addWidget(g.schalter, r, 3);
     }
-    null_[0] = new QCheckBox(QStringLiteral("0 bei Vorrang"), bewertung);
-    null_[1] = new QCheckBox(QStringLiteral("0 bei Def2..5"), bewertung);
-    gitter->addWidget(null_[0], 5, 0, 1, 2);
-    gitter->addWidget(null_[1], 5, 2, 1, 2);
+    // One row each: they carry the ratings' names.
+    for (int i = 0; i < 2; ++i) {
+        null_[i] = new QCheckBox(bewertung);
+        gitter->addWidget(null_[i], 5 + i, 0, 1, 4);
+    }
     rechts->addWidget(bewertung);
 
     auto* sperren = new QGroupBox(this);
     auto* sg = new QGridLayout(sperren);
     sg->setVerticalSpacing(1);
-    const QStringList namen = {QStringLiteral("Titelsperre"), QStringLiteral("Interpretensperre"),
-                               QStringLiteral("Vortagssperre"), QStringLiteral("nur mit Soundfile"),
-                               QStringLiteral("Längenfilter"), QStringLiteral("BPM-Schritte"),
-                               QStringLiteral("Playlisten")};
     for (int i = 0; i < 7; ++i) {
-        sperre_[i] = new QCheckBox(namen[i], sperren);
+        sperre_[i] = new QCheckBox(sperren);
         sg->addWidget(sperre_[i], i / 2, i % 2);
     }
     connect(sperre_[6], &QCheckBox::toggled, this, [this] {
         if (!fuelle_)
             emit FSCommand(QStringLiteral("PlaylisteAnAus"), Steuerstring());
     });
-    const QStringList zahlen = {QStringLiteral("Vortag ±min"), QStringLiteral("min. s"), QStringLiteral("max. s"),
-                                QStringLiteral("BPM ±"), QStringLiteral("BPM +")};
     for (int i = 0; i < 5; ++i) {
         zahl_[i] = new QSpinBox(sperren);
         zahl_[i]->setRange(0, i == 0 ? 720 : (i < 3 ? 99999 : 999));
-        zahl_[i]->setPrefix(zahlen[i] + QLatin1Char(' '));
         sg->addWidget(zahl_[i], 4 + i / 2, i % 2);
     }
-    auto* uebernehmen = new QPushButton(QStringLiteral("\u2714"), sperren);
-    connect(uebernehmen, &QPushButton::clicked, this, [this] { emit FSCommand(QStringLiteral("DatenGeändert"), Steuerstring()); });
-    sg->addWidget(uebernehmen, 6, 1);
+    uebernehmen_ = new QPushButton(QStringLiteral("\u2714"), sperren);
+    connect(uebernehmen_, &QPushButton::clicked, this, [this] { emit FSCommand(QStringLiteral("DatenGeändert"), Steuerstring()); });
+    sg->addWidget(uebernehmen_, 6, 1);
     rechts->addWidget(sperren);
     rechts->addStretch(1);
     mitte->addLayout(rechts, 2);
@@ -337,6 +331,23 @@ void PlayerMovie::SetzeStatustexte(const QStringList& texte)
     ZeigeStatus(status_);
 }
 
+void PlayerMovie::SetzeBeschriftung(const PlayerBeschriftung& texte)
+{
+    for (int r = 0; r < 5; ++r) {
+        if (r < texte.bewertungen.size())
+            regler_[r].name->setText(texte.bewertungen[r]);
+        for (int i = 0; i < 3 && i < texte.schalter.size(); ++i)
+            regler_[r].schalter->setItemText(i, texte.schalter[i]);
+    }
+    for (int i = 0; i < 2 && i < texte.nullWerte.size(); ++i)
+        null_[i]->setText(texte.nullWerte[i]);
+    for (int i = 0; i < 6 && i < texte.sperren.size(); ++i)
+        sperre_[i]->setText(texte.sperren[i]);
+    for (int i = 0; i < 5 && i < texte.zahlen.size(); ++i)
+        zahl_[i]->setPrefix(texte.zahlen[i].isEmpty() ? QString() : texte.zahlen[i] + QLatin1Char(' '));
+    uebernehmen_->setToolTip(texte.uebernehmen);
+}
+
 void PlayerMovie::ZeigeSongPos(int rest, int laenge)
 {
     zeit_->setText(QStringLiteral("-%1 / %2").arg(Zeit(rest), Zeit(laenge)));
@@ -425,14 +436,8 @@ void PlayerMovie::ZeigeMenues(const QStringList& dbMenu, const QStringList& regl
         }
         m->addAction(dbMenu[i], this, [this, i] { emit FSCommand(QStringLiteral("DBMenü"), QString::number(i)); });
     }
-    for (int r = 0; r < 5 && r < reglerMenus.size(); ++r) {
-        // "Name: text": the rating's name leads its row.
-        const QString text = reglerMenus[r];
-        regler_[r].name->setToolTip(text);
-        const int doppelpunkt = text.indexOf(QLatin1Char(':'));
-        if (doppelpunkt > 0)
-            regler_[r].name->setText(text.left(doppelpunkt));
-    }
+    for (int r = 0; r < 5 && r < reglerMenus.size(); ++r)
+        regler_[r].name->setToolTip(reglerMenus[r]);
 }
 
 void PlayerMovie::SetVariable(const QString& name, const QString& value)

@@ -17,6 +17,7 @@ class QSlider;
 class QSpinBox;
 class QToolButton;
 class QProgressBar;
+class QPushButton;
 
 namespace movie {
 
@@ -33,6 +34,17 @@ struct PlayerQuelle {
     qint64 id = 0;              // as option line 21: a search's id, minus a list's id
     bool ueberschrift = false;  // a heading, not a source
     bool operator==(const PlayerQuelle&) const = default;
+};
+
+// The texts of the movie's own controls in the interface's language. The movie has none of its
+// own: the window hands them over as it hands the sources.
+struct PlayerBeschriftung {
+    QStringList bewertungen;   // the five ratings' names, Vorrang's first
+    QStringList schalter;      // a rating switch's states: off, on, on for all
+    QStringList nullWerte;     // the two 0-value switches: the first rating, the four others
+    QStringList sperren;       // title, interpreter and previous-day lock, sound file only, length filter, tempo steps
+    QStringList zahlen;        // previous-day minutes, shortest and longest length, tempo step, step growth
+    QString uebernehmen;       // the apply button's tip
 };
 
 // The player's state places: 0 playing, 1 paused, 2 stopped (place 3 is never set).
@@ -58,10 +70,11 @@ public:
     // The words beside the state's sign (playing, paused, stopped) in the interface's language;
     // without them the sign stands alone.
     void SetzeStatustexte(const QStringList& texte);
+    void SetzeBeschriftung(const PlayerBeschriftung& texte);
     void ZeigeSongPos(int rest, int laenge);
     void ZeigeDaten(const QString& steuerString);
     void ZeigeKnoepfe(const QString& chkLabel, const QString& header);
-    // dbMenu: the six entries in command order 0..5; reglerMenus: one text per rating.
+    // dbMenu: the six entries in command order 0..5; reglerMenus: one text per rating, its tip.
     void ZeigeMenues(const QStringList& dbMenu, const QStringList& reglerMenus);
 
     // Text input: the same values in their text forms.
@@ -109,6 +122,7 @@ private:
     QCheckBox* null_[2];
     QCheckBox* sperre_[7];
     QSpinBox* zahl_[5];
+    QPushButton* uebernehmen_;
     QLabel* statusLabel_;
     QStringList statustexte_;
     QVector<PlayerQuelle> quellen_;

@@ -36,6 +36,7 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\bText\((\d+)\))"},
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{"tbl\w+", (\d+)\})"},
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{QStringLiteral\("\w+"\), (\d+)\})"},
+        {"planning/frmZQFlashPlayer.cpp", "frmZQFlashPlayer", R"(strings_\.value\((\d+)\))"},
     };
     const auto quelle = testsupport::Textquelle();
     for (const Verwendung& v : verwendungen) {
