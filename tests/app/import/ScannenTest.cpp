@@ -504,6 +504,35 @@ TEST_F(Scannen, AConnectionClosedMidRunEndsTheRunAndCountsNothingUncommitted)
     EXPECT_EQ(s->ScanZaehler()[2], 0);
 }
 
+// Pictures in an Ogg file's comment header are fields like any other, but no comment: the title's
+// comment holds the file's other fields as mutagen reads them, and no picture.
+TEST_F(Scannen, OggPicturesStayOutOfTheComment)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string datei = (musik / "bilder.ogg").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' ogg-pictures '" + datei + "'").c_str()), 0)
+        << "the file needs ffmpeg, vorbis-tools and python3-mutagen (scripts/install-deps.sh)";
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' comment '" + datei + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[4096];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0);
+    std::istringstream in(zeilen);
+    std::string kommentar, bilder;
+    std::getline(in, kommentar);
+    std::getline(in, bilder);
+    ASSERT_EQ(bilder, "3") << "mutagen reads the three picture fields from the file";
+    ASSERT_FALSE(kommentar.empty());
+
+    Scan({datei});
+    const auto zeile = Titel(datei);
+    ASSERT_FALSE(zeile.empty());
+    EXPECT_EQ(zeile.at("TagTitel").AsText(), "Bilder");
+    EXPECT_EQ(zeile.at("TagKommentar").AsText(), kommentar);
+}
+
 // A folder made by lame, ffmpeg, oggenc and mutagen, gathered and scanned as the scan dialog
 // does: every title row says what mutagen reads from its file.
 TEST_F(Scannen, AFolderOfEncodedFilesReadsAsMutagenReadsIt)
