@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace fieldmerge;
 using namespace fmtest;
@@ -301,3 +306,79 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
         EXPECT_EQ(tags.DauerInSeks(), mp3.MPEGHeader() ? mp3.MPEGHeader()->Duration() : 0);
     }
 }
+
+// Reading a tag costs the same wherever its cover stands: the readers never touch the payload
+// they step over, so a cover that the scan did not read may lie in memory no one may read. Here
+// it does (pages without access), in every layout, for both tag libraries.
+TEST_F(MpegRoad, ASteppedOverCoverIsNeverLookedAtWhereverItStands)
+{
+    auto frame23 = [](const std::string& id, const Bytes& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        Bytes f = id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(n >> shift & 0xFF);
+        return f + Bytes(2, '\0') + body;
+    };
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const Bytes cover = Bytes("\0image/jpeg\0\3\0", 14) + Bytes(16 * page, '\0');
+    struct Case {
+        const char* what;
+        int version;
+        std::vector<Bytes> frames;   // "APIC" stands for the cover
+        size_t padding;
+    } cases[] = {
+        {"cover first", 3, {"APIC", "TIT2", "TPE1"}, 1024},
+        {"cover last, before padding", 3, {"TIT2", "TPE1", "APIC"}, 1024},
+        {"cover last, much padding", 3, {"TIT2", "TPE1", "APIC"}, 5 * page},
+        {"cover between", 3, {"TIT2", "APIC", "TPE1"}, 1024},
+        {"cover alone, before padding", 3, {"APIC"}, 1024},
+        {"2.4: cover last, before padding", 4, {"TIT2", "TPE1", "APIC"}, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes frames;
+        size_t coverAt = 0;
+        for (const Bytes& id : c.frames) {
+            const Bytes body = id == "APIC" ? cover : std::string(1, '\0') + (id == "TIT2" ? "Song" : "Band");
+            if (id == "APIC")
+                coverAt = 10 + frames.size() + 10 + 14;
+            frames += c.version == 3 ? frame23(id, body) : id3v24Frame(id, body);
+        }
+        const Bytes file = id3v2Tag(c.version, frames + Bytes(c.padding, '\0')) + mpegFrames(60) +
+                           id3v1("v1", "v1 artist", "", "", "", 0, 0);
+        const std::string path = write("cover.mp3", file);
+
+        const size_t size = (file.size() + page - 1) / page * page;
+        void* mem = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mem, MAP_FAILED);
+        auto* held = static_cast<uint8_t*>(mem);
+        std::memcpy(held, file.data(), file.size());
+        const size_t from = (coverAt + page - 1) / page * page, to = (coverAt + cover.size() - 14) / page * page;
+        ASSERT_GT(to, from);
+        ASSERT_EQ(::mprotect(held + from, to - from, PROT_NONE), 0);
+
+        EXPECT_EXIT(
+            {
+                bool ok = true;
+                if (c.version == 3) {
+                    frametide::clsID3v2 v23;
+                    v23.ReadTagBytes(path, held, file.size(), file.size(), true);
+                    ok = v23.GetFrameValue(frametide::eTitle) == (c.frames.size() > 1 ? "Song" : "") &&
+                         v23.GetFrameValue(frametide::eArtist) == (c.frames.size() > 1 ? "Band" : "");
+                }
+                tagstone::cFileBytes bytes;
+                bytes.Head = held;
+                bytes.HeadSize = file.size();
+                bytes.Tail = held + file.size() - 128;
+                bytes.TailSize = 128;
+                bytes.FileSize = static_cast<int64_t>(file.size());
+                tagstone::cMP3File mp3;
+                ok = ok && mp3.ReadBytes(path, bytes) && mp3.HasMPEG() && mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() &&
+                     mp3.ID3Tags()->ID3V2Tag()->Version() == c.version;
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ::munmap(mem, size);
+    }
+}
+
