@@ -318,6 +318,47 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 261 AND Genre = 'Cover'"), 1);
 }
 
+// ID3v2.4 writes genre references without parentheses: "17", "RX", "CR". They give the genre
+// mutagen makes of them; a bare number in a version 2.3 tag stays the text it is.
+TEST_F(Scannen, Version24GenreReferencesGiveTheirGenre)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string ordner = (dir.path / "genres").string();
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' genres '" + ordner + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[1024];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0) << "the files need ffmpeg and python3-mutagen (scripts/install-deps.sh)";
+    std::vector<std::vector<std::string>> dateien;
+    std::istringstream in(zeilen);
+    for (std::string zeile; std::getline(in, zeile);) {
+        std::vector<std::string> felder;
+        std::istringstream f(zeile);
+        for (std::string feld; std::getline(f, feld, '\t');)
+            felder.push_back(feld);
+        ASSERT_EQ(felder.size(), 4u) << zeile;
+        dateien.push_back(felder);
+    }
+    ASSERT_EQ(dateien.size(), 6u);
+    std::vector<std::string> pfade;
+    for (const auto& d : dateien)
+        pfade.push_back(ordner + "/" + d[0]);
+    Scan(pfade);
+    for (const auto& d : dateien) {
+        SCOPED_TRACE(d[0]);
+        const std::int64_t key = Titel(ordner + "/" + d[0])["GenreID"].AsInt();
+        const std::string name = db.OpenRecordset("SELECT Genre FROM tblID3Genres WHERE GenreID = ?", {key})
+                                     .Fields(0).GetValue().AsText();
+        EXPECT_EQ(name, d[1] == "4" ? d[2] : d[3]);
+        if (d[3] == "17" || d[3] == "0") {
+            EXPECT_EQ(key < 256, d[1] == "4") << "the standard key, or a genre of its own";
+        }
+    }
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE Genre IN ('RX', 'CR')"), 0);
+}
+
 TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)
 {
     struct Fall {

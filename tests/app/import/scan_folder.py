@@ -9,6 +9,10 @@ reads from each of them.
   scan_folder.py ogg-pictures FILE
                              writes an Ogg Vorbis file whose comment header carries pictures
                              (METADATA_BLOCK_PICTURE, COVERART, COVERARTMIME) among other fields
+  scan_folder.py genres DIR  writes MP3 files whose genre frame holds genre references as the
+                             ID3v2.4 standard writes them (bare numbers, RX, CR) and a version 2.3
+                             one with a bare number; prints per file: name, version, the genre
+                             mutagen makes of it, the frame's text as stored
   scan_folder.py comment FILE
                              prints, as mutagen reads the Ogg file, its other fields that the
                              title's comment holds ("KEY=value" of every field with no other "="
@@ -127,6 +131,25 @@ def comment(path: Path) -> None:
     print(sum(1 for k, v in fields if k.upper() in PICTURES and "=" not in v))
 
 
+def genres(d: Path) -> None:
+    d.mkdir(parents=True, exist_ok=True)
+    ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a", "libmp3lame", "-b:a", "64k",
+           "-map_metadata", "-1", str(d / "audio.tmp.mp3"))
+    audio = (d / "audio.tmp.mp3").read_bytes()
+    (d / "audio.tmp.mp3").unlink()
+    for name, version, text in (("v24-17", 4, ["17"]), ("v24-rx", 4, ["RX"]), ("v24-cr", 4, ["CR"]),
+                                ("v24-jazz", 4, ["Jazz"]), ("v24-0", 4, ["0"]), ("v23-17", 3, ["17"])):
+        path = d / f"{name}.mp3"
+        path.write_bytes(audio)
+        t = ID3()
+        t.add(TIT2(encoding=3, text=[name]))
+        t.add(TCON(encoding=3, text=text))
+        t.save(str(path), v2_version=version)
+    for path in sorted(d.glob("*.mp3")):
+        t = ID3(str(path), translate=False)
+        print("\t".join([path.name, str(t.version[1]), t["TCON"].genres[0], t["TCON"].text[0]]))
+
+
 def first(values) -> str:
     return "/".join(str(v) for v in values) if values else ""
 
@@ -173,6 +196,9 @@ def main() -> int:
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "ogg-pictures":
         ogg_pictures(Path(sys.argv[2]))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "genres":
+        genres(Path(sys.argv[2]))
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "comment":
         comment(Path(sys.argv[2]))
