@@ -48,13 +48,7 @@ Bytes Resynchronise(const Bytes& in)
 
 class FrameSizeChooser {
 public:
-    FrameSizeChooser(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size)
-    {
-        std::size_t n = size;
-        while (n > 0 && data[n - 1] == 0)
-            --n;
-        m_zeroFrom = n;
-    }
+    FrameSizeChooser(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size), m_zeroFrom(size) {}
 
     // Plain 32-bit first, as ID3v2.3 defines; older versions of this library wrote syncsafe
     // sizes, which are taken where only they end on a frame, padding or the tag's end.
@@ -73,16 +67,39 @@ private:
         std::uint64_t end = bodyStart + size;
         if (end > m_size)
             return false;
-        if (end >= m_zeroFrom)
-            return true; // the tag's end or the padding
+        if (end == m_size)
+            return true; // the tag's end
+        if (m_data[end] == 0)
+            return OnlyZerosFrom(static_cast<std::size_t>(end)); // the padding
         if (m_size - end < 10)
             return false;
         return StartsFrame(std::string(reinterpret_cast<const char*>(m_data + end), 4));
     }
 
+    // Whether every byte from `at` to the tag's end is 0. Only bytes from `at` on are looked at,
+    // each at most once over all calls: a payload that the caller stepped over and left unread
+    // before the padding is never touched, and a large one costs nothing.
+    bool OnlyZerosFrom(std::size_t at) const
+    {
+        if (at >= m_zeroFrom)
+            return true;
+        if (at < m_nonZeroEnd)
+            return false;
+        std::size_t i = at;
+        while (i < m_zeroFrom && m_data[i] == 0)
+            ++i;
+        if (i == m_zeroFrom) {
+            m_zeroFrom = at;
+            return true;
+        }
+        m_nonZeroEnd = i + 1;
+        return false;
+    }
+
     const std::uint8_t* m_data;
     std::size_t m_size;
-    std::size_t m_zeroFrom; // every byte from here on is 0
+    mutable std::size_t m_zeroFrom;        // every byte from here on is 0
+    mutable std::size_t m_nonZeroEnd = 0;  // the byte just before here is not 0
 };
 
 // A compressed frame (not encrypted) is inflated: its body then holds the plain data, and the
