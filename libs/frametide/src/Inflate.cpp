@@ -8,14 +8,13 @@ namespace frametide {
 
 namespace {
 
-constexpr std::uint64_t kMaxInflated = std::uint64_t{1} << 28;
 constexpr std::uint64_t kMaxRatio = 1032; // zlib cannot expand further
 
 } // namespace
 
-bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, Bytes& out)
+bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::uint64_t most, Bytes& out)
 {
-    const std::uint64_t limit = std::min<std::uint64_t>(kMaxInflated, std::uint64_t{n} * kMaxRatio + 64);
+    const std::uint64_t limit = std::min<std::uint64_t>(most, std::uint64_t{n} * kMaxRatio + 64);
     if (expected > limit)
         return false;
     z_stream z{};

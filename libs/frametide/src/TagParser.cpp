@@ -9,6 +9,8 @@
 #include "clsRaw_Frame.h"
 #include "frametide/Error.h"
 
+#include <common/FrameBounds.h>
+
 namespace frametide {
 
 namespace {
@@ -102,20 +104,24 @@ private:
     mutable std::size_t m_nonZeroEnd = 0;  // the byte just before here is not 0
 };
 
-// A compressed frame (not encrypted) is inflated: its body then holds the plain data, and the
-// compression and grouping flags go, so it is read like any frame and written back plain. A body
-// that does not inflate stays as it is.
+// A compressed frame (not encrypted) that the object reads (a text, web or comment frame) is
+// inflated: its body then holds the plain data, and the compression and grouping flags go, so it is
+// read like any frame and written back plain. Any other compressed frame, one that would inflate
+// past framebounds::kMaxDecodedFrame, and a body that does not inflate stay as they are: read as
+// no value, and written back byte for byte.
 void InflateCompressed(FrameHeader& header, Bytes& body)
 {
     constexpr std::uint8_t kCompressed = 0x80, kEncrypted = 0x40, kGrouped = 0x20;
     const std::uint8_t flags = header.flags[1];
-    if (!(flags & kCompressed) || (flags & kEncrypted))
+    if (!(flags & kCompressed) || (flags & kEncrypted) || GetFrameKind(header.frameID) == FrameKind::Other)
         return;
     const std::size_t at = 4 + ((flags & kGrouped) ? 1 : 0);
     if (body.size() <= at)
         return;
     Bytes plain;
-    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()), plain) || plain.empty())
+    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()),
+                 static_cast<std::uint64_t>(framebounds::kMaxDecodedFrame), plain) ||
+        plain.empty())
         return;
     body.swap(plain);
     header.flags[1] = static_cast<std::uint8_t>(flags & ~(kCompressed | kGrouped));
@@ -263,9 +269,8 @@ void ParseFrames(const std::uint8_t* bytes, std::size_t size, std::uint8_t heade
         pos = bodyStart + static_cast<std::size_t>(frameSize);
         if (frameSize == 0)
             continue; // a frame of size 0 holds nothing: skipped
-        if (skipUnused && !(header.flags[1] & 0x80)
-            && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
-            continue; // stepped over: nothing asks for these bytes
+        if (skipUnused && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
+            continue; // stepped over: nothing asks for these bytes, compressed or not
         Bytes body(begin, begin + frameSize);
         InflateCompressed(header, body);
 

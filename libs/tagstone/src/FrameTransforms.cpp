@@ -2,6 +2,8 @@
 
 #include "TextCodec.h"
 
+#include <common/FrameBounds.h>
+
 #include <zlib.h>
 
 namespace tagstone::detail {
@@ -10,7 +12,6 @@ namespace {
 
 // zlib cannot expand by more than about 1032:1; larger claims are not believed.
 constexpr int64_t kMaxInflateRatio = 1032;
-constexpr int64_t kMaxInflated = int64_t(1) << 28;
 
 std::string DecodeStrings(uint8_t encoding, const uint8_t* text, size_t count)
 {
@@ -67,7 +68,7 @@ bool RemoveUnsync(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int
 
 bool Decompress(std::vector<uint8_t>& data, int64_t declaredSize)
 {
-    if (declaredSize <= 0 || declaredSize > kMaxInflated
+    if (declaredSize <= 0 || declaredSize > framebounds::kMaxDecodedFrame
         || declaredSize > static_cast<int64_t>(data.size()) * kMaxInflateRatio + 64)
         return false;
     std::vector<uint8_t> out(static_cast<size_t>(declaredSize));
