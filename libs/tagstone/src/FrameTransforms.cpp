@@ -90,6 +90,21 @@ std::string DecodeTextFrame(const std::string& id, const std::vector<uint8_t>& d
     return Join(parts, 0, "/");
 }
 
+std::string DecodeGenreFrame24(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 2)
+        return std::string();
+    std::vector<std::string> parts = SplitAtNul(DecodeStrings(data[0], data.data() + 1, data.size() - 1));
+    for (std::string& p : parts) {
+        bool number = !p.empty() && p.size() <= 3;
+        for (char c : p)
+            number = number && c >= '0' && c <= '9';
+        if (p == "RX" || p == "CR" || (number && std::stoi(p) <= 255))
+            p = "(" + p + ")";
+    }
+    return Join(parts, 0, "/");
+}
+
 bool IsFrameIDAt(const uint8_t* body, int64_t size, int64_t i, int idLength)
 {
     if (i < 0 || i + idLength > size)
