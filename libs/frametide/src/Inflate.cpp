@@ -32,7 +32,8 @@ bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::
         }
         z.next_out = out.data() + z.total_out;
         z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-        rc = inflate(&z, Z_NO_FLUSH);
+        // Output of the declared size in one call: zlib then keeps no window of its own.
+        rc = inflate(&z, expected > 0 ? Z_FINISH : Z_NO_FLUSH);
         if (rc == Z_BUF_ERROR && z.avail_in == 0)
             break; // the stream ends without its end mark
     }

@@ -72,8 +72,18 @@ bool Decompress(std::vector<uint8_t>& data, int64_t declaredSize)
         || declaredSize > static_cast<int64_t>(data.size()) * kMaxInflateRatio + 64)
         return false;
     std::vector<uint8_t> out(static_cast<size_t>(declaredSize));
-    uLongf outLength = static_cast<uLongf>(declaredSize);
-    if (uncompress(out.data(), &outLength, data.data(), static_cast<uLong>(data.size())) != Z_OK)
+    // In one call into the whole output: zlib then keeps no window of its own.
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = data.data();
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    const uLong outLength = z.total_out;
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
         return false;
     out.resize(outLength);
     data.swap(out);
