@@ -196,6 +196,7 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
+    Startpflege::EntferneBildfelderAusKommentaren();
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 

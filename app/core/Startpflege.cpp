@@ -6,6 +6,11 @@
 
 #include "planning/PlanTabellen.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Startpflege {
 
 namespace {
@@ -28,6 +33,51 @@ struct Stammtabelle {
 constexpr const char* kOhneTagTitelIndex =
     "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
     "WHERE TagTitel IS NULL OR TagTitel = ''";
+
+// The settings-store key that tells that the picture fields were cut out of stored comments.
+const QString kBildfelderEntfernt = QStringLiteral("Startpflege.BildfelderEntfernt");
+
+// The items of a comment the Ogg reader appended, without the picture fields; nothing when the
+// comment has none.
+std::optional<std::string> OhneBildfelder(const std::string& kommentar)
+{
+    static const char* const kSchluessel[] = {"METADATA_BLOCK_PICTURE=", "COVERART=", "COVERARTMIME="};
+    auto istBild = [](std::string_view teil) {
+        for (std::string_view s : kSchluessel) {
+            if (teil.size() < s.size())
+                continue;
+            bool gleich = true;
+            for (std::size_t i = 0; i < s.size() && gleich; ++i) {
+                const char c = teil[i];
+                gleich = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == s[i];
+            }
+            if (gleich)
+                return true;
+        }
+        return false;
+    };
+    // Items are joined by ";"; a picture's base64 text holds none, other values may.
+    std::string rest;
+    bool weg = false, erstes = true;
+    std::size_t von = 0;
+    for (;;) {
+        const std::size_t bis = kommentar.find(';', von);
+        const std::string_view teil =
+            std::string_view(kommentar).substr(von, bis == std::string::npos ? std::string::npos : bis - von);
+        if (istBild(teil)) {
+            weg = true;
+        } else {
+            if (!erstes)
+                rest += ';';
+            rest += teil;
+            erstes = false;
+        }
+        if (bis == std::string::npos)
+            break;
+        von = bis + 1;
+    }
+    return weg ? std::optional<std::string>(rest) : std::nullopt;
+}
 
 constexpr Stammtabelle kStammtabellen[] = {
     {"tblInterpreten", "Interpret", "InterpretID"},
@@ -130,6 +180,41 @@ void NULLFelderEntfernen()
                       " WHERE " + name + " IS NULL)",
                   {id});
         basGlobal::LeereStammdatenIDs[i] = id;
+    }
+}
+
+void EntferneBildfelderAusKommentaren()
+{
+    jet::Connection& c = Titel();
+    try {
+        if (basTools::HoleFormWert(kBildfelderEntfernt, -1, QStringLiteral("~")) == QLatin1String("1"))
+            return;
+        // The ids first: the comments themselves can be hundreds of KB each.
+        std::vector<std::int64_t> ids;
+        for (jet::Recordset rs = c.OpenRecordset(
+                 "SELECT TitelID FROM tblTitel WHERE lower(substr(VollerPfad, -4)) = '.ogg' AND "
+                 "(instr(upper(TagKommentar), 'METADATA_BLOCK_PICTURE=') > 0 OR instr(upper(TagKommentar), 'COVERART') > 0)",
+                 {}, jet::LockType::ReadOnly);
+             !rs.Eof(); rs.MoveNext())
+            ids.push_back(rs.Fields(0).GetValue().AsInt());
+        c.BeginTrans();
+        try {
+            for (const std::int64_t id : ids) {
+                jet::Recordset rs = c.OpenRecordset("SELECT TagKommentar FROM tblTitel WHERE TitelID = ?", {id},
+                                                    jet::LockType::ReadOnly);
+                if (rs.Eof())
+                    continue;
+                if (auto neu = OhneBildfelder(rs.Fields(0).GetValue().AsText()))
+                    c.Execute("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID = ?", {*neu, id});
+            }
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            throw;
+        }
+        basTools::SetzeFormWert(kBildfelderEntfernt, QStringLiteral("1"));
+    } catch (...) {
+        // Tried again at the next start; the titles are as they were.
     }
 }
 

@@ -29,6 +29,13 @@ void SetzeMixerKnopf(std::function<void(bool hatTitel)> knopf);
 // titles pointing to a Null-named row pointed to it, and its key kept in LeereStammdatenIDs.
 void NULLFelderEntfernen();
 
+// Once per database: earlier scans appended an Ogg file's picture fields to its title's comment.
+// Cuts the items beginning "METADATA_BLOCK_PICTURE=", "COVERART=" or "COVERARTMIME=" (any case)
+// out of the TagKommentar of Ogg titles, keeps the other items, and writes no edit stamp. That it
+// ran is kept in the settings store; a run that fails changes nothing and is tried at the next
+// start. Never fails.
+void EntferneBildfelderAusKommentaren();
+
 // Titles with an empty or Null TagTitel get their Dateiname; only they are read, by an index of
 // exactly those titles, made here when an older database lacks it (once: that reads every title).
 void SetzeLeereTagTitel();

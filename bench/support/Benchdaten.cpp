@@ -413,6 +413,24 @@ std::vector<fs::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl)
     return pfade;
 }
 
+std::vector<std::pair<std::string, std::vector<fs::path>>> Mp3LayoutDateien(unsigned seed, std::size_t anzahl)
+{
+    const fs::path ordner = Ordner() / ("mp3layout-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)));
+    std::vector<std::pair<std::string, std::vector<fs::path>>> lagen;
+    for (const char* lage : {"cover-first", "cover-last", "cover-alone", "no-cover", "compressed"})
+        lagen.push_back({lage, Mp3Namen(ordner / lage, anzahl)});
+    if (fs::exists(ordner / ".fertig"))
+        return lagen;
+    fs::create_directories(ordner);
+    PruefePlatz(ordner, static_cast<std::uintmax_t>(anzahl) * 5 * 600000);
+    std::fprintf(stderr, "bench data: making %zu MP3 files for each of 5 tag layouts ...\n", anzahl);
+    const std::string befehl = std::string("/usr/bin/python3 '") + QUILVAREN_BENCH_SUPPORT_DIR + "/mp3_layouts.py' '" +
+                               ordner.string() + "' " + Zahl(seed) + " " + Zahl(static_cast<long long>(anzahl));
+    if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / ".fertig"))
+        throw std::runtime_error("bench data: making the tag layout files failed (ffmpeg, lame, python3-mutagen)");
+    return lagen;
+}
+
 static fs::path TitelOrdner(const Bestand& b)
 {
     // The files depend on the titles only, so bases that differ in their log share them.

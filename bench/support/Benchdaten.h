@@ -74,6 +74,13 @@ std::vector<std::filesystem::path> Mp3Dateien(unsigned seed, std::size_t anzahl)
 // texts, several values, a cover of 50 to 500 KB). Made once per (seed, anzahl).
 std::vector<std::filesystem::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl);
 
+// `anzahl` MP3 files for each layout of an ID3v2.3 tag written by mutagen (mp3_layouts.py):
+// "cover-first", "cover-last" (before the padding, as mutagen writes it), "cover-alone",
+// "no-cover" and "compressed" (the title frame compressed); 20 audio bodies of 5 to 20 s, covers
+// of 50 to 500 KB. Made once per (seed, anzahl); returns each layout with its paths, in that order.
+std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> Mp3LayoutDateien(unsigned seed,
+                                                                                         std::size_t anzahl);
+
 // The path that title `titelID` of Bestand `b` holds in VollerPfad: an MP3 file, or an Ogg Vorbis
 // file for a fifth of the titles (SFTyp "ogg").
 std::filesystem::path TitelPfad(const Bestand& b, long long titelID);

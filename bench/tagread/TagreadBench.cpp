@@ -1,8 +1,11 @@
 // Tag reading as whole processes: tagread against a small TagLib program (taglibread) over the
 // same 2,000 generated MP3 files (0.3 to 4 MB, a quarter with a cover picture, a third with UTF-16
 // texts), once over all of them and once over those with a cover; then over 500 files as a real
-// library holds them (bodies encoded by lame, ID3v2.4 tags with covers written by mutagen). Each
-// program reads the list of paths on standard input; one warm-up run, then the median of five.
+// library holds them (bodies encoded by lame, ID3v2.4 tags with covers written by mutagen); then
+// over 1,000 files for each layout of an ID3v2.3 tag written by mutagen (cover first, cover last
+// before the padding, cover alone, no cover, a compressed title frame), so that no layout reads
+// slower than the others. Each program reads the list of paths on standard input; one warm-up
+// run, then the median of five.
 // Goal: tagread at least twice as fast as the peer, that is its time at most 0.5 times the peer's.
 #include "Benchdaten.h"
 
@@ -77,6 +80,12 @@ int main(int argc, char** argv)
     } catch (const benchdaten::KeinPlatz&) {
         benchdaten::DruckeKeinPlatz(v24, "goal <= 0.50 x TagLib");
     }
+    std::vector<std::pair<std::string, std::vector<fs::path>>> lagen;
+    try {
+        lagen = benchdaten::Mp3LayoutDateien(1, 1000);
+    } catch (const benchdaten::KeinPlatz&) {
+        benchdaten::DruckeKeinPlatz("tag reading, 1,000 MP3 files with ID3v2.3 tags per layout", "goal <= 0.50 x TagLib");
+    }
     std::vector<fs::path> dateien;
     try {
         dateien = benchdaten::Mp3Dateien(1, 2000);
@@ -111,6 +120,14 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, fs::path>> messungen{{alle, listeAlle}, {bilder, listeBilder}};
     if (!dateienV24.empty())
         messungen.push_back({v24, listeV24});
+    for (const auto& [lage, pfade] : lagen) {
+        const fs::path liste = benchdaten::Ordner() / ("tagread-" + lage + ".txt");
+        FILE* f = std::fopen(liste.c_str(), "w");
+        for (const fs::path& p : pfade)
+            std::fprintf(f, "%s\n", p.c_str());
+        std::fclose(f);
+        messungen.push_back({"tag reading, 1,000 MP3 files, ID3v2.3 by mutagen, " + lage + ", whole process", liste});
+    }
     for (const auto& [messung, liste] : messungen) {
         const auto [wir, andere] = Vergleiche(tagread, peer, liste);
         if (wir < 0 || andere < 0) {

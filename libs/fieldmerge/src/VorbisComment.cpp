@@ -78,6 +78,12 @@ std::optional<int> YearOfDate(std::string_view text)
     return std::nullopt;
 }
 
+bool IsPictureField(std::string_view key)
+{
+    const std::string k = upper(key);
+    return k == "METADATA_BLOCK_PICTURE" || k == "COVERART" || k == "COVERARTMIME";
+}
+
 void LiesVorbisKommentar(std::string_view comment, TagRecord& rec)
 {
     size_t eq = comment.find('=');
@@ -100,7 +106,7 @@ void LiesVorbisKommentar(std::string_view comment, TagRecord& rec)
     else if (key == "DATE") {
         if (auto y = YearOfDate(value))
             rec.Jahr = std::to_string(*y);
-    } else
+    } else if (!IsPictureField(key))
         append(rec.Kommentar, comment);
 }
 

@@ -8,14 +8,13 @@ namespace frametide {
 
 namespace {
 
-constexpr std::uint64_t kMaxInflated = std::uint64_t{1} << 28;
 constexpr std::uint64_t kMaxRatio = 1032; // zlib cannot expand further
 
 } // namespace
 
-bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, Bytes& out)
+bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::uint64_t most, Bytes& out)
 {
-    const std::uint64_t limit = std::min<std::uint64_t>(kMaxInflated, std::uint64_t{n} * kMaxRatio + 64);
+    const std::uint64_t limit = std::min<std::uint64_t>(most, std::uint64_t{n} * kMaxRatio + 64);
     if (expected > limit)
         return false;
     z_stream z{};
@@ -33,7 +32,8 @@ bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, Bytes
         }
         z.next_out = out.data() + z.total_out;
         z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-        rc = inflate(&z, Z_NO_FLUSH);
+        // Output of the declared size in one call: zlib then keeps no window of its own.
+        rc = inflate(&z, expected > 0 ? Z_FINISH : Z_NO_FLUSH);
         if (rc == Z_BUF_ERROR && z.avail_in == 0)
             break; // the stream ends without its end mark
     }

@@ -8,8 +8,9 @@
 namespace frametide {
 
 // Inflates the zlib stream p[0..n) into out. expected > 0 is the size the frame declares, and the
-// result must have exactly that size; expected 0 takes whatever size comes out, up to 256 MB.
-// False for a damaged stream or an unbelievable size.
-bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, Bytes& out);
+// result must have exactly that size; expected 0 takes whatever size comes out. Either way the
+// result is at most `most` bytes. False for a damaged stream or a size past `most` or past what
+// zlib can reach.
+bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::uint64_t most, Bytes& out);
 
 } // namespace frametide

@@ -14,6 +14,9 @@ namespace frametide {
 
 namespace {
 
+// A rewrite keeps every frame of the old tag, so it inflates each whole: no larger than a tag.
+constexpr std::uint64_t kMaxKeptFrame = std::uint64_t{1} << 28;
+
 // One frame of the old tag with its frame-level transformations undone.
 struct OldFrame {
     std::string id;
@@ -165,7 +168,7 @@ private:
                 f.compressed = true;
             } else {
                 Bytes plain;
-                if (!Inflate(f.data.data(), f.data.size(), hasLength ? f.dataLength : 0, plain))
+                if (!Inflate(f.data.data(), f.data.size(), hasLength ? f.dataLength : 0, kMaxKeptFrame, plain))
                     Damaged(file, source, "the compressed frame " + id + " does not inflate");
                 f.data.swap(plain);
             }

@@ -9,6 +9,8 @@
 #include "clsRaw_Frame.h"
 #include "frametide/Error.h"
 
+#include <common/FrameBounds.h>
+
 namespace frametide {
 
 namespace {
@@ -48,13 +50,7 @@ Bytes Resynchronise(const Bytes& in)
 
 class FrameSizeChooser {
 public:
-    FrameSizeChooser(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size)
-    {
-        std::size_t n = size;
-        while (n > 0 && data[n - 1] == 0)
-            --n;
-        m_zeroFrom = n;
-    }
+    FrameSizeChooser(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size), m_zeroFrom(size) {}
 
     // Plain 32-bit first, as ID3v2.3 defines; older versions of this library wrote syncsafe
     // sizes, which are taken where only they end on a frame, padding or the tag's end.
@@ -73,32 +69,59 @@ private:
         std::uint64_t end = bodyStart + size;
         if (end > m_size)
             return false;
-        if (end >= m_zeroFrom)
-            return true; // the tag's end or the padding
+        if (end == m_size)
+            return true; // the tag's end
+        if (m_data[end] == 0)
+            return OnlyZerosFrom(static_cast<std::size_t>(end)); // the padding
         if (m_size - end < 10)
             return false;
         return StartsFrame(std::string(reinterpret_cast<const char*>(m_data + end), 4));
     }
 
+    // Whether every byte from `at` to the tag's end is 0. Only bytes from `at` on are looked at,
+    // each at most once over all calls: a payload that the caller stepped over and left unread
+    // before the padding is never touched, and a large one costs nothing.
+    bool OnlyZerosFrom(std::size_t at) const
+    {
+        if (at >= m_zeroFrom)
+            return true;
+        if (at < m_nonZeroEnd)
+            return false;
+        std::size_t i = at;
+        while (i < m_zeroFrom && m_data[i] == 0)
+            ++i;
+        if (i == m_zeroFrom) {
+            m_zeroFrom = at;
+            return true;
+        }
+        m_nonZeroEnd = i + 1;
+        return false;
+    }
+
     const std::uint8_t* m_data;
     std::size_t m_size;
-    std::size_t m_zeroFrom; // every byte from here on is 0
+    mutable std::size_t m_zeroFrom;        // every byte from here on is 0
+    mutable std::size_t m_nonZeroEnd = 0;  // the byte just before here is not 0
 };
 
-// A compressed frame (not encrypted) is inflated: its body then holds the plain data, and the
-// compression and grouping flags go, so it is read like any frame and written back plain. A body
-// that does not inflate stays as it is.
+// A compressed frame (not encrypted) that the object reads (a text, web or comment frame) is
+// inflated: its body then holds the plain data, and the compression and grouping flags go, so it is
+// read like any frame and written back plain. Any other compressed frame, one that would inflate
+// past framebounds::kMaxDecodedFrame, and a body that does not inflate stay as they are: read as
+// no value, and written back byte for byte.
 void InflateCompressed(FrameHeader& header, Bytes& body)
 {
     constexpr std::uint8_t kCompressed = 0x80, kEncrypted = 0x40, kGrouped = 0x20;
     const std::uint8_t flags = header.flags[1];
-    if (!(flags & kCompressed) || (flags & kEncrypted))
+    if (!(flags & kCompressed) || (flags & kEncrypted) || GetFrameKind(header.frameID) == FrameKind::Other)
         return;
     const std::size_t at = 4 + ((flags & kGrouped) ? 1 : 0);
     if (body.size() <= at)
         return;
     Bytes plain;
-    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()), plain) || plain.empty())
+    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()),
+                 static_cast<std::uint64_t>(framebounds::kMaxDecodedFrame), plain) ||
+        plain.empty())
         return;
     body.swap(plain);
     header.flags[1] = static_cast<std::uint8_t>(flags & ~(kCompressed | kGrouped));
@@ -246,9 +269,8 @@ void ParseFrames(const std::uint8_t* bytes, std::size_t size, std::uint8_t heade
         pos = bodyStart + static_cast<std::size_t>(frameSize);
         if (frameSize == 0)
             continue; // a frame of size 0 holds nothing: skipped
-        if (skipUnused && !(header.flags[1] & 0x80)
-            && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
-            continue; // stepped over: nothing asks for these bytes
+        if (skipUnused && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
+            continue; // stepped over: nothing asks for these bytes, compressed or not
         Bytes body(begin, begin + frameSize);
         InflateCompressed(header, body);
 

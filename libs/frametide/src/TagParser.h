@@ -42,9 +42,9 @@ std::uint32_t PaddingFor(std::uint64_t s);
 // order. Damage raises error 116 for the file; frames appended before it stay.
 void ParseFrames(Bytes data, std::uint8_t headerFlags, clsFrames& frames,
                  const std::string& file, const std::string& source);
-// The same over bytes that stay the caller's. skipUnused: uncompressed frames that hold
-// pictures, objects or private data ("APIC", "GEOB", "PRIV") are stepped over without looking
-// at their payload and are not added.
+// The same over bytes that stay the caller's. skipUnused: frames that hold pictures, objects or
+// private data ("APIC", "GEOB", "PRIV") are stepped over without looking at their payload and
+// are not added.
 void ParseFrames(const std::uint8_t* data, std::size_t size, std::uint8_t headerFlags, clsFrames& frames,
                  const std::string& file, const std::string& source, bool skipUnused);
 

@@ -4,6 +4,8 @@
 #include "HelperFunctions.h"
 #include "TextCodec.h"
 
+#include <common/FrameBounds.h>
+
 #include <algorithm>
 
 namespace tagstone::detail {
@@ -16,6 +18,8 @@ std::string FrameID(const uint8_t* bytes, size_t count)
 }
 
 } // namespace
+
+bool IsUsedFrame(const std::string& id) { return (!id.empty() && id[0] == 'T') || id == "COMM"; }
 
 FrameResult ID3V22FrameReader::ReadFrame(const uint8_t* b, int64_t n, cID3V22Frame& f)
 {
@@ -74,6 +78,17 @@ FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncs
     if (skipUnused && !(f.formatFlags_ & 0x80) && (f.id_ == "APIC" || f.id_ == "GEOB" || f.id_ == "PRIV")) {
         r.accepted = true;
         return r;
+    }
+    if ((f.formatFlags_ & 0xC0) == 0x80) {
+        // Inflated only where it is read, and only so far.
+        if (!IsUsedFrame(f.id_)) {
+            r.accepted = true;
+            return r;
+        }
+        if (decompressedSize < 0 || decompressedSize > framebounds::kMaxDecodedFrame) {
+            r.dropped = true;
+            return r;
+        }
     }
     f.data_.assign(b + at, b + kHeaderLength + size);
     r.accepted = ProcessFlags(f, decompressedSize) || f.encrypted_;
@@ -165,10 +180,29 @@ FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t posit
         r.accepted = true;
         return r;
     }
+    const bool unsync = (f.formatFlags_ & 0x02) || tagUnsync;
+    if (!(f.formatFlags_ & 0x04) && (unsync || (f.formatFlags_ & 0x08))) {
+        // Decoded only where it is read, and only so far. Undoing unsynchronisation at most
+        // halves the data.
+        if (!IsUsedFrame(f.id_)) {
+            r.accepted = true;
+            return r;
+        }
+        if (((f.formatFlags_ & 0x08) && dataLength > framebounds::kMaxDecodedFrame) ||
+            (unsync && size - additions > 2 * framebounds::kMaxDecodedFrame)) {
+            r.dropped = true;
+            return r;
+        }
+    }
     // The source refuses a read past the end of the file before it allocates.
     if (!file.Read(at, size - additions, f.data_))
         return r;
     r.accepted = ProcessFlags(f, tagUnsync, (f.formatFlags_ & 0x01) != 0, dataLength) || f.encrypted_;
+    if (r.accepted && !f.encrypted_ && unsync && static_cast<int64_t>(f.data_.size()) > framebounds::kMaxDecodedFrame) {
+        f.data_.clear();
+        r.accepted = false;
+        r.dropped = true;
+    }
     return r;
 }
 

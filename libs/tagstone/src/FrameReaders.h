@@ -10,7 +10,14 @@ struct FrameResult {
     bool accepted = false;
     bool padding = false;     // the bytes where an ID should start begin with 0x00
     bool empty = false;       // a frame header declaring size 0: nothing to read, skipped
+    // A text or comment frame whose decoded data would exceed framebounds::kMaxDecodedFrame:
+    // left out, and the frames after it are read.
+    bool dropped = false;
 };
+
+// The frames whose data the library's clients read: text frames and comments. Another frame that
+// asks for inflating or undoing unsynchronisation is kept without its data.
+bool IsUsedFrame(const std::string& id);
 
 // Version 2.2: 3-character ID, 3-byte size, no flags.
 class ID3V22FrameReader {

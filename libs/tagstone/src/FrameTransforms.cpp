@@ -2,6 +2,8 @@
 
 #include "TextCodec.h"
 
+#include <common/FrameBounds.h>
+
 #include <zlib.h>
 
 namespace tagstone::detail {
@@ -10,7 +12,6 @@ namespace {
 
 // zlib cannot expand by more than about 1032:1; larger claims are not believed.
 constexpr int64_t kMaxInflateRatio = 1032;
-constexpr int64_t kMaxInflated = int64_t(1) << 28;
 
 std::string DecodeStrings(uint8_t encoding, const uint8_t* text, size_t count)
 {
@@ -67,12 +68,22 @@ bool RemoveUnsync(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int
 
 bool Decompress(std::vector<uint8_t>& data, int64_t declaredSize)
 {
-    if (declaredSize <= 0 || declaredSize > kMaxInflated
+    if (declaredSize <= 0 || declaredSize > framebounds::kMaxDecodedFrame
         || declaredSize > static_cast<int64_t>(data.size()) * kMaxInflateRatio + 64)
         return false;
     std::vector<uint8_t> out(static_cast<size_t>(declaredSize));
-    uLongf outLength = static_cast<uLongf>(declaredSize);
-    if (uncompress(out.data(), &outLength, data.data(), static_cast<uLong>(data.size())) != Z_OK)
+    // In one call into the whole output: zlib then keeps no window of its own.
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = data.data();
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    const uLong outLength = z.total_out;
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
         return false;
     out.resize(outLength);
     data.swap(out);
@@ -86,6 +97,21 @@ std::string DecodeTextFrame(const std::string& id, const std::vector<uint8_t>& d
     const std::vector<std::string> parts = SplitAtNul(DecodeStrings(data[0], data.data() + 1, data.size() - 1));
     if (id == "TXXX" || id == "TXX")
         return parts.size() < 2 ? parts[0] : parts[0] + '\0' + Join(parts, 1, "/");
+    return Join(parts, 0, "/");
+}
+
+std::string DecodeGenreFrame24(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 2)
+        return std::string();
+    std::vector<std::string> parts = SplitAtNul(DecodeStrings(data[0], data.data() + 1, data.size() - 1));
+    for (std::string& p : parts) {
+        bool number = !p.empty() && p.size() <= 3;
+        for (char c : p)
+            number = number && c >= '0' && c <= '9';
+        if (p == "RX" || p == "CR" || (number && std::stoi(p) <= 255))
+            p = "(" + p + ")";
+    }
     return Join(parts, 0, "/");
 }
 

@@ -138,7 +138,12 @@ bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, 
             continue;
         }
         auto frame = std::make_shared<cID3V23Frame>();
-        if (!ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, *frame).accepted)
+        const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, *frame);
+        if (r.dropped) {
+            i += length;
+            continue;
+        }
+        if (!r.accepted)
             return false;
         i += ID3V23FrameReader::TotalSize(*frame);
         tag.frames_.push_back(std::move(frame));
@@ -185,6 +190,10 @@ bool ID3V24TagReader::ReadFrames(ByteSource& file, int64_t start, int64_t end, b
         const FrameResult r = ID3V24FrameReader::ReadFrameFromFile(file, p, end, tagUnsync, *frame);
         if (r.empty) {
             p += ID3V24FrameReader::kHeaderLength;   // a frame of size 0 holds nothing: skipped
+            continue;
+        }
+        if (r.dropped) {
+            p += ID3V24FrameReader::TotalSize(*frame);
             continue;
         }
         if (!r.accepted)

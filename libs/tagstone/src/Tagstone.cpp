@@ -2,6 +2,7 @@
 #include "tagstone/Tagstone.h"
 
 #include "ByteSource.h"
+#include "FrameTransforms.h"
 #include "Globals.h"
 #include "ID3V2Locator.h"
 
@@ -117,7 +118,22 @@ std::string cID3V23Tag::Year() const { return GetText("TYER"); }
 std::string cID3V24Tag::Artist() const { return GetText("TPE1"); }
 std::string cID3V24Tag::Album() const { return GetText("TALB"); }
 std::string cID3V24Tag::Title() const { return GetText("TIT2"); }
-std::string cID3V24Tag::Genre() const { return GetText("TCON"); }
+std::string cID3V24Tag::Genre() const
+{
+    // As GetText, with the genre references of version 2.4 in the form of the older versions.
+    std::string text;
+    bool first = true;
+    for (const auto& f : frames_) {
+        if (!EqualsIgnoringCase(f->ID(), "TCON"))
+            continue;
+        if (!first)
+            text += "\r\n";
+        if (!f->TextData().empty())
+            text += detail::DecodeGenreFrame24(f->RawData());
+        first = false;
+    }
+    return text;
+}
 std::string cID3V24Tag::Track() const { return GetText("TRCK"); }
 
 // cID3V2Tag

@@ -318,6 +318,47 @@ TEST_F(Scannen, GenreTextsThroughTheScan)
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID = 261 AND Genre = 'Cover'"), 1);
 }
 
+// ID3v2.4 writes genre references without parentheses: "17", "RX", "CR". They give the genre
+// mutagen makes of them; a bare number in a version 2.3 tag stays the text it is.
+TEST_F(Scannen, Version24GenreReferencesGiveTheirGenre)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string ordner = (dir.path / "genres").string();
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' genres '" + ordner + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[1024];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0) << "the files need ffmpeg and python3-mutagen (scripts/install-deps.sh)";
+    std::vector<std::vector<std::string>> dateien;
+    std::istringstream in(zeilen);
+    for (std::string zeile; std::getline(in, zeile);) {
+        std::vector<std::string> felder;
+        std::istringstream f(zeile);
+        for (std::string feld; std::getline(f, feld, '\t');)
+            felder.push_back(feld);
+        ASSERT_EQ(felder.size(), 4u) << zeile;
+        dateien.push_back(felder);
+    }
+    ASSERT_EQ(dateien.size(), 6u);
+    std::vector<std::string> pfade;
+    for (const auto& d : dateien)
+        pfade.push_back(ordner + "/" + d[0]);
+    Scan(pfade);
+    for (const auto& d : dateien) {
+        SCOPED_TRACE(d[0]);
+        const std::int64_t key = Titel(ordner + "/" + d[0])["GenreID"].AsInt();
+        const std::string name = db.OpenRecordset("SELECT Genre FROM tblID3Genres WHERE GenreID = ?", {key})
+                                     .Fields(0).GetValue().AsText();
+        EXPECT_EQ(name, d[1] == "4" ? d[2] : d[3]);
+        if (d[3] == "17" || d[3] == "0") {
+            EXPECT_EQ(key < 256, d[1] == "4") << "the standard key, or a genre of its own";
+        }
+    }
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE Genre IN ('RX', 'CR')"), 0);
+}
+
 TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)
 {
     struct Fall {
@@ -502,6 +543,35 @@ TEST_F(Scannen, AConnectionClosedMidRunEndsTheRunAndCountsNothingUncommitted)
     // The close came before the batch's commit: neither of its titles stayed, and none is counted.
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblTitel"), 0);
     EXPECT_EQ(s->ScanZaehler()[2], 0);
+}
+
+// Pictures in an Ogg file's comment header are fields like any other, but no comment: the title's
+// comment holds the file's other fields as mutagen reads them, and no picture.
+TEST_F(Scannen, OggPicturesStayOutOfTheComment)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string datei = (musik / "bilder.ogg").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' ogg-pictures '" + datei + "'").c_str()), 0)
+        << "the file needs ffmpeg, vorbis-tools and python3-mutagen (scripts/install-deps.sh)";
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' comment '" + datei + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[4096];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0);
+    std::istringstream in(zeilen);
+    std::string kommentar, bilder;
+    std::getline(in, kommentar);
+    std::getline(in, bilder);
+    ASSERT_EQ(bilder, "3") << "mutagen reads the three picture fields from the file";
+    ASSERT_FALSE(kommentar.empty());
+
+    Scan({datei});
+    const auto zeile = Titel(datei);
+    ASSERT_FALSE(zeile.empty());
+    EXPECT_EQ(zeile.at("TagTitel").AsText(), "Bilder");
+    EXPECT_EQ(zeile.at("TagKommentar").AsText(), kommentar);
 }
 
 // A folder made by lame, ffmpeg, oggenc and mutagen, gathered and scanned as the scan dialog

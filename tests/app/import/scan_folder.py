@@ -6,9 +6,22 @@ reads from each of them.
   scan_folder.py rows DIR    prints one line per file whose name is valid UTF-8, fields joined by
                              tabs: name, title, interpreter, album, composer, year, genre, seconds
                              ("*" where mutagen has no such value to compare)
+  scan_folder.py ogg-pictures FILE
+                             writes an Ogg Vorbis file whose comment header carries pictures
+                             (METADATA_BLOCK_PICTURE, COVERART, COVERARTMIME) among other fields
+  scan_folder.py genres DIR  writes MP3 files whose genre frame holds genre references as the
+                             ID3v2.4 standard writes them (bare numbers, RX, CR) and a version 2.3
+                             one with a bare number; prints per file: name, version, the genre
+                             mutagen makes of it, the frame's text as stored
+  scan_folder.py comment FILE
+                             prints, as mutagen reads the Ogg file, its other fields that the
+                             title's comment holds ("KEY=value" of every field with no other "="
+                             whose key is none of the fields the scan files elsewhere, joined by
+                             ";"), then on a second line how many picture fields it has
 
 Debian's python3-mutagen belongs to /usr/bin/python3.
 """
+import base64
 import os
 import subprocess
 import sys
@@ -79,6 +92,64 @@ def make(d: Path) -> None:
         (d / tmp).unlink()
 
 
+# Fields the scan files into columns of their own, and the picture fields, which are no comment.
+FILED = {"TITLE", "ALBUM", "TRACKNUMBER", "ARTIST", "COMPOSER", "GENRE", "DATE"}
+PICTURES = {"METADATA_BLOCK_PICTURE", "COVERART", "COVERARTMIME"}
+
+
+def ogg_pictures(path: Path) -> None:
+    from mutagen.flac import Picture
+    from mutagen.oggvorbis import OggVorbis
+    wav = path.with_suffix(".wav")
+    ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ar", "44100", "-c:a", "pcm_s16le",
+           "-map_metadata", "-1", "-fflags", "+bitexact", str(wav))
+    run("oggenc", "-Q", "-t", "Bilder", "-a", "Maler", str(wav), "-o", str(path))
+    wav.unlink()
+    pic = Picture()
+    pic.type = 3
+    pic.mime = "image/jpeg"
+    pic.desc = "Cover"
+    pic.data = PICTURE
+    # A picture whose base64 text holds no "=" is a field of exactly one "=".
+    while len(pic.write()) % 3:
+        pic.data = pic.data[:-1]
+    jpeg = PICTURE[:len(PICTURE) // 3 * 3]
+    f = OggVorbis(str(path))
+    f["REPLAYGAIN_TRACK_GAIN"] = ["-3.20 dB"]
+    f["METADATA_BLOCK_PICTURE"] = [base64.b64encode(pic.write()).decode("ascii")]
+    f["DESCRIPTION"] = ["erste;zweite"]
+    f["COVERART"] = [base64.b64encode(jpeg).decode("ascii")]
+    f["COVERARTMIME"] = ["image/jpeg"]
+    f.save()
+
+
+def comment(path: Path) -> None:
+    from mutagen.oggvorbis import OggVorbis
+    fields = list(OggVorbis(str(path)).tags)
+    kept = [f"{k}={v}" for k, v in fields if k.upper() not in FILED | PICTURES and "=" not in v]
+    print(";".join(kept))
+    print(sum(1 for k, v in fields if k.upper() in PICTURES and "=" not in v))
+
+
+def genres(d: Path) -> None:
+    d.mkdir(parents=True, exist_ok=True)
+    ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a", "libmp3lame", "-b:a", "64k",
+           "-map_metadata", "-1", str(d / "audio.tmp.mp3"))
+    audio = (d / "audio.tmp.mp3").read_bytes()
+    (d / "audio.tmp.mp3").unlink()
+    for name, version, text in (("v24-17", 4, ["17"]), ("v24-rx", 4, ["RX"]), ("v24-cr", 4, ["CR"]),
+                                ("v24-jazz", 4, ["Jazz"]), ("v24-0", 4, ["0"]), ("v23-17", 3, ["17"])):
+        path = d / f"{name}.mp3"
+        path.write_bytes(audio)
+        t = ID3()
+        t.add(TIT2(encoding=3, text=[name]))
+        t.add(TCON(encoding=3, text=text))
+        t.save(str(path), v2_version=version)
+    for path in sorted(d.glob("*.mp3")):
+        t = ID3(str(path), translate=False)
+        print("\t".join([path.name, str(t.version[1]), t["TCON"].genres[0], t["TCON"].text[0]]))
+
+
 def first(values) -> str:
     return "/".join(str(v) for v in values) if values else ""
 
@@ -122,6 +193,15 @@ def main() -> int:
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "rows":
         rows(Path(sys.argv[2]))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "ogg-pictures":
+        ogg_pictures(Path(sys.argv[2]))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "genres":
+        genres(Path(sys.argv[2]))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "comment":
+        comment(Path(sys.argv[2]))
         return 0
     print(__doc__)
     return 2

@@ -9,10 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <zlib.h>
+#include <unistd.h>
 
 using namespace fieldmerge;
 using namespace fmtest;
@@ -299,5 +307,164 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
         EXPECT_EQ(tags.Interpret(), expected(frametide::eArtist, "v1 artist"));
         EXPECT_EQ(tags.Album(), "v1 album");
         EXPECT_EQ(tags.DauerInSeks(), mp3.MPEGHeader() ? mp3.MPEGHeader()->Duration() : 0);
+    }
+}
+
+// Reading a tag costs the same wherever its cover stands: the readers never touch the payload
+// they step over, so a cover that the scan did not read may lie in memory no one may read. Here
+// it does (pages without access), in every layout, for both tag libraries.
+TEST_F(MpegRoad, ASteppedOverCoverIsNeverLookedAtWhereverItStands)
+{
+    auto frame23 = [](const std::string& id, const Bytes& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        Bytes f = id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(n >> shift & 0xFF);
+        return f + Bytes(2, '\0') + body;
+    };
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const Bytes cover = Bytes("\0image/jpeg\0\3\0", 14) + Bytes(16 * page, '\0');
+    struct Case {
+        const char* what;
+        int version;
+        std::vector<Bytes> frames;   // "APIC" stands for the cover
+        size_t padding;
+    } cases[] = {
+        {"cover first", 3, {"APIC", "TIT2", "TPE1"}, 1024},
+        {"cover last, before padding", 3, {"TIT2", "TPE1", "APIC"}, 1024},
+        {"cover last, much padding", 3, {"TIT2", "TPE1", "APIC"}, 5 * page},
+        {"cover between", 3, {"TIT2", "APIC", "TPE1"}, 1024},
+        {"cover alone, before padding", 3, {"APIC"}, 1024},
+        {"2.4: cover last, before padding", 4, {"TIT2", "TPE1", "APIC"}, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes frames;
+        size_t coverAt = 0;
+        for (const Bytes& id : c.frames) {
+            const Bytes body = id == "APIC" ? cover : std::string(1, '\0') + (id == "TIT2" ? "Song" : "Band");
+            if (id == "APIC")
+                coverAt = 10 + frames.size() + 10 + 14;
+            frames += c.version == 3 ? frame23(id, body) : id3v24Frame(id, body);
+        }
+        const Bytes file = id3v2Tag(c.version, frames + Bytes(c.padding, '\0')) + mpegFrames(60) +
+                           id3v1("v1", "v1 artist", "", "", "", 0, 0);
+        const std::string path = write("cover.mp3", file);
+
+        const size_t size = (file.size() + page - 1) / page * page;
+        void* mem = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mem, MAP_FAILED);
+        auto* held = static_cast<uint8_t*>(mem);
+        std::memcpy(held, file.data(), file.size());
+        const size_t from = (coverAt + page - 1) / page * page, to = (coverAt + cover.size() - 14) / page * page;
+        ASSERT_GT(to, from);
+        ASSERT_EQ(::mprotect(held + from, to - from, PROT_NONE), 0);
+
+        EXPECT_EXIT(
+            {
+                bool ok = true;
+                if (c.version == 3) {
+                    frametide::clsID3v2 v23;
+                    v23.ReadTagBytes(path, held, file.size(), file.size(), true);
+                    ok = v23.GetFrameValue(frametide::eTitle) == (c.frames.size() > 1 ? "Song" : "") &&
+                         v23.GetFrameValue(frametide::eArtist) == (c.frames.size() > 1 ? "Band" : "");
+                }
+                tagstone::cFileBytes bytes;
+                bytes.Head = held;
+                bytes.HeadSize = file.size();
+                bytes.Tail = held + file.size() - 128;
+                bytes.TailSize = 128;
+                bytes.FileSize = static_cast<int64_t>(file.size());
+                tagstone::cMP3File mp3;
+                ok = ok && mp3.ReadBytes(path, bytes) && mp3.HasMPEG() && mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() &&
+                     mp3.ID3Tags()->ID3V2Tag()->Version() == c.version;
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ::munmap(mem, size);
+    }
+}
+
+// A compressed frame is inflated only when the reader uses it, and then to 1 MB at most, as is a
+// used frame that undoes unsynchronisation; a used frame that would come out larger is left out,
+// and the tag's other frames are read. What another reader (mutagen) makes of the same file shows
+// that the frames are sound and that the large ones really are that large.
+TEST_F(MpegRoad, CompressedAndUnsynchronisedFramesTakeBoundedMemory)
+{
+    auto deflate = [](const Bytes& data) {
+        uLongf n = compressBound(uLong(data.size()));
+        Bytes out(n, '\0');
+        compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()));
+        out.resize(n);
+        return out;
+    };
+    auto be32 = [](size_t v) {
+        Bytes b;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b += static_cast<char>(v >> shift & 0xFF);
+        return b;
+    };
+    auto frame23 = [&](const std::string& id, const Bytes& body, char flags) {
+        return id + be32(body.size()) + '\0' + flags + body;
+    };
+    auto frame24 = [](const std::string& id, const Bytes& body, char flags) {
+        Bytes f = id3v24Frame(id, body);
+        f[9] = flags;
+        return f;
+    };
+    constexpr size_t kHuge = 16u << 20;
+    const Bytes huge = Bytes(1, '\0') + Bytes(kHuge, 'a');
+    const Bytes packedHuge = deflate(huge);
+    const Bytes cover = Bytes("\0image/jpeg\0\3\0", 14) + Bytes(kHuge, 'b');
+    const Bytes packedCover = deflate(cover);
+    const Bytes album23 = Bytes(1, '\0') + "Album", album24 = Bytes(1, '\3') + "Album";
+    const Bytes composer24 = Bytes(1, '\3') + Bytes(3u << 19, 'c');   // 1.5 MB
+    struct Case {
+        const char* what;
+        Bytes tag;
+    } cases[] = {
+        {"2.3", id3v2Tag(3, frame23("TIT2", be32(huge.size()) + packedHuge, '\x80') + frame23("TPE1", Bytes(1, '\0') + "Band", 0) +
+                                frame23("TALB", be32(album23.size()) + deflate(album23), '\x80') +
+                                frame23("APIC", be32(cover.size()) + packedCover, '\x80') + Bytes(200, '\0'))},
+        {"2.4", id3v2Tag(4, frame24("TIT2", syncsafe(uint32_t(huge.size())) + packedHuge, '\x09') +
+                                frame24("TPE1", Bytes(1, '\3') + "Band", 0) +
+                                frame24("TALB", syncsafe(uint32_t(album24.size())) + deflate(album24), '\x09') +
+                                frame24("TCOM", composer24, '\x02') +
+                                frame24("APIC", syncsafe(uint32_t(cover.size())) + packedCover, '\x09') + Bytes(200, '\0'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("packed.mp3", c.tag + mpegFrames(60) + id3v1("v1", "", "", "", "", 0, 0));
+
+        std::string gelesen;
+        FILE* p = ::popen(("/usr/bin/python3 -c \"import sys, mutagen.id3 as m; t = m.ID3(sys.argv[1]); "
+                           "print(len(t['TIT2'].text[0]), t['TPE1'].text[0], t['TALB'].text[0], len(t.getall('APIC')[0].data), "
+                           "len(t['TCOM'].text[0]) if 'TCOM' in t else 0)\" '" + path + "'").c_str(), "r");
+        ASSERT_TRUE(p);
+        char puffer[256];
+        while (std::fgets(puffer, sizeof puffer, p))
+            gelesen += puffer;
+        ASSERT_EQ(::pclose(p), 0) << "the check needs python3-mutagen";
+        EXPECT_EQ(gelesen, std::to_string(kHuge) + " Band Album " + std::to_string(kHuge) + " " +
+                               std::to_string(c.what == std::string("2.4") ? composer24.size() - 1 : 0) + "\n");
+
+        EXPECT_EXIT(
+            {
+                rusage vorher{};
+                rusage nachher{};
+                ::getrusage(RUSAGE_SELF, &vorher);
+                clsTags_RW leser;
+                const bool ok = leser.RWAktionen(TagRW_Lesen, path, "MP3");
+                ::getrusage(RUSAGE_SELF, &nachher);
+                const long mehrKB = nachher.ru_maxrss - vorher.ru_maxrss;
+                std::fprintf(stderr, "read %d, title %zu bytes '%.20s', artist '%s', album '%s', composer %zu bytes, %ld KB more\n",
+                             ok, leser.Titel().size(), leser.Titel().c_str(), leser.Interpret().c_str(),
+                             leser.Album().c_str(), leser.Komponist().size(), mehrKB);
+                std::_Exit(ok && leser.Titel() == "v1" && leser.Interpret() == "Band" && leser.Album() == "Album" &&
+                                   leser.Komponist().empty() && mehrKB < (8 << 10)
+                               ? 0
+                               : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }

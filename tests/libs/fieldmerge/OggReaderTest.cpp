@@ -50,6 +50,17 @@ TEST(VorbisComment, FilesCommentsByKey)
     EXPECT_EQ(commentsOnly({"DATE=1999", "DATE=soon"}).Jahr, "1999");
 }
 
+// Pictures are carried as fields, but a base64 picture of hundreds of KB is no comment.
+TEST(VorbisComment, PictureFieldsStayOutOfTheComment)
+{
+    TagRecord r = commentsOnly({"REPLAYGAIN=x", "METADATA_BLOCK_PICTURE=AAAQ", "coverart=/9j/4AAQ", "COVERARTMIME=image/jpeg",
+                                "DESCRIPTION=a;b", "Metadata_Block_Picture=BBBB"});
+    EXPECT_EQ(r.Kommentar, "REPLAYGAIN=x;DESCRIPTION=a;b");
+    EXPECT_TRUE(commentsOnly({"METADATA_BLOCK_PICTURE=AAAQ"}).Kommentar.empty());
+    // Only the whole key counts.
+    EXPECT_EQ(commentsOnly({"COVERART_X=1", "METADATA_BLOCK=2"}).Kommentar, "COVERART_X=1;METADATA_BLOCK=2");
+}
+
 TEST(VorbisComment, DateFormsGiveTheirYear)
 {
     struct Case {

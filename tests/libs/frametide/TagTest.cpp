@@ -466,22 +466,31 @@ TEST_F(TagFile, CompressedFramesAreInflatedAndWrittenPlain)
         return Concat({head, z});
     };
     const Bytes picture = Picture(2000, 3);
+    // Pictures are not read, so they are not inflated; nor is a text that would come out past 1 MB.
+    const Bytes packedPicture = Frame("APIC", packed(picture, false), SizeForm::Plain, 0, 0x80);
+    const Bytes packedComposer =
+        Frame("TCOM", packed(Latin1Text(std::string((1 << 20) + 1, 'c')), false), SizeForm::Plain, 0, 0x80);
     Write(Concat({Tag(3, {Frame("TIT2", packed(Latin1Text("Packed title"), false), SizeForm::Plain, 0, 0x80),
                           Frame("TPE1", packed(Latin1Text("Grouped artist"), true), SizeForm::Plain, 0, 0xA0),
-                          Frame("APIC", packed(picture, false), SizeForm::Plain, 0, 0x80)}),
+                          packedPicture, packedComposer,
+                          Frame("TALB", packed(Latin1Text(std::string((1 << 20) - 2, 'a')), false), SizeForm::Plain, 0, 0x80)}),
                   audio}));
     clsID3v2 tag;
     tag.ReadTag(path);
     EXPECT_EQ(tag.GetFrameValue(eTitle), "Packed title");
     EXPECT_EQ(tag.GetFrameValue(eArtist), "Grouped artist");
+    EXPECT_EQ(tag.GetFrameValue(eComposer), "") << "past 1 MB: not read";
+    EXPECT_EQ(tag.GetFrameValue(eAlbum).size(), std::size_t((1 << 20) - 2)) << "1 MB with its encoding byte and NUL: read";
     tag.SetFrameValue(eAlbum, "Album");
     tag.WriteTag(path);
     const Bytes now = Content();
-    EXPECT_TRUE(Contains(now, Frame("APIC", picture))) << "the picture is written inflated, without the flag";
+    EXPECT_TRUE(Contains(now, packedPicture)) << "the picture is written as stored";
+    EXPECT_TRUE(Contains(now, packedComposer)) << "so is the text it did not read";
     clsID3v2 reader;
     reader.ReadTag(path);
     EXPECT_EQ(reader.GetFrameValue(eTitle), "Packed title");
     EXPECT_EQ(reader.GetFrameValue(eArtist), "Grouped artist");
+    EXPECT_EQ(reader.GetFrameValue(eAlbum), "Album");
     EXPECT_EQ(Tail(now, TagLength(now)), audio);
 }
 

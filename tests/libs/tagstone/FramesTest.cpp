@@ -52,46 +52,74 @@ TEST(TagstoneFrames, Decompression)
         uint8_t version;
         Bytes body;
         bool read;
-        size_t rawSize;
+        int rawSize;   // -1: the frame is left out
     } cases[] = {
-        {"with data length indicator", 4, Frame24("PRIV", Cat({SyncSafe(256), packed}), 0x09), true, 256},
-        {"declared size", 3, Frame23("PRIV", Cat({BE32(256), packed}), 0x80), true, 256},
-        {"declared size 0", 3, Frame23("PRIV", Cat({BE32(0), packed}), 0x80), false, 0},
-        {"without indicator", 4, Frame24("PRIV", packed, 0x08), false, 0},
-        {"not a zlib stream", 3, Frame23("PRIV", Cat({BE32(256), Bytes(20, 0x55)}), 0x80), false, 0},
-        {"declared size too small", 3, Frame23("PRIV", Cat({BE32(100), packed}), 0x80), false, 0},
-        {"declared size larger than zlib can reach", 3, Frame23("PRIV", Cat({BE32(0x7FFFFFFF), packed}), 0x80), false,
-         0},
+        {"with data length indicator", 4, Frame24("COMM", Cat({SyncSafe(256), packed}), 0x09), true, 256},
+        {"declared size", 3, Frame23("COMM", Cat({BE32(256), packed}), 0x80), true, 256},
+        {"declared size 0", 3, Frame23("COMM", Cat({BE32(0), packed}), 0x80), false, 0},
+        {"without indicator", 4, Frame24("COMM", packed, 0x08), false, 0},
+        {"not a zlib stream", 3, Frame23("COMM", Cat({BE32(256), Bytes(20, 0x55)}), 0x80), false, 0},
+        {"declared size too small", 3, Frame23("COMM", Cat({BE32(100), packed}), 0x80), false, 0},
+        // Past the bound of 1 MB: left out unread, the tag read.
+        {"declared size larger than zlib can reach", 3, Frame23("COMM", Cat({BE32(0x7FFFFFFF), packed}), 0x80), true, -1},
+        {"declared size past 1 MB", 3, Frame23("COMM", Cat({BE32((1 << 20) + 1), packed}), 0x80), true, -1},
+        {"2.4: indicator past 1 MB", 4, Frame24("COMM", Cat({SyncSafe((1 << 20) + 1), packed}), 0x09), true, -1},
+        {"declared size of 1 MB", 3, Frame23("COMM", Cat({BE32(1 << 20), Deflate(Bytes(1 << 20, 'z'))}), 0x80), true,
+         1 << 20},
+        // Frames no client reads are not inflated, whatever they hold.
+        {"private data", 3, Frame23("PRIV", Cat({BE32(256), Bytes(20, 0x55)}), 0x80), true, 0},
+        {"2.4: picture", 4, Frame24("APIC", Cat({SyncSafe(0x0FFFFFFF), packed}), 0x09), true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto tag = ReadID3V2(Cat({Tag(c.version, 0, c.body), Zeros(20)}));
+        auto tag = ReadID3V2(Cat({Tag(c.version, 0, Cat({c.body, Frame23("TIT2", Latin1("After"))})), Zeros(20)}));
         ASSERT_EQ(tag != nullptr, c.read);
         if (!tag)
             continue;
-        auto raw = tag->Version() == 4 ? tag->ID3V24Tag()->GetFrameByID("PRIV")->RawData()
-                                       : tag->ID3V23Tag()->GetFrameByID("PRIV")->RawData();
-        EXPECT_EQ(raw.size(), c.rawSize);
+        const std::string id = c.body[0] == 'C' ? "COMM" : c.body[0] == 'P' ? "PRIV" : "APIC";
+        std::shared_ptr<const cID3V2FrameBase> frame;
+        if (tag->Version() == 4)
+            frame = tag->ID3V24Tag()->GetFrameByID(id);
+        else
+            frame = tag->ID3V23Tag()->GetFrameByID(id);
+        ASSERT_EQ(frame != nullptr, c.rawSize >= 0);
+        if (frame)
+            EXPECT_EQ(static_cast<int>(frame->RawData().size()), c.rawSize);
+        EXPECT_EQ(tag->Title(), "After") << "the frames after it are read";
     }
 }
 
 TEST(TagstoneFrames, Version24Unsynchronisation)
 {
-    auto tag = ReadV24(Frame24("PRIV", B({0xFF, 0x00, 0xE0}), 0x02));
+    auto tag = ReadV24(Frame24("COMM", B({0xFF, 0x00, 0xE0}), 0x02));
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->GetFrameByID("PRIV")->RawData(), B({0xFF, 0xE0}));
+    EXPECT_EQ(tag->GetFrameByID("COMM")->RawData(), B({0xFF, 0xE0}));
 
     // The tag's own flag applies to every frame, whatever the frame says.
-    tag = ReadV24(Cat({Frame24("PRIV", B({0xFF, 0x00, 0xE0})), Frame24("TIT2", Latin1("T"))}), 0x80);
+    tag = ReadV24(Cat({Frame24("COMM", B({0xFF, 0x00, 0xE0})), Frame24("TIT2", Latin1("T"))}), 0x80);
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->GetFrameByID("PRIV")->RawData(), B({0xFF, 0xE0}));
+    EXPECT_EQ(tag->GetFrameByID("COMM")->RawData(), B({0xFF, 0xE0}));
     EXPECT_EQ(tag->Title(), "T");
 
     // With a data length indicator the output may not grow past it.
-    tag = ReadV24(Frame24("PRIV", Cat({SyncSafe(1), B({0xFF, 0x00, 0xE0})}), 0x03));
+    tag = ReadV24(Frame24("COMM", Cat({SyncSafe(1), B({0xFF, 0x00, 0xE0})}), 0x03));
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->GetFrameByID("PRIV")->RawData(), B({0xFF, 0xE0}));
-    EXPECT_FALSE(ReadV24(Frame24("PRIV", Cat({SyncSafe(0), B({0xFF, 0x00, 0xE0})}), 0x03)));
+    EXPECT_EQ(tag->GetFrameByID("COMM")->RawData(), B({0xFF, 0xE0}));
+    EXPECT_FALSE(ReadV24(Frame24("COMM", Cat({SyncSafe(0), B({0xFF, 0x00, 0xE0})}), 0x03)));
+
+    // Undone to 1 MB at most: a larger frame is left out, the tag read; frames no client reads are
+    // not undone at all.
+    const Bytes mb = Cat({B({0xFF, 0x00}), Zeros(1 << 20, 'm')});
+    tag = ReadV24(Cat({Frame24("COMM", mb, 0x02), Frame24("TIT2", Latin1("T"))}));
+    ASSERT_TRUE(tag);
+    EXPECT_FALSE(tag->GetFrameByID("COMM"));
+    EXPECT_EQ(tag->Title(), "T");
+    tag = ReadV24(Frame24("COMM", Cat({B({0xFF, 0x00}), Zeros((1 << 20) - 1, 'm')}), 0x02));
+    ASSERT_TRUE(tag && tag->GetFrameByID("COMM"));
+    EXPECT_EQ(tag->GetFrameByID("COMM")->RawData().size(), size_t(1) << 20);
+    tag = ReadV24(Frame24("PRIV", B({0xFF, 0x00, 0xE0}), 0x02));
+    ASSERT_TRUE(tag && tag->GetFrameByID("PRIV"));
+    EXPECT_TRUE(tag->GetFrameByID("PRIV")->RawData().empty());
 }
 
 TEST(TagstoneFrames, Version24FrameBeyondTheFile)

@@ -188,7 +188,7 @@ TEST_F(TagstoneMP3File, HeldBytesAnswerAsTheFile)
         EXPECT_EQ(frames(f), expected);
     }
 
-    // A compressed picture is still inflated: one that does not inflate refuses the tag, as from the file.
+    // A compressed picture is not inflated, in either read: one that would not inflate refuses nothing.
     const Bytes broken = Cat({Tag(3, 0, Cat({Frame23("TIT2", Latin1("Song")), Frame23("APIC", Cat({BE32(100), Zeros(40, 0x11)}), 0x80)})),
                               MpegStream(Mpeg1Header(), 10 * kMpeg1FrameLength)});
     const std::string brokenPath = Write("broken.mp3", broken);
@@ -196,6 +196,7 @@ TEST_F(TagstoneMP3File, HeldBytesAnswerAsTheFile)
     cMP3File f;
     ASSERT_TRUE(f.ReadBytes(brokenPath, cFileBytes{broken.data(), broken.size(), nullptr, 0, static_cast<int64_t>(broken.size())}));
     EXPECT_EQ(f.ID3Tags() != nullptr && f.ID3Tags()->HasID3V2(), fromFile.ID3Tags() != nullptr && fromFile.ID3Tags()->HasID3V2());
+    EXPECT_TRUE(f.ID3Tags() && f.ID3Tags()->HasID3V2());
 }
 
 TEST_F(TagstoneMP3File, HeldVersion24TagsLeaveUnusedPayloadsUnread)

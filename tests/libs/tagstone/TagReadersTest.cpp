@@ -253,3 +253,29 @@ TEST(TagstoneTagReaders, Version24PlainFrameSizes)
         EXPECT_EQ(tag->ID3V24Tag()->GetFrameByID("APIC")->RawData(), picture);
     }
 }
+
+// Version 2.4 writes genre references as bare numbers and the words RX and CR; its reader gives
+// them in the parenthesised form of the older versions, value by value. Version 2.3 keeps its text.
+TEST(TagstoneTagReaders, Version24GenreReferences)
+{
+    struct Case {
+        Bytes values;   // NUL-separated, UTF-8
+        const char* genre;
+    } cases[] = {
+        {S("17"), "(17)"},          {S("RX"), "(RX)"},           {S("CR"), "(CR)"},
+        {S("0"), "(0)"},            {S("255"), "(255)"},         {S("256"), "256"},
+        {S("2004"), "2004"},        {S("Rock"), "Rock"},         {S("(17)"), "(17)"},
+        {S("rx"), "rx"},            {S("17 "), "17 "},           {Cat({S("17"), B({0}), S("Rock")}), "(17)/Rock"},
+        {Cat({S("RX"), B({0}), S("8")}), "(RX)/(8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.genre);
+        auto tag = ReadID3V2(Cat({Tag(4, 0, Frame24("TCON", Cat({B({3}), c.values}))), Zeros(20)}));
+        ASSERT_TRUE(tag && tag->ID3V24Tag());
+        EXPECT_EQ(tag->ID3V24Tag()->Genre(), c.genre);
+        EXPECT_EQ(tag->Genre(), c.genre);
+    }
+    auto v23 = ReadID3V2(Cat({Tag(3, 0, Frame23("TCON", Latin1("17"))), Zeros(20)}));
+    ASSERT_TRUE(v23 && v23->ID3V23Tag());
+    EXPECT_EQ(v23->ID3V23Tag()->Genre(), "17");
+}

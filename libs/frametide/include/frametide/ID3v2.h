@@ -42,7 +42,10 @@ public:
     bool HasTag() const;
 
     // Empties the frame list and loads the frames of the file's ID3v2.3 tag. A file without a
-    // tag, or with another ID3v2 version, gives HasTag False and no frames, without error.
+    // tag, or with another ID3v2 version, gives HasTag False and no frames, without error. A
+    // compressed text, web or comment frame is inflated, to at most 1 MB; any other compressed
+    // frame, or one that would come out larger, is kept as stored: it gives no value, and a
+    // rewrite keeps it byte for byte.
     // Errors: 109 file missing, 114 unreadable, 116 damaged tag (the frames read before the
     // damage stay in the list), 104/105/106 a frame body that its class rejects.
     void ReadTag(const std::string& a_sfile);
@@ -50,8 +53,7 @@ public:
     // The same read from bytes the caller already holds, so that one read of a file serves
     // several readers: a_data is the start of the file a_sfile (the name serves the error
     // texts), a_size bytes of it, and the file is a_fileSize bytes long. With a_bSkipUnused the
-    // frames that hold pictures, objects or private data ("APIC", "GEOB", "PRIV", when not
-    // compressed) are stepped over without looking at their payload, so the caller may leave
+    // frames that hold pictures, objects or private data ("APIC", "GEOB", "PRIV") are stepped over without looking at their payload, so the caller may leave
     // those bytes unread; the list then lacks them, and WriteTag refuses it (115) until the next
     // ReadTag. Errors as ReadTag; 114 when the bytes end before the tag does.
     void ReadTagBytes(const std::string& a_sfile, const unsigned char* a_data, std::size_t a_size,

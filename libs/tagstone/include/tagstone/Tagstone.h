@@ -88,7 +88,9 @@ private:
 // What every ID3v2 frame answers. RawData is the frame data with unsynchronisation and compression
 // undone (encrypted data as stored); TextData is the decoded text of a text frame ("T..."), else
 // empty. Several strings in one frame come joined by "/"; a TXXX frame gives its description, a NUL
-// character and its value.
+// character and its value. Only text frames and comments ("COMM") are inflated or have their
+// unsynchronisation undone, each to at most 1 MB: any other frame that asks for that has an empty
+// RawData, and a text or comment frame that would come out larger is left out of its tag.
 class cID3V2FrameBase {
 public:
     virtual ~cID3V2FrameBase() = default;
@@ -170,7 +172,7 @@ public:
     std::string Artist() const;   // TPE1
     std::string Album() const;    // TALB
     std::string Title() const;    // TIT2
-    std::string Genre() const;    // TCON, as stored
+    std::string Genre() const;    // TCON; "17", "RX", "CR" as "(17)", "(RX)", "(CR)"
     std::string Track() const;    // TRCK, as stored
 };
 

@@ -122,6 +122,40 @@ TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
 }
 
 
+// An earlier scan kept the pictures of Ogg files in their titles' comments. The next start cuts
+// them out once: the rest of each comment stays as it was, and no title is stamped as edited.
+TEST_F(PflegeTest, OggPicturesLeaveStoredCommentsOnceAtTheNextStart)
+{
+    struct Fall {
+        const char* pfad;
+        const char* vorher;
+        const char* nachher;
+    } faelle[] = {
+        {"/m/a.ogg", "REPLAYGAIN=x;METADATA_BLOCK_PICTURE=AAAQ;DESCRIPTION=a;b;COVERART=/9j/4A;COVERARTMIME=image/jpeg",
+         "REPLAYGAIN=x;DESCRIPTION=a;b"},
+        {"/m/b.OGG", "metadata_block_picture=AAAQ", ""},
+        {"/m/c.ogg", "COVERART_X=1;METADATA_BLOCK=2;X=COVERART=", "COVERART_X=1;METADATA_BLOCK=2;X=COVERART="},
+        {"/m/d.ogg", "Nice", "Nice"},
+        // Only the Ogg reader appended fields; another file's comment is its own text.
+        {"/m/e.mp3", "COVERART=x, Track: 1", "COVERART=x, Track: 1"},
+    };
+    for (const Fall& f : faelle)
+        TitelDB().Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar, GeändertAm, GeändertVon) "
+                          "VALUES ('x', ?, ?, '2020-01-02 03:04:05', 'jemand')",
+                          {std::string(f.pfad), std::string(f.vorher)});
+    Neustart();
+    for (const Fall& f : faelle)
+        EXPECT_EQ(Text(std::string("SELECT TagKommentar FROM tblTitel WHERE VollerPfad = '") + f.pfad + "'"), f.nachher)
+            << f.pfad;
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE GeändertAm = '2020-01-02 03:04:05' AND GeändertVon = 'jemand'"),
+              static_cast<long long>(std::size(faelle)));
+
+    // Once: later starts leave comments alone.
+    Sql("UPDATE tblTitel SET TagKommentar = 'COVERART=Zz' WHERE VollerPfad = '/m/d.ogg'");
+    Neustart();
+    EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel WHERE VollerPfad = '/m/d.ogg'"), "COVERART=Zz");
+}
+
 // The plan the engine picks for `sql`, one line per step.
 std::vector<std::string> Plan(sqlite3* db, const std::string& sql)
 {
