@@ -186,6 +186,15 @@ Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& opt
     return basTools::Val(option29) == 0 ? Fenster::MixerMitHinweis : Fenster::Mixer;
 }
 
+void WarteMitSplash(int ms)
+{
+    // The splash stands for about a second; elapsed time, so midnight does not matter.
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void SetzeMixerStart(std::function<bool()> start) { MixerStart() = std::move(start); }
 void SetzeHilfeBindung(std::function<void()> binde) { HilfeBindung() = std::move(binde); }
 
@@ -290,11 +299,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         splash->SetzeStart(true);
         splash->show();
         QApplication::processEvents();
-        // The splash stands for about a second; elapsed time, so midnight does not matter.
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < kSplashWarteMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        WarteMitSplash(kSplashWarteMs);
 
         if (HilfeBindung())
             HilfeBindung()();
