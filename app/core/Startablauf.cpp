@@ -33,6 +33,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QMessageBox>
@@ -188,11 +189,11 @@ Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& opt
 
 void WarteMitSplash(int ms)
 {
-    // The splash stands for about a second; elapsed time, so midnight does not matter.
-    QElapsedTimer uhr;
-    uhr.start();
-    while (uhr.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The splash stands for about a second; elapsed time, so midnight does not matter. The event
+    // loop sleeps until an event or the end of the wait comes.
+    QEventLoop warten;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &warten, &QEventLoop::quit);
+    warten.exec();
 }
 
 void SetzeMixerStart(std::function<bool()> start) { MixerStart() = std::move(start); }
