@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -10,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +73,7 @@ bool Einzelinstanz::SperreDatenordner(const QString& ordner)
         throw fehler(datei);
     }
     ordnerSperre_ = fd;
+    ordner_ = QFileInfo(ordner).canonicalFilePath();
     return true;
 }
 
@@ -102,6 +106,14 @@ bool Einzelinstanz::IstErste()
         if (s.waitForConnected(250)) {
             s.write(kBitte);
             erreicht_ = s.waitForBytesWritten(1000);
+            // The answer names the running instance's data folder (percent-encoded: one line).
+            for (QDeadlineTimer frist(3000); erreicht_ && !s.canReadLine() && !frist.hasExpired();)
+                s.waitForReadyRead(static_cast<int>(std::max<qint64>(1, frist.remainingTime())));
+            if (s.canReadLine()) {
+                const QString ordner = QString::fromUtf8(QByteArray::fromPercentEncoding(s.readLine().trimmed()));
+                if (!ordner.isEmpty())
+                    ersterOrdner_ = ordner;
+            }
             s.disconnectFromServer();
         } else {
             QThread::msleep(100);
@@ -116,6 +128,8 @@ void Einzelinstanz::NeueVerbindung()
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, [this, s] {
             if (s->readAll().contains('\n')) {
+                s->write(ordner_.toUtf8().toPercentEncoding() + '\n');
+                s->flush();
                 emit ZeigeDich();
                 if (anzeige_)
                     anzeige_();

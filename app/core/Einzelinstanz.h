@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -23,6 +24,9 @@ public:
     // to show itself (or could not be reached, reported by `Erreicht`).
     bool IstErste();
     bool Erreicht() const { return erreicht_; }
+    // The data folder of the running instance that was reached, as it answered; none when it
+    // gave none (it was still starting).
+    std::optional<QString> OrdnerDesErsten() const { return ersterOrdner_; }
 
     // Makes the data folder (0700) where it is missing and takes its lock without waiting; false
     // when another process holds it. Throws std::runtime_error naming the path and the cause.
@@ -49,5 +53,7 @@ private:
     QLocalServer* server_ = nullptr;
     std::function<void()> anzeige_;
     bool erreicht_ = false;
+    std::optional<QString> ersterOrdner_;
+    QString ordner_;   // the locked data folder, told to later starts
     int ordnerSperre_ = -1;
 };

@@ -31,12 +31,16 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -170,6 +174,53 @@ void LadeTitelNachDemSpielbeginn()
     takt->start(kTaktMs);
 }
 
+// One line on standard error: a start that ends at once says there what it did.
+void SchreibeFehlerausgabe(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray zeile = (QApplication::applicationName().toLower() + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(zeile.constData(), 1, static_cast<std::size_t>(zeile.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool GleicherOrdner(const QString& a, const QString& b)
+{
+    const auto pfad = [](const QString& o) {
+        const QFileInfo i(o);
+        const QString echt = i.canonicalFilePath();
+        return echt.isEmpty() ? QDir::cleanPath(i.absoluteFilePath()) : echt;
+    };
+    return pfad(a) == pfad(b);
+}
+
+// The running program was asked to show itself. A start with another data folder opens nothing
+// of it: the user is told which folder the running program works with.
+void MeldeUebergabe(const std::optional<QString>& dort)
+{
+    const QString hier = Ordner::Benutzerordner();
+    const auto text = [](int n, const char* ersatz, const QStringList& werte) {
+        return FuelleParameter(Sprachtexte::Text(QStringLiteral("Startablauf"), n, QString::fromUtf8(ersatz)), werte);
+    };
+    if (!dort) {
+        SchreibeFehlerausgabe(text(3, "Quilvaren läuft schon und wurde nach vorn geholt.", {}));
+        return;
+    }
+    if (GleicherOrdner(hier, *dort)) {
+        SchreibeFehlerausgabe(text(4, "Quilvaren läuft schon mit dem Datenordner @1 und wurde nach vorn geholt.", {*dort}));
+        return;
+    }
+    SchreibeFehlerausgabe(text(5,
+                               "Quilvaren läuft schon mit dem Datenordner @1 und wurde nach vorn geholt; der Datenordner "
+                               "@2 dieses Starts bleibt ungeöffnet.",
+                               {*dort, hier}));
+    Systemmeldung::Zeige(text(6,
+                              "Quilvaren läuft schon, mit dem Datenordner @1.@3Dieser Start mit dem Datenordner @2 "
+                              "öffnet nichts. Um mit @2 zu arbeiten, beenden Sie zuerst das laufende Quilvaren.",
+                              {*dort, hier, QStringLiteral("\r")}),
+                         QMessageBox::Warning);
+}
+
 bool HatTitel()
 {
     return DB().TitelDB.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
@@ -184,6 +235,15 @@ Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& opt
     if (!hatTitel || basTools::Val(option23) == 0)
         return Fenster::Hauptfenster;
     return basTools::Val(option29) == 0 ? Fenster::MixerMitHinweis : Fenster::Mixer;
+}
+
+void WarteMitSplash(int ms)
+{
+    // The splash stands for about a second; elapsed time, so midnight does not matter. The event
+    // loop sleeps until an event or the end of the wait comes.
+    QEventLoop warten;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &warten, &QEventLoop::quit);
+    warten.exec();
 }
 
 void SetzeMixerStart(std::function<bool()> start) { MixerStart() = std::move(start); }
@@ -225,12 +285,15 @@ std::optional<int> Main(Einzelinstanz& instanz)
     // Leftovers of a killed run are what was written before this moment.
     const QDateTime start = QDateTime::currentDateTime();
     if (!instanz.IstErste()) {
-        if (instanz.Erreicht())
+        if (instanz.Erreicht()) {
+            MeldeUebergabe(instanz.OrdnerDesErsten());
             return 0;
+        }
+        const QString grund = Sprachtexte::Text(QStringLiteral("basStart"), 8,
+                                                QStringLiteral("Quilvaren läuft schon, antwortet aber nicht."));
+        SchreibeFehlerausgabe(grund);
         Systemmeldung::Zeige(Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
-                                 QLatin1Char('\r') +
-                                 Sprachtexte::Text(QStringLiteral("basStart"), 8,
-                                                   QStringLiteral("Quilvaren läuft schon, antwortet aber nicht.")),
+                                 QLatin1Char('\r') + grund,
                              QMessageBox::Critical);
         return 1;
     }
@@ -241,10 +304,12 @@ std::optional<int> Main(Einzelinstanz& instanz)
         // Another program of this user on the same data folder (from another login session,
         // whose runtime folder we cannot see) would compact the file away under us.
         if (!instanz.SperreDatenordner(datenordner)) {
-            Systemmeldung::Zeige(FuelleParameter(Sprachtexte::Text(QStringLiteral("basStart"), 39,
-                                                                   QStringLiteral("Der Datenordner @1 wird von einem anderen Quilvaren benutzt.")),
-                                                 QStringList{datenordner}),
-                                 QMessageBox::Critical);
+            const QString text = FuelleParameter(
+                Sprachtexte::Text(QStringLiteral("basStart"), 39,
+                                  QStringLiteral("Der Datenordner @1 wird von einem anderen Quilvaren benutzt.")),
+                QStringList{datenordner});
+            SchreibeFehlerausgabe(text);
+            Systemmeldung::Zeige(text, QMessageBox::Critical);
             return 1;
         }
         Startsicherheit::MeldeReste(Startsicherheit::EntferneReste({datenordner}, start));
@@ -291,11 +356,7 @@ std::optional<int> Main(Einzelinstanz& instanz)
         splash->SetzeStart(true);
         splash->show();
         QApplication::processEvents();
-        // The splash stands for about a second; elapsed time, so midnight does not matter.
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < kSplashWarteMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        WarteMitSplash(kSplashWarteMs);
 
         if (HilfeBindung())
             HilfeBindung()();

@@ -15,6 +15,9 @@ enum class Fenster { Hauptfenster, MixerMitHinweis, Mixer };
 // How long the splash stands before the start goes on (elapsed time).
 inline constexpr int kSplashWarteMs = 1000;
 
+// Lets the splash stand for `ms` of elapsed time while the window system's events run.
+void WarteMitSplash(int ms);
+
 // The first window: the player when there are titles and option line 23 (read leniently) is not
 // 0, with the first-start notice while option line 29 is 0; else the main window.
 Fenster ErstesFenster(bool hatTitel, const QString& option23, const QString& option29);

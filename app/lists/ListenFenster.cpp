@@ -80,6 +80,11 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
             a->setEnabled(!t.isEmpty());
     });
     connect(gitter_->Modell(), &grids::RecordsetModell::LesenBeendet, this, &ListenFenster::ZeilenGelesen);
+    // Rows that leave or come while another window is active (a title edited there no longer
+    // matches) change the count at once: the caption must not wait for this window's timer.
+    connect(gitter_->Modell(), &QAbstractItemModel::modelReset, this, [this] { ZeigeAnzahl(); });
+    connect(gitter_->Modell(), &QAbstractItemModel::rowsRemoved, this, [this] { ZeigeAnzahl(); });
+    connect(gitter_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { ZeigeAnzahl(); });
     connect(gitter_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
         if (aktiv_)
             SLTimer_Timer();
@@ -421,6 +426,17 @@ void ListenFenster::PasteZustand()
     Knopf(QStringLiteral("Paste"))->setEnabled(titel);
 }
 
+void ListenFenster::ZeigeAnzahl()
+{
+    if (!geladen_)
+        return;
+    const qint64 n = Anzahl();
+    if (n != gezeigt_ && !gitter_->Modell()->Liest()) {   // the count shows once every row is read
+        gezeigt_ = n;
+        SetzeCaption(n, false);
+    }
+}
+
 void ListenFenster::SLTimer_Timer()
 {
     if (!geladen_)
@@ -430,10 +446,7 @@ void ListenFenster::SLTimer_Timer()
     const bool A = n > 0;
     if (!vorbereitet_ && A)
         vorbereitet_ = true;   // the grid's selection starts empty; nothing to prime
-    if (n != gezeigt_ && !gitter_->Modell()->Liest()) {   // the count shows once every row is read
-        gezeigt_ = n;
-        SetzeCaption(n, false);
-    }
+    ZeigeAnzahl();
     PasteZustand();
     Knopf(QStringLiteral("Cut"))->setVisible(IstSammelListe());
     for (const char* k : {"M3USchreiben", "TitelBearbeiten", "Export"})

@@ -60,6 +60,8 @@ public:
     void Form_Deactivate();
     // Every row is read: the caption gets its count.
     void ZeilenGelesen();
+    // The caption's count, when the rows changed since it was last shown.
+    void ZeigeAnzahl();
 
 protected:
     // Opens and binds the rows; false after the failure was shown.

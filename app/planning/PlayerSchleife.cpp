@@ -243,8 +243,14 @@ void PlayerSchleife::Tick()
             welt_.entladen();
         return;
     }
-    if ((dbLeer_ || keinSoundFile_ || dateienFehlen_) && welt_.dialogOffen && welt_.dialogOffen())
+    if (keinTonGemeldet_)
         return;
+    if ((dbLeer_ || keinSoundFile_ || dateienFehlen_ || keinTon_) && welt_.dialogOffen && welt_.dialogOffen())
+        return;
+    if (keinTon_) {
+        BeendeOhneTon();
+        return;
+    }
     if (dbLeer_) {
         dbLeer_ = false;
         Box(Text(50) + QLatin1Char('\r') + Text(49), 1, std::nullopt, -1);
@@ -307,6 +313,12 @@ void PlayerSchleife::Tick()
     const QString jetzt = QString::fromStdString(winamp_.WinampStatus());
     if (jetzt != status_)
         SetzeStatus(jetzt);
+    // Before the title is judged: without a sound output it was not heard, and not its fault.
+    if (KeinTon()) {
+        if (!welt_.dialogOffen || !welt_.dialogOffen())
+            BeendeOhneTon();
+        return;
+    }
     PruefeAbspiel();
     if (PlaylisteFaellig()) {
         if (!GeplanteListe())
@@ -423,7 +435,8 @@ bool PlayerSchleife::Spiele(const std::string& pfad, const QString& titel)
     ausstehend_.reset();
     if (winamp_.WinampSpieleDatei(pfad, false))
         return true;
-    Info(FuelleParameter(Text(51), QStringList{titel}), 1, false);
+    if (!KeinTon())
+        Info(FuelleParameter(Text(51), QStringList{titel}), 1, false);
     return false;
 }
 
@@ -461,8 +474,45 @@ void PlayerSchleife::PruefeAbspiel()
     }
 }
 
+bool PlayerSchleife::KeinTon()
+{
+    if (keinTon_)
+        return true;
+    std::string grund;
+    try {
+        grund = winamp_.WinampTonausgabeFehler();
+    } catch (...) {
+    }
+    if (grund.empty())
+        return false;
+    keinTon_ = grund;
+    ausstehend_.reset();   // neither a play nor a failed start
+    return true;
+}
+
+void PlayerSchleife::BeendeOhneTon()
+{
+    // Told once; player mode ends, and what was planned (and the start with the player) stays
+    // for a start with a sound output.
+    keinTonGemeldet_ = true;
+    winamp_.WinampBefehl(kStop);   // a video would go on without sound
+    planer_.reset();
+    statistik_.reset();
+    const QString grund = QString::fromStdString(*keinTon_);
+    QString text = welt_.modulText ? welt_.modulText(QStringLiteral("WinAMP_Control"), 4) : QString();
+    text = text.isEmpty() ? grund
+                          : FuelleParameter(text, QStringList{grund, QString::fromStdString(winamp_.WinampPfad), QStringLiteral("\r")});
+    Box(text, 3, std::nullopt, -1);
+    if (welt_.hauptfenster)
+        welt_.hauptfenster();
+    if (welt_.entladen)
+        welt_.entladen();
+}
+
 void PlayerSchleife::Fehlstart(std::int64_t titelID, const QString& titel)
 {
+    if (KeinTon())
+        return;
     fehlgeschlagen_.insert(titelID);
     ++fehlstarts_;
     Info(FuelleParameter(Text(51), QStringList{titel}), 1, false);
@@ -574,6 +624,8 @@ void PlayerSchleife::SpieleUndSendePlaylist()
                 continue;
             }
             if (!Spiele(t->pfad, titelText(*t))) {
+                if (keinTon_)
+                    return;
                 fehlgeschlagen_.insert(z.titelID);
                 ++fehlstarts_;
                 uebersprungen = true;

@@ -49,6 +49,8 @@ struct PlayerWelt {
     // The program's message box: text, symbol, buttons (none: one OK), default; the pressed index.
     std::function<int(const QString&, int, const std::optional<QStringList>&, int)> msgBox;
     std::function<void()> entladen;     // unload the window (ends the program without main window)
+    // Player mode ends for a reason that is not the titles': the main window takes over.
+    std::function<void()> hauptfenster;
     std::function<void(const QString&)> trayTipp;
     std::function<void()> pieps;
     std::function<void()> ereignisse;   // let pending window messages run
@@ -126,6 +128,9 @@ private:
     void Merke(std::int64_t titelID, bool mitLetztemAbspiel, const QString& titel);
     void PruefeAbspiel();
     void Fehlstart(std::int64_t titelID, const QString& titel);
+    // The player could not open a sound output: noted once (true), and no title is to blame.
+    bool KeinTon();
+    void BeendeOhneTon();
     void Protokolliere(const Ausstehend& a);
     bool PlaylisteFaellig() const;
     bool GeplanteListe();
@@ -168,6 +173,8 @@ private:
     std::set<std::int64_t> fehlgeschlagen_;  // titles that could not start in this pool
     std::optional<Ausstehend> ausstehend_;
     int fehlstarts_ = 0;   // failed or skipped starts since the last title that was heard
+    std::optional<std::string> keinTon_;   // the player's reason why it has no sound output
+    bool keinTonGemeldet_ = false;
     bool beschaeftigt_ = false;
     // The file check's text, read from the language texts once per window, and its pace.
     static constexpr std::int64_t kFortschrittMs = 100;

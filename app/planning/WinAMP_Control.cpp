@@ -90,6 +90,12 @@ LResult WinAMP_Control::WinampLetztesEnde()
     return Sende(WM_USER, 0, kLastEndReason);
 }
 
+std::string WinAMP_Control::WinampTonausgabeFehler()
+{
+    // Asked in passing by the play loop: no not-found message.
+    return fenster_ ? player_.SoundOutputFailure() : std::string();
+}
+
 std::int32_t WinAMP_Control::WinampTitelLaenge()
 {
     if (!FensterDa())

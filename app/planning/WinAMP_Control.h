@@ -60,6 +60,8 @@ public:
     // Why the last title ended: kEndNone while one plays or none has ended, else kEndEof (it played
     // to its end), kEndError (it could not be played, e.g. no sound device) or kEndStopped.
     winamp::LResult WinampLetztesEnde();
+    // Why the player could not open a sound output for its last title, in its words; "" when it could.
+    std::string WinampTonausgabeFehler();
     std::int32_t WinampTitelLaenge();
     std::int32_t WinampRestzeit();
     void WinampSpringeZu(std::int32_t sekunden);

@@ -218,6 +218,8 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
         };
     if (!welt.entladen)
         welt.entladen = [this] { SchliesseWennFrei(); };
+    if (!welt.hauptfenster)
+        welt.hauptfenster = [this] { ZeigeHauptfenster(); };
     if (!welt.dialogOffen)
         welt.dialogOffen = [] { return QApplication::activeModalWidget() != nullptr; };
     if (!welt.trayTipp)

@@ -247,6 +247,11 @@ void MpvConnection::Dispatch(const QJsonObject& m)
     if (event == "start-file") {
         startedEntry = entry;
         lastEndReason.clear();
+        soundFailed_ = false;
+        soundLog_.clear();
+        soundEnd_.clear();
+    } else if (event == "log-message") {
+        NoteLogLine(m.value("prefix").toString().toStdString(), m.value("text").toString().trimmed().toStdString());
     } else if (event == "file-loaded") {
         loadedEntry = startedEntry;
     } else if (event == "playback-restart") {
@@ -257,6 +262,11 @@ void MpvConnection::Dispatch(const QJsonObject& m)
         lastEndReason = m.value("reason").toString().toStdString();
         if (m.value("reason").toString() == "error")
             failedEntries.insert(entry);
+        const std::string fileError = m.value("file_error").toString().toStdString();
+        if (fileError.find("audio output") != std::string::npos) {
+            soundFailed_ = true;
+            soundEnd_ = fileError;
+        }
     } else if (event == "property-change") {
         switch (m.value("id").toInteger()) {
         case kObservePlaylistPos: {
@@ -274,8 +284,23 @@ void MpvConnection::Dispatch(const QJsonObject& m)
     }
 }
 
+void MpvConnection::NoteLogLine(const std::string& prefix, const std::string& text)
+{
+    // Every driver that mpv tries and that fails writes its lines, also when a later one opens;
+    // only the player's own line says that none could.
+    constexpr std::size_t kMaxLog = 1000;
+    if (prefix == "ao" || prefix.rfind("ao/", 0) == 0) {
+        if (soundLog_.size() < kMaxLog)
+            soundLog_ += (soundLog_.empty() ? "" : "; ") + prefix + ": " + text.substr(0, kMaxLog - soundLog_.size());
+    } else if (prefix == "cplayer" && text.find("audio device") != std::string::npos) {
+        soundFailed_ = true;
+    }
+}
+
 void MpvConnection::ObserveState()
 {
+    // The sound output's failures come only as log lines (and a video plays on without sound).
+    Send(QJsonArray{"request_log_messages", "error"});
     Send(QJsonArray{"observe_property", kObservePlaylistPos, "playlist-pos"});
     Send(QJsonArray{"observe_property", kObserveIdle, "idle-active"});
     Send(QJsonArray{"observe_property", kObservePause, "pause"});

@@ -61,6 +61,10 @@ public:
     long long lastPlayedPos = -1;  // last playlist-pos >= 0 seen: the list cursor
     std::string lastEndReason;     // reason of the last end-file since the last start-file
 
+    // Why no sound output could be opened for the last file started ("" while it could): mpv's
+    // own error lines of its sound output, or the end's file_error.
+    std::string SoundOutputFailure() const { return soundFailed_ ? (soundLog_.empty() ? soundEnd_ : soundLog_) : std::string(); }
+
     // The observed properties as mpv last reported them; nullopt: unavailable (idle, not loaded).
     struct Observed {
         std::optional<bool> idle;
@@ -74,6 +78,7 @@ private:
     bool ReadSome(int timeoutMs);  // false when nothing came or the connection ended
     void Consume(const char* chunk, size_t size);  // splits into lines and dispatches them
     void Dispatch(const QJsonObject& message);
+    void NoteLogLine(const std::string& prefix, const std::string& text);
     void Close();
     void Reap();
     char ReadState();  // the state letter of /proc/PID/stat, '\0' when unreadable
@@ -89,6 +94,9 @@ private:
     std::string buffer_;
     std::map<long long, QJsonObject> replies_;
     std::set<long long> pending_;  // replies still awaited; late ones are dropped
+    bool soundFailed_ = false;     // since the last start-file
+    std::string soundLog_;         // the sound output's error lines since then, bounded
+    std::string soundEnd_;         // the file_error of an end that names the sound output
 };
 
 } // namespace winamp

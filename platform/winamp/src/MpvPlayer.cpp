@@ -87,6 +87,14 @@ ProcessId MpvPlayer::StartProcess(const std::string& program, const std::vector<
     return connection_->Pid();
 }
 
+std::string MpvPlayer::SoundOutputFailure()
+{
+    if (!Running())
+        return {};
+    connection_->Drain();
+    return connection_->SoundOutputFailure();
+}
+
 bool MpvPlayer::AddFile(const std::string& file)
 {
     // An absolute path is never read as a URL or an option.

@@ -186,6 +186,40 @@ TEST_F(MpvPlayerTest, AStalledPlayerIsNotTakenForStopped)
     EXPECT_EQ(Window(p), w);
 }
 
+// A sound output that cannot open is told in mpv's words; a driver that fails before another one
+// opens is not (mpv tries them in turn and logs each failure).
+TEST_F(MpvPlayerTest, SoundOutputFailureIsToldOnlyWhenNoOutputOpens)
+{
+    ASSERT_FALSE(Mpv().empty());
+    ASSERT_EQ(setenv("PULSE_SERVER", ("unix:" + (*dir / "kein-server").string()).c_str(), 1), 0);
+    struct Fall {
+        const char* ausgaben;
+        bool fehlt;
+    } const faelle[] = {{"--ao=pulse", true}, {"--ao=pulse,null", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ausgaben);
+        MpvOptions o = Options();
+        o.extraArguments.front() = f.ausgaben;
+        MpvPlayer p(o);
+        ASSERT_NE(p.StartProcess(Mpv(), {}), 0);
+        const Hwnd w = Window(p);
+        ASSERT_NE(w, 0u);
+        EXPECT_EQ(p.SoundOutputFailure(), "");
+        p.StartProcess(Mpv(), {kSwitchAdd, File("drei sekunden.wav")});
+        p.SendMessageA(w, WM_COMMAND, kCmdPlay, 0);
+        if (f.fehlt) {
+            EXPECT_TRUE(Eventually([&] { return !p.SoundOutputFailure().empty(); })) << "not told";
+            EXPECT_NE(p.SoundOutputFailure().find("pulse"), std::string::npos) << p.SoundOutputFailure();
+            EXPECT_TRUE(Eventually([&] { return p.SendMessageA(w, WM_USER, 0, kLastEndReason) == kEndError; }));
+        } else {
+            // Heard playing: the position passes 0.
+            EXPECT_TRUE(Eventually([&] { return p.SendMessageA(w, WM_USER, 0, kOutputTime) > 0; }));
+            EXPECT_EQ(p.SoundOutputFailure(), "");
+        }
+    }
+    unsetenv("PULSE_SERVER");
+}
+
 TEST_F(MpvPlayerTest, AMissingProgramDoesNotStart)
 {
     MpvPlayer p(Options());

@@ -30,6 +30,9 @@ public:
     Hwnd FindWindowA(const std::string& className, const std::string& windowName) override;
     LResult SendMessageA(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) override;
     ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+    // From mpv's log (its error lines of the sound output) and from the end of a title whose
+    // sound output could not be opened.
+    std::string SoundOutputFailure() override;
 
     // Process id of the running player, 0 when none.
     ProcessId PlayerProcess() const;

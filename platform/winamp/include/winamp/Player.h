@@ -57,6 +57,11 @@ public:
     // to the player, starting it first when needed. Returns the player's process id, 0 when
     // the program could not be started or the player refused the file.
     virtual ProcessId StartProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+    // Not Winamp's either: why the player could not open a sound output for the title it was
+    // given last, in its own words; "" while it could (or has not tried yet). Without a sound
+    // output no title can be heard, and no title is to blame for it.
+    virtual std::string SoundOutputFailure() { return {}; }
 };
 
 } // namespace winamp

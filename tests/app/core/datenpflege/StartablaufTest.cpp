@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 namespace {
 
 using pflege::PflegeTest;
@@ -47,6 +49,28 @@ TEST(StartablaufWahl, FirstWindow)
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Startablauf::ErstesFenster(f.titel, f.o23, f.o29), f.fenster) << f.titel << f.o23 << f.o29;
+}
+
+// The splash's wait sleeps in the event loop: events run during it, and the process uses a small
+// part of the wait's time on its processors (user and system time of all its threads).
+TEST_F(PflegeTest, SplashWaitRunsEventsWithoutKeepingAProcessorBusy)
+{
+    const auto prozessorMs = [] {
+        rusage r{};
+        ::getrusage(RUSAGE_SELF, &r);
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    };
+    bool gelaufen = false;
+    QTimer::singleShot(100, [&] { gelaufen = true; });
+    QElapsedTimer uhr;
+    uhr.start();
+    const double vorher = prozessorMs();
+    Startablauf::WarteMitSplash(Startablauf::kSplashWarteMs);
+    const double verbraucht = prozessorMs() - vorher;
+    const double gewartet = static_cast<double>(uhr.elapsed());
+    EXPECT_TRUE(gelaufen);
+    ASSERT_GT(gewartet, 0.0);
+    EXPECT_LT(verbraucht / gewartet, 0.25) << verbraucht << " ms on the processors in " << gewartet << " ms";
 }
 
 TEST_F(PflegeTest, SecondInstanceAsksTheFirstAndTouchesNoDatabase)

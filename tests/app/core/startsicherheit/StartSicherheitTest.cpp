@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -33,11 +34,25 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
 
 using pflege::PflegeTest;
+
+// The program's start with its standard error on standard output, after the messages.
+const bool rolleStartMitFehlerausgabe = kind::Registriere("start-fehlerausgabe", [] {
+    ::dup2(1, 2);
+    kind::MeldungenNachAusgabe();
+    Einzelinstanz instanz;
+    if (const std::optional<int> ende = Startablauf::Main(instanz))
+        return *ende;
+    ::write(1, "GESTARTET\n", 10);
+    delete frmMain::Instanz();
+    GibDBFrei();
+    return 0;
+});
 
 QByteArray Inhalt(const QString& pfad)
 {
@@ -444,6 +459,55 @@ TEST_F(StartSicherheit, SecondProgramOnTheSameDataFolderFromAnotherSessionEnds)
     EXPECT_EQ(kind::Warte(erste), -SIGKILL);
     // Once the first has gone, its lock went with it.
     EXPECT_EQ(kind::Laufe("start", {"XDG_RUNTIME_DIR=" + laufB.toStdString()}), 0);
+}
+
+// A second start in the same session asks the running program to show itself and ends. Started
+// with another data folder it says so in a box, naming the folder the running program works
+// with, and touches its own folder not at all; either way one line on standard error says what
+// it did.
+TEST_F(StartSicherheit, SecondStartHandsOverAndTellsWhenItsDataFolderDiffers)
+{
+    const QString lauf = Pfad(QStringLiteral("lauf"));
+    QDir().mkpath(lauf);
+    QFile::setPermissions(lauf, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    kind::Prozess erste = kind::Starte("start", {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_KIND_HALTEN=1"});
+    struct Wache {
+        pid_t pid;
+        ~Wache() { ::kill(pid, SIGKILL); }   // also when an assertion ends the test early
+    } const wache{erste.pid};
+    const QByteArray gestartet = kind::Lies(erste, "GESTARTET");
+    ASSERT_TRUE(gestartet.endsWith("GESTARTET\n")) << gestartet.toStdString();
+
+    const QString anderer = Pfad(QStringLiteral("anderer Ordner"));
+    struct Fall {
+        const char* name;
+        QString heim;
+        bool box;
+    } const faelle[] = {{"the same data folder", heim_, false}, {"another data folder", anderer, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QByteArray gesagt;
+        EXPECT_EQ(kind::Laufe("start-fehlerausgabe",
+                              {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_HOME=" + f.heim.toStdString()}, &gesagt),
+                  0);
+        const QStringList zeilen = QString::fromUtf8(gesagt).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList boxen = zeilen.filter(QRegularExpression(QStringLiteral("^MELDUNG ")));
+        QStringList fehlerausgabe;
+        for (const QString& z : zeilen)
+            if (!z.startsWith(QStringLiteral("MELDUNG ")) && z.contains(heim_))
+                fehlerausgabe << z;
+        EXPECT_EQ(fehlerausgabe.size(), 1) << gesagt.toStdString();
+        if (f.box) {
+            ASSERT_EQ(boxen.size(), 1) << gesagt.toStdString();
+            EXPECT_TRUE(boxen[0].contains(heim_) && boxen[0].contains(anderer)) << boxen[0].toStdString();
+            EXPECT_TRUE(fehlerausgabe.value(0).contains(anderer)) << gesagt.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(anderer));
+        } else {
+            EXPECT_TRUE(boxen.isEmpty()) << gesagt.toStdString();
+        }
+    }
+    ::kill(erste.pid, SIGKILL);
+    EXPECT_EQ(kind::Warte(erste), -SIGKILL);
 }
 
 // The messages name the cause: a full disk while the first start gives the database its key.

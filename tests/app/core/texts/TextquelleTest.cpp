@@ -37,6 +37,8 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{"tbl\w+", (\d+)\})"},
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{QStringLiteral\("\w+"\), (\d+)\})"},
         {"planning/frmZQFlashPlayer.cpp", "frmZQFlashPlayer", R"(strings_\.value\((\d+)\))"},
+        {"core/Startablauf.cpp", "Startablauf", R"(\btext\((\d+),)"},
+        {"planning/PlayerSchleife.cpp", "WinAMP_Control", R"(modulText\(QStringLiteral\("WinAMP_Control"\), (\d+)\))"},
     };
     const auto quelle = testsupport::Textquelle();
     for (const Verwendung& v : verwendungen) {

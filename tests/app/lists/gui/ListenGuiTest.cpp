@@ -13,6 +13,8 @@
 #include "grids/Titeltransfer.h"
 #include "lists/ListenModul.h"
 #include "lists/Bereichssuchen.h"
+#include "grids/EditorModul.h"
+#include "grids/frmBewertungenAendern.h"
 #include "lists/frmBewertungenSuchen.h"
 #include "lists/frmSQLEingabe.h"
 #include "lists/frmSchnellSuche.h"
@@ -31,9 +33,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -285,7 +289,7 @@ TEST_F(ListenGui, AllSongsShowsItsFirstRowsWhileTheRestAreRead)
     }
 }
 
-TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
+TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResultFollowingABulkRatingChange)
 {
     haupt->Befehl(QStringLiteral("mnuSucheBewertungen"));
     frmBewertungenSuchen* w = nullptr;
@@ -326,7 +330,27 @@ TEST_F(ListenGui, RatingSearchWithTwoRowsAndGenresThenItsResult)
     }));
     EXPECT_EQ(liste->Gitter()->Modell()->rowCount(), anzahl);
     EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(liste->windowTitle().contains(QStringLiteral(" [%1 ").arg(anzahl))) << liste->windowTitle().toStdString();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis"));
+
+    // The first title rated 9 with the bulk rating change: it no longer matches, its row leaves the
+    // grid and the caption's count follows.
+    KlickSelektor(liste, 0, Qt::NoModifier);
+    ASSERT_TRUE(Bis([&] { return liste->Gitter()->Auswahl().Count() == 1; }));
+    EditorModul::Registriere();
+    liste->Knopf(QStringLiteral("BewertungenÄndern"))->trigger();
+    frmBewertungenAendern* aendern = nullptr;
+    ASSERT_TRUE(Bis([&] { return (aendern = Offen<frmBewertungenAendern>(QStringLiteral("frmBewertungenÄndern"))) != nullptr; }));
+    QTest::mouseClick(aendern->Haken(0), Qt::LeftButton);
+    aendern->Wert(0)->clear();
+    QTest::keyClicks(aendern->Wert(0), QStringLiteral("9"));
+    QPointer<frmBewertungenAendern> offen(aendern);
+    aendern->Ok();
+    ASSERT_TRUE(Bis([&] { return (offen.isNull() || !offen->isVisible()) && liste->Gitter()->Modell()->rowCount() == anzahl - 1; }))
+        << liste->Gitter()->Modell()->rowCount();
+    EXPECT_TRUE(Bis([&] { return liste->windowTitle().contains(QStringLiteral(" [%1 ").arg(anzahl - 1)); }))
+        << liste->windowTitle().toStdString();
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bewertungssuche_ergebnis_nach_aenderung"));
 }
 
 TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
