@@ -19,6 +19,10 @@ std::chrono::milliseconds& TimeLimit()
     return limit;
 }
 
+// The engine memory a guarded statement may hold: half for the sorter's records, the rest for the
+// page cache it reads through and its temporary tables' caches.
+constexpr std::int64_t kConditionMemory = std::int64_t{16} * 1024 * 1024;
+
 std::int64_t& SizeLimit()
 {
     static std::int64_t limit = std::int64_t{64} * 1024 * 1024;
@@ -75,6 +79,7 @@ std::string Trimmed(std::string_view s)
 void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limit; }
 void SetConditionSizeLimit(std::int64_t bytes) { SizeLimit() = bytes; }
 std::int64_t ConditionSizeLimit() { return SizeLimit(); }
+std::int64_t ConditionMemoryLimit() { return kConditionMemory; }
 
 ConditionGuard::ConditionGuard(sqlite3* db)
     : db_(db), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
