@@ -6,8 +6,8 @@
 #include "jet/Error.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace jet {
 
@@ -29,12 +29,13 @@ std::int64_t& SizeLimit()
     return limit;
 }
 
-// A number with at most three decimals, without trailing zeros.
+// A number with at most three decimals, without trailing zeros, with a '.' whatever the process's
+// numeric locale: the program shows it in the user's form.
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string s = text;
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string s(text, r.ptr);
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.')
         s.pop_back();
