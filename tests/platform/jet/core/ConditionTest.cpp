@@ -351,6 +351,30 @@ TEST(Condition, SortsOverCrossJoinsStayWithinTheMemoryBound)
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t a, t b").GetValue("n").AsInt(), 54 * 54);
 }
 
+// A condition stopped while another recordset of the connection still reads its rows in steps:
+// the other one reads on to its end.
+TEST(Condition, AStoppedConditionLeavesAnotherReadingAlone)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                 "INSERT INTO t SELECT x, 'Titel ' || x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::Recordset liste = jet::OpenCondition(c, "SELECT * FROM t WHERE id > 0", {}, jet::LockType::ReadOnly, {}, 10);
+    ASSERT_TRUE(liste.Reading());
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    EXPECT_EQ(ErrorOf([&] {
+                  jet::OpenReadOnly(c, "SELECT * FROM t WHERE id IN (SELECT 1 FROM t a, t b, t c ORDER BY random())");
+              }),
+              jet::errTimeout);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    liste.FetchAll();
+    EXPECT_EQ(liste.RecordCount(), 3000);
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 3000);
+}
+
 // The limits a refusal names read the same under any numeric locale of the process.
 TEST(Condition, NumbersInARefusalDoNotFollowTheNumericLocale)
 {
