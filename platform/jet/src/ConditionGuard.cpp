@@ -76,6 +76,9 @@ std::string Trimmed(std::string_view s)
         Refuse(errAccessDenied, ConditionRefusal::Function, "condition: the function " + name + " may not be used in a condition",
                name);
     }
+    // A chain of thousands of AND and OR terms nests as deeply as parentheses do.
+    if (message.find("Expression tree is too large") != std::string::npos || message.find("parser stack overflow") != std::string::npos)
+        Refuse(errSyntax, ConditionRefusal::ExpressionDepth, "condition: the expression is nested too deeply (" + message + ")");
     if ((code & 0xff) == SQLITE_AUTH || number == errAccessDenied)
         Refuse(errAccessDenied, ConditionRefusal::NoPermission, "condition: " + message, message);
     Refuse(number, ConditionRefusal::Engine, message, message);
