@@ -33,6 +33,7 @@ constexpr Zeile kTexte[] = {
     {jet::ConditionRefusal::Engine, 14},
     {jet::ConditionRefusal::TimeLimit, 15},
     {jet::ConditionRefusal::SizeLimit, 16},
+    {jet::ConditionRefusal::ExpressionDepth, 18},
 };
 constexpr int kGekuerzt = 17;
 
@@ -60,6 +61,13 @@ QString Text(const jet::ConditionError& fehler)
     if (fehler.DetailCut())
         detail += QStringLiteral("... ") + Vorlage(kGekuerzt);
     return FuelleParameter(vorlage, QStringList{detail});
+}
+
+QString Titel(const QString& text)
+{
+    bool gekuerzt = false;
+    const std::string anfang = jet::FirstCharacters(text.toStdString(), jet::kQuotedCharacters, &gekuerzt);
+    return gekuerzt ? QString::fromStdString(anfang) + QStringLiteral("...") : text;
 }
 
 } // namespace Bedingungstexte

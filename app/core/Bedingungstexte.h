@@ -10,4 +10,8 @@ namespace Bedingungstexte {
 
 QString Text(const jet::ConditionError& fehler);
 
+// A box title made of a user's text (a heading that holds the condition): its first 200
+// characters, then "...", as the quote in the box's text is cut.
+QString Titel(const QString& text);
+
 } // namespace Bedingungstexte

@@ -2,6 +2,8 @@
 
 #include "grids/Gitterregeln.h"
 
+#include "core/Systemmeldung.h"
+
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
@@ -32,8 +34,9 @@ void RecordsetModell::LiesWeiter()
     bool fertig = true;
     try {
         fertig = !rs_.IsOpen() || rs_.FetchMore(kLeseschritt);
-    } catch (const std::exception& e) {
-        abbruch_ = QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        // A refused condition in the user's words, as at the first step.
+        abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
     }
     if (fertig || !gezeigt_.isValid() || gezeigt_.elapsed() >= kZeigeAlleMs) {
         NimmNeueZeilen();
@@ -51,8 +54,8 @@ void RecordsetModell::LiesAlles()
     try {
         if (rs_.IsOpen())
             rs_.FetchAll();
-    } catch (const std::exception& e) {
-        abbruch_ = QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
     }
     QApplication::restoreOverrideCursor();
     NimmNeueZeilen();

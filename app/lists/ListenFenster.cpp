@@ -497,8 +497,10 @@ void ListenFenster::ZeilenGelesen()
     gezeigt_ = Anzahl();
     SetzeCaption(gezeigt_, true);
     if (!gitter_->Modell()->AbbruchDesLesens().isEmpty())
-        Systemmeldung::Zeige(gitter_->Modell()->AbbruchDesLesens());
+        ZeigeLeseabbruch(gitter_->Modell()->AbbruchDesLesens());
 }
+
+void ListenFenster::ZeigeLeseabbruch(const QString& beschreibung) { Systemmeldung::Zeige(beschreibung); }
 
 void ListenFenster::Form_Deactivate()
 {

@@ -76,6 +76,8 @@ protected:
     virtual QStringList GruppenTexte() const = 0;
     // Before the window goes: the subclass's own unload.
     virtual void Entlade() {}
+    // The rows read in steps stopped early, for the reason given.
+    virtual void ZeigeLeseabbruch(const QString& beschreibung);
     // Whether the combo's pick adds titles (the collection list refuses its own list).
     virtual bool DarfHinzufuegen() const { return true; }
 

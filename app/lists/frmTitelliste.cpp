@@ -1,5 +1,6 @@
 #include "lists/frmTitelliste.h"
 
+#include "core/Bedingungstexte.h"
 #include "core/DataEnvironment.h"
 #include "core/Systemmeldung.h"
 #include "core/frmMsgBox.h"
@@ -49,11 +50,20 @@ bool frmTitelliste::OeffneDaten()
         return true;
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        const QString titel = ueberschrift_.isEmpty() ? QApplication::applicationDisplayName() : ueberschrift_;
-        basTools::ZeigeMsgBox(Systemmeldung::AktuelleFehlerbeschreibung() + QLatin1Char('\r') + Text(5), titel, 4);
+        ZeigeFehler(Systemmeldung::AktuelleFehlerbeschreibung());
         return false;
     }
 }
+
+void frmTitelliste::ZeigeFehler(const QString& beschreibung)
+{
+    // The heading holds the whole condition when the SQL search opened the window.
+    const QString titel = ueberschrift_.isEmpty() ? QApplication::applicationDisplayName() : Bedingungstexte::Titel(ueberschrift_);
+    basTools::ZeigeMsgBox(beschreibung + QLatin1Char('\r') + Text(5), titel, 4);
+}
+
+// A refusal in a later step of reading reads as one at the first step, in the same box.
+void frmTitelliste::ZeigeLeseabbruch(const QString& beschreibung) { ZeigeFehler(beschreibung); }
 
 void frmTitelliste::SetzeCaption(qint64 anzahl, bool ersteMal)
 {

@@ -26,8 +26,12 @@ protected:
     QString LabelText() const override { return Text(4); }
     QStringList GruppenTexte() const override { return {Text(3), Text(2), Text(1)}; }
     void Entlade() override;
+    void ZeigeLeseabbruch(const QString& beschreibung) override;
 
 private:
+    // The window's box of a failed query: the description, then message text 5.
+    void ZeigeFehler(const QString& beschreibung);
+
     QString filter_;
     QString ueberschrift_;
 };

@@ -293,7 +293,7 @@ void PruefeNurLesen(const Connection& connection, std::string_view sql)
     sqlite3* db = connection.Handle();
     if (!db)
         throw JetError(errClosed, "the connection is closed");
-    ConditionGuard guard(db);
+    ConditionGuard guard(db, sql);
     guard.Check(sql);
 }
 

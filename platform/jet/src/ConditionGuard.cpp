@@ -3,11 +3,16 @@
 #include "AuthorizerRegistry.h"
 #include "SqlTokens.h"
 #include "jet/Condition.h"
+#include "Statement.h"
 #include "jet/Error.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace jet {
 
@@ -19,18 +24,24 @@ std::chrono::milliseconds& TimeLimit()
     return limit;
 }
 
+// The engine memory a guarded statement may hold: half for the sorter's records (the engine sorts
+// one such run in a step that never asks back, so the run also bounds how late the limit can
+// stop it), the rest for the page cache it reads through and its temporary tables' caches.
+constexpr std::int64_t kConditionMemory = std::int64_t{16} * 1024 * 1024;
+
 std::int64_t& SizeLimit()
 {
     static std::int64_t limit = std::int64_t{64} * 1024 * 1024;
     return limit;
 }
 
-// A number with at most three decimals, without trailing zeros.
+// A number with at most three decimals, without trailing zeros, with a '.' whatever the process's
+// numeric locale: the program shows it in the user's form.
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string s = text;
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string s(text, r.ptr);
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.')
         s.pop_back();
@@ -65,6 +76,9 @@ std::string Trimmed(std::string_view s)
         Refuse(errAccessDenied, ConditionRefusal::Function, "condition: the function " + name + " may not be used in a condition",
                name);
     }
+    // A chain of thousands of AND and OR terms nests as deeply as parentheses do.
+    if (message.find("Expression tree is too large") != std::string::npos || message.find("parser stack overflow") != std::string::npos)
+        Refuse(errSyntax, ConditionRefusal::ExpressionDepth, "condition: the expression is nested too deeply (" + message + ")");
     if ((code & 0xff) == SQLITE_AUTH || number == errAccessDenied)
         Refuse(errAccessDenied, ConditionRefusal::NoPermission, "condition: " + message, message);
     Refuse(number, ConditionRefusal::Engine, message, message);
@@ -75,10 +89,198 @@ std::string Trimmed(std::string_view s)
 void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limit; }
 void SetConditionSizeLimit(std::int64_t bytes) { SizeLimit() = bytes; }
 std::int64_t ConditionSizeLimit() { return SizeLimit(); }
+std::int64_t ConditionMemoryLimit() { return kConditionMemory; }
 
-ConditionGuard::ConditionGuard(sqlite3* db)
-    : db_(db), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
-      end_(std::chrono::steady_clock::now() + TimeLimit())
+// ---- SpillScope ----
+
+namespace {
+
+int PragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* st = nullptr;
+    int value = 0;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+bool SetPragma(sqlite3* db, const std::string& pragma)
+{
+    return sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The engine's temporary files go into the folder of `db`'s database: the user's own folder, where
+// the database lies, and not a shared one. The engine takes the folder when it opens a file.
+void TemporaryFilesBeside(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        return;
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty() || (sqlite3_temp_directory && folder == sqlite3_temp_directory))
+        return;
+    char* before = sqlite3_temp_directory;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", folder.c_str());
+    sqlite3_free(before);
+}
+
+// ORDER BY or GROUP BY anywhere in the statement.
+bool Sorts(std::string_view sql)
+{
+    const std::vector<SqlToken> toks = TokenizeSql(sql);
+    for (std::size_t i = 0; i + 1 < toks.size(); ++i)
+        if ((IsWord(toks[i], "ORDER") || IsWord(toks[i], "GROUP")) && IsWord(toks[i + 1], "BY"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+SpillScope::SpillScope(sqlite3* db, bool sorts) : db_(db)
+{
+    InternalScope internal(db_);
+    const int store = PragmaValue(db_, "PRAGMA temp_store");
+    // A file, not memory: the engine then writes a sort's records beyond its threshold to a file
+    // and keeps a temporary table's pages in a cache of its own size.
+    if (store != 1) {
+        TemporaryFilesBeside(db_);
+        if (SetPragma(db_, "PRAGMA temp_store = FILE"))
+            tempStore_ = store;
+    }
+    if (sorts) {
+        cacheSize_ = PragmaValue(db_, "PRAGMA cache_size");
+        const int kib = static_cast<int>(kConditionMemory / 2 / 1024);
+        const std::int64_t bytes = cacheSize_ < 0 ? std::int64_t{-cacheSize_} * 1024 : std::int64_t{cacheSize_} * 1024;
+        if (bytes > kConditionMemory / 2)
+            cacheSet_ = SetPragma(db_, "PRAGMA cache_size = -" + std::to_string(kib));
+    }
+}
+
+SpillScope::~SpillScope()
+{
+    InternalScope internal(db_);
+    if (cacheSet_)
+        SetPragma(db_, "PRAGMA cache_size = " + std::to_string(cacheSize_));
+    if (tempStore_ >= 0)
+        SetPragma(db_, "PRAGMA temp_store = " + std::to_string(tempStore_));
+}
+
+// ---- Watchdog ----
+
+// One thread for every guard: it stops a guarded step that has gone the time limit without a
+// row. The engine sorts a run of records, and does some other work, without asking back through
+// the progress handler; sqlite3_interrupt reaches further. The interrupt stays set on the
+// connection until none of its statements runs, so the watchdog interrupts only while the
+// guarded statement is inside sqlite3_step, and only when no other statement of the connection
+// is under way (a list still reading its rows would fail with it); otherwise it lets the progress
+// handler stop the step.
+class Watchdog {
+public:
+    static Watchdog& Instance()
+    {
+        static Watchdog w;
+        return w;
+    }
+
+    void Register(ConditionGuard* g)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            g->outer_ = active_;
+            active_ = g;
+        }
+        cv_.notify_one();
+    }
+    void Unregister(ConditionGuard* g)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (active_ == g)
+                active_ = g->outer_;
+        }
+        cv_.notify_one();
+    }
+    void Enter(ConditionGuard* g, sqlite3_stmt* st)
+    {
+        if (!g->othersChecked_) {
+            bool others = false;
+            for (sqlite3_stmt* p = sqlite3_next_stmt(g->db_, nullptr); p && !others; p = sqlite3_next_stmt(g->db_, p))
+                others = p != st && sqlite3_stmt_busy(p);
+            g->othersChecked_ = true;
+            std::lock_guard<std::mutex> l(m_);
+            g->mayInterrupt_ = !others;
+        }
+        std::lock_guard<std::mutex> l(m_);
+        g->inStep_ = true;
+    }
+    // True when the watchdog stopped the step.
+    bool Leave(ConditionGuard* g)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        g->inStep_ = false;
+        return g->interrupted_;
+    }
+
+private:
+    Watchdog()
+    {
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Without a thread the progress handler alone keeps the limit.
+        }
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            quit_ = true;
+        }
+        cv_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void Run()
+    {
+        using Clock = std::chrono::steady_clock;
+        std::unique_lock<std::mutex> l(m_);
+        while (!quit_) {
+            ConditionGuard* g = active_;
+            if (!g) {
+                cv_.wait(l);
+                continue;
+            }
+            const Clock::time_point end{Clock::duration(g->end_.load())};
+            if (Clock::now() < end) {
+                cv_.wait_until(l, end);
+                continue;
+            }
+            if (g->inStep_ && !g->interrupted_) {
+                g->stopped_ = true;
+                if (g->mayInterrupt_) {
+                    sqlite3_interrupt(g->db_);
+                    g->interrupted_ = true;
+                }
+            }
+            // Past the limit outside a step, or stopped: look again shortly.
+            cv_.wait_for(l, std::chrono::milliseconds(5));
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    ConditionGuard* active_ = nullptr;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+// ---- ConditionGuard ----
+
+ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql)
+    : db_(db), spill_(db, Sorts(sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
+      end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count())
 {
     // The engine asks back only between steps of its program: one step that builds a huge value
     // (randomblob, zeroblob, replace) never returns to the time limit, so values are kept short.
@@ -87,10 +289,12 @@ ConditionGuard::ConditionGuard(sqlite3* db)
     const std::int64_t size = SizeLimit();
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::int64_t>(size, length_)));
     sqlite3_progress_handler(db_, 1000, &ConditionGuard::Progress, this);
+    Watchdog::Instance().Register(this);
 }
 
 ConditionGuard::~ConditionGuard()
 {
+    Watchdog::Instance().Unregister(this);
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, length_);
 }
@@ -98,11 +302,35 @@ ConditionGuard::~ConditionGuard()
 int ConditionGuard::Progress(void* p)
 {
     auto* g = static_cast<ConditionGuard*>(p);
-    g->stopped_ = g->stopped_ || std::chrono::steady_clock::now() >= g->end_;
+    if (!g->stopped_ && std::chrono::steady_clock::now().time_since_epoch().count() >= g->end_.load())
+        g->stopped_ = true;
     return g->stopped_ ? 1 : 0;
 }
 
-void ConditionGuard::RowDelivered() { end_ = std::chrono::steady_clock::now() + TimeLimit(); }
+void ConditionGuard::RowDelivered()
+{
+    end_ = (std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count();
+}
+
+bool ConditionGuard::Step(Statement& st)
+{
+    Watchdog& w = Watchdog::Instance();
+    w.Enter(this, st.get());
+    bool row = false;
+    try {
+        row = st.Step();
+    } catch (...) {
+        w.Leave(this);
+        throw;
+    }
+    // Interrupted as the step delivered its row: the statement is stopped all the same, and
+    // goes before the connection runs anything else.
+    if (w.Leave(this))
+        throw JetError(errTimeout, "interrupted");
+    if (row)
+        RowDelivered();
+    return row;
+}
 
 void ConditionGuard::Check(std::string_view sql)
 {
@@ -141,16 +369,18 @@ void ConditionGuard::Rethrow() const
     } catch (const ConditionError&) {
         throw;
     } catch (const JetError& e) {
+        // A step that built a value past the limit may also have outlasted the time limit; the
+        // engine's own failure names the cause.
+        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_TOOBIG) {
+            const std::string mb = Number(static_cast<double>(SizeLimit()) / (1024.0 * 1024.0));
+            Refuse(errTooBig, ConditionRefusal::SizeLimit, "the condition builds a value larger than " + mb + " MB", mb);
+        }
         if (stopped_) {
             const std::string seconds = Number(std::chrono::duration<double>(TimeLimit()).count());
             Refuse(errTimeout, ConditionRefusal::TimeLimit,
                    "the condition ran longer than " + seconds +
                        " seconds without delivering a row and was stopped; a condition that repeats without end cannot run",
                    seconds);
-        }
-        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_TOOBIG) {
-            const std::string mb = Number(static_cast<double>(SizeLimit()) / (1024.0 * 1024.0));
-            Refuse(errTooBig, ConditionRefusal::SizeLimit, "the condition builds a value larger than " + mb + " MB", mb);
         }
         if (e.Number() == errSyntax || e.Number() == errGeneric || e.Number() == errAccessDenied)
             RefuseEngine(e.Number(), e.Number() == errAccessDenied ? SQLITE_AUTH : SQLITE_ERROR, e.what());

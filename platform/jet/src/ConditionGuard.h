@@ -4,35 +4,68 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <string_view>
 
 namespace jet {
 
+class Statement;
+
+// While it lives, what the engine sets aside for a statement (sorted records, temporary tables)
+// goes to temporary files beyond a bound instead of growing in memory; the files lie in the
+// database's own folder and the engine removes each one as it opens it. Internal.
+class SpillScope {
+public:
+    // `sorts`: the statement sorts (ORDER BY, GROUP BY); the sorter's share of the bound is set
+    // through the page cache's size, which the engine takes as the sorter's threshold.
+    SpillScope(sqlite3* db, bool sorts);
+    ~SpillScope();
+    SpillScope(const SpillScope&) = delete;
+    SpillScope& operator=(const SpillScope&) = delete;
+
+private:
+    sqlite3* db_;
+    int tempStore_ = -1;   // as it was; -1 when it was not changed
+    int cacheSize_ = 0;
+    bool cacheSet_ = false;
+};
+
 class ConditionGuard {
 public:
-    // Installs the read-only authorizer, the time limit and the length limit on `db`; the
-    // destructor takes the last two off again and puts back the length limit there was.
-    explicit ConditionGuard(sqlite3* db);
+    // Installs the read-only authorizer, the time limit, the length limit and the memory bound
+    // on `db` for the statement `sql`; the destructor takes the last three off again and puts
+    // back what there was.
+    ConditionGuard(sqlite3* db, std::string_view sql);
     ~ConditionGuard();
     ConditionGuard(const ConditionGuard&) = delete;
     ConditionGuard& operator=(const ConditionGuard&) = delete;
 
     // Refuses `sql` unless it is one statement that only reads (prepared, never stepped).
     void Check(std::string_view sql);
-    // A row was delivered: the time limit starts again.
-    void RowDelivered();
+    // Steps `st` under the time limit; a row delivered starts the limit again.
+    bool Step(Statement& st);
     // Inside a catch block: throws the failure being handled as the condition's refusal.
     [[noreturn]] void Rethrow() const;
 
 private:
+    friend class Watchdog;
     static int Progress(void* guard);
+    void RowDelivered();
 
     sqlite3* db_;
+    SpillScope spill_;
     ReadOnlyScope scope_;
     int length_;
-    std::chrono::steady_clock::time_point end_;
-    bool stopped_ = false;
+    // When the statement has gone the limit without a row (steady clock, in its own units).
+    std::atomic<std::chrono::steady_clock::rep> end_;
+    std::atomic<bool> stopped_{false};
+    // Kept by the watchdog under its lock.
+    bool inStep_ = false;
+    bool interrupted_ = false;
+    bool mayInterrupt_ = false;
+    bool othersChecked_ = false;
+    ConditionGuard* outer_ = nullptr;
 };
 
 } // namespace jet

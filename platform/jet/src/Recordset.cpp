@@ -96,7 +96,7 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
             }
             if (n >= most || (until && n % 64 == 63 && std::chrono::steady_clock::now() >= *until))
                 break;
-            if (!st.Step()) {
+            if (!(guard ? guard->Step(st) : st.Step())) {
                 done = true;
                 break;
             }
@@ -105,8 +105,6 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
                 s.store.SetFromValue(row, i, sqlite3_column_value(st.get(), i + first));
             if (rowid)
                 s.store.SetFromValue(row, visible, sqlite3_column_value(st.get(), 0));
-            if (guard)
-                guard->RowDelivered();
         }
     } catch (...) {
         sqlite3_mutex_leave(mutex);
@@ -129,7 +127,7 @@ void Load(Snapshot& s, std::size_t firstRows = 0)
     sqlite3* db = s.Handle();
     std::optional<ConditionGuard> guard;
     if (s.guarded) {
-        guard.emplace(db);
+        guard.emplace(db, s.source);
         try {
             guard->Check(s.source);
         } catch (...) {
@@ -164,7 +162,7 @@ bool ReadOnSnapshot(Snapshot& s, std::optional<std::chrono::steady_clock::time_p
     sqlite3* db = s.Handle();
     std::optional<ConditionGuard> guard;
     if (s.guarded)
-        guard.emplace(db);
+        guard.emplace(db, s.source);
     const std::size_t before = s.store.Rows();
     bool done = false;
     try {

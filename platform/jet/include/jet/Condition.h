@@ -51,4 +51,8 @@ void SetConditionTimeLimit(std::chrono::milliseconds limit);
 void SetConditionSizeLimit(std::int64_t bytes);
 std::int64_t ConditionSizeLimit();
 
+// The engine memory in bytes that one guarded statement may hold for its sorts and temporary
+// tables while it runs; what goes beyond it is written to a temporary file beside the database.
+std::int64_t ConditionMemoryLimit();
+
 } // namespace jet

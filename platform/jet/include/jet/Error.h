@@ -58,6 +58,7 @@ enum class ConditionRefusal {
     Engine,            // the engine refused the text; detail: its text
     TimeLimit,         // detail: the seconds
     SizeLimit,         // detail: the megabytes
+    ExpressionDepth,   // the engine's expression tree or parser stack is too deep
 };
 
 class ConditionError : public JetError {

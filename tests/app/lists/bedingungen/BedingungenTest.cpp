@@ -43,6 +43,8 @@
 #include <functional>
 #include <memory>
 
+#include <sqlite3.h>
+
 namespace {
 
 class Bedingungen : public testumgebung::MitBenutzerordner {
@@ -103,8 +105,9 @@ protected:
     // Answers the program's own message box in place of the user and keeps its text.
     void FangeMeldungen()
     {
-        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString& titel, int, const std::optional<QStringList>&, int) {
             meldungen << text;
+            kastentitel << titel;
             return 0;
         });
         Systemmeldung::SetzeZiel([this](const QString& text, QMessageBox::Icon) { meldungen << text; });
@@ -131,19 +134,35 @@ protected:
 
     frmMain* haupt = nullptr;
     QStringList meldungen;
+    QStringList kastentitel;   // the titles of the program's own message boxes, in order
 };
 
-// The German text `n` of the refusals as the texts source holds it, up to its first placeholder.
-QString Ablehnung(int n)
+// The German (or English) text `n` of the refusals as the texts source holds it, up to its first
+// placeholder.
+QString Ablehnung(int n, bool englisch = false)
 {
-    const QString text = testsupport::Textquelle().value(QStringLiteral("Bedingungen")).value(n).first;
+    const QPair<QString, QString> texte = testsupport::Textquelle().value(QStringLiteral("Bedingungen")).value(n);
+    const QString text = englisch ? texte.second : texte.first;
     EXPECT_FALSE(text.isEmpty()) << n;
     return text.left(text.indexOf(QLatin1Char('@')) < 0 ? text.size() : text.indexOf(QLatin1Char('@')));
 }
 
+// What the engine's own allocations have reached at most since the last call, above what was in
+// use then; the first call only starts the count.
+qint64 SpeicherZuwachs()
+{
+    static sqlite3_int64 start = 0;
+    sqlite3_int64 jetzt = 0, hoch = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &jetzt, &hoch, 1);
+    const qint64 zuwachs = hoch - start;
+    start = jetzt;
+    return zuwachs;
+}
+
 struct Fall {
     const char* bedingung;
-    int text;   // the refusal's number in the texts source
+    int text;              // the refusal's number in the texts source
+    bool sortiert = false; // the engine sorts the cross join: its memory stays within the bound
 };
 
 // Cross joins and a join of strings run past the time limit; a recursive form, a comment, a
@@ -164,6 +183,10 @@ const Fall kFaelle[] = {
     {"Vorrang > 3 /* ) OR (1=1 */", 4},
     {"Vorrang > 3 -- AND Vorrang < 5", 4},
     {"load_extension('libquilvaren') IS NULL", 12},
+    {"TitelID IN (SELECT 1 FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY random())", 15, true},
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
+    {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true},
+    {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
 };
 
 TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
@@ -237,18 +260,29 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
              KombiSuche::Von(haupt)->CQ_Fertig(crossquery::SucheAnzeigen, &titel, QStringLiteral("WHERE ") + b, QString(), QString());
          }},
     };
-    for (const auto& [weg, gehe] : wege) {
-        for (const Fall& f : kFaelle) {
-            const QString b = QString::fromUtf8(f.bedingung);
-            SCOPED_TRACE(std::string(weg) + ": " + f.bedingung);
-            meldungen.clear();
-            gehe(b);
-            // The message may come through the event loop; once it is there, nothing else may follow.
-            EXPECT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
-            ASSERT_TRUE(Abgearbeitet());
-            ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text))) << meldungen.at(0).toStdString();
-            EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
+    // Every case in German; the sorts once more in English.
+    for (const bool englisch : {false, true}) {
+        basGlobal::SprachID = englisch ? 1033 : 1031;
+        QLocale::setDefault(englisch ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany));
+        for (const auto& [weg, gehe] : wege) {
+            for (const Fall& f : kFaelle) {
+                if (englisch && !f.sortiert)
+                    continue;
+                const QString b = QString::fromUtf8(f.bedingung);
+                SCOPED_TRACE(std::string(weg) + (englisch ? " (English): " : ": ") + f.bedingung);
+                meldungen.clear();
+                SpeicherZuwachs();
+                gehe(b);
+                // The message may come through the event loop; once it is there, nothing else may follow.
+                EXPECT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+                const qint64 zuwachs = SpeicherZuwachs();
+                ASSERT_TRUE(Abgearbeitet());
+                ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text, englisch))) << meldungen.at(0).toStdString();
+                EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
+                if (f.sortiert)
+                    EXPECT_LE(zuwachs, jet::ConditionMemoryLimit());
+            }
         }
     }
     EXPECT_EQ(Bestand(), vorher);
@@ -364,6 +398,79 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
     EXPECT_TRUE(Listenfenster().isEmpty());
     VorDemBild();
     testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de-danach"));
+}
+
+// The first rows show at once; the condition is stopped in a later step of reading. The refusal
+// reads as at the first step: in the user's language, in the window's own box.
+TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
+{
+    Oeffne(300);
+    FangeMeldungen();
+    for (const bool englisch : {false, true}) {
+        SCOPED_TRACE(englisch ? "English" : "German");
+        basGlobal::SprachID = englisch ? 1033 : 1031;
+        QLocale::setDefault(englisch ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany));
+        meldungen.clear();
+        kastentitel.clear();
+        haupt->OeffneKind(
+            QStringLiteral("frmTitelliste"),
+            {{QStringLiteral("Filter"),
+              QStringLiteral("TitelID < 150 OR (SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d, tblTitel e) < 0")},
+             {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
+        ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
+        frmTitelliste* liste = GeladeneListe();
+        ASSERT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+        ASSERT_TRUE(Abgearbeitet());
+        ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(kastentitel.size(), 1) << "not the window's own box";
+        const QString& text = meldungen.at(0);
+        EXPECT_TRUE(text.contains(Ablehnung(15, englisch))) << text.toStdString();
+        EXPECT_TRUE(text.contains(englisch ? QStringLiteral("0.2 seconds") : QStringLiteral("0,2 Sekunden"))) << text.toStdString();
+        const QPair<QString, QString> text5 = testsupport::Textquelle().value(QStringLiteral("frmTitelliste")).value(5);
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\r') + (englisch ? text5.second : text5.first))) << text.toStdString();
+        EXPECT_GE(liste->Anzahl(), 128) << "the first rows stay";
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+    }
+}
+
+// A chain of conditions deeper than the engine's expression limit is refused in the user's words;
+// an engine text the program does not know keeps the user's sentence before it.
+TEST_F(Bedingungen, KnownEngineRefusalsReadInTheUsersLanguage)
+{
+    Oeffne(50);
+    FangeMeldungen();
+    QStringList kette;
+    for (int i = 0; i < 1500; ++i)
+        kette << QStringLiteral("TitelID = %1").arg(i);
+    const std::pair<QString, int> faelle[] = {{kette.join(QStringLiteral(" OR ")), 18}, {QStringLiteral("Nirgends = 1"), 14}};
+    for (const auto& [bedingung, nummer] : faelle) {
+        meldungen.clear();
+        haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                          {{QStringLiteral("Filter"), bedingung}, {QStringLiteral("Ueberschrift"), QStringLiteral("Kette")}});
+        ASSERT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+        ASSERT_TRUE(Abgearbeitet());
+        ASSERT_EQ(meldungen.size(), 1);
+        EXPECT_TRUE(meldungen.at(0).startsWith(Ablehnung(nummer))) << meldungen.at(0).left(300).toStdString();
+        EXPECT_TRUE(Listenfenster().isEmpty());
+    }
+}
+
+// A refused condition's box is titled with the window's heading cut as the quote in its text is.
+TEST_F(Bedingungen, TheBoxTitleOfARefusalIsCut)
+{
+    Oeffne(50);
+    FangeMeldungen();
+    const QString kopf = QStringLiteral("SQL: Vorrang > 3 /* ") + QString(20000, QChar(0x00E4)) + QStringLiteral(" */");
+    haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                      {{QStringLiteral("Filter"), QStringLiteral("Vorrang > 3 /* ") + QString(20000, QChar(0x00E4)) + QStringLiteral(" */")},
+                       {QStringLiteral("Ueberschrift"), kopf}});
+    ASSERT_TRUE(Bis([&] { return !kastentitel.isEmpty(); }));
+    ASSERT_TRUE(Abgearbeitet());
+    ASSERT_EQ(kastentitel.size(), 1);
+    EXPECT_TRUE(kastentitel.at(0).startsWith(kopf.left(200))) << kastentitel.at(0).left(300).toStdString();
+    EXPECT_LE(kastentitel.at(0).size(), 210);
+    EXPECT_TRUE(Listenfenster().isEmpty());
 }
 
 } // namespace

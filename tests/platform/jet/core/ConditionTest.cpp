@@ -2,6 +2,9 @@
 
 #include "jet/Condition.h"
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 using namespace jettest;
@@ -284,4 +287,134 @@ TEST(Condition, RefusalsNameWhatWasRefused)
     EXPECT_EQ(lang->Detail(), "SELECT '" + std::string(192, 'y'));
     EXPECT_FALSE(fs::exists(dir.File("x.db")));
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 1);
+}
+
+// Sorts over cross joins, as ORDER BY, DISTINCT and GROUP BY: the engine sorts its records in steps
+// that never ask back and would keep every record in memory. Each is stopped, its records beyond
+// the memory bound going to a temporary file; a sort past the bound that ends in time delivers
+// every row.
+TEST(Condition, SortsOverCrossJoinsStayWithinTheMemoryBound)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "k",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 54) "
+                 "INSERT INTO t SELECT x, 'Titel ' || x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db") + ";Jet OLEDB:Database Password=k");
+    // The engine's own memory in use at its highest since `start`, above what was in use then.
+    struct Spitze {
+        sqlite3_int64 start = 0;
+        Spitze()
+        {
+            sqlite3_int64 hoch = 0;
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &start, &hoch, 1);
+        }
+        sqlite3_int64 Zuwachs() const
+        {
+            sqlite3_int64 jetzt = 0, hoch = 0;
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &jetzt, &hoch, 0);
+            return hoch - start;
+        }
+    };
+
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    const char* const endlos[] = {
+        "id IN (SELECT 1 FROM t a, t b, t c, t d ORDER BY random())",
+        "id IN (SELECT a.id FROM t a, t b, t c, t d ORDER BY a.s || b.s || c.s || d.s)",
+        "(SELECT count(*) FROM (SELECT DISTINCT a.s || b.s || c.s || d.s FROM t a, t b, t c, t d)) > 0",
+        "id IN (SELECT min(a.id) FROM t a, t b, t c, t d GROUP BY a.s || b.s || c.s || d.s)",
+    };
+    for (const char* k : endlos) {
+        const Spitze spitze;
+        std::optional<jet::ConditionError> fehler;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k));
+        } catch (const jet::ConditionError& e) {
+            fehler = e;
+        }
+        const sqlite3_int64 zuwachs = spitze.Zuwachs();
+        ASSERT_TRUE(fehler.has_value()) << k << ": it ran to its end";
+        EXPECT_EQ(fehler->Reason(), jet::ConditionRefusal::TimeLimit) << k << ": " << fehler->what();
+        EXPECT_LE(zuwachs, jet::ConditionMemoryLimit()) << k;
+    }
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+
+    const Spitze spitze;
+    jet::Recordset rs = jet::OpenReadOnly(
+        c, "SELECT * FROM t WHERE " + jet::TranslateCondition("id IN (SELECT a.id FROM t a, t b, t c, t d WHERE d.id <= 3 "
+                                                              "ORDER BY a.s || b.s || c.s || d.s DESC)"));
+    EXPECT_LE(spitze.Zuwachs(), jet::ConditionMemoryLimit());
+    EXPECT_EQ(rs.RecordCount(), 54);
+    // Nothing is left beside the database, and the connection goes on as before.
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.db"});
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t a, t b").GetValue("n").AsInt(), 54 * 54);
+}
+
+// A condition stopped while another recordset of the connection still reads its rows in steps:
+// the other one reads on to its end.
+TEST(Condition, AStoppedConditionLeavesAnotherReadingAlone)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                 "INSERT INTO t SELECT x, 'Titel ' || x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    jet::Recordset liste = jet::OpenCondition(c, "SELECT * FROM t WHERE id > 0", {}, jet::LockType::ReadOnly, {}, 10);
+    ASSERT_TRUE(liste.Reading());
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    EXPECT_EQ(ErrorOf([&] {
+                  jet::OpenReadOnly(c, "SELECT * FROM t WHERE id IN (SELECT 1 FROM t a, t b, t c ORDER BY random())");
+              }),
+              jet::errTimeout);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    liste.FetchAll();
+    EXPECT_EQ(liste.RecordCount(), 3000);
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 3000);
+}
+
+// The limits a refusal names read the same under any numeric locale of the process.
+TEST(Condition, NumbersInARefusalDoNotFollowTheNumericLocale)
+{
+    TempDir dir;
+    // A German numeric locale of the test's own, made from the system's locale sources.
+    const std::string orte = dir.File("locales");
+    fs::create_directories(orte);
+    ASSERT_EQ(std::system(("localedef -i de_DE -f UTF-8 '" + orte + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()), 0);
+    ::setenv("LOCPATH", orte.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5");
+
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1),(2);");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    const auto refusal = [&](const char* condition) {
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(condition));
+        } catch (const jet::ConditionError& e) {
+            return std::string(e.Detail()) + "|" + e.what();
+        }
+        return std::string("no refusal");
+    };
+    const char* const endlos = "(SELECT count(*) FROM t a, t b, t c, t d, t e, t f, t g, t h, t i, t j, t k, t l, t m, "
+                               "t n, t o, t p, t q, t r, t s, t u, t v, t w, t x, t y, t z) < 0";
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    const std::string zeit = refusal(endlos);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    jet::SetConditionSizeLimit(std::int64_t{3} * 1024 * 1024 / 2);
+    const std::string groesse = refusal("length(zeroblob(900000000)) > 0");
+    jet::SetConditionSizeLimit(std::int64_t{64} * 1024 * 1024);
+    const std::string voll = refusal("length(zeroblob(900000000)) > 0");
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+
+    EXPECT_EQ(zeit.substr(0, zeit.find('|')), "0.3") << zeit;
+    EXPECT_NE(zeit.find("longer than 0.3 seconds"), std::string::npos) << zeit;
+    EXPECT_EQ(groesse.substr(0, groesse.find('|')), "1.5") << groesse;
+    EXPECT_EQ(voll.substr(0, voll.find('|')), "64") << voll;
+    EXPECT_NE(voll.find("larger than 64 MB"), std::string::npos) << voll;
 }
