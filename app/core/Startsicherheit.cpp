@@ -1,6 +1,7 @@
 #include "core/Startsicherheit.h"
 
 #include "core/Dateisystem.h"
+#include "core/Laufjournal.h"
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
@@ -137,7 +138,12 @@ QStringList EntferneReste(const QStringList& ordner, const QDateTime& start)
         if (!verzeichnis)
             continue;
         while (const dirent* eintrag = ::readdir(verzeichnis)) {
-            if (!std::strstr(eintrag->d_name, jet::kTempMarker))
+            // An atomic replacement's file, or the engine's journal beside one; nothing else,
+            // however like it a user's file is named.
+            std::string name = eintrag->d_name;
+            if (name.ends_with("-journal"))
+                name.resize(name.size() - 8);
+            if (Laufjournal::ArtDesRests(name) != Laufjournal::Rest::Temp)
                 continue;
             const QByteArray datei = QFile::encodeName(pfad) + '/' + eintrag->d_name;
             struct stat st {};

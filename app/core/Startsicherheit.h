@@ -7,8 +7,9 @@
 
 namespace Startsicherheit {
 
-// Removes, in each folder (not below it), the regular files whose name carries the program's
-// temporary marker and that were last written before `start`. Answers "file: cause" for each
+// Removes, in each folder (not below it), the regular files named as the program names an atomic
+// replacement's file ("<file>.quilvaren-tmp-XXXXXX", or the engine's "-journal" beside one) and
+// last written before `start`. Answers "file: cause" for each
 // file that could not be removed.
 QStringList EntferneReste(const QStringList& ordner, const QDateTime& start);
 
