@@ -22,7 +22,9 @@ void MeldeReste(const QStringList& fehler);
 
 // A later start without "ZQ.mdb": asks, before anything is opened, whether to restore the newest
 // backup, take "ZQ_old.mdb" (each only when present), start with an empty database (asked a
-// second time) or quit, and does only what the answer says. True when the start may go on (a
+// second time) or quit, and does only what the answer says. After "start empty" and after a
+// restore "ZQ_old.mdb" lies under a dated name ("ZQ_old-<date>.mdb"), which the restore's closing
+// message names. True when the start may go on (a
 // main database is in place); false to quit. Throws when the credentials cannot be read.
 bool KlaereFehlendeHauptdatenbank();
 

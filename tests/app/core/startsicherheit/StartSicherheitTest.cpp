@@ -329,9 +329,10 @@ TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
     });
     ASSERT_EQ(Start(), std::nullopt);
     basTools::SetzeMsgBoxZiel({});
-    ASSERT_EQ(fragen.size(), 1u);
+    ASSERT_EQ(fragen.size(), 2u);   // the question, then what was restored
     EXPECT_TRUE(fragen[0].contains(mein)) << fragen[0].toStdString();
     EXPECT_FALSE(fragen[0].contains(kaputt)) << fragen[0].toStdString();
+    EXPECT_TRUE(fragen[1].contains(mein)) << fragen[1].toStdString();
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
 }
 
