@@ -299,14 +299,14 @@ TEST_F(GitterController, DateAndPathCellsTakeOnlyWhatTheyCanHold)
     QApplication::processEvents();
     EXPECT_TRUE(g->EditorOffen());
     EXPECT_EQ(pieps, 1);
-    EXPECT_EQ(Wert(2, "ErzeugtDatum"), QStringLiteral("2020-01-02 03:04:05"));
-    EXPECT_EQ(Wert(2, "GeändertVon"), QString());
+    EXPECT_EQ(Wert(2, "ErzeugtDatum").toStdString(), "2020-01-02 03:04:05");
+    EXPECT_EQ(Wert(2, "GeändertVon").toStdString(), "");
     editor->setText(QStringLiteral("5.3.2024"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(g->EditorOffen());
-    EXPECT_EQ(Wert(2, "ErzeugtDatum"), QStringLiteral("2024-03-05 00:00:00"));
-    EXPECT_EQ(Wert(2, "GeändertVon"), QStringLiteral("Tester"));
+    EXPECT_EQ(Wert(2, "ErzeugtDatum").toStdString(), "2024-03-05 00:00:00");
+    EXPECT_EQ(Wert(2, "GeändertVon").toStdString(), "Tester");
 
     struct Fall {
         const char* feld;
@@ -340,9 +340,10 @@ TEST_F(GitterController, DateAndPathCellsTakeOnlyWhatTheyCanHold)
         const QString erwartet = !f.gespeichert ? vorher
                                  : QLatin1String(f.gespeichert) == QLatin1String("<datei>") ? datei
                                                                                             : QString::fromUtf8(f.gespeichert);
-        EXPECT_EQ(Wert(3, f.feld), erwartet);
-        if (!f.gespeichert)
-            EXPECT_EQ(Wert(3, "GeändertAm"), stempel);
+        EXPECT_EQ(Wert(3, f.feld).toStdString(), erwartet.toStdString());
+        if (!f.gespeichert) {
+            EXPECT_EQ(Wert(3, "GeändertAm").toStdString(), stempel.toStdString());
+        }
     }
     EXPECT_EQ(TitelDB().OpenRecordset("SELECT count(*) AS n FROM tblTitel WHERE TitelID = 3 AND ErzeugtDatum IS NULL")
                   .GetValue("n")

@@ -78,8 +78,9 @@ TEST(Gitterregeln, DatesAsTheUserTypesThem)
         SCOPED_TRACE(f.text);
         const auto wert = Datumswert(QString::fromUtf8(f.text), *f.locale, 2026);
         ASSERT_EQ(wert.has_value(), f.wert != nullptr);
-        if (f.wert)
-            EXPECT_EQ(*wert, QString::fromUtf8(f.wert));
+        if (f.wert) {
+            EXPECT_EQ(wert->toStdString(), f.wert);
+        }
     }
 }
 

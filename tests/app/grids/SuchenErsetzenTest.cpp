@@ -211,7 +211,7 @@ TEST_F(SuchenErsetzen, ReplaceIntoADateOrFolderColumnWritesOnlyWhatItCanHold)
         Oeffne(QString::fromUtf8(f.spalte), QString::fromUtf8(f.suche), true);
         fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
         fenster->ErsetzeAlle();
-        EXPECT_EQ(Wert(f.titel, f.spalte), QString::fromUtf8(f.danach));
+        EXPECT_EQ(Wert(f.titel, f.spalte).toStdString(), f.danach);
         const bool geschrieben = QString::fromUtf8(f.danach).startsWith(QString::fromUtf8(f.ersatz));
         EXPECT_EQ(meldungen.size(), geschrieben ? 0 : 1) << meldungen.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Wert(f.titel, "GeändertVon").isEmpty(), !geschrieben);

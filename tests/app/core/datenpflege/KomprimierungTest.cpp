@@ -117,8 +117,8 @@ TEST_F(PflegeTest, FailureCausesAreToldInTheUsersLanguage)
         ASSERT_EQ(meldungen.size(), 1u);
         const QString satz = Sprachtexte::Text(jet, f.nummer);
         EXPECT_FALSE(satz.isEmpty());
-        EXPECT_EQ(meldungen[0].text,
-                  Sprachtexte::Text(QStringLiteral("basDB_Ops"), 3) + QLatin1Char('\r') + satz);
+        EXPECT_EQ(meldungen[0].text.toStdString(),
+                  (Sprachtexte::Text(QStringLiteral("basDB_Ops"), 3) + QLatin1Char('\r') + satz).toStdString());
     }
 
     try {

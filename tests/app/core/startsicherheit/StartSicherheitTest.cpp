@@ -142,8 +142,9 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
-        if (QFileInfo::exists(datiert))
+        if (QFileInfo::exists(datiert)) {
             ASSERT_TRUE(QFile::rename(datiert, alt));
+        }
         std::vector<QString> fragen;
         std::vector<QStringList> knoepfe;
         bool zuFrueh = false;
@@ -280,15 +281,15 @@ TEST_F(StartSicherheit, RestoreAtStartKeepsTheNewerLibraryThroughTheNextCompacti
     EXPECT_EQ(texte.size(), 2u);
     EXPECT_TRUE(texte.size() == 2 && texte[1].contains(datiert)) << texte.back().toStdString();
     EXPECT_FALSE(QFileInfo::exists(alt));
-    EXPECT_EQ(geaendert(), QStringList{QFileInfo(datiert).fileName()});
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString());
     ASSERT_NO_FATAL_FAILURE(naechsterTag());
-    EXPECT_EQ(geaendert(), QStringList{QFileInfo(datiert).fileName()});
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString()) << "the change is lost";
 
     // The user quit at the question and put the backup in place by hand: ZQ.mdb lacks the change,
     // ZQ_old.mdb holds it.
     ASSERT_TRUE(QFile::rename(datiert, alt));
     ASSERT_NO_FATAL_FAILURE(naechsterTag());
-    EXPECT_EQ(geaendert(), QStringList{QStringLiteral("ZQ_old.mdb")});
+    EXPECT_EQ(geaendert().join(u',').toStdString(), "ZQ_old.mdb") << "the change is lost";
 }
 
 // The restore offered at a start without ZQ.mdb is the newest backup the program wrote, under
@@ -458,7 +459,7 @@ TEST_F(StartSicherheit, UserFilesWithMarkerLikeNamesStay)
     for (const QString& p : weg)
         EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
     for (const QString& p : bleibt)
-        EXPECT_EQ(Inhalt(p), QByteArray("rest")) << p.toStdString();
+        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << p.toStdString();
     EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
     Ende();
 }
