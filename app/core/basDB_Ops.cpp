@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
 #include <string_view>
 
 namespace basDB_Ops {
@@ -205,7 +206,9 @@ bool SichereDB()
         }
         if (!ok) {
             try {
-                throw jet::JetError(jet::errGeneric, "the database could not be given its new key");
+                // The program's own failure, told in the user's language.
+                throw std::runtime_error(Sprachtexte::Text(kModul, 28, QStringLiteral("The database could not be given its new key."))
+                                             .toStdString());
             } catch (...) {
                 Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("SichereDB")));
             }

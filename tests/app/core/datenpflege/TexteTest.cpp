@@ -26,6 +26,7 @@ TEST(DatenpflegeTexte, EveryNumberTheCodeUsesHasBothTexts)
         {"Startablauf.cpp", "basStart", R"("basStart"\), (\d+),)"},
         {"Startsicherheit.cpp", "basStart", R"(\bText\((\d+),)"},
         {"basDB_Ops.cpp", "basDB_Ops", R"(\btext = (\d+);)"},
+        {"basDB_Ops.cpp", "basDB_Ops", R"(Text\(kModul, (\d+),)"},
         {"frmUpdate.cpp", "frmUpdate", R"(\bText\((\d+)\))"},
         {"LoeschPWDialoge.cpp", "frmLöschPW", R"(T\(kSetzen, (\d+),)"},
         {"LoeschPWDialoge.cpp", "frmÄndereLöschPW", R"(T\(kAendern, (\d+),)"},
