@@ -11,8 +11,11 @@ namespace ExportSchreiber {
 
 namespace {
 
+// The escape character is escaped too, so that a value holding a backslash and a "t" never reads
+// like one holding a TAB.
 QString OhneTrenner(QString text)
 {
+    text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u'\t', QStringLiteral("\\t"));
     text.replace(u'\r', QStringLiteral("\\r"));
     text.replace(u'\n', QStringLiteral("\\n"));

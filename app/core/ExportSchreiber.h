@@ -10,7 +10,8 @@
 namespace ExportSchreiber {
 
 // A value of the text export: "NULL" for Null; dates and decimal numbers in the user's locale;
-// a TAB, CR or LF inside the text as the two characters \t, \r, \n so the row keeps its columns.
+// a TAB, CR or LF inside the text as the two characters \t, \r, \n so the row keeps its columns,
+// and a backslash as \\ so that every value reads back as it was.
 QString TextWert(const jet::Field& feld);
 
 // The text export: the field names joined by TAB, then every row of the view from the first,

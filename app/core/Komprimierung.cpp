@@ -57,7 +57,9 @@ bool KomprimiereDB(bool mitMeldungen)
     try {
         if (c.IsOpen())
             c.Close();
-        // An earlier run that died between its renames left the database only under the old name.
+        // The compaction swaps the file in place and never makes a ZQ_old.mdb: one that lies there
+        // is a library of the user's (kept at a start, or newer than a backup put in place by
+        // hand) and is never deleted. Only when it is the sole copy does it come back as ZQ.mdb.
         if (!QFileInfo::exists(haupt) && QFileInfo::exists(alt) && !QFile::rename(alt, haupt))
             throw std::runtime_error("ZQ_old.mdb cannot be renamed back");
         try {
@@ -68,11 +70,6 @@ bool KomprimiereDB(bool mitMeldungen)
                 Systemmeldung::Zeige(DBText(3, "Die Datenbank konnte nicht komprimiert werden.") + QLatin1Char('\r') +
                                          Systemmeldung::AktuelleFehlerbeschreibung(),
                                      QMessageBox::Critical);
-        }
-        // The database under its own name has just proved good: the old copy is no longer needed.
-        if (erfolg && QFileInfo::exists(alt)) {
-            QFile::setPermissions(alt, QFile::permissions(alt) | QFileDevice::WriteOwner);
-            QFile::remove(alt);
         }
         if (erfolg && mitMeldungen)
             Systemmeldung::Zeige(DBText(4, "Die Datenbank wurde komprimiert."), QMessageBox::Warning);

@@ -9,8 +9,8 @@
 namespace Komprimierung {
 
 // Compacts "ZQ.mdb" in place (the database always lies under its own name) and reopens TitelDB;
-// a leftover "ZQ_old.mdb" of an earlier run is put back when "ZQ.mdb" is missing and deleted only
-// after "ZQ.mdb" compacted well. Sets option line 1 on success. True on success. Messages:
+// a "ZQ_old.mdb" is put back when "ZQ.mdb" is missing and otherwise left alone: it is a library
+// of the user's, never deleted here. Sets option line 1 on success. True on success. Messages:
 // success and failure only when `mitMeldungen`; an error on the way always.
 bool KomprimiereDB(bool mitMeldungen);
 

@@ -7,11 +7,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,10 +22,19 @@ namespace Laufjournal {
 
 namespace {
 
-// Tag rewrites end their temporary names in this marker ("<name>.XXXXXX.quilvaren-new"); every
-// other temporary file carries jet's marker ("<name>.quilvaren-tmp-XXXXXX", copies
-// ".quilvaren-tmp-kopie-XXXXXX").
-constexpr const char* kTagMarker = ".quilvaren-new";
+// Tag rewrites end their temporary names in this marker; every other temporary file carries
+// jet's marker, copies with "kopie-" after it.
+constexpr std::string_view kTagMarker = ".quilvaren-new";
+constexpr std::string_view kKopieMarker = "kopie-";
+// mkstemp's "XXXXXX".
+constexpr std::size_t kZufall = 6;
+
+bool Zufallsteil(std::string_view s)
+{
+    return s.size() == kZufall && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
 
 using Eintraege = std::set<std::pair<QString, QString>>;   // (kind, folder)
 
@@ -51,28 +62,34 @@ void Schreibe(const Eintraege& e)
     Dateisystem::SchreibeAtomar(Datei(), inhalt);
 }
 
-// The name a tag rewrite's temporary file stands for, or "" when it is not one.
-std::string Original(const std::string& name)
-{
-    const std::string marker = kTagMarker;
-    const std::size_t schwanz = 7 + marker.size();   // ".XXXXXX" and the marker
-    if (name.size() > schwanz && name.compare(name.size() - marker.size(), marker.size(), marker) == 0 &&
-        name[name.size() - schwanz] == '.')
-        return name.substr(0, name.size() - schwanz);
-    const std::size_t jet = name.rfind(jet::kTempMarker);
-    if (jet != std::string::npos && jet > 0)
-        return name.substr(0, jet);
-    return {};
-}
-
 } // namespace
 
 QString Datei() { return Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laeufe")); }
 
-bool IstMarkiert(const QString& dateiname)
+Rest ArtDesRests(const std::string& name, std::string* original)
 {
-    const QByteArray n = QFile::encodeName(dateiname);
-    return n.contains(jet::kTempMarker) || n.endsWith(kTagMarker);
+    const std::string_view n = name;
+    const auto gib = [&](Rest art, std::string_view o) {
+        if (original)
+            *original = std::string(o);
+        return art;
+    };
+    // "<file>.XXXXXX.quilvaren-new"
+    const std::size_t neuSchwanz = 1 + kZufall + kTagMarker.size();
+    if (n.size() > neuSchwanz && n.ends_with(kTagMarker) && n[n.size() - neuSchwanz] == '.' &&
+        Zufallsteil(n.substr(n.size() - neuSchwanz + 1, kZufall)))
+        return gib(Rest::Neu, n.substr(0, n.size() - neuSchwanz));
+    const std::string_view marker = jet::kTempMarker;
+    if (n.size() < marker.size() + kZufall || !Zufallsteil(n.substr(n.size() - kZufall)))
+        return Rest::Keiner;
+    const std::string_view vorn = n.substr(0, n.size() - kZufall);
+    // "<name>.quilvaren-tmp-kopie-XXXXXX"; the name may be empty (a hidden copy)
+    if (vorn.ends_with(kKopieMarker) && vorn.substr(0, vorn.size() - kKopieMarker.size()).ends_with(marker))
+        return gib(Rest::Kopie, vorn.substr(0, vorn.size() - kKopieMarker.size() - marker.size()));
+    // "<file>.quilvaren-tmp-XXXXXX"
+    if (vorn.size() > marker.size() && vorn.ends_with(marker))
+        return gib(Rest::Temp, vorn.substr(0, vorn.size() - marker.size()));
+    return Rest::Keiner;
 }
 
 void Trage(Art art, const QStringList& ordner)
@@ -102,8 +119,9 @@ QStringList Raeume(const QDateTime& start)
             continue;   // gone, or not ours to read: nothing to clear
         bool allesWeg = true;
         while (const dirent* de = ::readdir(d)) {
-            const std::string name = de->d_name;
-            if (!IstMarkiert(QFile::decodeName(de->d_name)))
+            std::string original;
+            const Rest art = ArtDesRests(de->d_name, &original);
+            if (art == Rest::Keiner || (art == Rest::Kopie && !kopie))
                 continue;
             struct stat st {};
             if (::fstatat(::dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -111,12 +129,11 @@ QStringList Raeume(const QDateTime& start)
             const qint64 geaendert = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
             if (geaendert >= grenze)
                 continue;
-            if (!kopie) {
-                // In a music folder only a rewrite's copy of a file that is still there is ours
-                // beyond doubt.
-                const std::string original = Original(name);
+            if (art == Rest::Neu || !kopie) {
+                // A rewrite's file, and anything in a music folder, is ours beyond doubt only
+                // beside the file it stands for.
                 struct stat ost {};
-                if (original.empty() || ::fstatat(::dirfd(d), original.c_str(), &ost, 0) != 0 || !S_ISREG(ost.st_mode))
+                if (::fstatat(::dirfd(d), original.c_str(), &ost, 0) != 0 || !S_ISREG(ost.st_mode))
                     continue;
             }
             if (::unlinkat(::dirfd(d), de->d_name, 0) != 0 && errno != ENOENT) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace Laufjournal {
 
 enum class Art { Tag, Kopie };
@@ -17,13 +19,23 @@ QString Datei();
 // when it cannot be written.
 void Trage(Art art, const QStringList& ordner);
 
-// True for a name that carries one of the program's temporary markers.
-bool IstMarkiert(const QString& dateiname);
+// The program's temporary files, known by their whole name: the marker, then six characters of
+// the temporary-file alphabet (letters and digits) and nothing after them. A user's file whose
+// name merely contains a marker is none of them.
+enum class Rest {
+    Keiner,
+    Neu,     // "<file>.XXXXXX.quilvaren-new": a tag rewrite's new file
+    Temp,    // "<file>.quilvaren-tmp-XXXXXX": an atomic replacement's new file
+    Kopie,   // "<name>.quilvaren-tmp-kopie-XXXXXX": a copy under its temporary name
+};
+// The kind of `name` (a bare file name) and, for Neu and Temp, the file it stands for.
+Rest ArtDesRests(const std::string& name, std::string* original = nullptr);
 
 // Clears the folders on the journal of what runs before `start` left: in a copy run's folder
-// every regular file with the marker, in a tag run's folder a marked file whose original lies
-// beside it; both only when last written before `start`. Folders that were cleared leave the
-// journal. Answers "file: cause" for each file that could not be removed.
+// copies and replacements under their temporary names, in a tag run's folder a replacement's
+// file; a tag rewrite's file in either, and in a tag run's folder every file, only beside the
+// file it stands for. Only regular files last written before `start`. Folders that were cleared
+// leave the journal. Answers "file: cause" for each file that could not be removed.
 QStringList Raeume(const QDateTime& start);
 
 } // namespace Laufjournal

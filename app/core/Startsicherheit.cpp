@@ -1,6 +1,7 @@
 #include "core/Startsicherheit.h"
 
 #include "core/Dateisystem.h"
+#include "core/Laufjournal.h"
 #include "core/Datenbankdatei.h"
 #include "core/Ordner.h"
 #include "core/Sicherung.h"
@@ -137,7 +138,12 @@ QStringList EntferneReste(const QStringList& ordner, const QDateTime& start)
         if (!verzeichnis)
             continue;
         while (const dirent* eintrag = ::readdir(verzeichnis)) {
-            if (!std::strstr(eintrag->d_name, jet::kTempMarker))
+            // An atomic replacement's file, or the engine's journal beside one; nothing else,
+            // however like it a user's file is named.
+            std::string name = eintrag->d_name;
+            if (name.ends_with("-journal"))
+                name.resize(name.size() - 8);
+            if (Laufjournal::ArtDesRests(name) != Laufjournal::Rest::Temp)
                 continue;
             const QByteArray datei = QFile::encodeName(pfad) + '/' + eintrag->d_name;
             struct stat st {};
@@ -218,8 +224,9 @@ bool KlaereFehlendeHauptdatenbank()
         const Wahl wahl = antwort >= 0 && antwort < static_cast<int>(wahlen.size()) ? wahlen[antwort] : Beenden;
         if (wahl == Beenden)
             return false;
-        // The compaction removes ZQ_old.mdb as its own old copy: "start empty" keeps the old
-        // library out of its way under a dated name, which nothing deletes.
+        // ZQ_old.mdb may be newer than anything that takes its place: "start empty" and a restore
+        // keep it under a dated name, which nothing deletes and no later question offers to
+        // overwrite.
         QString bewahrt;
         if (wahl == Leer) {
             QString text = Text(36, "Wirklich mit einer leeren Datenbank starten? Die Titel, Listen, Suchen und "
@@ -239,7 +246,6 @@ bool KlaereFehlendeHauptdatenbank()
                 Dateisystem::KopiereAtomar(Ordner::ImLieferordner(QStringLiteral("ZQ.mdb")), haupt);
             else
                 Uebernimm(wahl == Sicherung ? sicherung->absoluteFilePath() : alte.absoluteFilePath(), schluessel);
-            return true;
         } catch (...) {
             const QString quelle = wahl == Sicherung ? sicherung->absoluteFilePath()
                                    : wahl == Alte    ? alte.absoluteFilePath()
@@ -247,7 +253,25 @@ bool KlaereFehlendeHauptdatenbank()
             Systemmeldung::Zeige(FuelleParameter(Text(41, "@1 ließ sich nicht übernehmen: @2"),
                                                  QStringList{quelle, Systemmeldung::AktuelleFehlerbeschreibung()}),
                                  QMessageBox::Critical);
+            continue;
         }
+        if (wahl == Sicherung) {
+            QString text = FuelleParameter(Text(45, "Die Sicherung @1 wurde wiederhergestellt."),
+                                           QStringList{sicherung->absoluteFilePath()});
+            if (alte.isFile()) {
+                try {
+                    bewahrt = BewahreAlteDatenbank(alte.absoluteFilePath(), DatierterName(QDate::currentDate()));
+                    text += QLatin1Char('\r') + FuelleParameter(Text(46, "ZQ_old.mdb wurde als @1 aufbewahrt."),
+                                                                QStringList{bewahrt});
+                } catch (...) {
+                    // It stays under its own name, which nothing deletes either.
+                    text += QLatin1Char('\r') + FuelleParameter(Text(47, "ZQ_old.mdb bleibt unter seinem Namen: @1"),
+                                                                QStringList{Systemmeldung::AktuelleFehlerbeschreibung()});
+                }
+            }
+            basTools::ZeigeMsgBox(text, QApplication::applicationName(), 1);
+        }
+        return true;
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace Startsicherheit {
 
-// Removes, in each folder (not below it), the regular files whose name carries the program's
-// temporary marker and that were last written before `start`. Answers "file: cause" for each
+// Removes, in each folder (not below it), the regular files named as the program names an atomic
+// replacement's file ("<file>.quilvaren-tmp-XXXXXX", or the engine's "-journal" beside one) and
+// last written before `start`. Answers "file: cause" for each
 // file that could not be removed.
 QStringList EntferneReste(const QStringList& ordner, const QDateTime& start);
 
@@ -21,7 +22,9 @@ void MeldeReste(const QStringList& fehler);
 
 // A later start without "ZQ.mdb": asks, before anything is opened, whether to restore the newest
 // backup, take "ZQ_old.mdb" (each only when present), start with an empty database (asked a
-// second time) or quit, and does only what the answer says. True when the start may go on (a
+// second time) or quit, and does only what the answer says. After "start empty" and after a
+// restore "ZQ_old.mdb" lies under a dated name ("ZQ_old-<date>.mdb"), which the restore's closing
+// message names. True when the start may go on (a
 // main database is in place); false to quit. Throws when the credentials cannot be read.
 bool KlaereFehlendeHauptdatenbank();
 

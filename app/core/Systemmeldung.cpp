@@ -1,6 +1,7 @@
 #include "core/Systemmeldung.h"
 
 #include "core/Bedingungstexte.h"
+#include "core/Sprachtexte.h"
 
 #include "jet/Error.h"
 
@@ -67,11 +68,25 @@ QString AktuelleFehlerbeschreibung()
     } catch (const jet::ConditionError& e) {
         // A refused condition is told in the user's language.
         return Bedingungstexte::Text(e);
+    } catch (const jet::JetError& e) {
+        return JetBeschreibung(e);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+QString JetBeschreibung(const jet::JetError& fehler)
+{
+    // The platform's own texts are English words for logs; the user reads the sentence of the
+    // number. Only the engine's text says more than the number, and it is quoted as it stands.
+    if (fehler.Number() < jet::errGeneric || fehler.Number() > jet::errTooBig)
+        return QString::fromUtf8(fehler.what());
+    QString text = Sprachtexte::Text(QStringLiteral("jet"), fehler.Number(), QString::fromUtf8(fehler.what()));
+    if (!fehler.EngineText().empty())
+        text += QLatin1Char('\r') + QString::fromStdString(fehler.EngineText());
+    return text;
 }
 
 } // namespace Systemmeldung

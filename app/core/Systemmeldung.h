@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace jet {
+class JetError;
+}
+
 namespace Systemmeldung {
 
 using Ziel = std::function<void(const QString& text, QMessageBox::Icon symbol)>;
@@ -19,8 +23,14 @@ QString Fehlertext(int nummer, const QString& beschreibung, const QString& proze
                    const QString& art = QStringLiteral("Modul"));
 
 // Number and description of the exception being handled (call inside a catch block); a refused
-// condition's description is the language table's text for it.
+// condition's description is the language table's text for it, an error of the database platform
+// is described as JetBeschreibung says.
 int AktuelleFehlernummer();
 QString AktuelleFehlerbeschreibung();
+
+// An error of the database platform in the user's language: the language table's sentence for
+// its number (module "jet"), then, on a line of its own, the engine's own text where it has one.
+// Numbers the platform does not define keep their text.
+QString JetBeschreibung(const jet::JetError& fehler);
 
 } // namespace Systemmeldung

@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+#include <string_view>
+
 namespace basDB_Ops {
 
 namespace {
@@ -97,6 +100,23 @@ bool StandardVerschluesseler(jet::Connection& verbindung, const std::string& neu
     return false;
 }
 
+namespace {
+
+// Whether the error being handled says that the file is damaged: the platform shares its number
+// with a wrong key and tells it only in its (English) text.
+bool Beschaedigt()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return std::string_view(e.what()).find("damaged") != std::string_view::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
 {
     const int nummer = Systemmeldung::AktuelleFehlernummer();
@@ -107,7 +127,7 @@ QString OeffnungsFehlertext(const QString& datei, const QString& prozedur)
     case jet::errFileNotFound: text = 20; ersatz = QStringLiteral("The database @1 is missing."); break;
     case jet::errNotADatabase:
         // The engine tells a damaged file apart where it can (a page that fails its check).
-        if (beschreibung.contains(QLatin1String("damaged"))) {
+        if (Beschaedigt()) {
             text = 26;
             ersatz = QStringLiteral("The database @1 is damaged.");
         } else {
@@ -186,7 +206,9 @@ bool SichereDB()
         }
         if (!ok) {
             try {
-                throw jet::JetError(jet::errGeneric, "the database could not be given its new key");
+                // The program's own failure, told in the user's language.
+                throw std::runtime_error(Sprachtexte::Text(kModul, 28, QStringLiteral("The database could not be given its new key."))
+                                             .toStdString());
             } catch (...) {
                 Systemmeldung::Zeige(OeffnungsFehlertext(Hauptdatenbank(), QStringLiteral("SichereDB")));
             }

@@ -1,7 +1,11 @@
 #include "grids/Gitterregeln.h"
 
+#include <QDate>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTime>
 
 #include <cmath>
 
@@ -36,7 +40,72 @@ std::optional<qint64> GanzeZahl(const QString& text)
     return t.toLongLong();
 }
 
+// A format of QLocale with its day and month loosened to one or two digits.
+QString Lose(QString format)
+{
+    static const QRegularExpression tag(QStringLiteral("(?<!d)dd(?!d)")), monat(QStringLiteral("(?<!M)MM(?!M)"));
+    return format.replace(tag, QStringLiteral("d")).replace(monat, QStringLiteral("M"));
+}
+
+std::optional<QDate> LiesTag(const QString& text, const QLocale& locale, int diesesJahr)
+{
+    if (const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); d.isValid())
+        return d;
+    const QString kurz = Lose(locale.dateFormat(QLocale::ShortFormat));
+    static const QRegularExpression zweistellig(QStringLiteral("(?<!y)yy(?!y)"));
+    if (!kurz.contains(zweistellig))
+        return locale.toDate(text, kurz).isValid() ? std::optional<QDate>(locale.toDate(text, kurz)) : std::nullopt;
+    if (const QDate d = locale.toDate(text, QString(kurz).replace(zweistellig, QStringLiteral("yyyy"))); d.isValid())
+        return d;
+    QDate d = locale.toDate(text, kurz);   // Qt reads two digits as 19xx
+    if (!d.isValid())
+        return std::nullopt;
+    while (d.year() + 100 <= diesesJahr)
+        d = d.addYears(100);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QTime> LiesZeit(const QString& text, const QLocale& locale)
+{
+    const QString kurz = locale.timeFormat(QLocale::ShortFormat);
+    QString mitSekunden = kurz;
+    if (!kurz.contains(QLatin1Char('s')))
+        mitSekunden.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
+    for (const QString& f : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), kurz, mitSekunden}) {
+        const QTime t = locale.toTime(text, f);
+        if (t.isValid())
+            return t;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+bool IstDatumsspalte(const QString& f)
+{
+    return f == QLatin1String("ErzeugtDatum") || f == QLatin1String("LetzteAenderung") ||
+           f == QLatin1String("EingelesenAm");
+}
+
+std::optional<QString> Datumswert(const QString& eingabe, const QLocale& locale, int diesesJahr)
+{
+    const QString text = eingabe.simplified();
+    if (text.isEmpty() || text.size() > 64)
+        return std::nullopt;
+    const auto iso = [](const QDate& d, const QTime& t) {
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    };
+    if (const auto d = LiesTag(text, locale, diesesJahr))
+        return iso(*d, QTime(0, 0));
+    // The date and the time part at each blank, since a locale's date or time may hold blanks.
+    for (qsizetype i = text.indexOf(QLatin1Char(' ')); i > 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
+        const auto d = LiesTag(text.left(i), locale, diesesJahr);
+        const auto t = d ? LiesZeit(text.mid(i + 1), locale) : std::nullopt;
+        if (d && t)
+            return iso(*d, *t);
+    }
+    return std::nullopt;
+}
 
 Spaltenart ArtDerSpalte(const QString& f)
 {
@@ -81,6 +150,13 @@ bool DarfUebernehmen(const QString& f, const QString& text, int diesesJahr)
         const auto n = GanzeZahl(text);
         return n && *n <= 2147483647;
     }
+    if (IstDatumsspalte(f))
+        return text.trimmed().isEmpty() || Datumswert(text, QLocale(), diesesJahr).has_value();
+    if (f == QLatin1String("VollerPfad")) {
+        // The title is its file: a path that names none would leave it without one.
+        const QFileInfo datei(text);
+        return !text.isEmpty() && datei.isAbsolute() && datei.isFile();
+    }
     return true;
 }
 
@@ -92,6 +168,12 @@ QVariant GespeicherterWert(const QString& f, const QString& text)
     }
     if (f == QLatin1String("TagJahr"))
         return text.trimmed();
+    if (IstDatumsspalte(f)) {
+        if (text.trimmed().isEmpty())
+            return {};
+        if (const auto d = Datumswert(text, QLocale(), QDate::currentDate().year()))
+            return *d;
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 // The rules every title grid shares, apart from any widget: which columns may be edited and how
 // an edit may start, what a commit must hold, how the sort keys follow heading clicks, how many
 // rows a wheel notch moves and how the display formats show stored values.
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -22,11 +23,22 @@ bool DarfBearbeiten(Spaltenart art, int taste);
 // Whether a typed text may be written into the column `dataField`. Ratings are whole numbers
 // 0 to 10, BPM 0 to 999, the year exactly four digits up to `diesesJahr` ("0999" is a year),
 // sizes and durations whole numbers (blanks around allowed, nothing else: an empty numeric cell
-// is refused). Other columns take every text.
+// is refused). The file's dates take a date (see Datumswert) or nothing; the full path
+// (`VollerPfad`) only the absolute path of an existing regular file. Other columns take every text.
 bool DarfUebernehmen(const QString& dataField, const QString& text, int diesesJahr);
-// The value a checked text is stored as: a whole number for numeric columns, the text itself
-// otherwise; the year stays text as typed.
+// The value a checked text is stored as: a whole number for numeric columns, a date as stored
+// dates are ("yyyy-MM-dd HH:mm:ss") and Null for an emptied date, the text itself otherwise; the
+// year stays text as typed.
 QVariant GespeicherterWert(const QString& dataField, const QString& text);
+
+// Columns that hold the dates of a title's file.
+bool IstDatumsspalte(const QString& dataField);
+// A date as a user types it, in the stored form "yyyy-MM-dd HH:mm:ss": the short date of
+// `locale` (day and month with one or two digits, the year with four, or with two when the
+// locale writes two: then the latest such year up to `diesesJahr`) or "yyyy-MM-dd" as the cell
+// shows it, alone or followed by a time ("H:mm", "H:mm:ss" or the locale's short time, with or
+// without seconds). Nothing for anything else, an impossible date or time among it.
+std::optional<QString> Datumswert(const QString& text, const QLocale& locale, int diesesJahr);
 
 // The heading-click sort of a grid: keys by column position, each ascending or descending.
 class Sortierfolge {

@@ -167,14 +167,10 @@ bool frmSongDatenAendern::Ok()
         return false;
     };
     jet::Value wert;
-    if (feld == QLatin1String("BPM")) {
+    if (!nachschlag) {
         if (!grids::DarfUebernehmen(feld, text, QDate::currentDate().year()))
             return refused();
         wert = jet::FromVariant(grids::GespeicherterWert(feld, text));
-    } else if (feld == QLatin1String("TagJahr")) {
-        if (!grids::DarfUebernehmen(feld, text, QDate::currentDate().year()))
-            return refused();
-        wert = text.trimmed().toStdString();
     }
     jet::Connection& db = DB().TitelDB;
     try {

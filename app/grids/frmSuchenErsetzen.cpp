@@ -310,7 +310,8 @@ bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
                                                                   std::nullopt));
                     reihe << text;
                 }
-        } else if (grids::ArtDerSpalte(dataField_) == grids::Spaltenart::Zahl) {
+        } else {
+            // Numbers, dates and the file's path hold only what fits them.
             for (const auto& [titel, text] : neu)
                 if (!grids::DarfUebernehmen(dataField_, text, QDate::currentDate().year())) {
                     basTools::ZeigeMsgBox(T(9, "Der Wert passt nicht in die Spalte: ") + text, windowTitle(), 4);

@@ -44,11 +44,11 @@ void ExecOrThrow(sqlite3* db, const char* sql, const std::string& context)
     case SQLITE_CORRUPT:
         throw JetError(errNotADatabase, where + "the database file is damaged");
     case SQLITE_AUTH:
-        throw JetError(errAccessDenied, where + "no permission: " + EngineText(db));
+        throw JetError(errAccessDenied, where + "no permission: " + EngineText(db), EngineText(db));
     case SQLITE_CONSTRAINT:
-        throw JetError(errConstraint, where + EngineText(db));
+        throw JetError(errConstraint, where + EngineText(db), EngineText(db));
     default:
-        throw JetError(errGeneric, where + EngineText(db));
+        throw JetError(errGeneric, where + EngineText(db), EngineText(db));
     }
 }
 

@@ -44,7 +44,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
         sqlite3_finalize(st_);
         st_ = nullptr;
         if ((rc & 0xff) == SQLITE_ERROR)
-            throw JetError(errSyntax, sqlite3_errmsg(db));
+            throw JetError(errSyntax, sqlite3_errmsg(db), sqlite3_errmsg(db));
         ThrowEngineError(db, rc, "");
     }
     std::string rest = tail ? std::string(tail, sql.data() + sql.size() - tail) : std::string();

@@ -6,6 +6,9 @@
 #include "core/basTools.h"
 #include "grids/TitelDaten.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -264,6 +267,90 @@ TEST_F(GitterController, RefusedCommitKeepsTheEditorOpenWithTheText)
         EXPECT_EQ(w->dg.BeforeColUpdate(2, spalte, QString::fromUtf8(f.text), vorher), f.gut);
         EXPECT_EQ(Wert(3, f.feld), f.gut ? QString::fromUtf8(f.text) : vorher);
     }
+}
+
+// A date cell takes a date in the user's format (or as the cell shows it), with or without a
+// time; emptied it holds Null. The folder column takes only the path of an existing file. Anything
+// else is refused like an out-of-range rating: the editor stays open and nothing is written.
+TEST_F(GitterController, DateAndPathCellsTakeOnlyWhatTheyCanHold)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    basGlobal::DBBenutzer = QStringLiteral("Tester");
+    const QString datei = QDir(QDir::tempPath()).filePath(QStringLiteral("quilvaren-pfad-%1.mp3").arg(QCoreApplication::applicationPid()));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Sql("UPDATE tblTitel SET ErzeugtDatum = '2020-01-02 03:04:05', LetzteAenderung = '2021-01-02 03:04:05'");
+    TestWirt* w = OeffneWirt();
+    grids::DatenGitter* g = w->gitter;
+    g->setFocus();
+
+    // Typed into the editor as a user does.
+    const int erzeugt = Spalte(QStringLiteral("ErzeugtDatum"));
+    ASSERT_GE(erzeugt, 0);
+    g->scrollTo(g->Modell()->index(1, erzeugt));
+    g->setCurrentIndex(g->Modell()->index(1, erzeugt));
+    QTest::keyClick(g, Qt::Key_A);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(g->EditorOffen());
+    EXPECT_EQ(pieps, 1);
+    EXPECT_EQ(Wert(2, "ErzeugtDatum").toStdString(), "2020-01-02 03:04:05");
+    EXPECT_EQ(Wert(2, "GeändertVon").toStdString(), "");
+    editor->setText(QStringLiteral("5.3.2024"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->EditorOffen());
+    EXPECT_EQ(Wert(2, "ErzeugtDatum").toStdString(), "2024-03-05 00:00:00");
+    EXPECT_EQ(Wert(2, "GeändertVon").toStdString(), "Tester");
+
+    struct Fall {
+        const char* feld;
+        QString text;
+        const char* gespeichert;   // nullptr: refused, the old value stays
+    };
+    const Fall faelle[] = {
+        {"LetzteAenderung", QStringLiteral("abc"), nullptr},
+        {"LetzteAenderung", QStringLiteral("31.02.2024"), nullptr},
+        {"LetzteAenderung", QStringLiteral("05.03.2024 14:30"), "2024-03-05 14:30:00"},
+        {"LetzteAenderung", QStringLiteral("05.03.2024 14:30:15"), "2024-03-05 14:30:15"},
+        {"LetzteAenderung", QStringLiteral("2024-03-05 14:30:15"), "2024-03-05 14:30:15"},
+        {"LetzteAenderung", QStringLiteral("05.03.2024 25:00"), nullptr},
+        {"LetzteAenderung", QStringLiteral("05.03.2024 abc"), nullptr},
+        {"ErzeugtDatum", QStringLiteral(" 2024-03-05 "), "2024-03-05 00:00:00"},
+        {"ErzeugtDatum", QString(), ""},   // emptied: Null
+        {"VollerPfad", QStringLiteral("abc"), nullptr},
+        {"VollerPfad", QString(), nullptr},
+        {"VollerPfad", QDir::tempPath(), nullptr},
+        {"VollerPfad", datei + QStringLiteral(".fehlt"), nullptr},
+        {"VollerPfad", datei, "<datei>"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.feld) + " '" + f.text.toStdString() + "'");
+        const int spalte = Spalte(QString::fromUtf8(f.feld));
+        ASSERT_GE(spalte, 0);
+        g->setCurrentIndex(g->Modell()->index(2, spalte));
+        const QString vorher = Wert(3, f.feld);
+        const QString stempel = Wert(3, "GeändertAm");
+        EXPECT_EQ(w->dg.BeforeColUpdate(2, spalte, f.text, vorher), f.gespeichert != nullptr);
+        const QString erwartet = !f.gespeichert ? vorher
+                                 : QLatin1String(f.gespeichert) == QLatin1String("<datei>") ? datei
+                                                                                            : QString::fromUtf8(f.gespeichert);
+        EXPECT_EQ(Wert(3, f.feld).toStdString(), erwartet.toStdString());
+        if (!f.gespeichert) {
+            EXPECT_EQ(Wert(3, "GeändertAm").toStdString(), stempel.toStdString());
+        }
+    }
+    EXPECT_EQ(TitelDB().OpenRecordset("SELECT count(*) AS n FROM tblTitel WHERE TitelID = 3 AND ErzeugtDatum IS NULL")
+                  .GetValue("n")
+                  .AsInt(),
+              1);
+    QFile::remove(datei);
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(GitterController, LookupCellsGoThroughTheResolution)

@@ -56,6 +56,34 @@ TEST(Gitterregeln, CommitChecksAcceptAndRefuse)
     EXPECT_EQ(GespeicherterWert(QStringLiteral("TagJahr"), QStringLiteral("0999")).toString(), QStringLiteral("0999"));
 }
 
+TEST(Gitterregeln, DatesAsTheUserTypesThem)
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Fall {
+        const QLocale* locale;
+        const char* text;
+        const char* wert;   // nullptr: no date
+    } const faelle[] = {
+        {&de, "5.3.2024", "2024-03-05 00:00:00"},     {&de, "05.03.24", "2024-03-05 00:00:00"},
+        {&de, "05.03.27", "1927-03-05 00:00:00"},     {&de, "05.03.2024 9:05", "2024-03-05 09:05:00"},
+        {&de, "2024-03-05 23:59:59", "2024-03-05 23:59:59"}, {&de, "29.02.2023", nullptr},
+        {&de, "3/5/2024", nullptr},                   {&de, "05.03.2024 24:00", nullptr},
+        {&de, "05.03.2024 12:00 x", nullptr},         {&de, "2024-03-05T10:00:00", nullptr},
+        {&de, "", nullptr},                           {&de, "abc", nullptr},
+        {&en, "3/5/24", "2024-03-05 00:00:00"},       {&en, "3/5/2024 2:30 PM", "2024-03-05 14:30:00"},
+        {&en, "3/5/2024 2:30:15 PM", "2024-03-05 14:30:15"}, {&en, "13/5/2024", nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const auto wert = Datumswert(QString::fromUtf8(f.text), *f.locale, 2026);
+        ASSERT_EQ(wert.has_value(), f.wert != nullptr);
+        if (f.wert) {
+            EXPECT_EQ(wert->toStdString(), f.wert);
+        }
+    }
+}
+
 TEST(Gitterregeln, HeadingClicksBuildTheSortText)
 {
     const QVector<QString> felder = {QStringLiteral("TagTitel"), QStringLiteral("BPM"), QStringLiteral("Interpret"),

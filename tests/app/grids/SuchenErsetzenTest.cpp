@@ -188,6 +188,36 @@ TEST_F(SuchenErsetzen, ReplaceAllInALookupColumnAsksOncePerNewText)
     EXPECT_EQ(Wert(4, "GeändertVon"), QStringLiteral("Anna"));
 }
 
+// A replacement that leaves no date in a date column, or no existing file in the folder column,
+// is refused with a message before anything is written.
+TEST_F(SuchenErsetzen, ReplaceIntoADateOrFolderColumnWritesOnlyWhatItCanHold)
+{
+    Sql("UPDATE tblTitel SET ErzeugtDatum = '2020-01-02 03:04:05' WHERE TitelID IN (2, 6)");
+    wirt->dg.AktualisiereGitter();
+    struct Fall {
+        const char* spalte;
+        const char* suche;
+        const char* ersatz;
+        qint64 titel;
+        const char* danach;
+    } const faelle[] = {
+        {"ErzeugtDatum", "2020-01-02", "abc", 2, "2020-01-02 03:04:05"},
+        {"VollerPfad", "/m/b", "abc", 2, "/m/b.mp3"},
+        {"ErzeugtDatum", "2020-01-02", "2024-03-05", 6, "2024-03-05 03:04:05"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.spalte) + " -> " + f.ersatz);
+        meldungen.clear();
+        Oeffne(QString::fromUtf8(f.spalte), QString::fromUtf8(f.suche), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
+        fenster->ErsetzeAlle();
+        EXPECT_EQ(Wert(f.titel, f.spalte).toStdString(), f.danach);
+        const bool geschrieben = QString::fromUtf8(f.danach).startsWith(QString::fromUtf8(f.ersatz));
+        EXPECT_EQ(meldungen.size(), geschrieben ? 0 : 1) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Wert(f.titel, "GeändertVon").isEmpty(), !geschrieben);
+    }
+}
+
 TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
 {
     Sql("CREATE TRIGGER nein BEFORE UPDATE ON tblTitel WHEN NEW.TitelID = 6 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");

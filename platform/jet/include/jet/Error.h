@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace jet {
 
@@ -28,13 +29,21 @@ enum ErrorNumber : int {
     errTooBig = 19,          // a user's condition built a value longer than allowed
 };
 
+// what() is an English text for logs and tests. A program shows the error by its number in the
+// user's language, with EngineText(): the database engine's own words where the error came from
+// the engine and they say more than the number (empty otherwise).
 class JetError : public std::runtime_error {
 public:
-    JetError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    JetError(int number, const std::string& text, std::string engineText = {})
+        : std::runtime_error(text), number_(number), engineText_(std::move(engineText))
+    {
+    }
     int Number() const noexcept { return number_; }
+    const std::string& EngineText() const noexcept { return engineText_; }
 
 private:
     int number_;
+    std::string engineText_;
 };
 
 // What a condition that a user typed or saved was refused for. The program words each reason in

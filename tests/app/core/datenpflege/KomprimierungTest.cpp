@@ -4,8 +4,11 @@
 #include "core/Komprimierung.h"
 #include "core/LoeschPasswort.h"
 #include "core/Sprachtexte.h"
+#include "core/Systemmeldung.h"
+#include "core/basGlobal.h"
 #include "core/basTools.h"
 
+#include "jet/Error.h"
 #include "jet/FileSwap.h"
 
 #include <QDir>
@@ -53,7 +56,10 @@ TEST_F(PflegeTest, CompactionFailingAtEachStepLeavesTheDatabaseAsItWas)
     EXPECT_NE(Option(1), QStringLiteral("2020-01-01 00:00:00"));
 }
 
-TEST_F(PflegeTest, LeftoverOldFileIsPutBackOrDroppedOnlyAfterASoundCompaction)
+// The compaction never makes a ZQ_old.mdb, so one that lies there is a library of the user's
+// (an earlier one kept at a start, or the newer one beside a backup put in place by hand): it is
+// never deleted.
+TEST_F(PflegeTest, LeftoverOldFileIsPutBackButNeverDropped)
 {
     FuelleBeispiel();
     const auto vorher = Bestand();
@@ -66,15 +72,66 @@ TEST_F(PflegeTest, LeftoverOldFileIsPutBackOrDroppedOnlyAfterASoundCompaction)
     EXPECT_FALSE(QFileInfo::exists(alt));
     EXPECT_EQ(Bestand(), vorher);
 
-    // Beside a good database it goes, but not when the compaction failed.
+    // Beside a good database it stays as it was, after a failed and after a sound compaction.
+    Sql("UPDATE tblTitel SET TagTitel = 'nur im alten'");
+    DB().TitelDB.Close();
     ASSERT_TRUE(QFile::copy(Hauptdatei(), alt));
+    DB().TitelDB.Open();
+    Sql("UPDATE tblTitel SET TagTitel = 'neu'");
+    QFile f(alt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    f.close();
     {
         jet::ScopedSwapFault fehler(jet::SwapStep::Verify, EIO);
         EXPECT_FALSE(Komprimierung::KomprimiereDB(false));
     }
-    EXPECT_TRUE(QFileInfo::exists(alt));
     EXPECT_TRUE(Komprimierung::KomprimiereDB(false));
-    EXPECT_FALSE(QFileInfo::exists(alt));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), inhalt);
+}
+
+// A failure's cause is told in the user's language: the texts the database platform makes come
+// from the language table by their number; only the engine's own text is quoted as it stands,
+// after a sentence in that language.
+TEST_F(PflegeTest, FailureCausesAreToldInTheUsersLanguage)
+{
+    FuelleBeispiel();
+    const int sprache = basGlobal::SprachID;
+    basGlobal::SprachID = 1031;
+    const QString jet = QStringLiteral("jet");
+    struct Fall {
+        jet::SwapStep schritt;
+        int fehler;
+        int nummer;
+    } const faelle[] = {{jet::SwapStep::Write, ENOSPC, jet::errDiskFull},
+                        {jet::SwapStep::CreateTemp, EROFS, jet::errReadOnly},
+                        {jet::SwapStep::SyncFile, EIO, jet::errIo}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.fehler);
+        meldungen.clear();
+        {
+            jet::ScopedSwapFault fehler(f.schritt, f.fehler);
+            EXPECT_FALSE(Komprimierung::KomprimiereDB(true));
+        }
+        ASSERT_EQ(meldungen.size(), 1u);
+        const QString satz = Sprachtexte::Text(jet, f.nummer);
+        EXPECT_FALSE(satz.isEmpty());
+        EXPECT_EQ(meldungen[0].text.toStdString(),
+                  (Sprachtexte::Text(QStringLiteral("basDB_Ops"), 3) + QLatin1Char('\r') + satz).toStdString());
+    }
+
+    try {
+        DB().TitelDB.Execute("SELEC 1");
+        ADD_FAILURE() << "no error";
+    } catch (...) {
+        const QString satz = Sprachtexte::Text(jet, jet::errSyntax);
+        EXPECT_FALSE(satz.isEmpty());
+        const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
+        EXPECT_TRUE(beschreibung.startsWith(satz)) << beschreibung.toStdString();
+        EXPECT_TRUE(beschreibung.endsWith(QStringLiteral("near \"SELEC\": syntax error"))) << beschreibung.toStdString();
+    }
+    basGlobal::SprachID = sprache;
 }
 
 TEST_F(PflegeTest, DailyCleanUpCompactsOnceADayAndLogsItsRealOutcome)

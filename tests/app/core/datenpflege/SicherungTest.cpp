@@ -5,6 +5,7 @@
 #include "core/Sicherung.h"
 #include "core/Sprachtexte.h"
 #include "common/FuelleParameter.h"
+#include "jet/Error.h"
 #include "jet/FileSwap.h"
 #include "core/basGlobal.h"
 
@@ -195,7 +196,8 @@ TEST_F(PflegeTest, MenuBackupReportsItsOutcome)
 
 namespace {
 
-// A failed menu backup says why: no space, a folder it may not write, or the engine's own words.
+// A failed menu backup says why, in the user's language: no space, a folder it may not write, or
+// the platform's sentence for the error's number.
 TEST_F(PflegeTest, AFailedMenuBackupNamesTheCause)
 {
     const QString ziel = Pfad(QStringLiteral("ziel/gewaehlt.mdb"));
@@ -210,7 +212,7 @@ TEST_F(PflegeTest, AFailedMenuBackupNamesTheCause)
         {"full disk", jet::SwapStep::Write, ENOSPC, FuelleParameter(text(23), QStringList{ziel})},
         {"read-only folder", jet::SwapStep::CreateTemp, EROFS,
          FuelleParameter(text(27), QStringList{ziel, QString(), QFileInfo(ziel).absolutePath()})},
-        {"engine", jet::SwapStep::Verify, EIO, QString::fromLocal8Bit(std::strerror(EIO))},
+        {"input/output error", jet::SwapStep::Verify, EIO, Sprachtexte::Text(QStringLiteral("jet"), jet::errIo, QString())},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -1,6 +1,8 @@
 // Every text number the upkeep code asks for has a German and an English text in the texts source.
 #include "support/Textquelle.h"
 
+#include "jet/Error.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,14 +26,19 @@ TEST(DatenpflegeTexte, EveryNumberTheCodeUsesHasBothTexts)
         {"Startablauf.cpp", "basStart", R"("basStart"\), (\d+),)"},
         {"Startsicherheit.cpp", "basStart", R"(\bText\((\d+),)"},
         {"basDB_Ops.cpp", "basDB_Ops", R"(\btext = (\d+);)"},
+        {"basDB_Ops.cpp", "basDB_Ops", R"(Text\(kModul, (\d+),)"},
         {"frmUpdate.cpp", "frmUpdate", R"(\bText\((\d+)\))"},
         {"LoeschPWDialoge.cpp", "frmLöschPW", R"(T\(kSetzen, (\d+),)"},
         {"LoeschPWDialoge.cpp", "frmÄndereLöschPW", R"(T\(kAendern, (\d+),)"},
         {"LoeschPWDialoge.cpp", "frmPWEingabe", R"(T\(kFragen, (\d+),)"},
     };
     // Numbers chosen at run time: the refusals of the set and the change dialog.
+    // And the causes of database and file errors, one for each of the platform's numbers.
     QMap<QString, QList<int>> weitere = {{QStringLiteral("frmLöschPW"), {0, 1, 2, 3, 4}},
-                                         {QStringLiteral("frmÄndereLöschPW"), {1, 2, 3, 9}}};
+                                         {QStringLiteral("frmÄndereLöschPW"), {1, 2, 3, 9}},
+                                         {QStringLiteral("jet"), {}}};
+    for (int n = jet::errGeneric; n <= jet::errTooBig; ++n)
+        weitere[QStringLiteral("jet")] << n;
     const auto quelle = testsupport::Textquelle();
     int gefunden = 0;
     auto pruefe = [&](const QString& formular, int n) {

@@ -101,6 +101,20 @@ TEST_F(Export, TextWerteBehaltenIhreSpalten)
         EXPECT_EQ(zeile.count('\t'), 2) << zeile.toStdString();
 }
 
+// A real TAB and the two characters backslash and t must not give the same bytes: a backslash
+// is written doubled, so every value can be read back.
+TEST_F(Export, BackslashIstVonEinemEscapeUnterscheidbar)
+{
+    Sql("CREATE TABLE t (a TEXT)");
+    Sql("INSERT INTO t VALUES ('x\ty'), ('x\\ty'), ('C:\\Musik\\'), ('\\\n')");
+    jet::Recordset rs = TitelDB().OpenRecordset("SELECT a FROM t", {}, jet::LockType::ReadOnly);
+    EXPECT_EQ(ExportSchreiber::TextExport(rs).toStdString(), "a\r\n"
+                                                             "x\\ty\r\n"
+                                                             "x\\\\ty\r\n"
+                                                             "C:\\\\Musik\\\\\r\n"
+                                                             "\\\\\\n\r\n");
+}
+
 TEST_F(Export, TextExportInPfadMitUmlautenUndNichtLateinischenZeichen)
 {
     const QString ordner = Pfad("Müsik 東京");

@@ -139,21 +139,27 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
     const QByteArray altInhalt = Inhalt(alt);
     const QByteArray sicherungInhalt = Inhalt(sicherung);
 
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+
     struct Fall {
         const char* name;
         std::vector<int> antworten;   // 0 restore, 1 ZQ_old.mdb, 2 empty, 3 quit; the second question: 0 yes, 1 no
         std::optional<int> ende;
         long long titel;              // -1: no ZQ.mdb afterwards
-        std::size_t fragen;
+        std::size_t fragen;           // the restore's closing message among them
+        bool bewahrt;                 // ZQ_old.mdb moved to its dated name
     } const faelle[] = {
-        {"quit", {3}, 1, -1, 1},
-        {"restore the backup", {0}, std::nullopt, 3, 1},
-        {"use ZQ_old.mdb", {1}, std::nullopt, 3, 1},
-        {"empty, then no, then quit", {2, 1, 3}, 1, -1, 3},
+        {"quit", {3}, 1, -1, 1, false},
+        {"restore the backup", {0}, std::nullopt, 3, 2, true},
+        {"use ZQ_old.mdb", {1}, std::nullopt, 3, 1, false},
+        {"empty, then no, then quit", {2, 1, 3}, 1, -1, 3, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+        if (QFileInfo::exists(datiert)) {
+            ASSERT_TRUE(QFile::rename(datiert, alt));
+        }
         std::vector<QString> fragen;
         std::vector<QStringList> knoepfe;
         bool zuFrueh = false;
@@ -181,7 +187,8 @@ TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
             EXPECT_EQ(Modus(ImHeim(QStringLiteral("ZQ.mdb"))), 0600u);
         }
         Ende();
-        EXPECT_EQ(Inhalt(alt), altInhalt);
+        EXPECT_EQ(Inhalt(f.bewahrt ? datiert : alt), altInhalt);
+        EXPECT_EQ(QFileInfo::exists(alt), !f.bewahrt);
         EXPECT_EQ(Inhalt(sicherung), sicherungInhalt);
     }
 
@@ -237,6 +244,69 @@ TEST_F(StartSicherheit, StartEmptyKeepsTheOldLibraryUnderADatedName)
     EXPECT_EQ(Inhalt(belegt), belegtInhalt);
 }
 
+// The whole road of a restore at start: a backup, then a change, then ZQ.mdb moved away and the
+// backup chosen. The newer library in ZQ_old.mdb moves to a dated name at once, the message after
+// the restore names it, and the next day's compaction leaves it alone: the change is still in a
+// file of the data folder. The same when the user put a backup in place by hand.
+TEST_F(StartSicherheit, RestoreAtStartKeepsTheNewerLibraryThroughTheNextCompaction)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const std::string schluessel = basGlobal::DBPasswort.toStdString();
+    Option(13, QStringLiteral("1;0;0"));
+    const QString sicherung = ImHeim(QStringLiteral("_ZQBkup.mdb"));
+    Sicherung::SichereNach(sicherung);
+    Sql("UPDATE tblTitel SET TagTitel = 'nach der Sicherung' WHERE TitelID = 2");
+    Ende();
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    const auto geaendert = [&] {
+        QStringList mit;
+        for (const QString& name : QDir(heim_).entryList({QStringLiteral("*.mdb")}, QDir::Files)) {
+            try {
+                Datenbankdatei::Handle db = Datenbankdatei::Oeffne(ImHeim(name).toStdString(), schluessel, true);
+                if (Datenbankdatei::Zahl(db.get(), "SELECT count(*) FROM tblTitel WHERE TagTitel = 'nach der Sicherung'") == 1)
+                    mit << name;
+            } catch (...) {
+                // not one of the libraries
+            }
+        }
+        return mit;
+    };
+    const auto naechsterTag = [&] {
+        ASSERT_EQ(Start(), std::nullopt);
+        Option(1, QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        Ende();
+        ASSERT_EQ(Start(), std::nullopt);
+        EXPECT_NE(Option(1).left(10), QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")))
+            << "no compaction ran";
+        Ende();
+    };
+
+    // Chosen at the question.
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    std::vector<QString> texte;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        texte.push_back(text);
+        return 0;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    Ende();
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(texte.size(), 2u);
+    EXPECT_TRUE(texte.size() == 2 && texte[1].contains(datiert)) << texte.back().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString());
+    ASSERT_NO_FATAL_FAILURE(naechsterTag());
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString()) << "the change is lost";
+
+    // The user quit at the question and put the backup in place by hand: ZQ.mdb lacks the change,
+    // ZQ_old.mdb holds it.
+    ASSERT_TRUE(QFile::rename(datiert, alt));
+    ASSERT_NO_FATAL_FAILURE(naechsterTag());
+    EXPECT_EQ(geaendert().join(u',').toStdString(), "ZQ_old.mdb") << "the change is lost";
+}
+
 // The restore offered at a start without ZQ.mdb is the newest backup the program wrote, under
 // any name and in any folder (the options that name them are in the missing database), or a
 // "_ZQBkup.mdb" of the user folder; a newer one that does not open with the key is passed over.
@@ -275,9 +345,10 @@ TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
     });
     ASSERT_EQ(Start(), std::nullopt);
     basTools::SetzeMsgBoxZiel({});
-    ASSERT_EQ(fragen.size(), 1u);
+    ASSERT_EQ(fragen.size(), 2u);   // the question, then what was restored
     EXPECT_TRUE(fragen[0].contains(mein)) << fragen[0].toStdString();
     EXPECT_FALSE(fragen[0].contains(kaputt)) << fragen[0].toStdString();
+    EXPECT_TRUE(fragen[1].contains(mein)) << fragen[1].toStdString();
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
 }
 
@@ -340,7 +411,7 @@ TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextSta
                              in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
                              in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
     const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
-                                in(kopien, "Lied - () [1].mp3"), in(fremd, "a.mp3"),
+                                in(kopien, "Lied - () [1].mp3"), in(kopien, "x.mp3"), in(fremd, "a.mp3"),
                                 in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
     for (const QString& p : weg + bleibt)
         Lege(p, 3600);
@@ -359,6 +430,51 @@ TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextSta
         EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
     for (const QString& p : bleibt + neu)
         EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
+}
+
+// The clean-up knows the program's temporary files by their whole name: the marker, six
+// characters of the temporary-file alphabet and nothing after them (a tag rewrite's file only
+// beside the file it rewrites). A user's own files whose names merely look alike stay, in the
+// journal's copy and music folders and in the playlist folder alike.
+TEST_F(StartSicherheit, UserFilesWithMarkerLikeNamesStay)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString listen = Pfad(QStringLiteral("listen"));
+    ASSERT_EQ(Start(), std::nullopt);
+    Option(14, listen);
+    Ende();
+    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
+    const QStringList weg = {in(kopien, ".quilvaren-tmp-kopie-AbCdE9"), in(kopien, "Lied.mp3.quilvaren-tmp-zZ09aA"),
+                             in(musik, "song.mp3.Ab12Cd.quilvaren-new"), in(musik, "song.mp3.quilvaren-tmp-Q1w2E3"),
+                             in(listen, ".a.m3u.quilvaren-tmp-123abc")};
+    QStringList bleibt;
+    for (const QString& ordner : {kopien, musik, listen})
+        for (const char* name :
+             {"song.mp3", "notes.quilvaren-tmp-kopie-mine.txt", "Mixtape.quilvaren-tmp-kopie-notes.txt",
+              "backup-of-song.mp3.quilvaren-new", "song.mp3.quilvaren-new", "song.mp3.bak.quilvaren-new",
+              "song.mp3.Ab12C-.quilvaren-new", "song.mp3.Ab12Cd7.quilvaren-new", "fehlt.mp3.Ab12Cd.quilvaren-new",
+              "song.mp3.quilvaren-tmp-abc", "song.mp3.quilvaren-tmp-abcdefg", "song.mp3.quilvaren-tmp-ab.cde",
+              "song.mp3.quilvaren-tmp-AbCdEf.txt", ".quilvaren-tmp-kopie-AbCdEf.mp3", ".quilvaren-tmp-kopie-AbCdE",
+              "song.mp3.quilvaren-tmp-kopie-AbCdEf-x", "a.m3u.quilvaren-tmp-123456 (Kopie)"})
+            bleibt << in(ordner, name);
+    for (const QString& p : weg + bleibt)
+        Lege(p, 3600);
+    {
+        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\n").toUtf8());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt)
+        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << p.toStdString();
     EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
     Ende();
 }
