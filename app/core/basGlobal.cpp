@@ -1,6 +1,6 @@
 #include "core/basGlobal.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 
 #include "jet/QtValue.h"
 

@@ -2,8 +2,8 @@
 // and written to the database, values bound.
 #include "core/basTools.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 
 #include "jet/Error.h"

@@ -1,7 +1,7 @@
 #include "core/basTools.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "core/basToolsTexte.h"
 
-#include "core/DataEnvironment.h"
-#include "core/basDB_Ops.h"
-#include "core/Ordner.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/basDB_Ops.h"
+#include "core/db/Ordner.h"
 #include "core/basGlobal.h"
 
 #include <QAbstractButton>

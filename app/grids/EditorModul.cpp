@@ -1,6 +1,6 @@
 #include "grids/EditorModul.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "grids/frmBewertungenAendern.h"
 #include "grids/frmSongDatenAendern.h"
 #include "grids/frmSuchenErsetzen.h"

@@ -2,7 +2,7 @@
 
 #include "grids/Gitterregeln.h"
 
-#include "core/Systemmeldung.h"
+#include "core/texts/Systemmeldung.h"
 
 #include "jet/Error.h"
 #include "jet/QtValue.h"

@@ -1,6 +1,6 @@
 #include "grids/TitelDaten.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 
 #include "jet/Command.h"
 

@@ -1,6 +1,6 @@
 #include "grids/VTabsModul.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "grids/frmVTabsBearbeiten.h"
 
 namespace VTabsModul {

@@ -2,13 +2,13 @@
 
 #include "grids/clsVTabs.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/Systemmeldung.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 
 #include "jet/Error.h"

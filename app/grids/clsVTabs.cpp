@@ -1,6 +1,6 @@
 #include "grids/clsVTabs.h"
 
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "jet/QtValue.h"
 

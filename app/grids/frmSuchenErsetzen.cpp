@@ -2,7 +2,7 @@
 #include "grids/clsVTabs.h"
 
 #include "grids/DatenGitter.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/Gitterregeln.h"
 #include "grids/ITitelAuswahl.h"
@@ -10,11 +10,11 @@
 #include "grids/RecordsetModell.h"
 #include "grids/clsDataGrids.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basToolsTexte.h"
-#include "core/frmBilder.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmBilder.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "jet/QtValue.h"
 

@@ -1,17 +1,17 @@
 #include "grids/frmTitelBearbeiten.h"
 
 #include "grids/Gitterregeln.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 #include "grids/Dialograhmen.h"
 #include "grids/ITitelAuswahl.h"
 #include "grids/LookupService.h"
 #include "grids/clsDataGrids.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 
 #include "jet/QtValue.h"

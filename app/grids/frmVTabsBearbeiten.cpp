@@ -1,11 +1,11 @@
 #include "grids/frmVTabsBearbeiten.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "common/clsMousePointer.h"
 #include "jet/Error.h"

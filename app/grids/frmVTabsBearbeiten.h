@@ -6,7 +6,7 @@
 //
 // The main window's table commands make a new window each time, show it and call InitTab.
 // The window works on the program's one connection (DB().TitelDB).
-#include "core/IKindfenster.h"
+#include "core/mainwindow/IKindfenster.h"
 #include "grids/VTabsDaten.h"
 #include "grids/VTabsModell.h"
 

@@ -1,6 +1,6 @@
 #include "import/EinleseModul.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "import/frmAktionenAnzeigen.h"
 #include "import/frmDateinameSplit.h"
 #include "import/frmMusikDatenSuchen.h"

@@ -1,7 +1,7 @@
 #include "import/clsExplorerBaum.h"
 
 #include "common/clsMousePointer.h"
-#include "core/frmBilder.h"
+#include "core/dialogs/frmBilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "import/clsTagV1.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Laufjournal.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/upkeep/Laufjournal.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"

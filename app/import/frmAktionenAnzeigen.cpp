@@ -3,14 +3,14 @@
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
 
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmBilder.h"
+#include "core/dialogs/frmBilder.h"
 
 #include "common/FuelleParameter.h"
 

@@ -1,14 +1,14 @@
 #include "import/frmDateinameSplit.h"
 
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basToolsTexte.h"
-#include "core/frmBilder.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmBilder.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "common/FuelleParameter.h"
 

@@ -1,10 +1,10 @@
 #include "lists/Bereichssuchen.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "lists/Suchfensterbilder.h"
 #include "lists/frmExplorer.h"
 

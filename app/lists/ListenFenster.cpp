@@ -1,17 +1,17 @@
 #include "lists/ListenFenster.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 #include "lists/frmExplorer.h"
 
 #include "lists/ListenDaten.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
-#include "core/Systemmeldung.h"
-#include "core/basDateienOpsPlaylist.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/export/basDateienOpsPlaylist.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
 

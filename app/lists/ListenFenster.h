@@ -4,7 +4,7 @@
 // with its controller, the 100 ms state timer that keeps buttons, the main window's popup
 // entries and the caption current while the window is active, and the commands the main window
 // sends to its active child. The two windows differ in how they open their rows.
-#include "core/IKindfenster.h"
+#include "core/mainwindow/IKindfenster.h"
 #include "grids/DatenGitter.h"
 #include "grids/clsDataGrids.h"
 

@@ -9,9 +9,9 @@
 #include "lists/frmSQLEingabe.h"
 #include "lists/frmSchnellSuche.h"
 
-#include "core/Fensterregister.h"
-#include "core/Systemmeldung.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/Titeltransfer.h"
 
 #include <QMdiArea>

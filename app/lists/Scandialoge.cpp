@@ -3,11 +3,11 @@
 #include "lists/ListenDaten.h"
 #include "lists/ListenModul.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basToolsTexte.h"
-#include "core/frmBilder.h"
-#include "core/frmMain.h"
+#include "core/dialogs/frmBilder.h"
+#include "core/mainwindow/frmMain.h"
 
 #include "jet/QtValue.h"
 

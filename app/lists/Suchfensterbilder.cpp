@@ -1,7 +1,7 @@
 #include "lists/Suchfensterbilder.h"
 
-#include "core/frmBilder.h"
-#include "core/frmMain.h"
+#include "core/dialogs/frmBilder.h"
+#include "core/mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,12 +4,12 @@
 #include "lists/ListenModul.h"
 
 #include "common/FuelleParameter.h"
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "jet/QtValue.h"
 

@@ -2,9 +2,9 @@
 
 #include "lists/ListenDaten.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
-#include "core/frmMain.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/mainwindow/frmMain.h"
 #include "common/FuelleParameter.h"
 #include "grids/TitelDaten.h"
 

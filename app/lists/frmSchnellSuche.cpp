@@ -1,10 +1,10 @@
 #include "lists/frmSchnellSuche.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
-#include "core/Systemmeldung.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 
 #include "common/FuelleParameter.h"
 #include "lists/Suchfensterbilder.h"

@@ -1,9 +1,9 @@
 #include "lists/frmTitelliste.h"
 
-#include "core/Bedingungstexte.h"
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
-#include "core/frmMsgBox.h"
+#include "core/texts/Bedingungstexte.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "jet/Condition.h"
 

@@ -1,6 +1,6 @@
 #include "planning/PlanungsDialogModul.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "planning/frmAuswahlAuto.h"
 
 namespace PlanungsDialogModul {

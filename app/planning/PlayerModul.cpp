@@ -1,9 +1,9 @@
 #include "planning/PlayerModul.h"
 
-#include "core/Einzelinstanz.h"
-#include "core/basDateienOpsPlaylist.h"
-#include "core/Fensterregister.h"
-#include "core/Startablauf.h"
+#include "core/start/Einzelinstanz.h"
+#include "core/export/basDateienOpsPlaylist.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/start/Startablauf.h"
 #include "planning/WinampDienst.h"
 #include "planning/frmZQFlashPlayer.h"
 

@@ -3,7 +3,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include "winamp/MpvPlayer.h"
 

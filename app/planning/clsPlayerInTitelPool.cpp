@@ -1,7 +1,7 @@
 #include "planning/clsPlayerInTitelPool.h"
 
-#include "core/Bedingungstexte.h"
-#include "core/DataEnvironment.h"
+#include "core/texts/Bedingungstexte.h"
+#include "core/db/DataEnvironment.h"
 #include "jet/Condition.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"

@@ -1,13 +1,13 @@
 // The planning run of the planning dialog: preview, date range (mode 0) and hour block (mode 1).
 #include "planning/frmAuswahlAuto.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
-#include "core/Ordner.h"
-#include "core/frmMsgBox.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/db/Ordner.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "core/basTools.h"
 #include "planning/Bereichsregler.h"
 #include "planning/PlanTabellen.h"
@@ -25,7 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include "core/Sprachtexte.h"
+#include "core/texts/Sprachtexte.h"
 #include "common/FuelleParameter.h"
 #include <QTimer>
 #include <QTreeWidget>

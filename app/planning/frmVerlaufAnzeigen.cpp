@@ -1,6 +1,6 @@
 #include "planning/frmVerlaufAnzeigen.h"
 
-#include "core/frmBilder.h"
+#include "core/dialogs/frmBilder.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "statistics/frmListenAnalyse.h"
 #include "statistics/frmTitelAnzeige.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 
 namespace StatistikModul {
 

@@ -4,7 +4,7 @@
 
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/ITitelAuswahl.h"
 
 #include <QComboBox>

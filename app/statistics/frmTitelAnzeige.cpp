@@ -1,19 +1,19 @@
 #include "statistics/frmTitelAnzeige.h"
-#include "core/Fensterrahmen.h"
+#include "core/mainwindow/Fensterrahmen.h"
 
 #include "statistics/Bereichsregeln.h"
 #include "statistics/Logdaten.h"
 #include "statistics/Vorrangfarben.h"
 #include "statistics/frmVorrangFarben.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
-#include "core/Systemmeldung.h"
-#include "core/basDB_Ops.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/db/basDB_Ops.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // A title combo narrows the view to one title or to a free condition (the SQL editor's text, or
 // the priority legend's ticks); the tool bar saves the shown plays as a playlist, copies their
 // files for a CD, switches to the grid, opens the legend and plays the grid's selected rows.
-#include "core/IKindfenster.h"
+#include "core/mainwindow/IKindfenster.h"
 #include "grids/DatenGitter.h"
 #include "grids/clsDataGrids.h"
 #include "statistics/Logdaten.h"

@@ -5,11 +5,11 @@
 #include "statistics/Bereichsregeln.h"
 #include "statistics/frmVorrangFarben.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
-#include "core/basDateienOpsPlaylist.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/export/basDateienOpsPlaylist.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "planning/WinampDienst.h"
 
 #include "jet/QtValue.h"

@@ -3,7 +3,7 @@
 #include "statistics/Vorrangfarben.h"
 
 #include "core/basToolsTexte.h"
-#include "core/frmBilder.h"
+#include "core/dialogs/frmBilder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

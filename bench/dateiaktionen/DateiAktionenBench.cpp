@@ -11,11 +11,11 @@
 // Goals: tag writing at most 1.3 times its peer, copying at most 1.5 times its peer.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
 #include "import/frmAktionenAnzeigen.h"

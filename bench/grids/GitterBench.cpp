@@ -4,7 +4,7 @@
 // file in the same run.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "grids/DatenGitter.h"
 #include "grids/TitelDaten.h"

@@ -4,7 +4,7 @@
 // read again, the pasted rows selected and shown).
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "grids/DatenGitter.h"
 #include "grids/TitelDaten.h"

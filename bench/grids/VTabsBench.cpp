@@ -5,9 +5,9 @@
 // UPDATE and commit on the same file is the peer.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/frmVTabsBearbeiten.h"
 
 #include "jet/QtValue.h"

@@ -17,13 +17,13 @@
 #include "SQLAbfrageZeile.h"
 #include "frmSuchForm.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
-#include "core/KombiSuche.h"
-#include "core/TitelLeser.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/dialogs/KombiSuche.h"
+#include "core/db/TitelLeser.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "jet/Condition.h"
 
 #include "BenchAnwendung.h"

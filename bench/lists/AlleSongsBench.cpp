@@ -10,10 +10,10 @@
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "lists/ListenModul.h"
 #include "lists/frmTitelliste.h"
 

@@ -6,7 +6,7 @@
 // result; the refill of a scan's list with 50,000 titles in one transaction.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "lists/ListenDaten.h"
 #include "lists/Scandialoge.h"

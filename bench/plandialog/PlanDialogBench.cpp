@@ -10,7 +10,7 @@
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "planning/Bereichsregler.h"
 #include "planning/frmAuswahlAuto.h"

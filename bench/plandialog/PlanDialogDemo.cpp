@@ -5,10 +5,10 @@
 // PlaylistLog and three hours into an .m3u file, answering the boxes itself and printing them.
 #include "SynthDB.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "planning/Bereichsregler.h"
 #include "planning/frmAuswahlAuto.h"
 

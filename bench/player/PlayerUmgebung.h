@@ -1,7 +1,7 @@
 #pragma once
 // The player window's loop set up for a benchmark: a database of 200 titles, a saved search that
 // streams them, and a movie that shows nothing.
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "planning/PlayerSchleife.h"

@@ -18,12 +18,12 @@
 // With SCAN_VERLAUF set it also prints the time at every 10,000 files.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
-#include "core/LoeschPasswort.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/dialogs/LoeschPasswort.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "import/clsExplorerBaum.h"
 #include "import/frmMusikDatenSuchen.h"
 #include "jet/Keying.h"

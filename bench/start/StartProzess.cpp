@@ -14,12 +14,12 @@
 // The log clean-up at start is off, so that the log keeps its million rows from run to run.
 #include "Benchdaten.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Startablauf.h"
-#include "core/Startpflege.h"
+#include "core/db/DataEnvironment.h"
+#include "core/start/Startablauf.h"
+#include "core/upkeep/Startpflege.h"
 #include "planning/PlanTabellen.h"
 #include "core/basGlobal.h"
-#include "core/basStart.h"
+#include "core/start/basStart.h"
 #include "core/basTools.h"
 
 #include "jet/Keying.h"

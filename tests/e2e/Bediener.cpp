@@ -1,7 +1,7 @@
 #include "Bediener.h"
 
-#include "core/Systemmeldung.h"
-#include "core/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -4,12 +4,12 @@
 // counts, messages and files.
 #include "Bediener.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Einzelinstanz.h"
-#include "core/QtTexte.h"
-#include "core/Startablauf.h"
+#include "core/db/DataEnvironment.h"
+#include "core/start/Einzelinstanz.h"
+#include "core/texts/QtTexte.h"
+#include "core/start/Startablauf.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/DatenGitter.h"
 #include "grids/RecordsetModell.h"
 #include "grids/frmBewertungenAendern.h"

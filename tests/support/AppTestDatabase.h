@@ -1,7 +1,7 @@
 #pragma once
 // For widget tests of the program: the one QApplication, and an empty main database made from
 // the shipped schema and opened as the data environment's main connection.
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "jet/Keying.h"
 
 #include <QApplication>

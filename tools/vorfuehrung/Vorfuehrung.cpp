@@ -8,9 +8,9 @@
 //                                          shows tags and ratings first; the titles' files
 //                                          (small stand-ins) lie under <music>
 //   quilvaren-vorfuehrung foto <png> x y w h   saves that part of the X screen
-#include "core/DataEnvironment.h"
-#include "core/Ordner.h"
-#include "core/basDB_Ops.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
+#include "core/db/basDB_Ops.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "grids/SpaltenLayout.h"

@@ -1,7 +1,7 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Ordner.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
 
 #include "jet/Error.h"
 

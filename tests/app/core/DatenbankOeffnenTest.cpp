@@ -1,10 +1,10 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Ordner.h"
-#include "core/Systemmeldung.h"
-#include "core/Zugangsdaten.h"
-#include "core/basDB_Ops.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/db/Zugangsdaten.h"
+#include "core/db/basDB_Ops.h"
 #include "core/basGlobal.h"
 #include "core/basToolsTexte.h"
 

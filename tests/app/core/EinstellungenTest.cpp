@@ -1,10 +1,10 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Ordner.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
-#include "core/basStart.h"
+#include "core/start/basStart.h"
 #include "core/basTools.h"
 
 #include <QLocale>

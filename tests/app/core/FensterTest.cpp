@@ -1,12 +1,12 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basTools.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
-#include "core/frmMixerErstStartInfo.h"
-#include "core/frmSplash.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
+#include "core/start/frmMixerErstStartInfo.h"
+#include "core/start/frmSplash.h"
 
 #include "movie/MovieControl.h"
 

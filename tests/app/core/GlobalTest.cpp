@@ -1,6 +1,6 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
-#include "core/frmBilder.h"
+#include "core/dialogs/frmBilder.h"
 
 #include <QListWidget>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Systemmeldung.h"
-#include "core/basDB_Ops.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/db/basDB_Ops.h"
 #include "core/basGlobal.h"
 
 #include "jet/Keying.h"

@@ -1,8 +1,8 @@
 #include "GitterFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/TitelDaten.h"
 
 #include "jet/QtValue.h"

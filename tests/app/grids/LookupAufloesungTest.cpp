@@ -2,7 +2,7 @@
 // resulting rows; "Nur ändern" only where renaming touches the title's own entry.
 #include "GitterFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "grids/clsVTabs.h"
 
 #include "jet/QtValue.h"

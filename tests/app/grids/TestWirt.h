@@ -2,8 +2,8 @@
 // A small window that hosts a title grid as the list windows will: it binds the grid to a title
 // recordset, attaches a controller and forwards the main window's commands to it. Like a list
 // window it keeps the main window's title popup entries in step with its selection.
-#include "core/IKindfenster.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/IKindfenster.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/DatenGitter.h"
 #include "grids/clsDataGrids.h"
 

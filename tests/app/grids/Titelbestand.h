@@ -69,7 +69,7 @@ inline bool FuelleTitelbestand(sqlite3* db, int titel)
 // A database file at `pfad` from the shipped schema with `titel` titles, opened as the program's
 // title database. False when it could not be filled.
 #include "TestUmgebung.h"
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "jet/Keying.h"
 
 inline bool OeffneTitelbestand(const std::string& pfad, int titel)

@@ -3,11 +3,11 @@
 // clean-up that keeps the entries without a name and the standard genres.
 #include "GitterFixture.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/VTabsModul.h"
 #include "grids/frmVTabsBearbeiten.h"
 

@@ -3,12 +3,12 @@
 // a title grid, for the tests of the file actions.
 #include "grids/ITitelAuswahl.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Ordner.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "libs/fieldmerge/Builders.h"
 #include "support/AppTestDatabase.h"
 #include "support/TempDir.h"

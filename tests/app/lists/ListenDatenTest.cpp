@@ -2,7 +2,7 @@
 // hold quotes and placeholders.
 #include "ListenFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "lists/ListenDaten.h"
 
 using listen::ListenDaten;

@@ -2,7 +2,7 @@
 // list, keyed by the list, opened and raised through the one protocol.
 #include "ListenFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
 #include "lists/ListenDaten.h"

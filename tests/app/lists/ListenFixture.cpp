@@ -1,11 +1,11 @@
 #include "ListenFixture.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Fensterregister.h"
-#include "core/Ordner.h"
-#include "core/Systemmeldung.h"
+#include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/db/Ordner.h"
+#include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/Titeltransfer.h"
 #include "lists/ListenModul.h"
 

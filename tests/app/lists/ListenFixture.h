@@ -3,7 +3,7 @@
 // module registered; message boxes answered by the test.
 #include "TestUmgebung.h"
 
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "PlanungsFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "planning/PlanTabellen.h"
 #include "planning/PoolTitel.h"
 #include "planning/clsPlayerInTitelPool.h"

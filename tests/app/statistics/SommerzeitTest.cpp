@@ -3,7 +3,7 @@
 // Europe/Berlin. Every box is checked against bare SQL over the stored clock texts.
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "statistics/Logdaten.h"
 #include "statistics/clsAbspieleAnzeigen.h"
 

@@ -5,8 +5,8 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/frmListenAnalyse.h"
 
-#include "core/Fensterregister.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -2,14 +2,14 @@
 // hand-over, and files that cannot be written.
 #include "TestUmgebung.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Dateiwahl.h"
-#include "core/ExportSchreiber.h"
-#include "core/basDateienOpsPlaylist.h"
+#include "core/db/DataEnvironment.h"
+#include "core/dialogs/Dateiwahl.h"
+#include "core/export/ExportSchreiber.h"
+#include "core/export/basDateienOpsPlaylist.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/basZQExport.h"
-#include "core/frmMsgBox.h"
+#include "core/export/basZQExport.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Attrappe.h"
 
-#include "core/Befehlstabelle.h"
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Befehlstabelle.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the windows the main window opens: each records what the main window does to
 // it (properties in the order set, methods called, child-window commands) in one log.
-#include "core/IKindfenster.h"
+#include "core/mainwindow/IKindfenster.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,11 +2,11 @@
 // commands, the keyboard's lock keys, keys inside a child window, and what the menus offer.
 #include "Attrappe.h"
 
-#include "core/Fensterregister.h"
-#include "core/QtTexte.h"
-#include "core/Sperrtasten.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/texts/QtTexte.h"
+#include "core/mainwindow/Sperrtasten.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 
 #include "support/Bildschirm.h"
 

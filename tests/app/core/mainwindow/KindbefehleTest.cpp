@@ -1,8 +1,8 @@
 // Edit commands, shortcuts and popup entries reach the active child window as its class allows.
 #include "Attrappe.h"
 
-#include "core/Fensterregister.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/frmMain.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // runs, the collection of open collection lists, closing all child windows.
 #include "Attrappe.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // says (instance, how it is shown, properties in order) or runs its routine.
 #include "Attrappe.h"
 
-#include "core/Befehlstabelle.h"
-#include "core/Fensterregister.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/Befehlstabelle.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/frmMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Writes PNG pictures of the main window and of every menu and popup into a folder.
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basToolsTexte.h"
 

@@ -21,15 +21,15 @@ struct Verwendung {
 TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
 {
     const Verwendung verwendungen[] = {
-        {"core/frmMain.cpp", "frmMain", R"(\bText\((\d+)\))"},
-        {"core/frmMain.cpp", "frmMain", R"(ueberschriften\[\] = \{([\d, ]+)\})"},
-        {"core/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
-        {"core/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
-        {"core/KombiSuche.cpp", "frmMain", R"(\bm\((\d+)\))"},
-        {"core/KombiSuche.cpp", "frmMain", R"(\bText\((\d+)\))"},
-        {"core/KombiSuche.cpp", "KombiSuche", R"(Text\(QStringLiteral\("KombiSuche"\), (\d+))"},
-        {"core/Bedingungstexte.cpp", "Bedingungen", R"(ConditionRefusal::\w+, (\d+)\})"},
-        {"core/Bedingungstexte.cpp", "Bedingungen", R"(kGekuerzt = (\d+);)"},
+        {"core/mainwindow/frmMain.cpp", "frmMain", R"(\bText\((\d+)\))"},
+        {"core/mainwindow/frmMain.cpp", "frmMain", R"(ueberschriften\[\] = \{([\d, ]+)\})"},
+        {"core/mainwindow/Befehlstabelle.cpp", "frmMain", R"(Schnellsuche\([^;]*?, (\d+)\))"},
+        {"core/mainwindow/Befehlstabelle.cpp", "frmMain", R"(\{\}, (\d+)\})"},
+        {"core/dialogs/KombiSuche.cpp", "frmMain", R"(\bm\((\d+)\))"},
+        {"core/dialogs/KombiSuche.cpp", "frmMain", R"(\bText\((\d+)\))"},
+        {"core/dialogs/KombiSuche.cpp", "KombiSuche", R"(Text\(QStringLiteral\("KombiSuche"\), (\d+))"},
+        {"core/texts/Bedingungstexte.cpp", "Bedingungen", R"(ConditionRefusal::\w+, (\d+)\})"},
+        {"core/texts/Bedingungstexte.cpp", "Bedingungen", R"(kGekuerzt = (\d+);)"},
         {"import/frmMusikDatenSuchen.cpp", "frmMusikDatenSuchen", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\bText\((\d+)\))"},
         {"grids/clsDataGrids.cpp", "clsDataGrids", R"(\{"[^"]+", (\d+), nullptr\})"},
@@ -37,7 +37,7 @@ TEST(TextquelleTest, EveryNumberTheCodeUsesHasBothTexts)
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{"tbl\w+", (\d+)\})"},
         {"grids/frmVTabsBearbeiten.cpp", "frmVTabsBearbeiten", R"(\{QStringLiteral\("\w+"\), (\d+)\})"},
         {"planning/frmZQFlashPlayer.cpp", "frmZQFlashPlayer", R"(strings_\.value\((\d+)\))"},
-        {"core/Startablauf.cpp", "Startablauf", R"(\btext\((\d+),)"},
+        {"core/start/Startablauf.cpp", "Startablauf", R"(\btext\((\d+),)"},
         {"planning/PlayerSchleife.cpp", "WinAMP_Control", R"(modulText\(QStringLiteral\("WinAMP_Control"\), (\d+)\))"},
     };
     const auto quelle = testsupport::Textquelle();

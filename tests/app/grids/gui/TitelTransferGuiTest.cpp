@@ -6,10 +6,10 @@
 #include "TestWirt.h"
 #include "Titelbestand.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Dateiwahl.h"
+#include "core/db/DataEnvironment.h"
+#include "core/dialogs/Dateiwahl.h"
 #include "core/basGlobal.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "grids/TitelDaten.h"
 #include "support/Bildschirm.h"
 

@@ -8,11 +8,11 @@
 #include "TestWirt.h"
 #include "Titelbestand.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMain.h"
-#include "core/frmMsgBox.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/TitelDaten.h"
 #include "support/Bildschirm.h"
 

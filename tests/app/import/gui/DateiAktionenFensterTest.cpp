@@ -6,8 +6,8 @@
 
 #include "DateiAktionenFixture.h"
 
-#include "core/Fensterregister.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/frmMain.h"
 #include "import/EinleseModul.h"
 #include "import/clsScannen.h"
 #include "import/clsTagAktionen.h"

@@ -1,7 +1,7 @@
 // The planning dialog's controls: sources, sliders, switches, boxes, dates and the saved state.
 #include "DialogFixture.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basTools.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/Bereichsregler.h"

@@ -1,9 +1,9 @@
 #include "DialogFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMsgBox.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "planning/Bereichsregler.h"
 #include "planning/PlanungsUmgebung.h"
 

@@ -2,9 +2,9 @@
 // file, previews, cancel and the refusals.
 #include "DialogFixture.h"
 
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "core/basTools.h"
-#include "core/frmMain.h"
+#include "core/mainwindow/frmMain.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "planning/Bereichsregler.h"

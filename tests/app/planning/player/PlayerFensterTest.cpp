@@ -4,7 +4,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "planning/WinampDienst.h"
-#include "core/Fensterregister.h"
+#include "core/mainwindow/Fensterregister.h"
 #include "planning/PlayerModul.h"
 #include "planning/frmVerlaufAnzeigen.h"
 #include "planning/frmWinampRepeatWarnung.h"

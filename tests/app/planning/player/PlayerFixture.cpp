@@ -1,6 +1,6 @@
 #include "PlayerFixture.h"
 
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "planning/PlanTabellen.h"

@@ -6,8 +6,8 @@
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
-#include "core/frmMixerErstStartInfo.h"
-#include "core/frmMsgBox.h"
+#include "core/start/frmMixerErstStartInfo.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 #include "planning/frmWinampRepeatWarnung.h"
 #include "planning/frmZQFlashPlayer.h"

@@ -2,7 +2,7 @@
 #include "PlayerFixture.h"
 
 #include "core/basGlobal.h"
-#include "core/DataEnvironment.h"
+#include "core/db/DataEnvironment.h"
 #include "core/basTools.h"
 #include "planning/WinampDienst.h"
 

@@ -3,8 +3,8 @@
 // title is blamed.
 #include "PlayerFixture.h"
 
-#include "core/DataEnvironment.h"
-#include "core/Sprachtexte.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "planning/WinampDienst.h"

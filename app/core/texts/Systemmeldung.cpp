@@ -1,0 +1,92 @@
+#include "core/texts/Systemmeldung.h"
+
+#include "core/texts/Bedingungstexte.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "jet/Error.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <exception>
+
+namespace Systemmeldung {
+
+namespace {
+
+Ziel& AktuellesZiel()
+{
+    static Ziel ziel;
+    return ziel;
+}
+
+} // namespace
+
+void Zeige(const QString& text, QMessageBox::Icon symbol)
+{
+    if (AktuellesZiel()) {
+        AktuellesZiel()(text, symbol);
+        return;
+    }
+    // The splash stays on top of everything: it steps aside while a message is up.
+    QList<QWidget*> verdeckt;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmSplash") && w->isVisible()) {
+            w->hide();
+            verdeckt << w;
+        }
+    }
+    QMessageBox box(symbol, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+    for (QWidget* w : verdeckt)
+        w->show();
+}
+
+void SetzeZiel(Ziel ziel) { AktuellesZiel() = std::move(ziel); }
+
+QString Fehlertext(int nummer, const QString& beschreibung, const QString& prozedur, const QString& modul,
+                   const QString& art)
+{
+    return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5").arg(nummer).arg(beschreibung, prozedur, art, modul);
+}
+
+int AktuelleFehlernummer()
+{
+    try {
+        throw;
+    } catch (const jet::JetError& e) {
+        return e.Number();
+    } catch (...) {
+        return 1;
+    }
+}
+
+QString AktuelleFehlerbeschreibung()
+{
+    try {
+        throw;
+    } catch (const jet::ConditionError& e) {
+        // A refused condition is told in the user's language.
+        return Bedingungstexte::Text(e);
+    } catch (const jet::JetError& e) {
+        return JetBeschreibung(e);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString JetBeschreibung(const jet::JetError& fehler)
+{
+    // The platform's own texts are English words for logs; the user reads the sentence of the
+    // number. Only the engine's text says more than the number, and it is quoted as it stands.
+    if (fehler.Number() < jet::errGeneric || fehler.Number() > jet::errTooBig)
+        return QString::fromUtf8(fehler.what());
+    QString text = Sprachtexte::Text(QStringLiteral("jet"), fehler.Number(), QString::fromUtf8(fehler.what()));
+    if (!fehler.EngineText().empty())
+        text += QLatin1Char('\r') + QString::fromStdString(fehler.EngineText());
+    return text;
+}
+
+} // namespace Systemmeldung

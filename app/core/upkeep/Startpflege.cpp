@@ -1,0 +1,227 @@
+#include "core/upkeep/Startpflege.h"
+
+#include "core/db/DataEnvironment.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+
+#include "planning/PlanTabellen.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Startpflege {
+
+namespace {
+
+std::function<void(bool)>& MixerKnopf()
+{
+    static std::function<void(bool)> knopf;
+    return knopf;
+}
+
+jet::Connection& Titel() { return DB().TitelDB; }
+
+struct Stammtabelle {
+    const char* tabelle;
+    const char* name;
+    const char* schluessel;
+};
+// The titles the start gives a tag title, and nothing else: its WHERE is the update's, so the
+// update reads only them. The shipped schema has it; an older database gets it at its first start.
+constexpr const char* kOhneTagTitelIndex =
+    "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
+    "WHERE TagTitel IS NULL OR TagTitel = ''";
+
+// The settings-store key that tells that the picture fields were cut out of stored comments.
+const QString kBildfelderEntfernt = QStringLiteral("Startpflege.BildfelderEntfernt");
+
+// The items of a comment the Ogg reader appended, without the picture fields; nothing when the
+// comment has none.
+std::optional<std::string> OhneBildfelder(const std::string& kommentar)
+{
+    static const char* const kSchluessel[] = {"METADATA_BLOCK_PICTURE=", "COVERART=", "COVERARTMIME="};
+    auto istBild = [](std::string_view teil) {
+        for (std::string_view s : kSchluessel) {
+            if (teil.size() < s.size())
+                continue;
+            bool gleich = true;
+            for (std::size_t i = 0; i < s.size() && gleich; ++i) {
+                const char c = teil[i];
+                gleich = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == s[i];
+            }
+            if (gleich)
+                return true;
+        }
+        return false;
+    };
+    // Items are joined by ";"; a picture's base64 text holds none, other values may.
+    std::string rest;
+    bool weg = false, erstes = true;
+    std::size_t von = 0;
+    for (;;) {
+        const std::size_t bis = kommentar.find(';', von);
+        const std::string_view teil =
+            std::string_view(kommentar).substr(von, bis == std::string::npos ? std::string::npos : bis - von);
+        if (istBild(teil)) {
+            weg = true;
+        } else {
+            if (!erstes)
+                rest += ';';
+            rest += teil;
+            erstes = false;
+        }
+        if (bis == std::string::npos)
+            break;
+        von = bis + 1;
+    }
+    return weg ? std::optional<std::string>(rest) : std::nullopt;
+}
+
+constexpr Stammtabelle kStammtabellen[] = {
+    {"tblInterpreten", "Interpret", "InterpretID"},
+    {"tblKomponisten", "Komponist", "KomponistID"},
+    {"tblAlben", "AlbumName", "AlbumID"},
+};
+
+} // namespace
+
+QString StandardSucheDaten()
+{
+    return QStringLiteral("1\t0\r1\t*\t0\r0\t\t0\r0\t\t0\r\nWHERE  Dateiname LIKE '%'");
+}
+
+void LoescheTempTabellen()
+{
+    jet::Connection& c = Titel();
+    // One commit for the whole clean-up instead of one per table (each costs a few syncs).
+    bool transaktion = false;
+    try {
+        c.BeginTrans();
+        transaktion = true;
+    } catch (...) {
+    }
+    try {
+        for (const char* t : {"TitelPool", "PLTitelPool", "StreamingLog", "StundenLog", "TempLog"}) {
+            try {
+                c.Execute(std::string("DROP TABLE IF EXISTS \"") + t + "\"");
+            } catch (...) {
+            }
+        }
+        planung::ErzeugeTempLog(c);
+    } catch (...) {
+    }
+    try {
+        planung::ErgaenzeLogIndizes(c);
+    } catch (...) {
+    }
+    if (transaktion) {
+        try {
+            c.CommitTrans();
+        } catch (...) {
+            try {
+                c.RollbackTrans();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+void SetzeMixerKnopf(std::function<void(bool)> knopf) { MixerKnopf() = std::move(knopf); }
+
+void PruefeStandardSuche()
+{
+    jet::Connection& c = Titel();
+    const bool hatTitel = c.OpenRecordset("SELECT EXISTS (SELECT 1 FROM tblTitel) AS da", {}, jet::LockType::ReadOnly)
+                              .GetValue("da")
+                              .AsInt() != 0;
+    jet::Recordset rs = c.OpenRecordset("SELECT CrossqueryID FROM tblCrossquery WHERE SuchName = ? LIMIT 1",
+                                        {kStandardSucheName.toStdString()}, jet::LockType::ReadOnly);
+    if (!rs.Eof()) {
+        const std::int64_t id = rs.GetValue("CrossqueryID").AsInt();
+        if (hatTitel) {
+            if (basTools::Val(basTools::HoleOption(21)) == 0)
+                basTools::SetzeOption(21, QString::number(id));
+        } else {
+            c.Execute("DELETE FROM tblCrossquery WHERE CrossqueryID = ?", {id});
+            basTools::SetzeOption(21, QStringLiteral("0"));
+        }
+    } else if (hatTitel) {
+        c.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                  {kStandardSucheName.toStdString(), StandardSucheDaten().toStdString()});
+        basTools::SetzeOption(21, QString::number(c.LastInsertId()));
+    }
+    if (basGlobal::HauptfensterGeladen && MixerKnopf())
+        MixerKnopf()(hatTitel);
+}
+
+void NULLFelderEntfernen()
+{
+    jet::Connection& c = Titel();
+    if (!c.IsOpen())
+        c.Open();
+    for (std::size_t i = 0; i < std::size(kStammtabellen); ++i) {
+        const Stammtabelle& s = kStammtabellen[i];
+        const std::string t = std::string("\"") + s.tabelle + "\"";
+        const std::string name = std::string("\"") + s.name + "\"";
+        const std::string key = std::string("\"") + s.schluessel + "\"";
+        jet::Recordset rs =
+            c.OpenRecordset("SELECT " + key + " FROM " + t + " WHERE " + name + " = '' ORDER BY rowid LIMIT 1", {},
+                            jet::LockType::ReadOnly);
+        std::int64_t id = 0;
+        if (rs.Eof()) {
+            c.Execute("INSERT INTO " + t + " (" + name + ") VALUES ('')");
+            id = c.LastInsertId();
+        } else {
+            id = rs.Fields(0).GetValue().AsInt();
+        }
+        c.Execute("UPDATE tblTitel SET " + key + " = ? WHERE " + key + " IN (SELECT " + key + " FROM " + t +
+                      " WHERE " + name + " IS NULL)",
+                  {id});
+        basGlobal::LeereStammdatenIDs[i] = id;
+    }
+}
+
+void EntferneBildfelderAusKommentaren()
+{
+    jet::Connection& c = Titel();
+    try {
+        if (basTools::HoleFormWert(kBildfelderEntfernt, -1, QStringLiteral("~")) == QLatin1String("1"))
+            return;
+        // The ids first: the comments themselves can be hundreds of KB each.
+        std::vector<std::int64_t> ids;
+        for (jet::Recordset rs = c.OpenRecordset(
+                 "SELECT TitelID FROM tblTitel WHERE lower(substr(VollerPfad, -4)) = '.ogg' AND "
+                 "(instr(upper(TagKommentar), 'METADATA_BLOCK_PICTURE=') > 0 OR instr(upper(TagKommentar), 'COVERART') > 0)",
+                 {}, jet::LockType::ReadOnly);
+             !rs.Eof(); rs.MoveNext())
+            ids.push_back(rs.Fields(0).GetValue().AsInt());
+        c.BeginTrans();
+        try {
+            for (const std::int64_t id : ids) {
+                jet::Recordset rs = c.OpenRecordset("SELECT TagKommentar FROM tblTitel WHERE TitelID = ?", {id},
+                                                    jet::LockType::ReadOnly);
+                if (rs.Eof())
+                    continue;
+                if (auto neu = OhneBildfelder(rs.Fields(0).GetValue().AsText()))
+                    c.Execute("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID = ?", {*neu, id});
+            }
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            throw;
+        }
+        basTools::SetzeFormWert(kBildfelderEntfernt, QStringLiteral("1"));
+    } catch (...) {
+        // Tried again at the next start; the titles are as they were.
+    }
+}
+
+void SetzeLeereTagTitel()
+{
+    Titel().Execute(kOhneTagTitelIndex);
+    Titel().Execute("UPDATE tblTitel SET TagTitel = Dateiname WHERE TagTitel IS NULL OR TagTitel = ''");
+}
+
+} // namespace Startpflege

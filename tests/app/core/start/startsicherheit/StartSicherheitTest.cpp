@@ -1,0 +1,681 @@
+// What a start does with a data folder that is not as the last run left it: a main database that
+// is missing, a second program on the same folder, files a killed run left behind, and files
+// that only the user may read.
+#include "Kind.h"
+#include "Lieferung.h"
+#include "Pflegeumgebung.h"
+
+#include "core/db/DataEnvironment.h"
+#include "core/db/Datenbankdatei.h"
+#include "core/start/Einzelinstanz.h"
+#include "core/upkeep/Komprimierung.h"
+#include "core/upkeep/Migration.h"
+#include "core/upkeep/Sicherung.h"
+#include "core/texts/Sprachtexte.h"
+#include "core/start/Startablauf.h"
+#include "core/texts/Systemmeldung.h"
+#include "core/basGlobal.h"
+#include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
+#include "core/db/Ordner.h"
+
+#include "common/FuelleParameter.h"
+#include "jet/FileSwap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+using pflege::PflegeTest;
+
+// The program's start with its standard error on standard output, after the messages.
+const bool rolleStartMitFehlerausgabe = kind::Registriere("start-fehlerausgabe", [] {
+    ::dup2(1, 2);
+    kind::MeldungenNachAusgabe();
+    Einzelinstanz instanz;
+    if (const std::optional<int> ende = Startablauf::Main(instanz))
+        return *ende;
+    ::write(1, "GESTARTET\n", 10);
+    delete frmMain::Instanz();
+    GibDBFrei();
+    return 0;
+});
+
+QByteArray Inhalt(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned Modus(const QString& pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+void Lege(const QString& pfad, qint64 alterSekunden)
+{
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    std::ofstream(QFile::encodeName(pfad).constData()) << "rest";
+    const time_t t = ::time(nullptr) - alterSekunden;
+    const utimbuf zeiten{t, t};
+    ::utime(QFile::encodeName(pfad).constData(), &zeiten);
+}
+
+bool SplashSichtbar()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmSplash") && w->isVisible())
+            return true;
+    return false;
+}
+
+class StartSicherheit : public PflegeTest {
+protected:
+    void SetUp() override
+    {
+        PflegeTest::SetUp();
+        GibDBFrei();
+        heim_ = Pfad(QStringLiteral("start"));
+        qputenv("QUILVAREN_HOME", heim_.toUtf8());
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instanz();
+        PflegeTest::TearDown();
+    }
+
+    QString ImHeim(const QString& name) const { return QDir(heim_).filePath(name); }
+
+    // The whole start; the main window it opened stays until `Ende`.
+    std::optional<int> Start()
+    {
+        Einzelinstanz instanz(QStringLiteral("quilvaren-sicher-%1").arg(QCoreApplication::applicationPid()));
+        return Startablauf::Main(instanz);
+    }
+    void Ende()
+    {
+        delete frmMain::Instanz();
+        GibDBFrei();
+    }
+
+    // A first start, then three titles, and the player asked for at start.
+    void ErsterStart()
+    {
+        ASSERT_EQ(Start(), std::nullopt);
+        Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES "
+            " (1, 'a.mp3', '/m/a.mp3', 'A'), (2, 'b.mp3', '/m/b.mp3', 'B'), (3, 'c.mp3', '/m/c.mp3', 'C')");
+        Option(23, QStringLiteral("1"));
+        Ende();
+    }
+
+    QString heim_;
+};
+
+// A later start without ZQ.mdb: one question before the splash names the file and what can take
+// its place; nothing is copied, renamed or deleted without the answer, and an empty database
+// needs a second yes.
+TEST_F(StartSicherheit, MissingMainDatabaseIsAQuestionBeforeAnythingIsTouched)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString sicherung = ImHeim(QStringLiteral("Mo/_ZQBkup.mdb"));
+    QDir().mkpath(QFileInfo(sicherung).absolutePath());
+    ASSERT_TRUE(QFile::copy(ImHeim(QStringLiteral("ZQ.mdb")), sicherung));
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    const QByteArray altInhalt = Inhalt(alt);
+    const QByteArray sicherungInhalt = Inhalt(sicherung);
+
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+
+    struct Fall {
+        const char* name;
+        std::vector<int> antworten;   // 0 restore, 1 ZQ_old.mdb, 2 empty, 3 quit; the second question: 0 yes, 1 no
+        std::optional<int> ende;
+        long long titel;              // -1: no ZQ.mdb afterwards
+        std::size_t fragen;           // the restore's closing message among them
+        bool bewahrt;                 // ZQ_old.mdb moved to its dated name
+    } const faelle[] = {
+        {"quit", {3}, 1, -1, 1, false},
+        {"restore the backup", {0}, std::nullopt, 3, 2, true},
+        {"use ZQ_old.mdb", {1}, std::nullopt, 3, 1, false},
+        {"empty, then no, then quit", {2, 1, 3}, 1, -1, 3, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+        if (QFileInfo::exists(datiert)) {
+            ASSERT_TRUE(QFile::rename(datiert, alt));
+        }
+        std::vector<QString> fragen;
+        std::vector<QStringList> knoepfe;
+        bool zuFrueh = false;
+        std::size_t naechste = 0;
+        basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>& k, int) {
+            fragen.push_back(text);
+            knoepfe.push_back(k.value_or(QStringList()));
+            zuFrueh = zuFrueh || SplashSichtbar() || DB().TitelDB.IsOpen();
+            return naechste < f.antworten.size() ? f.antworten[naechste++] : 3;
+        });
+        const std::optional<int> ende = Start();
+        basTools::SetzeMsgBoxZiel({});
+
+        EXPECT_EQ(ende, f.ende);
+        ASSERT_EQ(fragen.size(), f.fragen);
+        EXPECT_FALSE(zuFrueh) << "asked after the splash or with the database open";
+        EXPECT_TRUE(fragen[0].contains(QStringLiteral("ZQ.mdb"))) << fragen[0].toStdString();
+        EXPECT_TRUE(fragen[0].contains(sicherung)) << fragen[0].toStdString();
+        EXPECT_TRUE(fragen[0].contains(QStringLiteral("ZQ_old.mdb"))) << fragen[0].toStdString();
+        EXPECT_EQ(knoepfe[0].size(), 4);
+        if (f.titel < 0) {
+            EXPECT_FALSE(QFileInfo::exists(ImHeim(QStringLiteral("ZQ.mdb"))));
+        } else {
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), f.titel);
+            EXPECT_EQ(Modus(ImHeim(QStringLiteral("ZQ.mdb"))), 0600u);
+        }
+        Ende();
+        EXPECT_EQ(Inhalt(f.bewahrt ? datiert : alt), altInhalt);
+        EXPECT_EQ(QFileInfo::exists(alt), !f.bewahrt);
+        EXPECT_EQ(Inhalt(sicherung), sicherungInhalt);
+    }
+
+    // Without a backup or an old file only the empty database and quitting are offered.
+    QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+    QFile::remove(alt);
+    QFile::remove(sicherung);
+    QStringList angeboten;
+    basTools::SetzeMsgBoxZiel([&](const QString&, const QString&, int, const std::optional<QStringList>& k, int) {
+        angeboten = k.value_or(QStringList());
+        return 1;
+    });
+    EXPECT_EQ(Start(), std::optional<int>(1));
+    basTools::SetzeMsgBoxZiel({});
+    EXPECT_EQ(angeboten.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(ImHeim(QStringLiteral("ZQ.mdb"))));
+}
+
+// "Start empty" keeps the old library: ZQ_old.mdb moves to a dated name (numbered when that is
+// taken) before the empty database is copied, the confirmation names that file, and neither
+// the compaction nor a later "start empty" touches a dated file.
+TEST_F(StartSicherheit, StartEmptyKeepsTheOldLibraryUnderADatedName)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    const QByteArray altInhalt = Inhalt(alt);
+    const QString heute = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString belegt = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(heute));
+    Lege(belegt, 60);
+    const QByteArray belegtInhalt = Inhalt(belegt);
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1-2.mdb").arg(heute));
+
+    // "Start empty" is the button before "quit"; then "yes".
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>& k, int) {
+        fragen.push_back(text);
+        return fragen.size() == 1 ? static_cast<int>(k.value_or(QStringList()).size()) - 2 : fragen.size() == 2 ? 0 : -1;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 2u);
+    EXPECT_TRUE(fragen[1].contains(datiert)) << fragen[1].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 0);
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
+
+    // The compaction's own old file comes and goes; the dated ones stay.
+    ASSERT_TRUE(Komprimierung::KomprimiereDB(false));
+    Ende();
+    EXPECT_EQ(Inhalt(datiert), altInhalt);
+    EXPECT_EQ(Inhalt(belegt), belegtInhalt);
+}
+
+// The whole road of a restore at start: a backup, then a change, then ZQ.mdb moved away and the
+// backup chosen. The newer library in ZQ_old.mdb moves to a dated name at once, the message after
+// the restore names it, and the next day's compaction leaves it alone: the change is still in a
+// file of the data folder. The same when the user put a backup in place by hand.
+TEST_F(StartSicherheit, RestoreAtStartKeepsTheNewerLibraryThroughTheNextCompaction)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const std::string schluessel = basGlobal::DBPasswort.toStdString();
+    Option(13, QStringLiteral("1;0;0"));
+    const QString sicherung = ImHeim(QStringLiteral("_ZQBkup.mdb"));
+    Sicherung::SichereNach(sicherung);
+    Sql("UPDATE tblTitel SET TagTitel = 'nach der Sicherung' WHERE TitelID = 2");
+    Ende();
+    const QString alt = ImHeim(QStringLiteral("ZQ_old.mdb"));
+    const auto geaendert = [&] {
+        QStringList mit;
+        for (const QString& name : QDir(heim_).entryList({QStringLiteral("*.mdb")}, QDir::Files)) {
+            try {
+                Datenbankdatei::Handle db = Datenbankdatei::Oeffne(ImHeim(name).toStdString(), schluessel, true);
+                if (Datenbankdatei::Zahl(db.get(), "SELECT count(*) FROM tblTitel WHERE TagTitel = 'nach der Sicherung'") == 1)
+                    mit << name;
+            } catch (...) {
+                // not one of the libraries
+            }
+        }
+        return mit;
+    };
+    const auto naechsterTag = [&] {
+        ASSERT_EQ(Start(), std::nullopt);
+        Option(1, QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        Ende();
+        ASSERT_EQ(Start(), std::nullopt);
+        EXPECT_NE(Option(1).left(10), QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")))
+            << "no compaction ran";
+        Ende();
+    };
+
+    // Chosen at the question.
+    ASSERT_TRUE(QFile::rename(ImHeim(QStringLiteral("ZQ.mdb")), alt));
+    std::vector<QString> texte;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        texte.push_back(text);
+        return 0;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    Ende();
+    const QString datiert = ImHeim(QStringLiteral("ZQ_old-%1.mdb").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(texte.size(), 2u);
+    EXPECT_TRUE(texte.size() == 2 && texte[1].contains(datiert)) << texte.back().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(alt));
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString());
+    ASSERT_NO_FATAL_FAILURE(naechsterTag());
+    EXPECT_EQ(geaendert().join(u',').toStdString(), QFileInfo(datiert).fileName().toStdString()) << "the change is lost";
+
+    // The user quit at the question and put the backup in place by hand: ZQ.mdb lacks the change,
+    // ZQ_old.mdb holds it.
+    ASSERT_TRUE(QFile::rename(datiert, alt));
+    ASSERT_NO_FATAL_FAILURE(naechsterTag());
+    EXPECT_EQ(geaendert().join(u',').toStdString(), "ZQ_old.mdb") << "the change is lost";
+}
+
+// The restore offered at a start without ZQ.mdb is the newest backup the program wrote, under
+// any name and in any folder (the options that name them are in the missing database), or a
+// "_ZQBkup.mdb" of the user folder; a newer one that does not open with the key is passed over.
+TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const QString imHeim = ImHeim(QStringLiteral("_ZQBkup.mdb"));
+    Sicherung::SichereNach(imHeim);
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES (4, 'd.mp3', '/m/d.mp3', 'D')");
+    const QString anderswo = Pfad(QStringLiteral("anderswo"));
+    QDir().mkpath(anderswo);
+    const QString mein = QDir(anderswo).filePath(QStringLiteral("Meine Sicherung.mdb"));
+    Sicherung::SichereNach(mein);
+    const QString kaputt = QDir(anderswo).filePath(QStringLiteral("kaputt.mdb"));
+    Sicherung::SichereNach(kaputt);
+    Ende();
+    {
+        QFile f(kaputt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1024);
+        f.write(QByteArray(static_cast<int>(f.size() - 1024), '\x5a'));
+    }
+    // In the order written, and newer than the weekday backups of the starts.
+    for (const auto& [datei, alter] : {std::pair{imHeim, -100}, std::pair{mein, -200}, std::pair{kaputt, -300}}) {
+        const time_t t = ::time(nullptr) - alter;
+        const utimbuf zeiten{t, t};
+        ::utime(QFile::encodeName(datei).constData(), &zeiten);
+    }
+    QFile::remove(ImHeim(QStringLiteral("ZQ.mdb")));
+
+    std::vector<QString> fragen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        fragen.push_back(text);
+        return 0;
+    });
+    ASSERT_EQ(Start(), std::nullopt);
+    basTools::SetzeMsgBoxZiel({});
+    ASSERT_EQ(fragen.size(), 2u);   // the question, then what was restored
+    EXPECT_TRUE(fragen[0].contains(mein)) << fragen[0].toStdString();
+    EXPECT_FALSE(fragen[0].contains(kaputt)) << fragen[0].toStdString();
+    EXPECT_TRUE(fragen[1].contains(mein)) << fragen[1].toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
+}
+
+// Files with the program's temporary marker that a killed run left (older than this start) go;
+// everything else stays, and nothing is said.
+TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    ASSERT_EQ(Start(), std::nullopt);
+    const QString sicher = Pfad(QStringLiteral("sicher"));
+    const QString listen = Pfad(QStringLiteral("listen"));
+    Option(3, sicher);
+    Option(14, listen);
+    Ende();
+
+    const QStringList weg = {ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123")),
+                             ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123-journal")),
+                             ImHeim(QStringLiteral("zq_cpy000.mdb.quilvaren-tmp-x1y2z3")),
+                             QDir(sicher).filePath(QStringLiteral("Mo/_ZQBkup.mdb.quilvaren-tmp-QwErTy")),
+                             QDir(sicher).filePath(QStringLiteral("_ZQBkup.mdb.quilvaren-tmp-QwErTy-journal")),
+                             QDir(listen).filePath(QStringLiteral("a.m3u.quilvaren-tmp-123456"))};
+    for (const QString& p : weg)
+        Lege(p, 3600);
+    const QStringList bleibt = {ImHeim(QStringLiteral("Notizen.txt")), ImHeim(QStringLiteral("ZQ.mdb.tmp-AbC123")),
+                                QDir(listen).filePath(QStringLiteral("a.m3u"))};
+    for (const QString& p : bleibt)
+        Lege(p, 3600);
+    const QString neuer = ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-neuneu"));   // not older than this start
+    Lege(neuer, -3600);
+    const QString ordner = ImHeim(QStringLiteral("ordner.quilvaren-tmp-ordner"));
+    QDir().mkpath(ordner);
+    const QString verweis = ImHeim(QStringLiteral("verweis.quilvaren-tmp-abcdef"));
+    QFile::link(bleibt[0], verweis);
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt + QStringList{neuer, ordner, verweis})
+        EXPECT_TRUE(QFileInfo::exists(p) || QFileInfo(p).isSymLink()) << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
+
+    // Every temporary file the program makes carries the marker.
+    jet::FileSwap tausch(ImHeim(QStringLiteral("x.mdb")).toStdString());
+    EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
+}
+
+// In the folders on the run journal, a start removes what a killed run left: in a copy run's
+// folder every marked file older than the start, in a tag run's folder a marked file older than
+// the start whose original lies beside it. Everything else stays, also outside those folders.
+TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
+    const QStringList weg = {in(musik, "a.mp3.Ab12Cd.quilvaren-new"), in(musik, "a.mp3.Zz99Yy.quilvaren-new"),
+                             in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
+                             in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
+    const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
+                                in(kopien, "Lied - () [1].mp3"), in(kopien, "x.mp3"), in(fremd, "a.mp3"),
+                                in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
+    for (const QString& p : weg + bleibt)
+        Lege(p, 3600);
+    const QStringList neu = {in(musik, "a.mp3.Neu123.quilvaren-new"), in(kopien, ".quilvaren-tmp-kopie-neuneu")};
+    for (const QString& p : neu)
+        Lege(p, -3600);
+    {
+        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\ntag\t" + Pfad(QStringLiteral("fehlt")) + "\n").toUtf8());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt + neu)
+        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
+}
+
+// The clean-up knows the program's temporary files by their whole name: the marker, six
+// characters of the temporary-file alphabet and nothing after them (a tag rewrite's file only
+// beside the file it rewrites). A user's own files whose names merely look alike stay, in the
+// journal's copy and music folders and in the playlist folder alike.
+TEST_F(StartSicherheit, UserFilesWithMarkerLikeNamesStay)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString listen = Pfad(QStringLiteral("listen"));
+    ASSERT_EQ(Start(), std::nullopt);
+    Option(14, listen);
+    Ende();
+    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
+    const QStringList weg = {in(kopien, ".quilvaren-tmp-kopie-AbCdE9"), in(kopien, "Lied.mp3.quilvaren-tmp-zZ09aA"),
+                             in(musik, "song.mp3.Ab12Cd.quilvaren-new"), in(musik, "song.mp3.quilvaren-tmp-Q1w2E3"),
+                             in(listen, ".a.m3u.quilvaren-tmp-123abc")};
+    QStringList bleibt;
+    for (const QString& ordner : {kopien, musik, listen})
+        for (const char* name :
+             {"song.mp3", "notes.quilvaren-tmp-kopie-mine.txt", "Mixtape.quilvaren-tmp-kopie-notes.txt",
+              "backup-of-song.mp3.quilvaren-new", "song.mp3.quilvaren-new", "song.mp3.bak.quilvaren-new",
+              "song.mp3.Ab12C-.quilvaren-new", "song.mp3.Ab12Cd7.quilvaren-new", "fehlt.mp3.Ab12Cd.quilvaren-new",
+              "song.mp3.quilvaren-tmp-abc", "song.mp3.quilvaren-tmp-abcdefg", "song.mp3.quilvaren-tmp-ab.cde",
+              "song.mp3.quilvaren-tmp-AbCdEf.txt", ".quilvaren-tmp-kopie-AbCdEf.mp3", ".quilvaren-tmp-kopie-AbCdE",
+              "song.mp3.quilvaren-tmp-kopie-AbCdEf-x", "a.m3u.quilvaren-tmp-123456 (Kopie)"})
+            bleibt << in(ordner, name);
+    for (const QString& p : weg + bleibt)
+        Lege(p, 3600);
+    {
+        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\n").toUtf8());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    for (const QString& p : weg)
+        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    for (const QString& p : bleibt)
+        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << p.toStdString();
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    Ende();
+}
+
+// Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
+TEST_F(PflegeTest, DatabaseFilesAndTheirCopiesArePrivate)
+{
+    const mode_t vorher = ::umask(022);
+    FuelleBeispiel();
+    const QString haupt = Hauptdatei();
+    QFile::setPermissions(haupt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString neu = Pfad(QStringLiteral("neu/_ZQBkup.mdb"));
+    QDir().mkpath(QFileInfo(neu).absolutePath());
+    Sicherung::SichereNach(neu);
+    EXPECT_EQ(Modus(neu), 0600u) << "a new backup";
+
+    const QString geteilt = Pfad(QStringLiteral("geteilt.mdb"));
+    Sicherung::SichereNach(geteilt);
+    ::chmod(QFile::encodeName(geteilt).constData(), 0640);
+    Sicherung::SichereNach(geteilt);
+    EXPECT_EQ(Modus(geteilt), 0640u) << "a replaced backup keeps its mode";
+
+    const QString kopie = Sicherung::StelleWiederHer(neu);
+    EXPECT_EQ(Modus(kopie), 0600u) << "the restore's safety copy";
+    EXPECT_EQ(Modus(haupt), 0600u) << "the restored database";
+
+    pflege::Lieferung lieferung;
+    lieferung.Lege();
+    const Migration::Ergebnis e = Migration::Updaten();
+    ASSERT_TRUE(e.erfolg) << e.fehler.toStdString();
+    EXPECT_EQ(Modus(haupt), 0600u) << "the migrated database";
+    ::umask(vorher);
+}
+
+// The migration's work copy as a kill in the middle of its table copy leaves it: the copy and a
+// hot journal (the transaction had outgrown the cache, so the journal was synced).
+const bool rolleMigration = kind::Registriere("migration-kill", []() -> int {
+    const std::string kopie = Ordner::ImBenutzerordner(QStringLiteral("_ZQUpdt.mdb")).toStdString();
+    testumgebung::MacheDatenbank(kopie, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                        "INSERT INTO tblTitelLog (TitelID, Einsatz) SELECT i, '2024-01-01' FROM n");
+    Datenbankdatei::Handle db = Datenbankdatei::Oeffne(kopie, "", false);
+    Datenbankdatei::Fuehre(db.get(), "PRAGMA cache_size = 10; BEGIN; UPDATE tblTitelLog SET Einsatz = '2025-01-01'");
+    kind::Stirb();
+});
+
+// The next migration takes a work copy and its journal away together and runs through.
+TEST_F(PflegeTest, MigrationAfterAKillDuringTheCopyRunsThrough)
+{
+    FuelleBeispiel();
+    pflege::Lieferung lieferung;
+    lieferung.Lege();
+    ASSERT_EQ(kind::Laufe("migration-kill", {}), -SIGKILL);
+    ASSERT_TRUE(QFileInfo::exists(Pfad(QStringLiteral("_ZQUpdt.mdb-journal"))));
+
+    const Migration::Ergebnis e = Migration::Updaten();
+    EXPECT_TRUE(e.erfolg) << e.fehler.toStdString();
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE Neu = 7"), 3);
+    for (const char* rest : {"_ZQUpdt.mdb", "_ZQUpdt.mdb-journal"})
+        EXPECT_FALSE(QFileInfo::exists(Pfad(QString::fromLatin1(rest)))) << rest;
+}
+
+// Two programs on one data folder from two login sessions (two runtime folders): the second
+// says so and ends before it opens anything; from the same session it asks the first to show
+// itself.
+TEST_F(StartSicherheit, SecondProgramOnTheSameDataFolderFromAnotherSessionEnds)
+{
+    const QString laufA = Pfad(QStringLiteral("laufA"));
+    const QString laufB = Pfad(QStringLiteral("laufB"));
+    for (const QString& o : {laufA, laufB}) {
+        QDir().mkpath(o);
+        QFile::setPermissions(o, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    kind::Prozess erste = kind::Starte("start", {"XDG_RUNTIME_DIR=" + laufA.toStdString(), "QUILVAREN_KIND_HALTEN=1"});
+    const QByteArray gestartet = kind::Lies(erste, "GESTARTET");
+    ASSERT_TRUE(gestartet.endsWith("GESTARTET\n")) << gestartet.toStdString();
+    const QByteArray vorher = Inhalt(ImHeim(QStringLiteral("ZQ.mdb")));
+
+    struct Fall {
+        const char* name;
+        QString laufzeit;
+        int ende;
+        bool meldung;
+    } const faelle[] = {{"another session", laufB, 1, true}, {"the same session", laufA, 0, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QByteArray gesagt;
+        EXPECT_EQ(kind::Laufe("start", {"XDG_RUNTIME_DIR=" + f.laufzeit.toStdString()}, &gesagt), f.ende);
+        if (f.meldung) {
+            EXPECT_TRUE(gesagt.startsWith("MELDUNG ") && QString::fromUtf8(gesagt).contains(heim_)) << gesagt.toStdString();
+            EXPECT_EQ(gesagt.count('\n'), 1) << gesagt.toStdString();
+        } else {
+            EXPECT_TRUE(gesagt.isEmpty()) << gesagt.toStdString();
+        }
+    }
+    EXPECT_EQ(Inhalt(ImHeim(QStringLiteral("ZQ.mdb"))), vorher);
+    ::kill(erste.pid, SIGKILL);
+    EXPECT_EQ(kind::Warte(erste), -SIGKILL);
+    // Once the first has gone, its lock went with it.
+    EXPECT_EQ(kind::Laufe("start", {"XDG_RUNTIME_DIR=" + laufB.toStdString()}), 0);
+}
+
+// A second start in the same session asks the running program to show itself and ends. Started
+// with another data folder it says so in a box, naming the folder the running program works
+// with, and touches its own folder not at all; either way one line on standard error says what
+// it did.
+TEST_F(StartSicherheit, SecondStartHandsOverAndTellsWhenItsDataFolderDiffers)
+{
+    const QString lauf = Pfad(QStringLiteral("lauf"));
+    QDir().mkpath(lauf);
+    QFile::setPermissions(lauf, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    kind::Prozess erste = kind::Starte("start", {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_KIND_HALTEN=1"});
+    struct Wache {
+        pid_t pid;
+        ~Wache() { ::kill(pid, SIGKILL); }   // also when an assertion ends the test early
+    } const wache{erste.pid};
+    const QByteArray gestartet = kind::Lies(erste, "GESTARTET");
+    ASSERT_TRUE(gestartet.endsWith("GESTARTET\n")) << gestartet.toStdString();
+
+    const QString anderer = Pfad(QStringLiteral("anderer Ordner"));
+    struct Fall {
+        const char* name;
+        QString heim;
+        bool box;
+    } const faelle[] = {{"the same data folder", heim_, false}, {"another data folder", anderer, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QByteArray gesagt;
+        EXPECT_EQ(kind::Laufe("start-fehlerausgabe",
+                              {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_HOME=" + f.heim.toStdString()}, &gesagt),
+                  0);
+        const QStringList zeilen = QString::fromUtf8(gesagt).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList boxen = zeilen.filter(QRegularExpression(QStringLiteral("^MELDUNG ")));
+        QStringList fehlerausgabe;
+        for (const QString& z : zeilen)
+            if (!z.startsWith(QStringLiteral("MELDUNG ")) && z.contains(heim_))
+                fehlerausgabe << z;
+        EXPECT_EQ(fehlerausgabe.size(), 1) << gesagt.toStdString();
+        if (f.box) {
+            ASSERT_EQ(boxen.size(), 1) << gesagt.toStdString();
+            EXPECT_TRUE(boxen[0].contains(heim_) && boxen[0].contains(anderer)) << boxen[0].toStdString();
+            EXPECT_TRUE(fehlerausgabe.value(0).contains(anderer)) << gesagt.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(anderer));
+        } else {
+            EXPECT_TRUE(boxen.isEmpty()) << gesagt.toStdString();
+        }
+    }
+    ::kill(erste.pid, SIGKILL);
+    EXPECT_EQ(kind::Warte(erste), -SIGKILL);
+}
+
+// The messages name the cause: a full disk while the first start gives the database its key.
+TEST_F(StartSicherheit, FullDiskDuringTheFirstStartsKeyingIsToldAsSuch)
+{
+    std::optional<int> ende;
+    {
+        jet::ScopedSwapFault voll(jet::SwapStep::Write, ENOSPC);
+        ende = Start();
+    }
+    EXPECT_EQ(ende, std::optional<int>(1));
+    const QString erwartet = FuelleParameter(
+        Sprachtexte::Text(QStringLiteral("basDB_Ops"), 23, QString()), QStringList{ImHeim(QStringLiteral("ZQ.mdb"))});
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen.front().text.contains(erwartet)) << meldungen.front().text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The other causes the start names: a folder it may not write into during the first keying (by
+// its path), and a main database whose pages the engine finds damaged.
+TEST_F(StartSicherheit, ReadOnlyFolderAndDamagedDatabaseAreToldAsSuch)
+{
+    std::optional<int> ende;
+    {
+        jet::ScopedSwapFault gesperrt(jet::SwapStep::CreateTemp, EROFS);
+        ende = Start();
+    }
+    EXPECT_EQ(ende, std::optional<int>(1));
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen.front().text.contains(
+        FuelleParameter(Sprachtexte::Text(QStringLiteral("basDB_Ops"), 27, QString()),
+                        QStringList{ImHeim(QStringLiteral("ZQ.mdb")), QString(), heim_}).section(QLatin1Char(':'), 0, 0)))
+        << meldungen.front().text.toStdString();
+
+    // Keyed now; then every page but the first is overwritten.
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    {
+        QFile f(ImHeim(QStringLiteral("ZQ.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(1024);
+        f.write(QByteArray(static_cast<int>(f.size() - 1024), '\x5a'));
+    }
+    EXPECT_EQ(Start(), std::optional<int>(1));
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen.back().text.contains(FuelleParameter(Sprachtexte::Text(QStringLiteral("basDB_Ops"), 26, QString()),
+                                                               QStringList{ImHeim(QStringLiteral("ZQ.mdb"))})))
+        << meldungen.back().text.toStdString();
+}
+
+} // namespace
