@@ -57,9 +57,17 @@ public:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
                             12, strut);
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+        // Its place is its own (user-specified position and size), not the window manager's.
+        uint32_t hinweise[18] = {1 | 2 | 4 | 8, 0, static_cast<uint32_t>(schirm_->height_in_pixels - hoehe),
+                                 static_cast<uint32_t>(breite), static_cast<uint32_t>(hoehe)};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, hinweise);
         xcb_map_window(c_, leiste_);
         xcb_flush(c_);
     }
+
+    // Where the panel lies on the screen.
+    QRect LeistenOrt() { return leiste_ ? Ort(leiste_) : QRect(); }
 
     // The work area as the window manager announces it; empty while it announces none.
     QRect Arbeitsflaeche()
@@ -88,6 +96,18 @@ public:
         std::free(g);
         std::free(t);
         return ergebnis;
+    }
+
+    // A window's place on the screen, without a frame.
+    QRect Ort(uint32_t fenster)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, fenster), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, fenster, schirm_->root, 0, 0), nullptr);
+        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        std::free(g);
+        std::free(t);
+        return r;
     }
 
     // The managed windows from the bottom up.

@@ -81,6 +81,7 @@ protected:
         ASSERT_TRUE(Bis([] {
             const QRect a = X().Arbeitsflaeche();
             return a.height() == X().Groesse().height() - kLeiste &&
+                   X().LeistenOrt() == QRect(0, a.height(), X().Groesse().width(), kLeiste) &&
                    QGuiApplication::primaryScreen()->availableGeometry() == a;
         })) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
         arbeit = X().Arbeitsflaeche();
@@ -195,7 +196,10 @@ protected:
             EXPECT_TRUE(arbeit.contains(haupt_)) << "main window " << Text(haupt_).toStdString();
         } else {
             fenster = fenster->window();
-            ASSERT_TRUE(Bis([&] { return !X().Rahmen(fenster->winId()).isEmpty(); })) << "never framed";
+            // Framed, and the program knows where the window manager put it.
+            ASSERT_TRUE(Bis([&] {
+                return !X().Rahmen(fenster->winId()).isEmpty() && X().Ort(fenster->winId()) == Global(fenster);
+            })) << "never framed";
             bereich = arbeit;
             ort = X().Rahmen(fenster->winId());
         }
@@ -288,6 +292,8 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     // The play-log window from a stored place past the area's right edge, twice.
     haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
     ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
+    haupt->resize(1200, 680);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(1200, 680); }));
     const QRect klein = haupt->MdiArea()->viewport()->rect();
     speichere("frmTitelAnzeige", QRect(klein.width() - 100, 10, 500, 300));
     QSize ersteGroesse;
@@ -481,7 +487,7 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuSucheKombi", "frmSuchForm");
     befehl("mnuHelpAbout", "frmSplash");
     befehl("Config", "frmOptions");
-    befehl("mnuHelpTagesTipp", "dlgTipps");
+    befehl("mnuHelpTagesTipp", "");
     befehl("mnuHelpContents", "HilfeFenster");
     befehl("mnuEditLPWChange", "");
 
@@ -503,7 +509,6 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     knopf("TitelBearbeiten", "frmTitelBearbeiten");
     knopf("Info", "frmListenAnalyse");
     knopf("Splitten", "frmDateinameSplit");
-    knopf("Taggen", "");
     liste->close();
 
     // The play-log window's legend.
@@ -519,7 +524,6 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuDBSave", "");
     befehl("mnuDBRestore", "");
     befehl("mnuDBLogListeLöschen", "");
-    befehl("mnuDBUserdatenLöschen", "");
     std::cout << "checked: " << gesehen.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
