@@ -3,6 +3,7 @@
 #include "core/Befehlstabelle.h"
 #include "core/DataEnvironment.h"
 #include "core/Fensterrahmen.h"
+#include "core/Kindbereich.h"
 #include "core/Fensterregister.h"
 #include "core/Hilfe.h"
 #include "core/IKindfenster.h"
@@ -82,6 +83,9 @@ frmMain::frmMain(QWidget* parent)
     // A window brought to the front keeps its own state: a maximised list does not make a
     // fixed-size window opened over it maximised, nor loses its own state to it.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // The child area shows no scroll bars: a child window keeps whole inside it.
+    new Kindbereich::Waechter(mdi_);
+    new Kindbereich::Fensterwaechter(this);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();
