@@ -275,7 +275,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     ASSERT_TRUE(Bis([&] { return liste->isMaximized(); }));
     haupt->showNormal();
     haupt->setGeometry(40, 40, 900, 560);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(900, 560); }));
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(900, 560) && arbeit.contains(X().Rahmen(haupt->winId())); }));
     liste->showNormal();
     ASSERT_TRUE(Bis([&] { return !liste->isMaximized(); }));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
@@ -284,7 +284,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     liste->move(haupt->MdiArea()->viewport()->width() - liste->width(),
                 haupt->MdiArea()->viewport()->height() - liste->height());
     haupt->resize(760, 480);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480); }));
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480) && arbeit.contains(X().Rahmen(haupt->winId())); }));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
         << "after the main window got smaller at " << Text(Global(liste)).toStdString();
     Bild(QStringLiteral("liste-hauptfenster-kleiner"));
@@ -292,8 +292,8 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     // The play-log window from a stored place past the area's right edge, twice.
     haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
     ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
-    haupt->resize(1200, 680);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(1200, 680); }));
+    haupt->setGeometry(40, 60, 1200, 640);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(1200, 640) && arbeit.contains(X().Rahmen(haupt->winId())); }));
     const QRect klein = haupt->MdiArea()->viewport()->rect();
     speichere("frmTitelAnzeige", QRect(klein.width() - 100, 10, 500, 300));
     QSize ersteGroesse;
