@@ -3,12 +3,14 @@
 #include "core/basTools.h"
 
 #include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Kindbereich.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 
 #include "jet/Error.h"
 
 #include <QLocale>
+#include <QRect>
 #include <QWidget>
 
 #include <cmath>
@@ -106,6 +108,9 @@ void SetzeOption(int n, const QVariant& wert)
 
 bool LadeFormPos(QWidget* fenster, bool mitGroesse)
 {
+    QRect ziel(fenster->pos(), fenster->size());
+    bool gesetzt = false;
+    bool ganz = false;
     try {
         jet::Recordset& rs = OeffneFormDaten(fenster->objectName());
         if (rs.Eof()) {
@@ -120,17 +125,26 @@ bool LadeFormPos(QWidget* fenster, bool mitGroesse)
                 throw std::invalid_argument("no position stored");
             return static_cast<int>(std::lround(*zahl / kTwipsJePixel));
         };
-        // Set in the design's order; what was set before a bad element keeps its new value.
-        fenster->move(pixel(0), fenster->y());
-        fenster->move(fenster->x(), pixel(1));
+        // Taken in the design's order; what was read before a bad element keeps its new value.
+        ziel.moveLeft(pixel(0));
+        gesetzt = true;
+        ziel.moveTop(pixel(1));
         if (mitGroesse) {
-            fenster->resize(pixel(2), fenster->height());
-            fenster->resize(fenster->width(), pixel(3));
+            ziel.setWidth(pixel(2));
+            ziel.setHeight(pixel(3));
         }
-        return true;
+        ganz = true;
     } catch (...) {
     }
-    return false;
+    if (gesetzt) {
+        // A place stored on a larger screen, or under a larger main window, would leave part of
+        // the window where the user cannot reach it.
+        ziel = Kindbereich::EingepasstePosition(fenster, ziel);
+        fenster->move(ziel.topLeft());
+        if (ziel.size() != fenster->size())
+            fenster->resize(ziel.size());
+    }
+    return ganz;
 }
 
 void SpeichereFormPos(QWidget* fenster)

@@ -240,14 +240,8 @@ void ListenFenster::Form_Load()
     if (rahmen != this) {
         // The stored place is the frame's: read it through the window, then hand it on. Without
         // one the frame takes the design's size.
-        const QRect vorher = geometry();
-        if (basTools::LadeFormPos(this, true)) {
-            const QRect gespeichert = geometry();
-            setGeometry(vorher);
-            rahmen->setGeometry(gespeichert);
-        } else {
+        if (!Fensterrahmen::LadeRahmenPos(this, true))
             rahmen->resize(kBreite / kTwips, kHoehe / kTwips);
-        }
     } else {
         basTools::LadeFormPos(this, true);
     }

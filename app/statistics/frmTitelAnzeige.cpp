@@ -1,5 +1,6 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/mainwindow/Kindbereich.h"
 
 #include "statistics/Bereichsregeln.h"
 #include "statistics/Logdaten.h"
@@ -391,15 +392,8 @@ void frmTitelAnzeige::Oeffne()
         pal.setColor(QPalette::Window, Qt::black);
         stapel_->setPalette(pal);
         stapel_->setAutoFillBackground(true);
-        QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        if (rahmen != this) {
-            const QRect vorher = geometry();
-            basTools::LadeFormPos(this, true);
-            if (geometry() != vorher)
-                rahmen->setGeometry(QRect(pos(), size() + (rahmen->size() - vorher.size())));
-        } else {
-            basTools::LadeFormPos(this, true);
-        }
+        // The place stored is the frame's (SpeichereRahmenPos).
+        Fensterrahmen::LadeRahmenPos(this, true);
         FuelleZeitCombos();
         const Bereichsregeln::Wert wert = Bereichsregeln::LiesWert(basTools::HoleFormWert(this, -1, QString()));
         Vorrangfarben::Tabelle() = Vorrangfarben::AufZehn(wert.farben.value_or(QVector<QColor>()));
@@ -471,6 +465,8 @@ void frmTitelAnzeige::Oeffne()
     SetzeWochenTipps(2);
     // Narrower than the navigation bar and the scroll bar, the bar would lose its last buttons.
     setMinimumWidth(tbarNav_->sizeHint().width() + 2 * VScroll1_->sizeHint().width());
+    // The frame takes that width where the child area has room for it, else the window scrolls.
+    Kindbereich::HalteImBereich(this);
     Knopf(QStringLiteral("SongPlay"))->setEnabled(false);
     Knopf(QStringLiteral("Liste"))->setToolTip(Text(0));
     Knopf(QStringLiteral("Auswahl"))->setEnabled(Fensterregister::HatFenster(QStringLiteral("frmSQLEingabe")));

@@ -5,6 +5,8 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
 
+#include "shell/ModalAusweicher.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
@@ -66,6 +68,8 @@ frmVorrangFarben::frmVorrangFarben(QWidget* parent)
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
     setWindowTitle(texte_.value(0, QStringLiteral("Vorrang")));
+    // On top of the program's windows, but never over the questions they ask.
+    new shell::ModalAusweicher(this);
     ZeigeFarben();
     PruefeBesitzer();
 }

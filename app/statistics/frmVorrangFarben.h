@@ -1,7 +1,8 @@
 #pragma once
 // The priority colour legend: ten swatches of the program's colour table, each opening the colour
 // dialog, "Standard-Farben" to reset them, and ticks whose condition over Vorrang "Anzeigen" hands
-// to the owner window (its invokable SetzeVorrangFilter(QString)). A top-most tool window.
+// to the owner window (its invokable SetzeVorrangFilter(QString)). A top-most tool window that
+// steps behind the program's modal dialogs while one is open.
 #include <QColor>
 #include <QPointer>
 #include <QStringList>

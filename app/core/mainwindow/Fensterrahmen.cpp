@@ -28,6 +28,25 @@ void SpeichereRahmenPos(QWidget* fenster)
     }
 }
 
+bool LadeRahmenPos(QWidget* fenster, bool mitGroesse)
+{
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
+    if (!rahmen)
+        return basTools::LadeFormPos(fenster, mitGroesse);
+    // Read through the window, then handed on to the frame.
+    const QRect vorher = fenster->geometry();
+    const bool ganz = basTools::LadeFormPos(fenster, mitGroesse);
+    const QRect gespeichert = fenster->geometry();
+    fenster->setGeometry(vorher);
+    if (gespeichert == vorher)
+        return ganz;
+    if (mitGroesse)
+        rahmen->setGeometry(gespeichert);
+    else
+        rahmen->move(gespeichert.topLeft());
+    return ganz;
+}
+
 bool HatFesteGroesse(const QMdiSubWindow* rahmen)
 {
     const Qt::WindowFlags f = rahmen->windowFlags();

@@ -3,6 +3,7 @@
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/Hilfe.h"
 #include "core/mainwindow/IKindfenster.h"
@@ -82,6 +83,9 @@ frmMain::frmMain(QWidget* parent)
     // A window brought to the front keeps its own state: a maximised list does not make a
     // fixed-size window opened over it maximised, nor loses its own state to it.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // The child area shows no scroll bars: a child window keeps whole inside it.
+    new Kindbereich::Waechter(mdi_);
+    new Kindbereich::Fensterwaechter(this);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();

@@ -1,7 +1,7 @@
 #include "shell/HilfeViewer.h"
 
 #include "HilfeOrdner.h"
-#include "ModalAusweicher.h"
+#include "shell/ModalAusweicher.h"
 #include "shell/HilfeFenster.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ModalAusweicher.h"
+#include "shell/ModalAusweicher.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -7,7 +7,11 @@
 #include "core/start/basStart.h"
 #include "core/basTools.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -147,6 +151,62 @@ TEST_F(Einstellungen, WindowPositions)
     basTools::SpeichereFormPos(&neu);
     EXPECT_EQ(basTools::HoleFormWert(&neu, 0, QStringLiteral("~")), "");
     EXPECT_EQ(basTools::HoleFormWert(&neu, -1, QStringLiteral("~")), "");
+}
+
+// A stored place is brought whole into the area the window lies in, the window made smaller
+// where it is larger than the area: a child window's frame into the child area, a top-level window
+// into the work area of its screen.
+TEST_F(Einstellungen, StoredPositionsComeWholeIntoTheirArea)
+{
+    const auto speichere = [&](const char* name, const QRect& r) {
+        const QString pos = QStringLiteral("%1;%2;%3;%4").arg(r.x() * 15).arg(r.y() * 15).arg(r.width() * 15).arg(r.height() * 15);
+        TitelDB().Execute("DELETE FROM tblUserFormDaten WHERE Formular = ?", {std::string(name)});
+        TitelDB().Execute("INSERT INTO tblUserFormDaten (UserName, Formular, FormPos) VALUES ('Quilvaren', ?, ?)",
+                          {std::string(name), pos.toStdString()});
+    };
+    QMdiArea flaeche;
+    flaeche.resize(640, 420);
+    flaeche.show();
+    auto* kind = new QWidget;
+    kind->setObjectName(QStringLiteral("frmKind"));
+    QMdiSubWindow* rahmen = flaeche.addSubWindow(kind);
+    rahmen->show();
+    const QRect b = flaeche.viewport()->rect();
+    ASSERT_FALSE(b.isEmpty());
+    struct Fall {
+        const char* was;
+        QRect gespeichert;
+        QRect erwartet;
+    };
+    const Fall faelle[] = {
+        {"inside", QRect(20, 30, 200, 150), QRect(20, 30, 200, 150)},
+        {"past the right and bottom edges", QRect(b.width() - 50, b.height() - 40, 200, 150),
+         QRect(b.width() - 200, b.height() - 150, 200, 150)},
+        {"before the left and top edges", QRect(-70, -20, 200, 150), QRect(0, 0, 200, 150)},
+        {"larger than the area", QRect(30, 40, b.width() + 300, b.height() + 100), QRect(0, 0, b.width(), b.height())},
+        {"far away", QRect(9000, 9000, 200, 150), QRect(b.width() - 200, b.height() - 150, 200, 150)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        speichere("frmKind", f.gespeichert);
+        ASSERT_TRUE(basTools::LadeFormPos(kind, true));
+        EXPECT_EQ(kind->geometry(), f.erwartet);
+    }
+    // Without its size the window keeps its own, and still comes whole into the area.
+    kind->resize(300, 200);
+    speichere("frmKind", QRect(b.width() - 10, b.height() - 10, 50, 50));
+    ASSERT_TRUE(basTools::LadeFormPos(kind, false));
+    EXPECT_EQ(kind->geometry(), QRect(b.width() - 300, b.height() - 200, 300, 200));
+
+    // A top-level window far off the screen comes onto its work area.
+    QWidget oben;
+    oben.setObjectName(QStringLiteral("frmOben"));
+    oben.resize(300, 200);
+    speichere("frmOben", QRect(20000, -5000, 300, 200));
+    ASSERT_TRUE(basTools::LadeFormPos(&oben, true));
+    const QRect arbeit = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(arbeit.contains(QRect(oben.pos(), oben.size()))) << oben.x() << "," << oben.y();
+    EXPECT_EQ(oben.size(), QSize(300, 200));
 }
 
 TEST_F(Einstellungen, StoredNumbersAndDatesReadInEveryForm)

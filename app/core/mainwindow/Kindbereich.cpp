@@ -1,0 +1,210 @@
+#include "core/mainwindow/Kindbereich.h"
+
+#include "core/mainwindow/Rollflaeche.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+
+namespace Kindbereich {
+
+namespace {
+
+QMdiSubWindow* RahmenVon(const QWidget* fenster)
+{
+    if (auto* r = qobject_cast<QMdiSubWindow*>(const_cast<QWidget*>(fenster)))
+        return r->mdiArea() ? r : nullptr;
+    auto* r = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
+    return r && r->mdiArea() ? r : nullptr;
+}
+
+QSize Mindestens(const QWidget* w)
+{
+    return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
+}
+
+QRect Arbeitsflaeche(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+// The window manager's frame around a top-level window: its own once it has one, else that of
+// another framed window of the program, as the frame it is about to get.
+QMargins Fensterrand(const QWidget* w)
+{
+    const auto rand = [](const QWidget* x) {
+        const QRect a = x->frameGeometry(), i = x->geometry();
+        return QMargins(i.left() - a.left(), i.top() - a.top(), a.right() - i.right(), a.bottom() - i.bottom());
+    };
+    if (w->isVisible() && rand(w).top() > 0)
+        return rand(w);
+    for (const QWidget* x : QApplication::topLevelWidgets())
+        if (x != w && x->isVisible() && !(x->windowFlags() & Qt::FramelessWindowHint) && rand(x).top() > 0)
+            return rand(x);
+    return {};
+}
+
+} // namespace
+
+QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum)
+{
+    if (bereich.isEmpty() || fenster.isEmpty())
+        return fenster;
+    const int breite = std::min(fenster.width(), std::max(bereich.width(), minimum.width()));
+    const int hoehe = std::min(fenster.height(), std::max(bereich.height(), minimum.height()));
+    const int x = std::max(bereich.left(), std::min(fenster.left(), bereich.right() + 1 - breite));
+    const int y = std::max(bereich.top(), std::min(fenster.top(), bereich.bottom() + 1 - hoehe));
+    return QRect(x, y, breite, hoehe);
+}
+
+QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
+{
+    if (QMdiSubWindow* rahmen = RahmenVon(fenster))
+        return Einpassen(gespeichert, rahmen->mdiArea()->viewport()->rect(), Mindestens(rahmen));
+    if (!fenster->isWindow())
+        return gespeichert;
+    const QMargins rand = Fensterrand(fenster);
+    const QRect aussen(gespeichert.topLeft(), gespeichert.size().grownBy(rand));
+    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster), Mindestens(fenster).grownBy(rand));
+    return QRect(neu.topLeft(), neu.size().shrunkBy(rand));
+}
+
+void HalteImBereich(QWidget* fenster)
+{
+    if (!fenster)
+        return;
+    constexpr Qt::WindowStates kNichtNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (QMdiSubWindow* rahmen = RahmenVon(fenster)) {
+        if (!rahmen->isVisible() || (rahmen->windowState() & kNichtNormal))
+            return;
+        const QRect bereich = rahmen->mdiArea()->viewport()->rect();
+        const QSize mindest = Mindestens(rahmen);
+        // A window of fixed size that is larger than the area scrolls instead.
+        QRect ort = rahmen->geometry();
+        if ((mindest.width() > bereich.width() || mindest.height() > bereich.height()) && rahmen->widget() &&
+            Rollflaeche::MachRollbar(rahmen->widget())) {
+            rahmen->widget()->updateGeometry();
+            if (rahmen->layout()) {
+                rahmen->layout()->invalidate();
+                rahmen->layout()->activate();
+            }
+            // The scroll bar that comes takes its room beside the controls, not from them.
+            const QSize balken = Rollflaeche::Balken(rahmen->widget());
+            // A frame held at its window's size may now be smaller, though not larger.
+            if (rahmen->minimumSize() == rahmen->maximumSize()) {
+                const QSize fest = rahmen->maximumSize();
+                rahmen->setMinimumSize(0, 0);
+                rahmen->setMaximumSize(fest + balken);
+            }
+            if (ort.height() > bereich.height())
+                ort.setWidth(ort.width() + balken.width());
+            if (ort.width() > bereich.width())
+                ort.setHeight(ort.height() + balken.height());
+        }
+        // A frame narrower than its window's minimum would cut the window off.
+        ort.setSize(ort.size().expandedTo(Mindestens(rahmen)));
+        const QRect neu = Einpassen(ort, bereich, Mindestens(rahmen));
+        if (neu != rahmen->geometry())
+            rahmen->setGeometry(neu);
+        return;
+    }
+    QWidget* w = fenster->window();
+    if (!w->isVisible() || (w->windowState() & kNichtNormal))
+        return;
+    const QRect innen = w->geometry();
+    const QRect neu = EingepasstePosition(w, QRect(w->pos(), innen.size()));
+    if (neu.size() != innen.size())
+        w->resize(neu.size());
+    if (neu.topLeft() != w->pos())
+        w->move(neu.topLeft());
+}
+
+Waechter::Waechter(QMdiArea* flaeche) : QObject(flaeche), flaeche_(flaeche)
+{
+    flaeche->viewport()->installEventFilter(this);
+    for (QMdiSubWindow* r : flaeche->subWindowList())
+        r->installEventFilter(this);
+    letzteGroesse_ = flaeche->viewport()->size();
+}
+
+bool Waechter::eventFilter(QObject* o, QEvent* e)
+{
+    if (!flaeche_)
+        return false;
+    if (o == flaeche_->viewport()) {
+        // A frame is made with the area as its parent, so it is whole only once it is polished.
+        if (e->type() == QEvent::ChildPolished) {
+            if (auto* r = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()))
+                r->installEventFilter(this);
+        } else if (e->type() == QEvent::Resize) {
+            const QSize neu = flaeche_->viewport()->size();
+            const bool kleiner = neu.width() < letzteGroesse_.width() || neu.height() < letzteGroesse_.height();
+            letzteGroesse_ = neu;
+            // After the area has laid itself out anew.
+            if (kleiner)
+                QTimer::singleShot(0, this, &Waechter::AlleEinpassen);
+        }
+        return false;
+    }
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(o);
+    if (!rahmen)
+        return false;
+    if (e->type() == QEvent::Show) {
+        Spaeter(rahmen);
+    } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && rahmen->isVisible() &&
+               QGuiApplication::mouseButtons() == Qt::NoButton) {
+        // Placed or sized by the program (the area's placement, a window restoring its place); a
+        // frame the user drags stays where the user puts it.
+        Spaeter(rahmen);
+    } else if (e->type() == QEvent::WindowStateChange) {
+        const auto* s = static_cast<QWindowStateChangeEvent*>(e);
+        if ((s->oldState() & Qt::WindowMaximized) && !(rahmen->windowState() & Qt::WindowMaximized))
+            Spaeter(rahmen);
+    }
+    return false;
+}
+
+void Waechter::Spaeter(QMdiSubWindow* rahmen)
+{
+    // Once the frame has its place: the area places a new frame, and a restored one gets its old
+    // geometry back, after the event.
+    QTimer::singleShot(0, rahmen, [rahmen] { HalteImBereich(rahmen); });
+}
+
+void Waechter::AlleEinpassen()
+{
+    if (!flaeche_ || !flaeche_->isVisible())
+        return;
+    for (QMdiSubWindow* r : flaeche_->subWindowList())
+        HalteImBereich(r);
+}
+
+Fensterwaechter::Fensterwaechter(QObject* parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+bool Fensterwaechter::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::Show || !o->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(o);
+    const Qt::WindowType art = w->windowType();
+    if (!w->isWindow() || (art != Qt::Window && art != Qt::Dialog && art != Qt::Tool) ||
+        (w->windowFlags() & Qt::FramelessWindowHint))
+        return false;
+    // Once the window manager had its say about the place.
+    QTimer::singleShot(0, w, [w] { HalteImBereich(w); });
+    return false;
+}
+
+} // namespace Kindbereich

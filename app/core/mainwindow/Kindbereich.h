@@ -1,0 +1,58 @@
+#pragma once
+// Keeps every window whole in its area, so that no part of it lies where the user cannot reach
+// it: a child window in the main window's child area (which shows no scroll bars), a top-level
+// window in the work area of its screen (the screen less the panels that reserve room). A place
+// is moved, and the window made smaller where it is larger than its area; never below its
+// minimum size, so a window that cannot shrink keeps at least its title bar in the area.
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace Kindbereich {
+
+// `fenster` moved, and made smaller where needed (not below `minimum`), so that it lies whole in
+// `bereich`; where it cannot, its top left corner lies in it. An empty area changes nothing.
+QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum = QSize());
+
+// A place and size stored for the window, brought into the area the window lies in: the frame's
+// child area when it sits in a child-window frame (the place is then the frame's), else the work
+// area of its screen (the place is then that of the window manager's frame, the size the
+// window's own, as top-level windows keep them).
+QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert);
+
+// Brings the window, or its child-window frame, whole into its area as it stands now. A
+// maximised, minimised or hidden window is left alone.
+void HalteImBereich(QWidget* fenster);
+
+// Watches the main window's child area: a child window is brought inside when it opens, when it
+// is restored from maximised or placed by the program, and every child window when the area gets
+// smaller.
+class Waechter : public QObject {
+public:
+    explicit Waechter(QMdiArea* flaeche);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Spaeter(QMdiSubWindow* rahmen);
+    void AlleEinpassen();
+
+    QPointer<QMdiArea> flaeche_;
+    QSize letzteGroesse_;
+};
+
+// Watches the program's top-level windows: each is brought whole into the work area once shown.
+class Fensterwaechter : public QObject {
+public:
+    explicit Fensterwaechter(QObject* parent);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+} // namespace Kindbereich

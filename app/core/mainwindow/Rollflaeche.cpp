@@ -1,0 +1,108 @@
+#include "core/mainwindow/Rollflaeche.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kName = "Rollflaeche";
+
+} // namespace
+
+Rollflaeche::Rollflaeche(QWidget* inhalt, QWidget* fenster, bool begrenzt) : QScrollArea(fenster), begrenzt_(begrenzt)
+{
+    setObjectName(QString::fromLatin1(kName));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    // The window's own background shows through.
+    viewport()->setAutoFillBackground(false);
+    inhalt->setAutoFillBackground(false);
+    setWidget(inhalt);
+    inhalt->installEventFilter(this);
+    FolgeInhalt();
+}
+
+bool Rollflaeche::Rollt(const QWidget* fenster)
+{
+    return fenster->findChild<Rollflaeche*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+bool Rollflaeche::MachRollbar(QWidget* fenster)
+{
+    QLayout* alt = fenster->layout();
+    if (Rollt(fenster))
+        return false;
+    // A size fixed on the window itself goes to its controls; the window may then be smaller.
+    const bool fest = fenster->minimumSize() == fenster->maximumSize();
+    const QSize groesse = fenster->minimumSize();
+    auto* inhalt = new QWidget;
+    inhalt->setObjectName(QStringLiteral("Rollinhalt"));
+    const QList<QWidget*> kinder = fenster->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The layout moves with its controls; a control placed by hand moves as it is.
+    if (alt)
+        inhalt->setLayout(alt);
+    for (QWidget* k : kinder) {
+        if (k->isWindow() || k->parentWidget() != fenster)
+            continue;
+        const bool versteckt = k->isHidden();
+        const QPoint ort = k->pos();
+        k->setParent(inhalt);
+        k->move(ort);
+        k->setVisible(!versteckt);
+    }
+    if (!alt)
+        inhalt->setFixedSize(fest ? groesse : fenster->size());
+    else if (fest && alt->sizeConstraint() != QLayout::SetFixedSize)
+        inhalt->setFixedSize(groesse);
+    fenster->setMinimumSize(0, 0);
+    fenster->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* rolle = new Rollflaeche(inhalt, fenster, fest || (alt && alt->sizeConstraint() == QLayout::SetFixedSize));
+    auto* neu = new QVBoxLayout(fenster);
+    neu->setContentsMargins(0, 0, 0, 0);
+    neu->addWidget(rolle);
+    // A window of fixed size never gets larger than designed.
+    if (rolle->begrenzt_)
+        neu->setSizeConstraint(QLayout::SetMaximumSize);
+    rolle->show();
+    return true;
+}
+
+QSize Rollflaeche::Balken(const QWidget* fenster)
+{
+    const auto* r = fenster->findChild<Rollflaeche*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    return r ? QSize(r->verticalScrollBar()->sizeHint().width(), r->horizontalScrollBar()->sizeHint().height()) : QSize();
+}
+
+QSize Rollflaeche::sizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::sizeHint();
+    const QMargins r = contentsMargins();
+    return w->sizeHint().expandedTo(w->minimumSize()).grownBy(r);
+}
+
+QSize Rollflaeche::minimumSizeHint() const
+{
+    // Room for a little of the controls beside both scroll bars.
+    const int balken = verticalScrollBar()->sizeHint().width();
+    return QSize(4 * balken, 4 * balken).boundedTo(sizeHint());
+}
+
+bool Rollflaeche::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == widget() && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize))
+        FolgeInhalt();
+    return QScrollArea::eventFilter(o, e);
+}
+
+void Rollflaeche::FolgeInhalt()
+{
+    if (!begrenzt_)
+        return;
+    // Room for the scroll bars beside the controls, no more.
+    setMaximumSize(sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height()));
+    updateGeometry();
+}

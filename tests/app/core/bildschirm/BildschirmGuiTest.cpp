@@ -1,0 +1,540 @@
+// The program's windows on a small screen as a user meets them: 1366 x 768 under a real X server
+// with a window manager and a panel that reserves 32 pixels at the bottom, in German and in
+// English, with the main window maximised and at a size of its own. What the window manager says
+// decides: each child window lies whole in the main window's child area, each top-level window
+// whole in the work area, and every visible button lies in it or in a scroll area that scrolls to
+// it. The priority legend, which stays on top, steps behind a modal dialog.
+#include "TestUmgebung.h"
+#include "Titelbestand.h"
+
+#include "core/db/DataEnvironment.h"
+#include "core/upkeep/Datenpflege.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/dialogs/KombiSuche.h"
+#include "core/mainwindow/Kernfenster.h"
+#include "core/db/Ordner.h"
+#include "core/basGlobal.h"
+#include "core/basTools.h"
+#include "core/mainwindow/frmMain.h"
+#include "grids/EditorModul.h"
+#include "grids/VTabsModul.h"
+#include "import/EinleseModul.h"
+#include "lists/ListenModul.h"
+#include "lists/frmSchnellSuche.h"
+#include "lists/frmTitelliste.h"
+#include "planning/PlanungsDialogModul.h"
+#include "statistics/StatistikModul.h"
+#include "statistics/frmTitelAnzeige.h"
+#include "support/Bildschirm.h"
+#include "support/Sobald.h"
+#include "support/XSchirm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+constexpr int kLeiste = 32;
+
+struct Fall {
+    int sprache;
+    QLocale locale;
+    const char* kuerzel;
+    bool maximiert;
+};
+void PrintTo(const Fall& f, std::ostream* os) { *os << f.kuerzel << (f.maximiert ? "-max" : "-normal"); }
+
+testhilfe::XSchirm& X()
+{
+    static testhilfe::XSchirm x;
+    return x;
+}
+
+QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QString Text(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+class Bildschirm : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Fall> {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        ASSERT_TRUE(X().Da());
+        X().Leiste(kLeiste);
+        // The panel's room is off the work area, for the window manager and for the program.
+        ASSERT_TRUE(Bis([] {
+            const QRect a = X().Arbeitsflaeche();
+            return a.height() == X().Groesse().height() - kLeiste &&
+                   X().LeistenOrt() == QRect(0, a.height(), X().Groesse().width(), kLeiste) &&
+                   QGuiApplication::primaryScreen()->availableGeometry() == a;
+        })) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
+        arbeit = X().Arbeitsflaeche();
+        QLocale::setDefault(GetParam().locale);
+        basGlobal::SprachID = GetParam().sprache;
+        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
+        ASSERT_TRUE(OeffneTitelbestand(pfad, 300));
+        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
+                             ";Mode=Read");
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        basGlobal::LeereStammdatenIDs = {1, 1, 1};
+        frmTitelAnzeige::LogWahl() = 0;
+        basTools::SetzeOption(20, 0);   // no tip of the day over the first activation
+        Fensterregister::LeereRegister();
+        Datenpflege::Registriere();
+        Kernfenster::Registriere();
+        KombiSuche::Registriere();
+        ListenModul::Registriere();
+        EditorModul::Registriere();
+        VTabsModul::Registriere();
+        EinleseModul::Registriere();
+        PlanungsDialogModul::Registriere();
+        StatistikModul::Registriere();
+        haupt = new frmMain;
+        if (GetParam().maximiert) {
+            haupt->showMaximized();
+        } else {
+            haupt->showNormal();
+            haupt->setGeometry(90, 70, 1040, 600);
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
+        // Framed by the window manager, and at its size.
+        ASSERT_TRUE(Bis([&] {
+            const QRect r = X().Rahmen(haupt->winId());
+            return !r.isEmpty() && (GetParam().maximiert ? r == arbeit : haupt->size() == QSize(1040, 600));
+        })) << Text(X().Rahmen(haupt->winId())).toStdString();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
+                w->close();
+        delete haupt;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        Fensterregister::LeereRegister();
+        basGlobal::SprachID = 1031;
+        QLocale::setDefault(QLocale::c());
+        MitBenutzerordner::TearDown();
+    }
+    template <typename Bedingung>
+    static bool Bis(Bedingung b, int ms = 10000)
+    {
+        return QTest::qWaitFor(b, ms);
+    }
+    QString Name(const QString& was) const
+    {
+        return QStringLiteral("%1-%2-%3").arg(was, QString::fromLatin1(GetParam().kuerzel),
+                                             GetParam().maximiert ? QStringLiteral("max") : QStringLiteral("normal"));
+    }
+    void Bild(const QString& was)
+    {
+        // The window manager draws what changed last; nothing is checked on this wait.
+        QTest::qWait(150);
+        testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(was));
+    }
+    QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
+    QMdiSubWindow* Rahmen(const QString& name) const
+    {
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == name && s->isVisible())
+                return s;
+        return nullptr;
+    }
+    // The active child window once a step opened a new one.
+    QMdiSubWindow* NeuesKind(const std::function<void()>& schritt)
+    {
+        const QList<QMdiSubWindow*> vorher = haupt->MdiArea()->subWindowList();
+        schritt();
+        QMdiSubWindow* neu = nullptr;
+        Bis([&] {
+            for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+                if (!vorher.contains(s) && s->isVisible() && s->widget())
+                    neu = s;
+            return neu != nullptr;
+        });
+        // Placed once the events of its opening have run.
+        QTest::qWait(0);
+        QApplication::processEvents();
+        return neu;
+    }
+
+    // A button is reachable when all of it lies in what the user sees of its window, or in a
+    // scroll area that scrolls to it and whose view the user sees.
+    static bool Erreichbar(const QAbstractButton* b, const QRect& sichtbar)
+    {
+        for (const QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+            if (const auto* s = qobject_cast<const QScrollArea*>(p); s && s->widget() && s->widget()->isAncestorOf(b))
+                return sichtbar.contains(Global(s->viewport()));
+        return sichtbar.contains(Global(b));
+    }
+    // The window whole in its area, with every visible button reachable. A child window's area
+    // is the child area, which lies in the main window, whose frame lies in the work area.
+    void PruefeGanz(QWidget* fenster, const QString& was)
+    {
+        SCOPED_TRACE(was.toStdString());
+        QRect bereich, ort;
+        if (auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
+            bereich = Kindbereich();
+            ort = Global(rahmen);
+            const QRect haupt_ = X().Rahmen(haupt->winId());
+            EXPECT_TRUE(arbeit.contains(haupt_)) << "main window " << Text(haupt_).toStdString();
+        } else {
+            fenster = fenster->window();
+            // Framed, and the program knows where the window manager put it.
+            ASSERT_TRUE(Bis([&] {
+                return !X().Rahmen(fenster->winId()).isEmpty() && X().Ort(fenster->winId()) == Global(fenster);
+            })) << "never framed";
+            bereich = arbeit;
+            ort = X().Rahmen(fenster->winId());
+        }
+        EXPECT_TRUE(bereich.contains(ort)) << Text(ort).toStdString() << " is not whole in "
+                                           << Text(bereich).toStdString();
+        const QRect sichtbar = bereich & ort;
+        for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>()) {
+            if (b->isVisible()) {
+                EXPECT_TRUE(Erreichbar(b, sichtbar))
+                    << "button " << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" at "
+                    << Text(Global(b)).toStdString() << " out of reach in " << Text(sichtbar).toStdString();
+            }
+        }
+    }
+
+    frmMain* haupt = nullptr;
+    QRect arbeit;
+};
+
+// The list windows come whole into the child area: opened over a maximised list, from a stored
+// place that lies outside, restored from maximised in a smaller area, and when the main window
+// gets smaller. So does the play-log window, which keeps its size from one opening to the next.
+TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
+{
+    QMdiSubWindow* alle = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
+    ASSERT_NE(alle, nullptr);
+    alle->showMaximized();
+    ASSERT_TRUE(Bis([&] { return alle->isMaximized(); }));
+    QMdiSubWindow* suche = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheQuickTitel")); });
+    ASSERT_NE(suche, nullptr);
+    auto* schnell = qobject_cast<frmSchnellSuche*>(suche->widget());
+    ASSERT_NE(schnell, nullptr);
+    for (const QString& text : {QStringLiteral("Love"), QStringLiteral("LOVE")}) {
+        QMdiSubWindow* ergebnis = NeuesKind([&] {
+            haupt->MdiArea()->setActiveSubWindow(suche);
+            QLineEdit* feld = schnell->SuchText()->lineEdit();
+            feld->setFocus();
+            feld->selectAll();
+            QTest::keyClicks(feld, text);
+            QTest::keyClick(feld, Qt::Key_Return);
+        });
+        ASSERT_NE(ergebnis, nullptr) << text.toStdString();
+        PruefeGanz(ergebnis->widget(), QStringLiteral("result ") + text);
+    }
+    Bild(QStringLiteral("listen-ueber-maximiert"));
+
+    // A stored place below and right of the area.
+    haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+    ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
+    const QRect flaeche = haupt->MdiArea()->viewport()->rect();
+    const auto speichere = [](const char* fenster, const QRect& r) {
+        DB().TitelDB.Execute("DELETE FROM tblUserFormDaten WHERE Formular = ?", {std::string(fenster)});
+        DB().TitelDB.Execute(
+            "INSERT INTO tblUserFormDaten (UserName, Formular, FormPos) VALUES ('Quilvaren', ?, ?)",
+            {std::string(fenster), QStringLiteral("%1;%2;%3;%4")
+                                       .arg(r.x() * 15)
+                                       .arg(r.y() * 15)
+                                       .arg(r.width() * 15)
+                                       .arg(r.height() * 15)
+                                       .toStdString()});
+    };
+    speichere("frmTitelliste", QRect(flaeche.width() - 300, flaeche.height() - 200, 694, 475));
+    QMdiSubWindow* liste = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
+    ASSERT_NE(liste, nullptr);
+    PruefeGanz(liste->widget(), QStringLiteral("list from a stored place"));
+    EXPECT_EQ(liste->size(), QSize(694, 475));
+    Bild(QStringLiteral("liste-gespeicherter-ort"));
+
+    // Restored from maximised after the main window got smaller meanwhile; then smaller again
+    // with the list in its normal state.
+    liste->move(flaeche.width() - liste->width(), flaeche.height() - liste->height());
+    liste->showMaximized();
+    ASSERT_TRUE(Bis([&] { return liste->isMaximized(); }));
+    haupt->showNormal();
+    haupt->setGeometry(40, 40, 900, 560);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(900, 560) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    liste->showNormal();
+    ASSERT_TRUE(Bis([&] { return !liste->isMaximized(); }));
+    EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
+        << "restored from maximised at " << Text(Global(liste)).toStdString();
+    PruefeGanz(liste->widget(), QStringLiteral("list restored from maximised"));
+    liste->move(haupt->MdiArea()->viewport()->width() - liste->width(),
+                haupt->MdiArea()->viewport()->height() - liste->height());
+    haupt->resize(760, 480);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
+        << "after the main window got smaller at " << Text(Global(liste)).toStdString();
+    Bild(QStringLiteral("liste-hauptfenster-kleiner"));
+
+    // The play-log window from a stored place past the area's right edge, twice.
+    haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+    ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
+    haupt->setGeometry(40, 60, 1200, 640);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(1200, 640) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    const QRect klein = haupt->MdiArea()->viewport()->rect();
+    speichere("frmTitelAnzeige", QRect(klein.width() - 100, 10, 500, 300));
+    QSize ersteGroesse;
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
+        ASSERT_NE(log, nullptr);
+        auto* f = qobject_cast<frmTitelAnzeige*>(log->widget());
+        ASSERT_TRUE(f && Bis([&] { return f->Geoeffnet(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(log)); }))
+            << "play-log window at " << Text(Global(log)).toStdString();
+        PruefeGanz(f, QStringLiteral("play-log window"));
+        if (mal == 1)
+            ersteGroesse = log->size();
+        else
+            EXPECT_EQ(log->size(), ersteGroesse);
+        Bild(QStringLiteral("statistik-gespeicherter-ort-%1").arg(mal));
+        log->close();
+        ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
+    }
+}
+
+// The planning dialog whole in the child area, with its buttons reachable.
+TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
+{
+    QMdiSubWindow* plan = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuPlayListMake")); });
+    ASSERT_NE(plan, nullptr);
+    PruefeGanz(plan->widget(), QStringLiteral("frmAuswahlAuto"));
+    Bild(QStringLiteral("planung"));
+}
+
+// The legend stays on top of the program's windows, but a modal dialog opened while it is open
+// (the combined search, Ctrl+K) is not covered by it; once the dialog is gone the legend is back
+// on top where it was.
+TEST_P(Bildschirm, LegendStepsBehindAModalDialog)
+{
+    QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
+    ASSERT_NE(log, nullptr);
+    auto* statistik = qobject_cast<frmTitelAnzeige*>(log->widget());
+    ASSERT_TRUE(statistik && Bis([&] { return statistik->Geoeffnet(); }));
+    statistik->Werkzeug(QStringLiteral("Legende"));
+    QWidget* legende = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVorrangFarben") && w->isVisible())
+                legende = w;
+        return legende && !X().Rahmen(legende->winId()).isEmpty();
+    }));
+    // In the middle of the screen, where a dialog opens.
+    legende->move(arbeit.center() - QPoint(legende->width() / 2, legende->height() / 2));
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(legende->winId()).contains(arbeit.center()); }));
+    const QRect ort = X().Rahmen(legende->winId());
+    const auto ueber = [](WId oben, WId unten) {
+        const QList<uint32_t> s = X().Stapel();
+        return s.contains(static_cast<uint32_t>(oben)) && s.indexOf(static_cast<uint32_t>(oben)) > s.indexOf(static_cast<uint32_t>(unten));
+    };
+    // A button is covered by any window stacked above its dialog whose frame overlaps it.
+    const auto bedeckt = [](const QAbstractButton* b, WId dialog) {
+        const QList<uint32_t> s = X().Stapel();
+        for (qsizetype i = s.indexOf(static_cast<uint32_t>(dialog)) + 1; i > 0 && i < s.size(); ++i)
+            if (X().Rahmen(s.at(i)).intersects(Global(b)))
+                return true;
+        return false;
+    };
+    bool gesehen = false;
+    testhilfe::Sobald(
+        [] {
+            QWidget* d = QApplication::activeModalWidget();
+            return d && d->isVisible() && !X().Rahmen(d->winId()).isEmpty();
+        },
+        [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            gesehen = true;
+            const QList<QAbstractButton*> knoepfe = d->findChildren<QAbstractButton*>();
+            const auto frei = [&] {
+                for (QAbstractButton* b : knoepfe)
+                    if (b->isVisible() && bedeckt(b, d->winId()))
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(Bis(frei)) << "the legend covers the buttons of " << d->objectName().toStdString();
+            EXPECT_TRUE(Bis([&] { return ueber(d->winId(), legende->winId()); }));
+            Bild(QStringLiteral("legende-und-kombisuche"));
+            d->close();
+        },
+        "the combined search");
+    haupt->Befehl(QStringLiteral("mnuSucheKombi"));
+    ASSERT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(Bis([&] { return ueber(legende->winId(), haupt->winId()); })) << "the legend did not come back on top";
+    EXPECT_TRUE(legende->isVisible());
+    EXPECT_EQ(X().Rahmen(legende->winId()), ort) << Text(X().Rahmen(legende->winId())).toStdString();
+    Bild(QStringLiteral("legende-wieder-oben"));
+}
+
+// Every window and dialog of the program, opened as a user opens it: by the menus and the
+// toolbar keys of the main window, of a title list and of the play-log window. Each is checked
+// and pictured once the window manager has framed it, then closed.
+TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
+{
+    QStringList gesehen;
+    // Checks each window that a step opens: the modal ones while they are open, the others after.
+    const auto oeffne = [&](const QString& was, const QString& erwartet, const std::function<void()>& schritt) {
+        SCOPED_TRACE(was.toStdString());
+        const QList<QMdiSubWindow*> kinderVorher = haupt->MdiArea()->subWindowList();
+        QList<QWidget*> obenVorher;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                obenVorher << w;
+        QList<QPointer<QWidget>> erledigt;
+        QStringList modal;
+        QTimer bediener;
+        QObject::connect(&bediener, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || erledigt.contains(m) || X().Rahmen(m->winId()).isEmpty())
+                return;
+            bediener.stop();
+            erledigt << m;
+            const QString name = m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className()) : m->objectName();
+            modal << name;
+            PruefeGanz(m, was + QLatin1Char('/') + name);
+            Bild(was + QLatin1Char('-') + name);
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+            else
+                m->close();
+            bediener.start();
+        });
+        bediener.start(50);
+        schritt();
+        const auto neueFenster = [&] {
+            QList<QWidget*> neu;
+            for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+                if (!kinderVorher.contains(s) && s->isVisible() && s->widget())
+                    neu << s->widget();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !obenVorher.contains(w) && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
+                    w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !erledigt.contains(w))
+                    neu << w;
+            return neu;
+        };
+        const auto da = [&] {
+            if (QApplication::activeModalWidget())
+                return false;
+            if (erwartet.isEmpty())
+                return !modal.isEmpty() || !neueFenster().isEmpty();
+            if (modal.contains(erwartet))
+                return true;
+            for (QWidget* w : neueFenster())
+                if (w->objectName() == erwartet)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(Bis(da, 20000)) << "no window " << erwartet.toStdString();
+        bediener.stop();
+        QApplication::processEvents();
+        for (QWidget* w : neueFenster()) {
+            const QString name = w->objectName();
+            gesehen << name;
+            PruefeGanz(w, was + QLatin1Char('/') + name);
+            Bild(was + QLatin1Char('-') + name);
+            if (auto* r = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                r->close();
+            else
+                w->close();
+        }
+        gesehen << modal;
+        EXPECT_TRUE(Bis([&] { return neueFenster().isEmpty(); })) << "a window did not close";
+    };
+    const auto befehl = [&](const char* name, const char* fenster) {
+        oeffne(QString::fromUtf8(name), QString::fromUtf8(fenster), [&, name] { haupt->Befehl(QString::fromUtf8(name)); });
+    };
+
+    // The main window's own commands.
+    befehl("mnuSucheAll", "frmTitelliste");
+    befehl("mnuSucheBewertungen", "frmBewertungenSuchen");
+    befehl("mnuSucheQuickTitel", "frmSchnellSuche");
+    befehl("mnuPlayListMake", "frmAuswahlAuto");
+    befehl("mnuStatistikTitelAbspiele", "frmTitelAnzeige");
+    befehl("mnuListenExplorer", "frmExplorer");
+    for (const char* tabelle : {"mnuTabsInterpreten", "mnuTabsKomponisten", "mnuTabsAlben", "mnuTabsGenres"})
+        befehl(tabelle, "frmVTabsBearbeiten");
+    befehl("mnuDBmp3suchen", "frmMusikDatenSuchen");
+    befehl("mnuDatenNeuerSong", "frmTitelBearbeiten");
+    befehl("mnuDatenAbMix", "frmAbspieleMixen");
+    befehl("mnuSucheZeitfelder", "frmZeitfelderSuchen");
+    befehl("mnuSucheZahlenfelder", "frmZahlenFelderSuchen");
+    befehl("mnuSucheSQL", "frmSQLEingabe");
+    befehl("mnuSucheGleicheTitel", "frmGleicheTitelUndInterpreten");
+    befehl("mnuSucheKeinSoundfile", "frmLeichenSuchen");
+    befehl("mnuSucheKombi", "frmSuchForm");
+    befehl("mnuHelpAbout", "frmSplash");
+    befehl("Config", "frmOptions");
+    befehl("mnuHelpTagesTipp", "");
+    befehl("mnuHelpContents", "HilfeFenster");
+    befehl("mnuEditLPWChange", "");
+
+    // The windows a title list opens for its selected titles.
+    QMdiSubWindow* liste = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
+    ASSERT_NE(liste, nullptr);
+    auto* titel = qobject_cast<frmTitelliste*>(liste->widget());
+    ASSERT_NE(titel, nullptr);
+    const auto knopf = [&](const char* key, const char* fenster) {
+        oeffne(QStringLiteral("liste-") + QString::fromUtf8(key), QString::fromUtf8(fenster), [&, key] {
+            haupt->MdiArea()->setActiveSubWindow(liste);
+            titel->Gitter()->Auswahl().SetzeListe({3, 4, 5});
+            titel->SLTimer_Timer();
+            titel->Toolbar_ButtonClick(QString::fromUtf8(key));
+        });
+    };
+    knopf("BewertungenÄndern", "frmBewertungenÄndern");
+    knopf("DatenÄndern", "frmSongDatenÄndern");
+    knopf("TitelBearbeiten", "frmTitelBearbeiten");
+    knopf("Info", "frmListenAnalyse");
+    knopf("Splitten", "frmDateinameSplit");
+    liste->close();
+
+    // The play-log window's legend.
+    QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
+    ASSERT_NE(log, nullptr);
+    auto* statistik = qobject_cast<frmTitelAnzeige*>(log->widget());
+    ASSERT_TRUE(statistik && Bis([&] { return statistik->Geoeffnet(); }));
+    oeffne(QStringLiteral("legende"), QStringLiteral("frmVorrangFarben"),
+           [&] { statistik->Werkzeug(QStringLiteral("Legende")); });
+    log->close();
+
+    // The data care commands ask first; each question is answered by closing it.
+    befehl("mnuDBSave", "");
+    befehl("mnuDBRestore", "");
+    befehl("mnuDBLogListeLöschen", "");
+    std::cout << "checked: " << gesehen.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schirme, Bildschirm,
+    ::testing::Values(Fall{1031, QLocale(QLocale::German, QLocale::Germany), "de", true},
+                      Fall{1031, QLocale(QLocale::German, QLocale::Germany), "de", false},
+                      Fall{1033, QLocale(QLocale::English, QLocale::UnitedStates), "en", true},
+                      Fall{1033, QLocale(QLocale::English, QLocale::UnitedStates), "en", false}),
+    [](const ::testing::TestParamInfo<Fall>& i) {
+        return std::string(i.param.kuerzel) + (i.param.maximiert ? "_max" : "_normal");
+    });
+
+} // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// What the window manager of a real X server says about the screen, read on a connection of the
+// test's own: the work area (_NET_WORKAREA), a window's frame (its place on the screen grown by
+// _NET_FRAME_EXTENTS) and the stacking of the program's windows. It also puts up a panel that
+// reserves room at the bottom of the screen, as a desktop's task bar does: a dock window with
+// _NET_WM_STRUT_PARTIAL, which the window manager takes off the work area.
+#include <xcb/xcb.h>
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace testhilfe {
+
+class XSchirm {
+public:
+    XSchirm()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        schirm_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    }
+    ~XSchirm()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+    XSchirm(const XSchirm&) = delete;
+    XSchirm& operator=(const XSchirm&) = delete;
+
+    bool Da() const { return schirm_ != nullptr; }
+    QSize Groesse() const { return schirm_ ? QSize(schirm_->width_in_pixels, schirm_->height_in_pixels) : QSize(); }
+
+    // A panel `hoehe` pixels high along the bottom edge, reserving its room; it lives as long as
+    // this object.
+    void Leiste(int hoehe)
+    {
+        if (!schirm_ || leiste_)
+            return;
+        const int breite = schirm_->width_in_pixels;
+        leiste_ = xcb_generate_id(c_);
+        const uint32_t grau = 0x404850;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, leiste_, schirm_->root, 0,
+                          static_cast<int16_t>(schirm_->height_in_pixels - hoehe), static_cast<uint16_t>(breite),
+                          static_cast<uint16_t>(hoehe), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, schirm_->root_visual,
+                          XCB_CW_BACK_PIXEL, &grau);
+        const uint32_t typ = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &typ);
+        // left, right, top, bottom, then the start and end of each edge's stretch.
+        const uint32_t strut[12] = {0, 0, 0, static_cast<uint32_t>(hoehe), 0, 0, 0, 0, 0, 0, 0,
+                                    static_cast<uint32_t>(breite - 1)};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                            12, strut);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+        // Its place is its own (user-specified position and size), not the window manager's.
+        uint32_t hinweise[18] = {1 | 2 | 4 | 8, 0, static_cast<uint32_t>(schirm_->height_in_pixels - hoehe),
+                                 static_cast<uint32_t>(breite), static_cast<uint32_t>(hoehe)};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, leiste_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, hinweise);
+        xcb_map_window(c_, leiste_);
+        xcb_flush(c_);
+    }
+
+    // Where the panel lies on the screen.
+    QRect LeistenOrt() { return leiste_ ? Ort(leiste_) : QRect(); }
+
+    // The work area as the window manager announces it; empty while it announces none.
+    QRect Arbeitsflaeche()
+    {
+        const std::vector<uint32_t> w = Eigenschaft(schirm_ ? schirm_->root : 0, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        return w.size() >= 4 ? QRect(static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                                     static_cast<int>(w[3]))
+                             : QRect();
+    }
+
+    // The window's frame on the screen: the window where it lies, grown by the frame the window
+    // manager drew around it; empty while the window manager has drawn none.
+    QRect Rahmen(uint32_t fenster)
+    {
+        const std::vector<uint32_t> r = Eigenschaft(fenster, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (r.size() != 4 || !schirm_)
+            return {};
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, fenster), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, fenster, schirm_->root, 0, 0), nullptr);
+        QRect ergebnis;
+        if (g && t)
+            ergebnis = QRect(t->dst_x, t->dst_y, g->width, g->height)
+                           .adjusted(-static_cast<int>(r[0]), -static_cast<int>(r[2]), static_cast<int>(r[1]),
+                                     static_cast<int>(r[3]));
+        std::free(g);
+        std::free(t);
+        return ergebnis;
+    }
+
+    // A window's place on the screen, without a frame.
+    QRect Ort(uint32_t fenster)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, fenster), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, fenster, schirm_->root, 0, 0), nullptr);
+        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+
+    // The managed windows from the bottom up.
+    QList<uint32_t> Stapel()
+    {
+        QList<uint32_t> s;
+        for (uint32_t w : Eigenschaft(schirm_ ? schirm_->root : 0, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW))
+            s << w;
+        return s;
+    }
+
+private:
+    uint32_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+        const uint32_t atom = a ? a->atom : 0;
+        std::free(a);
+        return atom;
+    }
+    std::vector<uint32_t> Eigenschaft(uint32_t fenster, const char* name, uint32_t typ)
+    {
+        std::vector<uint32_t> werte;
+        if (!schirm_ || !fenster)
+            return werte;
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, fenster, Atom(name), typ, 0, 1024), nullptr);
+        if (p && p->format == 32) {
+            const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(p));
+            werte.assign(d, d + xcb_get_property_value_length(p) / 4);
+        }
+        std::free(p);
+        return werte;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_screen_t* schirm_ = nullptr;
+    uint32_t leiste_ = 0;
+};
+
+} // namespace testhilfe
