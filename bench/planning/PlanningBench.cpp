@@ -13,6 +13,8 @@
 //   week            the playlist planner over 7 days x 24 hours (median of 3)
 // The first run is the figure of the goal; the repeats are printed beside it. Growth lines
 // compare 200,000 with 50,000 titles.
+//   bench_planning [--sizes 5000,50000,200000]
+// --sizes leaves out the other sizes (the pool, file check and week need 50,000).
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -33,6 +35,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -320,18 +324,30 @@ void Planen(const benchdaten::Bestand& b)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::set<long long> groessen = {5000, 50000, 200000};
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--sizes") {
+            groessen.clear();
+            std::stringstream liste(argv[++i]);
+            for (std::string n; std::getline(liste, n, ',');)
+                groessen.insert(std::stoll(n));
+        }
     const benchdaten::Bestand klein{1, 5000, 1000000}, million{1, 50000, 1000000}, vier{1, 50000, 4000000},
         gross{1, 200000, 1000000};
+    const bool mit50k = groessen.count(50000) != 0;
     try {
-        PoolUndDateien(million);
+        if (mit50k)
+            PoolUndDateien(million);
     } catch (const benchdaten::KeinPlatz&) {
         benchdaten::DruckeKeinPlatz("file check of 50000 existing files", "goal <= 1.20 x stat() loop");
     }
     std::map<long long, std::pair<Laeufe, Laeufe>> einrichtung;
     std::map<long long, Picks> pick;
     for (const auto& b : {klein, million, vier, gross}) {
+        if (!groessen.count(b.titel))
+            continue;
         const std::string was = Text("%lld titles, %lld log rows", b.titel, b.logZeilen);
         const std::optional<double> ziel = b.logZeilen >= 4000000 ? std::optional<double>(100) : std::nullopt;
         try {
@@ -359,7 +375,8 @@ int main()
     if (pick.count(50000) && pick.count(200000))
         DruckeWachstum("streaming pick", pick[50000].pick.erster, pick[200000].pick.erster);
     try {
-        Planen(million);
+        if (mit50k)
+            Planen(million);
     } catch (const benchdaten::KeinPlatz&) {
         benchdaten::DruckeKeinPlatz("playlist week", "goal <= 10 s");
     } catch (const std::exception& e) {

@@ -5,15 +5,19 @@
 // whole before), as they are when the user scans a folder just copied or played.
 //
 // The peer, measured in the same run on the same files: a bare walk of the folder, a TagLib read
-// of each file (tags and playing time) and the inserts of the same rows (title, new interpreters,
-// albums, composers, genres; an Ogg file's other Vorbis fields as its comment, as the program keeps
-// them) into an empty database of the same schema and keying, in one transaction.
+// of each file (tags and playing time) and the inserts of the same rows the scan stores (title,
+// new interpreters, albums, composers, genres; an MP3 file's comment with its track, an Ogg file's
+// other Vorbis fields as its comment, its pictures left out, as the program keeps them) into an
+// empty database of the same schema and keying, in one transaction.
+//
+// Each size runs three times (--runs), the peer and the scan in turn, each into a new database;
+// the first run is printed beside the median, and the goals take the medians.
 //
 // Goals: at most 1.5 times the peer's time and at least 2,000 files/s at each size; the time at
 // 200,000 files at most 4.5 times the time at 50,000; an unchanged rescan of 50,000 files at least
 // 10,000 files/s.
 //
-//   bench_scan [--sizes 5000,50000,200000] [--no-peer]
+//   bench_scan [--sizes 5000,50000,200000] [--runs 3] [--no-peer]
 // --no-peer leaves out the peer (and its goal lines), to profile the scan alone.
 // With SCAN_VERLAUF set it also prints the time at every 10,000 files.
 #include "Benchdaten.h"
@@ -44,6 +48,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -193,25 +198,23 @@ std::string Iso(std::time_t t)
 
 // The comment the program keeps for an Ogg file: every field that is no title, album, track,
 // artist, composer, genre or date, as "NAME=value" joined by ";" (a field whose value holds a "="
-// is left out), so that the peer stores rows of the same size.
+// is left out; TagLib keeps pictures apart from the fields), so that the peer stores the same rows.
 std::string OggKommentar(TagLib::Ogg::XiphComment& x)
 {
     static const std::set<std::string> bekannt = {"TITLE", "ALBUM", "TRACKNUMBER", "ARTIST", "COMPOSER", "GENRE", "DATE"};
     std::string text;
-    const auto dazu = [&](const std::string& name, const std::string& wert) {
-        if (wert.find('=') != std::string::npos)
-            return;
-        if (!text.empty())
-            text += ';';
-        text += name + '=' + wert;
-    };
-    for (const auto& [name, werte] : x.fieldListMap())
-        if (!bekannt.count(name.to8Bit(true)))
-            for (const TagLib::String& w : werte)
-                dazu(name.to8Bit(true), w.to8Bit(true));
-    for (const TagLib::FLAC::Picture* bild : x.pictureList()) {
-        const TagLib::ByteVector b64 = bild->render().toBase64();
-        dazu("METADATA_BLOCK_PICTURE", std::string(b64.data(), b64.size()));
+    for (const auto& [name, werte] : x.fieldListMap()) {
+        const std::string n = name.to8Bit(true);
+        if (bekannt.count(n))
+            continue;
+        for (const TagLib::String& w : werte) {
+            const std::string wert = w.to8Bit(true);
+            if (wert.find('=') != std::string::npos)
+                continue;
+            if (!text.empty())
+                text += ';';
+            text += n + '=' + wert;
+        }
     }
     return text;
 }
@@ -274,19 +277,35 @@ double Peer(const fs::path& ordner, const fs::path& pfad, long long& zeilen)
             const TagLib::Tag* t = datei.tag();
             const std::string titel = t->title().to8Bit(true), interpret = t->artist().to8Bit(true),
                               album = t->album().to8Bit(true), genre = t->genre().to8Bit(true);
-            const TagLib::StringList komponist = datei.file()->properties()["COMPOSER"];
-            const std::string komp = komponist.isEmpty() ? std::string() : komponist.front().to8Bit(true);
-            const auto [g, neu] = genres.try_emplace(genre, static_cast<long long>(genres.size()) + 1000);
-            if (neu)
-                neuesGenre.Zahl(1, g->second).Text(2, genre).Schritt();
+            auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(datei.file());
+            std::string komp, kommentar;
+            if (ogg && ogg->tag()) {
+                const TagLib::StringList k = ogg->tag()->fieldListMap()["COMPOSER"];
+                komp = k.isEmpty() ? std::string() : k.front().to8Bit(true);
+                kommentar = OggKommentar(*ogg->tag());
+            } else {
+                const TagLib::PropertyMap felder = datei.file()->properties();
+                const TagLib::StringList k = felder["COMPOSER"], spur = felder["TRACKNUMBER"];
+                komp = k.isEmpty() ? std::string() : k.front().to8Bit(true);
+                kommentar = t->comment().to8Bit(true);
+                if (!spur.isEmpty() && !spur.front().isEmpty())
+                    kommentar += ", Track: " + spur.front().to8Bit(true);
+            }
+            // A tag without a genre is entered under genre 12, as the program does.
+            long long genreID = 12;
+            if (!genre.empty()) {
+                const auto [g, neu] = genres.try_emplace(genre, static_cast<long long>(genres.size()) + 1000);
+                if (neu)
+                    neuesGenre.Zahl(1, g->second).Text(2, genre).Schritt();
+                genreID = g->second;
+            }
             const std::string name = p.filename().string(), geaendert = Iso(sx.stx_mtime.tv_sec);
             eintrag.Text(1, p.stem().string()).Text(2, p.string()).Zahl(3, static_cast<long long>(sx.stx_size));
             eintrag.Text(4, Iso(sx.stx_btime.tv_sec)).Text(5, geaendert).Text(6, jetzt).Text(7, jetzt);
             eintrag.Text(8, titel.empty() ? p.stem().string() : titel).Text(9, interpret).Text(10, album);
             eintrag.Text(11, t->year() ? std::to_string(t->year()) : std::string()).Text(12, komp);
-            auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(datei.file());
-            eintrag.Text(13, ogg && ogg->tag() ? OggKommentar(*ogg->tag()) : t->comment().to8Bit(true)).Zahl(14, interpreten.Schluessel(interpret));
-            eintrag.Zahl(15, komponisten.Schluessel(komp)).Zahl(16, alben.Schluessel(album)).Zahl(17, g->second);
+            eintrag.Text(13, kommentar).Zahl(14, interpreten.Schluessel(interpret));
+            eintrag.Zahl(15, komponisten.Schluessel(komp)).Zahl(16, alben.Schluessel(album)).Zahl(17, genreID);
             eintrag.Zahl(18, datei.audioProperties() ? datei.audioProperties()->lengthInSeconds() : 0);
             eintrag.Text(19, p.extension().string().substr(1)).Schritt();
             ++zeilen;
@@ -297,11 +316,41 @@ double Peer(const fs::path& ordner, const fs::path& pfad, long long& zeilen)
     sqlite3_close_v2(db);
     return sekunden;
 }
+using benchdaten::Liste;
 using benchdaten::Tausender;
 
 struct Messung {
     double scan = 0, peer = 0;
 };
+
+double Median(std::vector<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    const std::size_t m = werte.size() / 2;
+    return werte.size() % 2 ? werte[m] : (werte[m - 1] + werte[m]) / 2;
+}
+
+// What the rows of tblTitel weigh: their number and the characters of the texts a scan stores,
+// so that a peer whose rows differ from the scan's is seen.
+std::string Zeilenbild(const fs::path& pfad)
+{
+    sqlite3* db = jet::OpenDatabaseFile(pfad.string(), kSchluessel, jet::OpenMode::ReadOnly);
+    sqlite3_stmt* s = nullptr;
+    std::string bild = "?";
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*), total(length(Dateiname)), total(length(TagTitel)), total(length(TagInterpret)), "
+                       "total(length(TagAlbum)), total(length(TagJahr)), total(length(TagKomponist)), "
+                       "total(length(TagKommentar)), count(DISTINCT GenreID) FROM tblTitel",
+                       -1, &s, nullptr);
+    if (s && sqlite3_step(s) == SQLITE_ROW) {
+        bild.clear();
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            bild += (i ? "/" : "") + std::to_string(sqlite3_column_int64(s, i));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return "rows/name/title/interpreter/album/year/composer/comment/genres " + bild;
+}
 
 } // namespace
 
@@ -316,10 +365,13 @@ int main(int argc, char** argv)
 
     std::vector<long long> groessen = {5000, 50000, 200000};
     bool mitPeer = true;
+    int laeufe = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-peer") {
             mitPeer = false;
+        } else if (a == "--runs" && i + 1 < argc) {
+            laeufe = std::max(1, std::stoi(argv[++i]));
         } else if (a == "--sizes" && i + 1 < argc) {
             groessen.clear();
             std::stringstream liste(argv[++i]);
@@ -342,36 +394,56 @@ int main(int argc, char** argv)
         }
         // Each run finds the files in the page cache: a large set may not stay there whole while
         // the other runs.
-        long long peerZeilen = n;
-        double peer = 0;
-        if (mitPeer) {
+        std::vector<double> scans, peers;
+        for (int lauf = 0; lauf < laeufe; ++lauf) {
+            long long peerZeilen = n;
+            if (mitPeer) {
+                InDenSeitenCache(ordner);
+                peerZeilen = 0;
+                peers.push_back(Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen));
+            }
+            NeueDatenbank();
             InDenSeitenCache(ordner);
-            peerZeilen = 0;
-            peer = Peer(ordner, Arbeitsordner() / "peer.mdb", peerZeilen);
+            qint64 neu = 0;
+            int status = 0;
+            scans.push_back(Scan(ordner, neu, status));
+            if (neu != n || status != 1 || peerZeilen != n)
+                std::fprintf(stderr, "scan of %s entered %lld titles (status %d), the peer %lld\n", anzahl.c_str(),
+                             static_cast<long long>(neu), status, peerZeilen);
+            if (mitPeer && lauf == 0) {
+                const std::string a = Zeilenbild(Arbeitsordner() / "ZQ.mdb"), b = Zeilenbild(Arbeitsordner() / "peer.mdb");
+                if (a != b)
+                    std::printf("warning: the peer's rows differ from the scan's: scan %s, peer %s\n", a.c_str(), b.c_str());
+            }
         }
-        NeueDatenbank();
-        InDenSeitenCache(ordner);
-        qint64 neu = 0;
-        int status = 0;
-        const double scan = Scan(ordner, neu, status);
-        if (neu != n || status != 1 || peerZeilen != n)
-            std::fprintf(stderr, "scan of %s entered %lld titles (status %d), the peer %lld\n", anzahl.c_str(),
-                         static_cast<long long>(neu), status, peerZeilen);
+        const double scan = Median(scans), peer = mitPeer ? Median(peers) : 0;
+        std::printf("scan of %s: %s s (first %.2f, median %.2f)\n", anzahl.c_str(), Liste(scans).c_str(), scans[0], scan);
+        if (mitPeer)
+            std::printf("peer over %s: %s s (first %.2f, median %.2f)\n", anzahl.c_str(), Liste(peers).c_str(), peers[0], peer);
         messungen[n] = {scan, peer};
-        benchdaten::DruckeZiel({"scan of " + anzahl + " in the page cache, gathering included", "files/s",
-                                static_cast<double>(n) / scan,
+        benchdaten::DruckeZiel({"scan of " + anzahl + " in the page cache, gathering included, median of " +
+                                    std::to_string(laeufe),
+                                "files/s", static_cast<double>(n) / scan,
                                 mitPeer ? std::optional<double>(static_cast<double>(n) / peer) : std::nullopt,
                                 "bare TagLib and SQLCipher", {}, {}, 2000});
         if (mitPeer)
-            benchdaten::DruckeZiel({"scan of " + anzahl + " against the bare peer", "s", scan, peer,
-                                    "bare TagLib and SQLCipher", {}, 1.5});
+            benchdaten::DruckeZiel({"scan of " + anzahl + " against the bare peer, median of " + std::to_string(laeufe),
+                                    "s", scan, peer, "bare TagLib and SQLCipher", {}, 1.5});
 
         if (n == 50000) {
-            const double wieder = Scan(ordner, neu, status);
-            if (neu != 0 || status != 1)
-                std::fprintf(stderr, "rescan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
-            benchdaten::DruckeZiel({"unchanged rescan of 50,000 files, gathering included", "files/s", n / wieder,
-                                    {}, {}, {}, {}, 10000});
+            std::vector<double> wieder;
+            for (int lauf = 0; lauf < laeufe; ++lauf) {
+                qint64 neu = 0;
+                int status = 0;
+                wieder.push_back(Scan(ordner, neu, status));
+                if (neu != 0 || status != 1)
+                    std::fprintf(stderr, "rescan entered %lld titles, status %d\n", static_cast<long long>(neu), status);
+            }
+            std::printf("unchanged rescan of 50,000 files: %s s (first %.2f, median %.2f)\n", Liste(wieder).c_str(),
+                        wieder[0], Median(wieder));
+            benchdaten::DruckeZiel({"unchanged rescan of 50,000 files, gathering included, median of " +
+                                        std::to_string(laeufe),
+                                    "files/s", n / Median(wieder), {}, {}, {}, {}, 10000});
         }
     }
     if (!mitPeer)

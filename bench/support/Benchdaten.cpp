@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 // for the synthesised MP3 files, kFormatBestand for the databases and the titles' sound files (the
 // databases hold the files' paths, so both change together).
 constexpr int kFormat = 1;
-constexpr int kFormatBestand = 2;
+constexpr int kFormatBestand = 3;
 constexpr long long kListen = 40, kProListe = 250;
 // Encoded audio bodies behind the titles' files; every fifth is Ogg Vorbis, the others MP3.
 constexpr unsigned long long kKoerper = 300;
@@ -129,6 +131,46 @@ std::string TitelText(std::mt19937_64& g, long long id)
     return std::string(wort[g() % 10]) + " " + wort[g() % 10] + " " + Zahl(id);
 }
 
+// The generator of a title's own texts: they depend on the seed and the title only, so that the
+// databases that differ in their log share the titles' files.
+std::mt19937_64 TitelZufall(const Bestand& b, long long id)
+{
+    return std::mt19937_64(static_cast<unsigned long long>(b.seed) * 1000003ULL + static_cast<unsigned long long>(id));
+}
+
+std::string InterpretName(long long i) { return (i % 13 == 0 ? "Интерпрет " : "Interpret ") + Zahl(i); }
+
+// The standard genres' names by key, from the shipped list.
+const std::vector<std::string>& GenreNamen()
+{
+    static const std::vector<std::string> namen = [] {
+        std::vector<std::string> n;
+        std::ifstream in(std::string(QUILVAREN_SOURCE_DIR) + "/data/ZQ/tblID3Genres.tsv");
+        for (std::string z; std::getline(in, z);) {
+            const auto tab = z.find('\t');
+            if (z.empty() || !std::isdigit(static_cast<unsigned char>(z[0])) || tab == std::string::npos)
+                continue;
+            const auto nr = static_cast<std::size_t>(std::stoul(z.substr(0, tab)));
+            n.resize(std::max(n.size(), nr + 1));
+            n[nr] = z.substr(tab + 1);
+        }
+        if (n.size() < 148)
+            throw std::runtime_error("bench data: the genre list is missing");
+        return n;
+    }();
+    return namen;
+}
+
+// The comment the program's tag reader gives for the file of `t`.
+std::string GelesenerKommentar(const TitelTags& t)
+{
+    if (t.bild == Bild::Allein)
+        return "";
+    if (t.ogg)
+        return "COMMENT=" + t.kommentar;
+    return t.kommentar + ", Track: " + t.spur;
+}
+
 std::string Bestandsname(const Bestand& b)
 {
     return "s" + Zahl(b.seed) + "-t" + Zahl(b.titel) + "-l" + Zahl(b.logZeilen) + "-v" + Zahl(kFormatBestand);
@@ -164,7 +206,7 @@ void Fuelle(sqlite3* h, const Bestand& b)
     {
         Anweisung s(h, "INSERT INTO tblInterpreten (InterpretID, Interpret, LetztesAbspiel) VALUES (?,?,?)");
         for (long long i = 1; i <= interpreten; ++i)
-            s.Zahl(1, i).Text(2, (i % 13 == 0 ? "Интерпрет " : "Interpret ") + Zahl(i)).Text(3, ZeitText(ende - zahl(60, 90 * 24 * 3600))).Schritt();
+            s.Zahl(1, i).Text(2, InterpretName(i)).Text(3, ZeitText(ende - zahl(60, 90 * 24 * 3600))).Schritt();
     }
     {
         Anweisung s(h, "INSERT INTO tblAlben (AlbumID, AlbumName, Label, LCNR) VALUES (?,?,?,?)");
@@ -176,28 +218,34 @@ void Fuelle(sqlite3* h, const Bestand& b)
         for (long long i = 1; i <= komponisten; ++i)
             s.Zahl(1, i).Text(2, "Komponist " + Zahl(i)).Schritt();
     }
+    // The empty names that a tag without texts is entered under, as the scan adds them.
+    Fuehre(h, "INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (" + Zahl(interpreten + 1) + ", '');"
+              "INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (" + Zahl(alben + 1) + ", '');"
+              "INSERT INTO tblKomponisten (KomponistID, Komponist) VALUES (" + Zahl(komponisten + 1) + ", '')");
     {
         Anweisung s(h,
                     "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, SFTyp, Größe, ErzeugtDatum, EingelesenAm, "
-                    "LetztesAbspiel, TagTitel, TagInterpret, TagAlbum, TagKomponist, TagJahr, InterpretID, KomponistID, "
-                    "AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks) "
-                    "VALUES (?,?,?,'mp3',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                    "LetztesAbspiel, TagTitel, TagInterpret, TagAlbum, TagKomponist, TagJahr, TagKommentar, InterpretID, "
+                    "KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (long long id = 1; id <= b.titel; ++id) {
             const fs::path pfad = TitelPfad(b, id);
-            const long long interpret = zahl(1, interpreten), album = zahl(1, alben), komponist = zahl(1, komponisten);
+            const TitelTags t = TagsVon(b, id);
             const long long dauer = zahl(120, 420);
             const std::string letzt = zuletzt[id] ? ZeitText(zuletzt[id]) : ZeitText(anfang);
-            s.Zahl(1, id).Text(2, pfad.filename().string()).Text(3, pfad.string()).Zahl(4, dauer * 16000 + zahl(0, 99999));
-            s.Text(5, ZeitText(anfang - zahl(0, 400) * 86400)).Text(6, ZeitText(anfang)).Text(7, letzt);
-            s.Text(8, TitelText(g, id)).Text(9, "Interpret " + Zahl(interpret)).Text(10, "Album " + Zahl(album));
-            s.Text(11, "Komponist " + Zahl(komponist)).Text(12, Zahl(zahl(1960, 2026))).Zahl(13, interpret).Zahl(14, komponist);
-            s.Zahl(15, album).Zahl(16, zahl(0, 147)).Zahl(17, vorrang[id]);
-            for (int d = 18; d <= 21; ++d)
+            s.Zahl(1, id).Text(2, pfad.stem().string()).Text(3, pfad.string()).Text(4, t.ogg ? "ogg" : "mp3");
+            s.Zahl(5, dauer * 16000 + zahl(0, 99999));
+            s.Text(6, ZeitText(anfang - zahl(0, 400) * 86400)).Text(7, ZeitText(anfang)).Text(8, letzt);
+            // The row the scan makes: a tag without texts gives the file's name as its title.
+            s.Text(9, t.titel.empty() ? pfad.stem().string() : t.titel).Text(10, t.interpret).Text(11, t.album);
+            s.Text(12, t.komponist).Text(13, t.jahr).Text(14, GelesenerKommentar(t));
+            s.Zahl(15, t.interpretID).Zahl(16, t.komponistID).Zahl(17, t.albumID).Zahl(18, t.genreID);
+            s.Zahl(19, vorrang[id]);
+            for (int d = 20; d <= 23; ++d)
                 s.Zahl(d, zahl(0, 10));
-            s.Zahl(22, zahl(1, 10) == 1 ? 0 : zahl(70, 170)).Zahl(23, dauer).Schritt();
+            s.Zahl(24, zahl(1, 10) == 1 ? 0 : zahl(70, 170)).Zahl(25, dauer).Schritt();
         }
     }
-    Fuehre(h, "UPDATE tblTitel SET SFTyp = 'ogg' WHERE VollerPfad LIKE '%.ogg'");
     {
         Anweisung liste(h, "INSERT INTO tblListen (ListenID, ListenTitel, ZuletztBearbeitetAm, ZuletztBearbeitetVon) "
                            "VALUES (?,?,?,'Quilvaren')");
@@ -463,8 +511,14 @@ fs::path TitelDateien(const Bestand& b)
     const fs::path liste = bau / ".liste";
     {
         std::ofstream out(liste);
-        for (long long id = 1; id <= b.titel; ++id)
-            out << id << '\t' << Koerper(b, id) << '\t' << (bau / TitelName(b, id)).string() << '\n';
+        for (long long id = 1; id <= b.titel; ++id) {
+            const TitelTags t = TagsVon(b, id);
+            static const char* const bild[] = {"-", "vorn", "hinten", "allein"};
+            out << id << '\t' << Koerper(b, id) << '\t' << (bau / TitelName(b, id)).string() << '\t' << t.id3Version
+                << '\t' << t.utf16 << '\t' << t.gepackt << '\t' << bild[static_cast<int>(t.bild)] << '\t' << t.titel
+                << '\t' << t.interpret << '\t' << t.album << '\t' << t.komponist << '\t' << t.jahr << '\t' << t.genre
+                << '\t' << t.kommentar << '\t' << t.spur << '\n';
+        }
         if (!out)
             throw std::runtime_error("bench data: cannot write " + liste.string());
     }
@@ -492,6 +546,50 @@ fs::path TitelDateien(const Bestand& b)
     std::fprintf(stderr, "bench data: %lld title files made in %.0f s\n", b.titel,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return ordner;
+}
+
+TitelTags TagsVon(const Bestand& b, long long id)
+{
+    std::mt19937_64 g = TitelZufall(b, id);
+    auto zahl = [&](long long a, long long z) { return std::uniform_int_distribution<long long>(a, z)(g); };
+    const long long interpreten = std::max(1LL, b.titel / 7), alben = std::max(1LL, b.titel / 12),
+                    komponisten = std::max(1LL, b.titel / 30);
+    TitelTags t;
+    t.ogg = Koerper(b, id) % 5 == 4;
+    if (!t.ogg) {
+        t.id3Version = id % 2 == 0 ? 3 : 4;
+        t.utf16 = id % 3 == 0;
+        t.gepackt = id % 6 == 2 || id % 6 == 3;
+    }
+    // A cover in every eighth MP3 file and every fifth Ogg file (Ogg files are those of every fifth id).
+    if (t.ogg && ((id / 5) % 10 == 1 || (id / 5) % 10 == 3))
+        t.bild = Bild::Hinten;
+    if (t.bild != Bild::Keins && t.ogg)
+        t.gepackt = (id / 5) % 10 == 3;
+    else if (!t.ogg && id % 8 == 3)
+        t.bild = std::array{Bild::Hinten, Bild::Vorn, Bild::Allein}[(id / 8) % 3];
+    t.interpretID = zahl(1, interpreten);
+    t.albumID = zahl(1, alben);
+    t.komponistID = zahl(1, komponisten);
+    t.genreID = zahl(0, 147);
+    const std::string titel = TitelText(g, id), jahr = Zahl(zahl(1960, 2026));
+    if (t.bild == Bild::Allein) {
+        // No texts: entered under the empty names and the genre of an empty text.
+        t.interpretID = interpreten + 1;
+        t.albumID = alben + 1;
+        t.komponistID = komponisten + 1;
+        t.genreID = 12;
+        return t;
+    }
+    t.titel = titel;
+    t.interpret = InterpretName(t.interpretID);
+    t.album = "Album " + Zahl(t.albumID);
+    t.komponist = "Komponist " + Zahl(t.komponistID);
+    t.jahr = jahr;
+    t.genre = GenreNamen().at(static_cast<std::size_t>(t.genreID));
+    t.kommentar = "Kommentar " + Zahl(id);
+    t.spur = Zahl(1 + id % 12);
+    return t;
 }
 
 std::string Tausender(long long n)

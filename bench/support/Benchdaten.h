@@ -85,13 +85,31 @@ std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> Mp3Layou
 // file for a fifth of the titles (SFTyp "ogg").
 std::filesystem::path TitelPfad(const Bestand& b, long long titelID);
 
+// What the file of a title holds, and so what a scan of it enters: the fixture writes the file
+// from this, and the generated database holds the row that the program's scan makes of it (all
+// but size, playing time, dates, ratings and BPM, which are the library's own: the fixture's audio
+// is short, and ratings and tempo are what users set after a scan).
+enum class Bild { Keins, Vorn, Hinten, Allein };   // a cover: none, first frame, last before padding, alone
+struct TitelTags {
+    bool ogg = false;
+    int id3Version = 0;      // MP3: 3 or 4
+    bool utf16 = false;      // MP3: texts in UTF-16
+    bool gepackt = false;    // MP3: the comment frame zlib-compressed; Ogg: the picture's base64
+                             // text without "=" at its end (else it ends in "==")
+    Bild bild = Bild::Keins; // a cover of 50 to 500 KB (Ogg: Keins or Hinten)
+    std::string titel, interpret, album, komponist, jahr, genre, kommentar, spur;
+    long long interpretID = 0, albumID = 0, komponistID = 0, genreID = 0;
+};
+TitelTags TagsVon(const Bestand& b, long long titelID);
+
 // Makes the sound file of every title of `b` when missing and returns the folder that holds them
 // (500 sub-folders). 300 audio bodies per seed, encoded once by lame (CBR 96, 128, 192 kbit/s,
 // VBR -V2, -V5, ABR 160) and oggenc (-q1, -q3, -q5, managed 128 kbit/s), 5 to 20 s long, or 1 to
 // 2 s above 50,000 titles; each title's file is its body with a tag of its own written by mutagen:
-// MP3 files alternately ID3v2.3 and ID3v2.4, every third with UTF-16 texts, every other with the
-// ratings frame; Ogg files with Vorbis comments; a cover of 50 to 500 KB in every tenth. The tag's
-// title is "Titel <id>" (plus a word outside Latin-1 in every third). Several processes write the
+// the texts and kinds of TagsVon; MP3 files alternately ID3v2.3 and ID3v2.4, every third with UTF-16
+// texts, every other with the ratings frame, a third with the comment frame compressed; Ogg files
+// with Vorbis comments; a cover in every eighth MP3 file (first, last or alone in the tag) and every
+// fifth Ogg file. Several processes write the
 // files; about 12 GB at 50,000 titles, 11 GB at 200,000.
 std::filesystem::path TitelDateien(const Bestand& b);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The titles' sound files of the shared benchmark fixture, as an outside reader sees them: one file
 # per title, none sharing its inode with another, MP3 and Ogg among them, and each file's own tag:
-# mutagen reads the title "Titel <id>" that belongs to the file's name, the ID3 versions 2.3 and 2.4
-# both occur, every tenth file holds a cover of 50 to 500 KB, and files over the same body differ.
+# mutagen reads a title that ends in the id of the file's name (none where the tag holds a cover
+# alone), the ID3 versions 2.3 and 2.4 both occur, MP3 and Ogg files hold covers of 50 to 500 KB,
+# and files over the same body differ.
 #   titeldateien-test.sh <benchdaten binary>
 set -euo pipefail
 ordner=$(mktemp -d)
@@ -21,7 +22,7 @@ assert len(inodes) == 60, f"{60 - len(inodes)} files share an inode"
 assert all(os.stat(f).st_nlink == 1 for f in files), "hard links"
 hashes = {hashlib.sha1(open(f, "rb").read()).hexdigest() for f in files}
 assert len(hashes) == 60, "files with the same content"
-kinds, versions, covers = set(), set(), 0
+kinds, versions, covers = set(), set(), set()
 for f in files:
     i = int(re.search(r"titel(\d+)\.", f).group(1))
     m = mutagen.File(f)
@@ -30,20 +31,19 @@ for f in files:
     if f.endswith(".mp3"):
         tag = ID3(f)
         versions.add(tag.version[1])
-        title = str(tag["TIT2"])
+        title = str(tag["TIT2"]) if "TIT2" in tag else None
         pics = [len(p.data) for p in tag.getall("APIC")]
+        assert title is not None or pics, f"{f}: no title"
     else:
         title = m["title"][0]
         pics = [len(p) * 3 // 4 for p in m.get("metadata_block_picture", [])]
-    assert re.fullmatch(rf"Titel {i}( \S+)?", title), f"{f}: title {title!r}"
+    assert title is None or re.fullmatch(rf".+ {i}", title), f"{f}: title {title!r}"
     assert 5 <= m.info.length <= 21, f"{f}: {m.info.length} s"
-    if i % 10 == 7:
-        assert pics and 50_000 <= pics[0] <= 520_000, f"{f}: cover {pics}"
-        covers += 1
-    else:
-        assert not pics, f"{f}: cover where none belongs"
+    for p in pics:
+        assert 50_000 <= p <= 520_000, f"{f}: cover {pics}"
+        covers.add(type(m).__name__)
 assert kinds == {"MP3", "OggVorbis"}, kinds
 assert versions == {3, 4}, versions
-assert covers == 6
+assert covers == {"MP3", "OggVorbis"}, covers
 PY
 echo "title files ok"
