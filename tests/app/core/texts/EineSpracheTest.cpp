@@ -1,6 +1,7 @@
 // One language at a time: with a language whose every text is marked, every window and dialog of
 // the program shows only marked texts, the user's data, and the few texts the program keeps as
 // they are in every language. A text written into the code shows up unmarked.
+#include "Module.h"
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/upkeep/Datenpflege.h"
 #include "core/db/DataEnvironment.h"
@@ -392,13 +393,7 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     ASSERT_NO_FATAL_FAILURE(Bibliothek());
 
-    PlayerModul::Registriere();
-    PlanungsDialogModul::Registriere();
-    EinleseModul::Registriere();
-    VTabsModul::Registriere();
-    EditorModul::Registriere();
-    ListenModul::Registriere();
-    StatistikModul::Registriere();
+    Module::RegistriereAlle();
     Datenpflege::Registriere();
     Kernfenster::Registriere();
     KombiSuche::Registriere();
