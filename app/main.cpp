@@ -1,15 +1,9 @@
+#include "Module.h"
 #include "core/db/DataEnvironment.h"
 #include "core/start/Einzelinstanz.h"
 #include "core/db/Ordner.h"
 #include "core/texts/QtTexte.h"
 #include "core/start/Startablauf.h"
-#include "import/EinleseModul.h"
-#include "grids/EditorModul.h"
-#include "grids/VTabsModul.h"
-#include "lists/ListenModul.h"
-#include "planning/PlanungsDialogModul.h"
-#include "planning/PlayerModul.h"
-#include "statistics/StatistikModul.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,13 +27,7 @@ int main(int argc, char* argv[])
     // Qt's own texts (standard buttons, file dialogs, key names) in the desktop's language.
     QtTexte::Lade(QLocale::system());
 
-    PlayerModul::Registriere();
-    PlanungsDialogModul::Registriere();
-    EinleseModul::Registriere();
-    VTabsModul::Registriere();
-    EditorModul::Registriere();
-    ListenModul::Registriere();
-    StatistikModul::Registriere();
+    Module::RegistriereAlle();
     Einzelinstanz instanz;
     if (const std::optional<int> ende = Startablauf::Main(instanz)) {
         GibDBFrei();

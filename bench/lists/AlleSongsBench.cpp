@@ -7,6 +7,7 @@
 // Goals: first rows within 300 ms at 50,000 and 1 s at 200,000 titles, at most 4.5 times as long
 // at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms.
 #include "BenchAnwendung.h"
+#include "BenchHauptfenster.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -152,12 +153,8 @@ int main(int argc, char** argv)
     };
 
     oeffne(groessen.front());
-    Fensterregister::LeereRegister();
-    ListenModul::Registriere();
-    frmMain haupt;
-    haupt.resize(1600, 1000);
-    haupt.show();
-    QApplication::processEvents();
+    const std::unique_ptr<frmMain> fenster = benchdaten::HauptfensterMitListen();
+    frmMain& haupt = *fenster;
     QAction* befehl = haupt.findChild<QAction*>(QStringLiteral("mnuSucheAll"));
     if (!befehl) {
         std::printf("the menu command \"Alle Songs\" was not found\n");

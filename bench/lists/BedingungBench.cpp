@@ -6,6 +6,7 @@
 // saved search. Goals at 50,000 titles: the refusal within 6 s of OK; the process's peak at most
 // 64 MB above what it held before OK. "--titel <n>" runs another size.
 #include "BenchAnwendung.h"
+#include "BenchHauptfenster.h"
 #include "Benchdaten.h"
 
 #include "core/db/DataEnvironment.h"
@@ -88,12 +89,8 @@ int main(int argc, char** argv)
     }
     DB().TitelDB.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
 
-    Fensterregister::LeereRegister();
-    ListenModul::Registriere();
-    frmMain haupt;
-    haupt.resize(1600, 1000);
-    haupt.show();
-    QApplication::processEvents();
+    const std::unique_ptr<frmMain> fenster = benchdaten::HauptfensterMitListen();
+    frmMain& haupt = *fenster;
     haupt.Befehl(QStringLiteral("mnuListenExplorer"));
     QApplication::processEvents();
     auto* explorer = qobject_cast<frmExplorer*>(haupt.GeteiltesFenster(QStringLiteral("frmExplorer")));

@@ -14,6 +14,7 @@
 // Goals at 50,000 titles: first rows of a quick search under 200 ms, live count p95 under
 // 100 ms; the first quick search grows at most 4.5 times from 50,000 to 200,000 titles.
 #include "BenchAnwendung.h"
+#include "BenchHauptfenster.h"
 #include "Benchdaten.h"
 #include "Seitencache.h"
 
@@ -103,12 +104,8 @@ int Groesse(long long titel)
     }
     DB().TitelDB.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
 
-    Fensterregister::LeereRegister();
-    ListenModul::Registriere();
-    frmMain haupt;
-    haupt.resize(1600, 1000);
-    haupt.show();
-    QApplication::processEvents();
+    const std::unique_ptr<frmMain> fenster = benchdaten::HauptfensterMitListen();
+    frmMain& haupt = *fenster;
     bool alleErfuellt = true;
 
     // ---- quick search: three words to the first rows -----------------------------------------

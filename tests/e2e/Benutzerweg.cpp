@@ -2,6 +2,7 @@
 // real modules and windows, an empty user folder, 30 real sound files in the home folder and
 // the real mpv (without sound output). Every step checks what the user sees: rows, captions,
 // counts, messages and files.
+#include "Module.h"
 #include "Bediener.h"
 
 #include "core/db/DataEnvironment.h"
@@ -410,13 +411,7 @@ void Benutzerweg::ErsterStart()
     bediener = std::make_unique<e2e::Bediener>();
 
     // As app/main.cpp does.
-    PlayerModul::Registriere();
-    PlanungsDialogModul::Registriere();
-    EinleseModul::Registriere();
-    VTabsModul::Registriere();
-    EditorModul::Registriere();
-    ListenModul::Registriere();
-    StatistikModul::Registriere();
+    Module::RegistriereAlle();
     instanz = std::make_unique<Einzelinstanz>(QStringLiteral("quilvaren-e2e-%1").arg(::getpid()));
     ASSERT_EQ(Startablauf::Main(*instanz), std::nullopt) << bediener->Gesehen().join("\n").toStdString();
     // The real player without a sound device, in place before the first window asks for it
