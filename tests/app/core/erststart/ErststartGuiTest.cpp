@@ -9,6 +9,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Einzelinstanz.h"
+#include "core/NachDenDialogen.h"
 #include "core/Startablauf.h"
 #include "core/Sprachtexte.h"
 #include "core/basGlobal.h"
@@ -66,6 +67,31 @@ QWidget* Sichtbar(const QString& name)
 }
 
 QWidget* Hilfe() { return Sichtbar(QStringLiteral("HilfeFenster")); }
+
+// The watcher that opens the short help once the first start's dialogs have gone: null before the
+// first start made it and once it has done its work.
+NachDenDialogen* HilfeWaechter()
+{
+    frmMain* haupt = frmMain::Instanz();
+    return haupt ? haupt->findChild<NachDenDialogen*>() : nullptr;
+}
+int WaechterStand()
+{
+    const NachDenDialogen* w = HilfeWaechter();
+    return w ? w->Pruefungen() : -1;
+}
+// The watcher has looked again since it stood at `stand`, or is done (then the help has come).
+bool WaechterSahSeit(int stand)
+{
+    const NachDenDialogen* w = HilfeWaechter();
+    return !w || w->Pruefungen() > stand;
+}
+// Waits until the watcher has looked at what is on the screen now: a help it was to open is open.
+[[nodiscard]] bool WaechterHatGeschaut()
+{
+    const int stand = WaechterStand();
+    return WarteBis([stand] { return WaechterSahSeit(stand); });
+}
 
 // The frame the window manager drew around a window, as it told the X server (left, right, top,
 // bottom); empty while it has none.
@@ -228,6 +254,8 @@ protected:
         QPointer<frmMusikDatenSuchen> scan(scanFenster);
         ASSERT_TRUE(WarteBis([&] { return scan->cmdScan()->isEnabled(); }));
         QList<QPointer<QWidget>> erledigt;
+        QPointer<QWidget> frage;   // the question being looked at
+        int waechterStand = -1;    // the help's watcher when it came
         int ruhig = 0;
         QTimer bediener;
         bediener.setInterval(100);
@@ -237,11 +265,17 @@ protected:
                 ruhig = 0;
                 return;
             }
-            // Three looks in a row once the window manager has framed it (a help that would follow
-            // has come by then); a window it never frames is taken after ten seconds, and its
-            // check says so.
+            if (m != frage) {
+                frage = m;
+                waechterStand = WaechterStand();
+                ruhig = 0;
+            }
+            // Taken once the window manager has framed it and the help's watchers have dealt with
+            // it: the one that opens the help has looked since it came, and a help that is open
+            // has stepped behind it. A window that never gets there is taken after ten seconds,
+            // and its check says so.
             ++ruhig;
-            if (!Gerahmt(m) ? ruhig < 100 : ruhig < 3)
+            if (!(Gerahmt(m) && WaechterSahSeit(waechterStand) && !HilfeDarueber(m)) && ruhig < 100)
                 return;
             ruhig = 0;
             erledigt << m;
@@ -300,8 +334,8 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     // The scan window opens by itself; the short help does not come over it.
     QPointer<frmMusikDatenSuchen> scan;
     ASSERT_NO_FATAL_FAILURE(Starte(scan));
-    // Long enough for a help that would come with it to have come.
-    (void)WarteBis([] { return Hilfe() != nullptr; }, 1500);
+    // The help's watcher has looked at the open scan window.
+    ASSERT_TRUE(WaechterHatGeschaut()) << "the help's watcher did not look";
     Bild(QStringLiteral("1-scanfenster"));
     const Ansicht scanAnsicht = Sieh(scan);
     PruefeAnsicht(scanAnsicht);
@@ -324,7 +358,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) AS n FROM tblTitel").GetValue("n").AsInt(), 2);
 
     // The scan has ended and its window is still open: no help yet.
-    (void)WarteBis([] { return Hilfe() != nullptr; }, 1000);
+    ASSERT_TRUE(WaechterHatGeschaut()) << "the help's watcher did not look";
     Bild(QStringLiteral("3-nach-dem-scan"));
     EXPECT_EQ(Hilfe(), nullptr) << "the short help opened over the scan window";
 
