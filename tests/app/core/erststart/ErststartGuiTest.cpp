@@ -112,6 +112,20 @@ QList<int> Rahmen(const QWidget* w)
 }
 bool Gerahmt(const QWidget* w) { return Rahmen(w).value(2) > 0; }
 
+// The window with the frame the window manager drew around it, where Qt last heard it lies.
+QRect Aussen(const QWidget* w)
+{
+    const QList<int> r = Rahmen(w);
+    const QRect innen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return innen.adjusted(-r.value(0), -r.value(2), r.value(1), r.value(3));
+}
+// Framed and placed whole on its screen: the window manager is done with it (it may move a window
+// after it has framed it).
+bool Platziert(const QWidget* w)
+{
+    return Gerahmt(w) && w->screen() && w->screen()->geometry().contains(Aussen(w));
+}
+
 // The program's windows as the window manager stacks them, from the bottom up.
 QList<WId> Stapel()
 {
@@ -156,10 +170,8 @@ Ansicht Sieh(QWidget* w)
     a.name = w->objectName();
     a.caption = w->windowTitle();
     a.groesse = w->size();
-    const QList<int> r = Rahmen(w);
-    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && r.value(2) > 0;
-    const QRect innen(w->mapToGlobal(QPoint(0, 0)), w->size());
-    const QRect aussen = innen.adjusted(-r.value(0), -r.value(2), r.value(1), r.value(3));
+    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && Gerahmt(w);
+    const QRect aussen = Aussen(w);
     a.aufDemSchirm = w->screen() && w->screen()->geometry().contains(aussen);
     QFont f = QApplication::font();
     f.setBold(true);
@@ -270,12 +282,12 @@ protected:
                 waechterStand = WaechterStand();
                 ruhig = 0;
             }
-            // Taken once the window manager has framed it and the help's watchers have dealt with
-            // it: the one that opens the help has looked since it came, and a help that is open
-            // has stepped behind it. A window that never gets there is taken after ten seconds,
-            // and its check says so.
+            // Taken once the window manager has framed and placed it and the help's watchers have
+            // dealt with it: the one that opens the help has looked since it came, and a help that
+            // is open has stepped behind it. A window that never gets there is taken after ten
+            // seconds, and its check says so.
             ++ruhig;
-            if (!(Gerahmt(m) && WaechterSahSeit(waechterStand) && !HilfeDarueber(m)) && ruhig < 100)
+            if (!(Platziert(m) && WaechterSahSeit(waechterStand) && !HilfeDarueber(m)) && ruhig < 100)
                 return;
             ruhig = 0;
             erledigt << m;
@@ -313,7 +325,7 @@ protected:
         ASSERT_TRUE(basGlobal::DBLeer);
         ASSERT_TRUE(WarteBis([&] {
             scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-            return scan && Gerahmt(scan);
+            return scan && Platziert(scan);
         })) << "no scan window";
         ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
     }
@@ -366,7 +378,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     scan->close();
     ASSERT_TRUE(WarteBis([&] { return scan.isNull() || !scan->isVisible(); }));
     QWidget* hilfe = nullptr;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Platziert(hilfe); }))
         << "no short help after the first-start dialogs";
     Bild(QStringLiteral("4-kurzhilfe"));
     PruefeAnsicht(Sieh(hilfe));
@@ -382,7 +394,7 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     ASSERT_NO_FATAL_FAILURE(Starte(scan));
     scan->close();
     QPointer<QWidget> hilfe;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Platziert(hilfe); }))
         << "no short help after the scan window closed";
     Bild(QStringLiteral("5-kurzhilfe-offen"));
     const QPoint hilfeOrt = hilfe->mapToGlobal(QPoint(0, 0));
@@ -393,7 +405,7 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     QTest::mouseClick(haupt->Toolbar1()->widgetForAction(einlesen), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] {
         scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-        return scan && Gerahmt(scan);
+        return scan && Platziert(scan);
     })) << "no scan window from the toolbar";
     ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
     std::vector<Ansicht> fragen;
