@@ -882,9 +882,11 @@ void Benutzerweg::DreiTitelStreamen()
     QComboBox* quelle = film->findChild<QComboBox*>();
     ASSERT_NE(quelle, nullptr);
     WaehleMitTasten(quelle, sammelName);
-    // Playing from the list: the next titles in the player's list are all of it. The second
-    // one's file goes away.
-    const auto ausDerListe = [this, film] {
+    // Playing from the list: the player streams from its pool, and the next titles in the
+    // player's list are all of it. The second one's file goes away.
+    const auto ausDerListe = [this, film, player] {
+        if (player->Schleife().TitelAnzahl() != inListe.size())
+            return false;
         const QStringList z = film->Titelzeilen();
         if (z.size() < 3)
             return false;
@@ -894,6 +896,8 @@ void Benutzerweg::DreiTitelStreamen()
         return film->Status() == movie::PlayerStatus::Spielt;
     };
     ASSERT_TRUE(WarteBis(ausDerListe, 20000)) << film->Info().toStdString() << " | " << film->Titelzeilen().join(", ").toStdString();
+    // The choice is handled: from here on only the list's titles start. A title of the former
+    // source that started before may still end and be logged, with the second it started in.
     const QDateTime gewaehlt = QDateTime::currentDateTime();
     EXPECT_FALSE(hinweis.isEmpty());
     EXPECT_EQ(bediener->Unerwartet(), QStringList{});
@@ -978,6 +982,8 @@ void Benutzerweg::DreiTitelStreamen()
 
     // What the user sees in "Alle Songs": since the list was chosen only its titles were played;
     // since the file went, at least three, the title after it among them, the missing one not.
+    // A play's stamp is the second its title started in: a stamp at or after a moment is a title
+    // that started after it.
     auto* alle = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"));
     ASSERT_NE(alle, nullptr);
     Aktiviere(alle);
@@ -996,7 +1002,7 @@ void Benutzerweg::DreiTitelStreamen()
     QStringList seitWahl;
     for (int r = 0; r < titel.size(); ++r) {
         const QDateTime zuletzt = QDateTime::fromString(letztes[r], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (zuletzt >= gewaehlt.addSecs(-1))
+        if (zuletzt >= gewaehlt)
             seitWahl << titel[r];
         if (zuletzt >= seitWegAb)
             seitWeg << titel[r];

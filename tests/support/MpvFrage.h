@@ -1,6 +1,8 @@
 #pragma once
 // Asks a running mpv itself what it is doing, on an IPC socket of the test's own
 // (--input-ipc-server=<socket>), beside the program's connection.
+#include "QtAusgabe.h"
+
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -19,6 +19,7 @@ bool NachDenDialogen::Frei(const QWidget* fenster)
 
 void NachDenDialogen::Pruefe()
 {
+    ++pruefungen_;
     if (!Frei(fenster_))
         return;
     uhr_.stop();

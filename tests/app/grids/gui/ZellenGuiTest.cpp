@@ -15,6 +15,7 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "grids/TitelDaten.h"
 #include "support/Bildschirm.h"
+#include "support/QtAusgabe.h"
 
 #include "jet/Keying.h"
 

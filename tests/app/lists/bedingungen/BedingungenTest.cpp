@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -360,6 +361,7 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
     bool rahmenDahinter = true;
     bool textFokussiert = true;
     bool offen = false;
+    bool escSchloss = false;
     // The box, once it has the keyboard focus.
     const auto box = [] {
         auto* b = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
@@ -376,18 +378,25 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
         VorDemBild();
         testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de"));
         textFokussiert = textFokussiert || QApplication::focusWidget() == b->Meldung();
+        QPointer<frmMsgBox> zeiger(b);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+        escSchloss = !zeiger || !zeiger->isVisible();
+        // Still open: ended here, so the test reports instead of hanging.
+        if (zeiger && zeiger->isVisible())
+            zeiger->done(-1);
     }, "the refusal's message box");
-    QTimer::singleShot(5000, [] {
-        // The box did not close: end it, so the test reports instead of hanging.
+    // A box that never took the focus is ended once the wait for it has failed.
+    QTimer notbremse;
+    notbremse.setSingleShot(true);
+    QObject::connect(&notbremse, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             box->done(-1);
     });
-    const auto start = std::chrono::steady_clock::now();
+    notbremse.start(15000);
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0")},
                        {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500)) << "Esc did not close the box";
+    EXPECT_TRUE(escSchloss) << "Esc did not close the box";
     ASSERT_TRUE(offen) << "no message box was shown";
     ASSERT_TRUE(Abgearbeitet());
     EXPECT_TRUE(text.contains(Ablehnung(15))) << text.toStdString();

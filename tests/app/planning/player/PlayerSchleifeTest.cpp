@@ -80,6 +80,39 @@ TEST_F(PlayerTest, SavedSearchStreamsTwentyTitlesSkippingAMissingFile)
     EXPECT_EQ(gestartet, log.size());
 }
 
+// Another source chosen while a title plays: from then on only its titles start. The title that
+// played is stopped; its play stays logged with the time it started.
+TEST_F(PlayerTest, AfterAnotherSourceIsChosenOnlyItsTitlesStart)
+{
+    for (long long id = 1; id <= 30; ++id)
+        Titel(id);
+    Suche(1);
+    Sql("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES (2, 'Hinten', ?, 1)",
+        {std::string("state\r\nWHERE tblTitel.TitelID > 20")});
+    auto s = NeueSchleife();
+    s->ErsteAktivierung();
+    Laufe(*s, 250);
+    ASSERT_EQ(s->Status(), QStringLiteral("PLAYING"));
+    const std::size_t vorher = GespielteDateien(*player).size();
+    ASSERT_GE(vorher, 2u);
+    const std::string gewaehlt = ZeitText(Jetzt());
+    std::vector<int> gemeldet;
+    s->StreamingWahl(QStringLiteral("2"), [&](int n) { gemeldet.push_back(n); });
+    EXPECT_TRUE(gemeldet.empty());
+    EXPECT_EQ(s->TitelAnzahl(), 10);
+    Laufe(*s, 500);
+
+    std::set<std::string> hinten;
+    for (long long id = 21; id <= 30; ++id)
+        hinten.insert(Pfad(id));
+    const std::vector<std::string> dateien = GespielteDateien(*player);
+    ASSERT_GE(dateien.size(), vorher + 3);
+    for (std::size_t i = vorher; i < dateien.size(); ++i)
+        EXPECT_EQ(hinten.count(dateien[i]), 1u) << "start " << i << ": " << dateien[i];
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitel WHERE TitelID <= 20 AND LetztesAbspiel >= ?", {gewaehlt}), "0");
+    EXPECT_GE(std::stoll(Wert("SELECT COUNT(*) FROM tblTitel WHERE TitelID > 20 AND LetztesAbspiel >= ?", {gewaehlt})), 3);
+}
+
 TEST_F(PlayerTest, StopFromTheMovieIdlesTheLoopUntilPlay)
 {
     for (long long id = 1; id <= 10; ++id)

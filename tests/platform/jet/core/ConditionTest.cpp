@@ -164,15 +164,15 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
     TempDir dir;
     MakeDatabase(dir.File("c.db"), "",
                  "CREATE TABLE t(id INTEGER PRIMARY KEY);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000) INSERT INTO t SELECT x FROM n;"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) INSERT INTO t SELECT x FROM n;"
                  "CREATE TABLE s(id INTEGER PRIMARY KEY);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 150) INSERT INTO s SELECT x FROM n;");
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) INSERT INTO s SELECT x FROM n;");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
     jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
-    // Each row of s scans t once (a few milliseconds); all of them take far longer than the limit.
+    // Each row of s scans t once (a small part of a millisecond, far below the limit even on a
+    // loaded machine); all of them take far longer than the limit.
     const std::string sql = "SELECT * FROM s WHERE (SELECT count(*) FROM t WHERE t.id + s.id > 0) > 0";
-    const auto start = std::chrono::steady_clock::now();
     std::int64_t rows = -1;
     std::string text;
     try {
@@ -180,10 +180,11 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
     } catch (const jet::JetError& e) {
         text = e.what();
     }
-    const auto took = std::chrono::steady_clock::now() - start;
+    // The same work as a single row goes past the limit without a row, and is stopped.
+    const int einzeln = ErrorOf([&] { jet::OpenReadOnly(c, "SELECT count(*) FROM (" + sql + ")"); });
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
-    EXPECT_EQ(rows, 150) << text;
-    EXPECT_GT(took, std::chrono::milliseconds(200)) << "the case no longer outlasts the limit";
+    EXPECT_EQ(rows, 10000) << text;
+    EXPECT_EQ(einzeln, jet::errTimeout) << "the case no longer outlasts the limit";
 }
 
 // The guard holds while the rows are read, and again at Requery; the rows' own writes and the

@@ -152,6 +152,51 @@ TEST(RecordsetLongValues, EverySizeAroundTheStorageBoundariesReadsBackExactly)
     EXPECT_EQ(n, rows.size());
 }
 
+// A value that does not fit the room left in the block being filled and is larger than the next
+// block the doubling gives (twice the current one) gets a block that holds it whole. Each case is
+// a snapshot of its own: the values before the last bring the block being filled to the size the
+// case starts from (4, 8, 16 and 32 KB; each value takes four bytes more for its length).
+TEST(RecordsetLongValues, AValueLargerThanTheNextBlockGetsABlockThatHoldsIt)
+{
+    struct Fall {
+        const char* name;
+        std::vector<std::size_t> sizes;
+    };
+    const Fall faelle[] = {
+        {"4 KB block, one byte over the next", {100, 8189}},
+        {"4 KB block, 20 KB", {100, 20 * 1024}},
+        {"4 KB block, the largest value kept in blocks", {100, 64 * 1024}},
+        {"8 KB block, one byte over the next", {100, 4000, 16381}},
+        {"8 KB block, the largest value kept in blocks", {100, 4000, 64 * 1024}},
+        {"16 KB block, one byte over the next", {100, 4000, 8000, 32765}},
+        {"16 KB block, the largest value kept in blocks", {100, 4000, 8000, 64 * 1024}},
+        {"32 KB block, one byte over the next", {100, 4000, 8000, 16000, 65533}},
+        {"32 KB block, the largest value kept in blocks", {100, 4000, 8000, 16000, 64 * 1024}},
+    };
+    TempDir dir;
+    const std::string file = dir.File("bloecke.db");
+    MakeDatabase(file, "", "CREATE TABLE tblWert(ID INTEGER PRIMARY KEY, t TEXT);");
+    jet::Connection conn;
+    conn.Open("Data Source=" + file);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn.Execute("DELETE FROM tblWert");
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < f.sizes.size(); ++i) {
+            conn.Execute("INSERT INTO tblWert(ID, t) VALUES (?, ?)",
+                         {static_cast<long long>(i + 1), jet::Value(Bytes(static_cast<int>(i) + 1, 0, f.sizes[i], true))});
+            held += f.sizes[i];
+        }
+        jet::Recordset rs = conn.OpenRecordset("SELECT t FROM tblWert ORDER BY ID");
+        EXPECT_GE(rs.StorageBytes(), held);
+        for (std::size_t i = 0; i < f.sizes.size(); ++i) {
+            const int id = static_cast<int>(i) + 1;
+            ASSERT_TRUE(rs.ValueAt(id, 0).TextView() == Bytes(id, 0, f.sizes[i], true))
+                << "value " << id << " of " << f.sizes[i] << " bytes read back differently";
+        }
+    }
+}
+
 // A saved condition of 20 KB read after a short one: the case that corrupted the heap at the
 // second opening of the condition editor.
 TEST(RecordsetLongValues, ALongTextAfterAShortOneGetsRoomOfItsOwn)

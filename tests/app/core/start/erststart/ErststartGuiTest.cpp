@@ -9,6 +9,7 @@
 
 #include "core/db/DataEnvironment.h"
 #include "core/start/Einzelinstanz.h"
+#include "core/start/NachDenDialogen.h"
 #include "core/start/Startablauf.h"
 #include "core/texts/Sprachtexte.h"
 #include "core/basGlobal.h"
@@ -67,6 +68,31 @@ QWidget* Sichtbar(const QString& name)
 
 QWidget* Hilfe() { return Sichtbar(QStringLiteral("HilfeFenster")); }
 
+// The watcher that opens the short help once the first start's dialogs have gone: null before the
+// first start made it and once it has done its work.
+NachDenDialogen* HilfeWaechter()
+{
+    frmMain* haupt = frmMain::Instanz();
+    return haupt ? haupt->findChild<NachDenDialogen*>() : nullptr;
+}
+int WaechterStand()
+{
+    const NachDenDialogen* w = HilfeWaechter();
+    return w ? w->Pruefungen() : -1;
+}
+// The watcher has looked again since it stood at `stand`, or is done (then the help has come).
+bool WaechterSahSeit(int stand)
+{
+    const NachDenDialogen* w = HilfeWaechter();
+    return !w || w->Pruefungen() > stand;
+}
+// Waits until the watcher has looked at what is on the screen now: a help it was to open is open.
+[[nodiscard]] bool WaechterHatGeschaut()
+{
+    const int stand = WaechterStand();
+    return WarteBis([stand] { return WaechterSahSeit(stand); });
+}
+
 // The frame the window manager drew around a window, as it told the X server (left, right, top,
 // bottom); empty while it has none.
 QList<int> Rahmen(const QWidget* w)
@@ -85,6 +111,20 @@ QList<int> Rahmen(const QWidget* w)
     return r.size() == 4 ? r : QList<int>{};
 }
 bool Gerahmt(const QWidget* w) { return Rahmen(w).value(2) > 0; }
+
+// The window with the frame the window manager drew around it, where Qt last heard it lies.
+QRect Aussen(const QWidget* w)
+{
+    const QList<int> r = Rahmen(w);
+    const QRect innen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return innen.adjusted(-r.value(0), -r.value(2), r.value(1), r.value(3));
+}
+// Framed and placed whole on its screen: the window manager is done with it (it may move a window
+// after it has framed it).
+bool Platziert(const QWidget* w)
+{
+    return Gerahmt(w) && w->screen() && w->screen()->geometry().contains(Aussen(w));
+}
 
 // The program's windows as the window manager stacks them, from the bottom up.
 QList<WId> Stapel()
@@ -130,10 +170,8 @@ Ansicht Sieh(QWidget* w)
     a.name = w->objectName();
     a.caption = w->windowTitle();
     a.groesse = w->size();
-    const QList<int> r = Rahmen(w);
-    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && r.value(2) > 0;
-    const QRect innen(w->mapToGlobal(QPoint(0, 0)), w->size());
-    const QRect aussen = innen.adjusted(-r.value(0), -r.value(2), r.value(1), r.value(3));
+    a.rahmen = !(w->windowFlags() & Qt::FramelessWindowHint) && Gerahmt(w);
+    const QRect aussen = Aussen(w);
     a.aufDemSchirm = w->screen() && w->screen()->geometry().contains(aussen);
     QFont f = QApplication::font();
     f.setBold(true);
@@ -228,6 +266,8 @@ protected:
         QPointer<frmMusikDatenSuchen> scan(scanFenster);
         ASSERT_TRUE(WarteBis([&] { return scan->cmdScan()->isEnabled(); }));
         QList<QPointer<QWidget>> erledigt;
+        QPointer<QWidget> frage;   // the question being looked at
+        int waechterStand = -1;    // the help's watcher when it came
         int ruhig = 0;
         QTimer bediener;
         bediener.setInterval(100);
@@ -237,11 +277,17 @@ protected:
                 ruhig = 0;
                 return;
             }
-            // Three looks in a row once the window manager has framed it (a help that would follow
-            // has come by then); a window it never frames is taken after ten seconds, and its
-            // check says so.
+            if (m != frage) {
+                frage = m;
+                waechterStand = WaechterStand();
+                ruhig = 0;
+            }
+            // Taken once the window manager has framed and placed it and the help's watchers have
+            // dealt with it: the one that opens the help has looked since it came, and a help that
+            // is open has stepped behind it. A window that never gets there is taken after ten
+            // seconds, and its check says so.
             ++ruhig;
-            if (!Gerahmt(m) ? ruhig < 100 : ruhig < 3)
+            if (!(Platziert(m) && WaechterSahSeit(waechterStand) && !HilfeDarueber(m)) && ruhig < 100)
                 return;
             ruhig = 0;
             erledigt << m;
@@ -279,7 +325,7 @@ protected:
         ASSERT_TRUE(basGlobal::DBLeer);
         ASSERT_TRUE(WarteBis([&] {
             scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-            return scan && Gerahmt(scan);
+            return scan && Platziert(scan);
         })) << "no scan window";
         ASSERT_TRUE(WarteBis([] { return frmMain::Instanz() && DB().rstblTitel.IsOpen(); }));
     }
@@ -300,8 +346,8 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     // The scan window opens by itself; the short help does not come over it.
     QPointer<frmMusikDatenSuchen> scan;
     ASSERT_NO_FATAL_FAILURE(Starte(scan));
-    // Long enough for a help that would come with it to have come.
-    (void)WarteBis([] { return Hilfe() != nullptr; }, 1500);
+    // The help's watcher has looked at the open scan window.
+    ASSERT_TRUE(WaechterHatGeschaut()) << "the help's watcher did not look";
     Bild(QStringLiteral("1-scanfenster"));
     const Ansicht scanAnsicht = Sieh(scan);
     PruefeAnsicht(scanAnsicht);
@@ -324,7 +370,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT count(*) AS n FROM tblTitel").GetValue("n").AsInt(), 2);
 
     // The scan has ended and its window is still open: no help yet.
-    (void)WarteBis([] { return Hilfe() != nullptr; }, 1000);
+    ASSERT_TRUE(WaechterHatGeschaut()) << "the help's watcher did not look";
     Bild(QStringLiteral("3-nach-dem-scan"));
     EXPECT_EQ(Hilfe(), nullptr) << "the short help opened over the scan window";
 
@@ -332,7 +378,7 @@ TEST_P(Erststart, TheShortHelpComesAfterTheScanWindowAndItsQuestions)
     scan->close();
     ASSERT_TRUE(WarteBis([&] { return scan.isNull() || !scan->isVisible(); }));
     QWidget* hilfe = nullptr;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Platziert(hilfe); }))
         << "no short help after the first-start dialogs";
     Bild(QStringLiteral("4-kurzhilfe"));
     PruefeAnsicht(Sieh(hilfe));
@@ -348,7 +394,7 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     ASSERT_NO_FATAL_FAILURE(Starte(scan));
     scan->close();
     QPointer<QWidget> hilfe;
-    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Gerahmt(hilfe); }))
+    ASSERT_TRUE(WarteBis([&] { return (hilfe = Hilfe()) && Platziert(hilfe); }))
         << "no short help after the scan window closed";
     Bild(QStringLiteral("5-kurzhilfe-offen"));
     const QPoint hilfeOrt = hilfe->mapToGlobal(QPoint(0, 0));
@@ -359,7 +405,7 @@ TEST_P(Erststart, TheShortHelpLeftOpenStepsAsideForEachQuestion)
     QTest::mouseClick(haupt->Toolbar1()->widgetForAction(einlesen), Qt::LeftButton);
     ASSERT_TRUE(WarteBis([&] {
         scan = qobject_cast<frmMusikDatenSuchen*>(Sichtbar(QStringLiteral("frmMusikDatenSuchen")));
-        return scan && Gerahmt(scan);
+        return scan && Platziert(scan);
     })) << "no scan window from the toolbar";
     ASSERT_NO_FATAL_FAILURE(TickeHeim(scan));
     std::vector<Ansicht> fragen;
