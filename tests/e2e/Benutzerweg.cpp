@@ -45,6 +45,7 @@
 #include "winamp/Clock.h"
 #include "winamp/MpvPlayer.h"
 
+#include "support/Warten.h"
 #include "support/Bildschirm.h"
 #include "support/TempDir.h"
 
@@ -100,17 +101,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-const QString kBilder = QStringLiteral("e2e");
+using testsupport::WarteBis;
 
-// Every wait is for a condition, with a limit; the caller asserts the result.
-template <class Bedingung>
-[[nodiscard]] bool WarteBis(Bedingung fertig, int ms = 10000)
-{
-    const QDeadlineTimer ende(ms);
-    while (!fertig() && !ende.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fertig();
-}
+const QString kBilder = QStringLiteral("e2e");
 
 // A picture of the screen once the window manager has drawn what changed last.
 QString Bild(const QString& name)

@@ -8,6 +8,7 @@
 #include "core/basGlobal.h"
 #include "core/mainwindow/frmMain.h"
 
+#include "support/Warten.h"
 #include "support/Bildschirm.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,7 @@ using attrappe::Protokoll;
 
 namespace {
 
-template <class Bedingung>
-bool WarteBis(Bedingung fertig, int ms = 5000)
-{
-    const QDeadlineTimer ende(ms);
-    while (!fertig() && !ende.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fertig();
-}
+using testsupport::WarteBis;
 
 // Lets the window manager draw before a picture; nothing is checked on this wait.
 void VorDemBild() { (void)WarteBis([] { return false; }, 300); }

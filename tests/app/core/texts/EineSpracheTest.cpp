@@ -31,6 +31,7 @@
 #include "movie/PlayerMovie.h"
 #include "winamp/FakePlayer.h"
 
+#include "support/Warten.h"
 #include "support/AppTestDatabase.h"
 #include "support/Bildschirm.h"
 
@@ -76,6 +77,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using testsupport::WarteBis;
+
 const QString kAuf = QStringLiteral("\u00AB");
 const QString kZu = QStringLiteral("\u00BB");
 
@@ -110,15 +113,6 @@ QSet<QString>& GanzeTexte()
 {
     static QSet<QString> texte = {QStringLiteral("ID")};
     return texte;
-}
-
-template <class Bedingung>
-bool WarteBis(Bedingung fertig, int ms = 10000)
-{
-    const QDeadlineTimer ende(ms);
-    while (!fertig() && !ende.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fertig();
 }
 
 void Fuehre(sqlite3* db, const QString& sql)

@@ -14,6 +14,7 @@
 #include "winamp/MpvPlayer.h"
 #include "winamp/PlayerFolder.h"
 
+#include "support/Warten.h"
 #include "support/Bildschirm.h"
 #include "support/MpvFrage.h"
 
@@ -32,6 +33,8 @@ using namespace playertest;
 
 namespace {
 
+using testsupport::WarteBis;
+
 QList<QDialog*> OffeneDialoge()
 {
     QList<QDialog*> offen;
@@ -39,15 +42,6 @@ QList<QDialog*> OffeneDialoge()
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
             offen << d;
     return offen;
-}
-
-template <class Bedingung>
-bool WarteBis(Bedingung fertig, int ms = 10000)
-{
-    const QDeadlineTimer ende(ms);
-    while (!fertig() && !ende.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fertig();
 }
 
 } // namespace
@@ -128,7 +122,7 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
         uhr.Advance(1000);
         fenster->Schleife().Tick();
     }
-    WarteBis([] { return false; }, 300);
+    QTest::qWait(300);   // the window draws before the picture; nothing is checked on it
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("menu-1-player"));
 
     // "Datenbank öffnen": the main window comes up.
@@ -140,7 +134,7 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
     fenster->swfZQPlayer_FSCommand(QString::fromUtf8("DatenGeändert"), neu);
     EXPECT_EQ(fenster->Schleife().ExtraWerte, neu);
     EXPECT_EQ(basTools::HoleOption(24), neu);
-    WarteBis([] { return false; }, 300);
+    QTest::qWait(300);   // the window draws before the picture; nothing is checked on it
     testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("menu-2-database-window"));
     delete fenster;
 }
@@ -243,7 +237,7 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
         QStringList texte;
         QString status;   // the state beside the transport buttons, after its sign
         const QString erwartet = QChar(0x25B6) + QStringLiteral(" ") + QString::fromUtf8(wort);
-        WarteBis([&] {
+        EXPECT_TRUE(WarteBis([&] {
             texte.clear();
             status.clear();
             for (QLabel* l : fenster->Film()->findChildren<QLabel*>())
@@ -253,7 +247,7 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
                         status = l->text();
                 }
             return status == erwartet;
-        });
+        }));
         EXPECT_EQ(status, erwartet);
         if (id == 1031)
             EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())

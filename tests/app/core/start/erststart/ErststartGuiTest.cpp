@@ -5,6 +5,8 @@
 // program's windows, so it must stay away until all of that has closed, and come then. Each window
 // keeps its frame, its size and its whole caption.
 #include "TestUmgebung.h"
+#include "support/Knoepfe.h"
+#include "support/Warten.h"
 #include "support/Bildschirm.h"
 
 #include "core/db/DataEnvironment.h"
@@ -42,21 +44,15 @@
 
 namespace {
 
+using testsupport::WarteBis;
+using testsupport::Knoepfe;
+
 struct Sprache {
     int id;
     const char* lang;
     const char* kuerzel;
 };
 void PrintTo(const Sprache& s, std::ostream* os) { *os << s.kuerzel; }
-
-template <class Bedingung>
-[[nodiscard]] bool WarteBis(Bedingung fertig, int ms = 10000)
-{
-    const QDeadlineTimer ende(ms);
-    while (!fertig() && !ende.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fertig();
-}
 
 QWidget* Sichtbar(const QString& name)
 {
@@ -199,18 +195,6 @@ void PruefeAnsicht(const Ansicht& a)
     EXPECT_TRUE(a.rahmen) << "no window frame";
     EXPECT_TRUE(a.aufDemSchirm) << "not all of the window is on the screen";
     EXPECT_TRUE(a.captionGanz) << "the caption does not fit its title bar";
-}
-
-QList<QPushButton*> Knoepfe(QWidget* box)
-{
-    QList<QPushButton*> k;
-    for (QPushButton* b : box->findChildren<QPushButton*>())
-        if (b->isVisible())
-            k << b;
-    std::sort(k.begin(), k.end(), [](QPushButton* a, QPushButton* b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-    });
-    return k;
 }
 
 class Erststart : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Sprache> {

@@ -2,6 +2,7 @@
 // server with a window manager: what it offers, and that "start with an empty database" asks once
 // more before anything is done.
 #include "TestUmgebung.h"
+#include "support/Knoepfe.h"
 #include "support/Bildschirm.h"
 
 #include "core/db/DataEnvironment.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using testsupport::Knoepfe;
+
 class FehlendeDatenbankFenster : public testumgebung::MitBenutzerordner {};
 
 // The visible message box and its buttons, in their order.
@@ -29,18 +32,6 @@ QWidget* Meldungsfenster()
         if (w->objectName() == QLatin1String("frmMsgBox") && w->isVisible())
             return w;
     return nullptr;
-}
-
-QList<QPushButton*> Knoepfe(QWidget* box)
-{
-    QList<QPushButton*> k;
-    for (QPushButton* b : box->findChildren<QPushButton*>())
-        if (b->isVisible())
-            k << b;
-    std::sort(k.begin(), k.end(), [](QPushButton* a, QPushButton* b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-    });
-    return k;
 }
 
 TEST_F(FehlendeDatenbankFenster, AsksWhatTakesThePlaceOfTheMissingDatabase)
