@@ -552,8 +552,8 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     direkt(verlauf);
 
     // The help window's own frame: title, tabs, the search field.
-    oeffne(QStringLiteral("mnuHelpContents"), QStringLiteral("HilfeFenster"),
-           [&] { haupt->Befehl(QStringLiteral("mnuHelpContents")); });
+    for (const QString befehl : {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearch")})
+        oeffne(befehl, QStringLiteral("HilfeFenster"), [&] { haupt->Befehl(befehl); });
     modal.stop();
 
     QStringList falsch;
