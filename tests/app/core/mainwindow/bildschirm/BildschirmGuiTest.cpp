@@ -201,7 +201,13 @@ protected:
                 return !X().Rahmen(fenster->winId()).isEmpty() && X().Ort(fenster->winId()) == Global(fenster);
             })) << "never framed";
             bereich = arbeit;
-            ort = X().Rahmen(fenster->winId());
+            // A window that the window manager framed partly outside the area is brought inside
+            // by the program a round trip later: what counts is where it comes to rest, once the
+            // program knows that place too (its buttons are measured from it).
+            (void)Bis([&] {
+                ort = X().Rahmen(fenster->winId());
+                return bereich.contains(ort) && X().Ort(fenster->winId()) == Global(fenster);
+            });
         }
         EXPECT_TRUE(bereich.contains(ort)) << Text(ort).toStdString() << " is not whole in "
                                            << Text(bereich).toStdString();
