@@ -1,6 +1,7 @@
 #include "planning/PlanTabellen.h"
 
 #include "jet/Catalog.h"
+#include "jet/Workgroup.h"
 #include "planning/PlanungsFehler.h"
 
 namespace planung {
@@ -26,6 +27,25 @@ void LoescheTabelle(const jet::Connection& db, const std::string& tabelle) noexc
 bool HatTabelle(const jet::Connection& db, const std::string& tabelle)
 {
     return jet::Catalog(db.Handle()).HasTable(tabelle);
+}
+
+OhneUeberschreiben::OhneUeberschreiben(sqlite3* h) : h_(h)
+{
+    jet::InternalScope intern(h_);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h_, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        vorher_ = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (vorher_ == 1)
+        sqlite3_exec(h_, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
+}
+
+OhneUeberschreiben::~OhneUeberschreiben()
+{
+    if (vorher_ != 1)
+        return;
+    jet::InternalScope intern(h_);
+    sqlite3_exec(h_, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -107,10 +127,14 @@ namespace {
 Saatzeilen ErzeugeStreamingLog(const jet::Connection& db, const char* saat)
 {
     Saatzeilen zeilen;
-    // The old table goes in the same transaction as the new one comes: one commit for both.
+    // The old table goes first, in a transaction of its own and without zeroing its pages: the
+    // new table then fills pages that were free when its transaction began, which the journal
+    // need not save. A failure between the two leaves no table, which the next set-up makes.
+    if (HatTabelle(db, "StreamingLog")) {
+        OhneUeberschreiben schnell(db.Handle());
+        InEinemSchritt(db, [&] { jet::Catalog(db.Handle()).DeleteTable("StreamingLog"); });
+    }
     InEinemSchritt(db, [&] {
-        if (HatTabelle(db, "StreamingLog"))
-            jet::Catalog(db.Handle()).DeleteTable("StreamingLog");
         jet::Catalog(db.Handle())
             .CreateTable("StreamingLog", {{"StrID", jet::DataType::Integer, 0, false, true},
                                           {"TitelID", jet::DataType::Integer},

@@ -22,6 +22,22 @@ const std::string& PoolTabelleName(const std::string& name);
 void LoescheTabelle(const jet::Connection& db, const std::string& tabelle) noexcept;
 bool HatTabelle(const jet::Connection& db, const std::string& tabelle);
 
+// While it lives, rows and tables deleted on the connection are not overwritten where that costs
+// extra writes (secure_delete FAST). For the planners' own tables only (pools and StreamingLog):
+// they hold copies of tblTitel's columns and planned times, and zeroing a whole library's worth
+// of them made each rebuild write the table twice.
+class OhneUeberschreiben {
+public:
+    explicit OhneUeberschreiben(sqlite3* h);
+    ~OhneUeberschreiben();
+    OhneUeberschreiben(const OhneUeberschreiben&) = delete;
+    OhneUeberschreiben& operator=(const OhneUeberschreiben&) = delete;
+
+private:
+    sqlite3* h_;
+    int vorher_ = -1;
+};
+
 // The four logs, in one layout each and each with an index "<table>_Einsatz" on Einsatz:
 // PlaylistLog, StundenLog and TempLog copy tblTitelLog (TitLogID the autonumber key, TitelID,
 // Einsatz); StreamingLog has StrID as its autonumber key.
@@ -37,7 +53,8 @@ void ErzeugeStundenLog(const jet::Connection& db);   // empty; an existing one i
 void ErzeugeTempLog(const jet::Connection& db);      // empty; an existing one is an error
 // Drops StreamingLog and makes it anew, empty.
 void ErzeugeStreamingLog(const jet::Connection& db);
-// The same, seeded with one row per title of TitelPool (TLogInStreamingLog), in one transaction.
+// The same, seeded with one row per title of TitelPool (TLogInStreamingLog): the old table goes in
+// a transaction of its own, the new one and its rows come in one transaction.
 // The seeded rows take the StrIDs up to letzteStrID in a row, in the order of TitelPool's rows.
 struct Saatzeilen {
     std::int64_t anzahl = 0;

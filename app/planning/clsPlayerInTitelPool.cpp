@@ -45,36 +45,6 @@ std::size_t FindeOhneGross(const std::string& text, const std::string& wort)
     return it == text.end() ? std::string::npos : static_cast<std::size_t>(it - text.begin());
 }
 
-// While it lives, rows and tables deleted on the connection are not overwritten where that costs
-// extra writes (secure_delete FAST). For the pool tables only: they hold copies of tblTitel's
-// columns, and zeroing a whole library's pool made each rebuild write the table twice.
-class OhneUeberschreiben {
-public:
-    explicit OhneUeberschreiben(sqlite3* h) : h_(h)
-    {
-        jet::InternalScope intern(h_);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h_, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            vorher_ = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (vorher_ == 1)
-            sqlite3_exec(h_, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
-    }
-    ~OhneUeberschreiben()
-    {
-        if (vorher_ != 1)
-            return;
-        jet::InternalScope intern(h_);
-        sqlite3_exec(h_, "PRAGMA secure_delete = 1", nullptr, nullptr, nullptr);
-    }
-    OhneUeberschreiben(const OhneUeberschreiben&) = delete;
-    OhneUeberschreiben& operator=(const OhneUeberschreiben&) = delete;
-
-private:
-    sqlite3* h_;
-    int vorher_ = -1;
-};
-
 void LoeschePoolTabelle(const jet::Connection& db, const std::string& tabelle)
 {
     OhneUeberschreiben schnell(db.Handle());
