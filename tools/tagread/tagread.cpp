@@ -67,6 +67,10 @@ int main(int argc, char** argv)
                   "        Vorrang Def2 Def3 Def4 Def5 DauerInSeks Quilvaren ZQTagGefunden HatTechnischeInfos");
         return 0;
     }
+    // The output is written with stdio: standard input needs neither stdio's lock step nor a
+    // flush of the output before each line it reads.
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     fieldmerge::clsTags_RW tags;
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
