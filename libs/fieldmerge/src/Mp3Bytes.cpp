@@ -6,17 +6,17 @@
 #include <cerrno>
 #include <optional>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fieldmerge {
 namespace {
 
-// The first read: a tag without pictures and the first audio frames fit.
-constexpr std::uint64_t kFirstRead = 16u << 10;
-// What the MPEG header search looks at after the tag: its span of 10,000 bytes and the frame
-// that follows a header found there. Anything further the readers read themselves.
-constexpr std::uint64_t kAfterTag = 14u << 10;
+// The first read: a tag of a few KB without pictures and the first audio frames fit.
+constexpr std::uint64_t kFirstRead = 8u << 10;
+// What the MPEG header search looks at first after the tag: its first stretch of positions, the
+// frame of a header found there with its Xing header, and the next frame's header. Anything
+// further the readers read themselves.
+constexpr std::uint64_t kAfterTag = 4u << 10;
 // Frames read ahead at once while the frame headers are walked.
 constexpr std::uint64_t kReadAhead = 8u << 10;
 
@@ -113,16 +113,9 @@ bool Mp3Bytes::Read(const std::string& path)
         ::close(fd_);
     headSize_ = tailSize_ = 0;
     fileSize_ = cursor_ = skipped_ = 0;
-    fd_ = OpenRegularFile(path);
+    fd_ = OpenRegularFile(path, &fileSize_);
     if (fd_ < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    fileSize_ = static_cast<std::uint64_t>(st.st_size);
     // A short read leaves the rest to the readers, which then read the file themselves.
     if (ReadRange(0, kFirstRead))
         cursor_ = headSize_;
