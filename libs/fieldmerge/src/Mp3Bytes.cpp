@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fieldmerge {
@@ -116,6 +117,10 @@ bool Mp3Bytes::Read(const std::string& path)
     fd_ = OpenRegularFile(path, &fileSize_);
     if (fd_ < 0)
         return false;
+    // Where the file is not in the page cache, the disk is asked for the tail now, so that it
+    // fetches it along with the head instead of after it.
+    if (fileSize_ > kFirstRead)
+        ::posix_fadvise(fd_, static_cast<off_t>(fileSize_ - sizeof tail_), sizeof tail_, POSIX_FADV_WILLNEED);
     // A short read leaves the rest to the readers, which then read the file themselves.
     if (ReadRange(0, kFirstRead))
         cursor_ = headSize_;
