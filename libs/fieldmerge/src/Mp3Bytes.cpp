@@ -26,6 +26,12 @@ std::uint32_t BigEndian32(const uint8_t* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// Whether the n bytes at p are all 0: the first one is, and each equals the next.
+bool AllZero(const uint8_t* p, std::size_t n)
+{
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
 bool IsSyncsafe(const uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) < 0x80; }
 
 std::uint32_t Syncsafe(const uint8_t* p)
@@ -216,7 +222,7 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
             } else if (!have(tagEnd)) {
                 return;
             }
-            lands = std::all_of(head_.data() + end, head_.data() + tagEnd, [](uint8_t b) { return b == 0; });
+            lands = AllZero(head_.data() + end, static_cast<std::size_t>(tagEnd - end));
             if (lands && stepOver) {
                 skipped_ += end - cursor_;
                 cursor_ = tagEnd;

@@ -87,7 +87,13 @@ private:
             return true;
         if (at < m_nonZeroEnd)
             return false;
+        // Padding runs to a few KB: eight bytes at a time, then the last few one by one.
         std::size_t i = at;
+        for (std::uint64_t word; i + 8 <= m_zeroFrom; i += 8) {
+            std::memcpy(&word, m_data + i, 8);
+            if (word != 0)
+                break;
+        }
         while (i < m_zeroFrom && m_data[i] == 0)
             ++i;
         if (i == m_zeroFrom) {
