@@ -27,7 +27,8 @@ constexpr std::uint32_t kMaxTagSize = 0x0FFFFFFF;
 // ID of ID3v2.3's shape. Anything else is padding or filler.
 bool StartsFrame(const std::string& id)
 {
-    return id.find('\0') == std::string::npos && (IsValidFrameID(id) || HasFrameIDShape(id));
+    // The shape first: it holds for nearly every frame and costs least.
+    return HasFrameIDShape(id) || (id.find('\0') == std::string::npos && IsValidFrameID(id));
 }
 
 [[noreturn]] void Damaged(const std::string& file, const std::string& source, const std::string& reason)
