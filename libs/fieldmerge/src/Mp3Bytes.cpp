@@ -7,6 +7,7 @@
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace fieldmerge {
@@ -94,11 +95,8 @@ Mp3Bytes::~Mp3Bytes()
         ::close(fd_);
 }
 
-bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
+bool Mp3Bytes::ReadInto(std::uint64_t from, std::uint64_t to)
 {
-    to = std::min(to, fileSize_);
-    if (from >= to)
-        return true;
     if (head_.size() < to)
         head_.resize(static_cast<std::size_t>(to));
     std::uint64_t done = from;
@@ -110,8 +108,33 @@ bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
             return false;
         done += static_cast<std::uint64_t>(n);
     }
+    return true;
+}
+
+bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
+{
+    to = std::min(to, fileSize_);
+    if (from >= to)
+        return true;
+    if (!ReadInto(from, to))
+        return false;
     headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(to));
     return true;
+}
+
+std::uint64_t Mp3Bytes::ReadCached(std::uint64_t to)
+{
+    to = std::min(to, fileSize_);
+    if (to == 0)
+        return 0;
+    if (head_.size() < to)
+        head_.resize(static_cast<std::size_t>(to));
+    iovec part{head_.data(), static_cast<std::size_t>(to)};
+    const ssize_t n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
+    if (n <= 0)
+        return 0;
+    headSize_ = static_cast<std::size_t>(n);
+    return static_cast<std::uint64_t>(n);
 }
 
 bool Mp3Bytes::Read(const std::string& path)
@@ -123,13 +146,16 @@ bool Mp3Bytes::Read(const std::string& path)
     fd_ = OpenRegularFile(path, &fileSize_);
     if (fd_ < 0)
         return false;
-    // Where the file is not in the page cache, the disk is asked for the tail now, so that it
-    // fetches it along with the head instead of after it.
-    if (fileSize_ > kFirstRead)
+    // A head in the page cache is read at once. For a file that is not there, the disk is asked
+    // for the tail first, so that it fetches it along with the head instead of after it.
+    const std::uint64_t cached = ReadCached(kFirstRead);
+    if (cached < std::min(kFirstRead, fileSize_) && fileSize_ > kFirstRead)
         ::posix_fadvise(fd_, static_cast<off_t>(fileSize_ - sizeof tail_), sizeof tail_, POSIX_FADV_WILLNEED);
     // A short read leaves the rest to the readers, which then read the file themselves.
-    if (ReadRange(0, kFirstRead))
+    if (ReadRange(cached, kFirstRead))
         cursor_ = headSize_;
+    else
+        headSize_ = 0;
     const uint8_t* h = head_.data();
     if (headSize_ >= 10 && std::memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF && h[6] < 0x80 && h[7] < 0x80
         && h[8] < 0x80 && h[9] < 0x80) {
@@ -138,7 +164,7 @@ bool Mp3Bytes::Read(const std::string& path)
         // Unsynchronisation and an extended header (or the compression of 2.2) hide the frame
         // headers: such a tag is read whole. A footer follows the frames.
         if (h[3] >= 2 && h[3] <= 4 && (h[5] & 0xC0) == 0 && tagEnd <= fileSize_)
-            ReadTagSkipping(h[3], 10 + size);
+            ReadTagSkipping(h[3], 10 + size, tagEnd + kAfterTag);
         if (ReadRange(cursor_, tagEnd + kAfterTag))
             cursor_ = std::max<std::uint64_t>(cursor_, std::min(tagEnd + kAfterTag, fileSize_));
     }
@@ -162,20 +188,24 @@ bool Mp3Bytes::Read(const std::string& path)
     return true;
 }
 
-void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
+void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd, std::uint64_t readTo)
 {
     // Frame by frame. A frame's payload is stepped over only when every frame so far ended where
     // the next header, the padding or the end of the frames begins, since only then do the tag
     // readers walk the same frames without looking at it. Anything else stops the walk, and the
-    // rest of the tag is read whole.
+    // rest of the tag is read whole. Where a read would reach the end of the frames, it goes on to
+    // readTo, which the caller reads in any case.
     const FrameLayout layout{version};
     const std::uint64_t h = layout.HeaderSize();
+    constexpr std::uint64_t kMaxPadding = 64u << 10;
+    auto readAheadFrom = [&](std::uint64_t at) { return at + kReadAhead >= tagEnd ? readTo : at + kReadAhead; };
     auto have = [&](std::uint64_t end) {
         if (end <= cursor_)
             return true;
-        if (!ReadRange(cursor_, std::max(end, std::min(cursor_ + kReadAhead, tagEnd))))
+        const std::uint64_t to = std::min(std::max(end, readAheadFrom(cursor_)), fileSize_);
+        if (!ReadRange(cursor_, to))
             return false;
-        cursor_ = std::max<std::uint64_t>(cursor_, std::min<std::uint64_t>(headSize_, tagEnd));
+        cursor_ = std::max(cursor_, to);
         return cursor_ >= end;
     };
     std::uint64_t pos = 10;
@@ -194,11 +224,17 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
         const bool stepOver = layout.IsUnused(f) && end > cursor_;
         uint8_t next[10];
         std::size_t nextSize = 0;
+        // What is read where it stands after a payload stepped over: the rest of the frames and
+        // the padding, on to readTo, where they are short (as after a cover); else the frames
+        // that follow, read ahead. The head counts them only once the step is taken.
+        std::uint64_t stepTo = 0;
         if (stepOver) {
-            // The next frame's header, read where it stands.
-            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
-            if (nextSize > 0 && ::pread(fd_, next, nextSize, static_cast<off_t>(end)) != static_cast<ssize_t>(nextSize))
+            stepTo = std::min(tagEnd - end <= kMaxPadding ? readTo : end + kReadAhead, fileSize_);
+            if (!ReadInto(end, std::max(stepTo, end)))
                 return;
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
+            if (nextSize > 0)
+                std::memcpy(next, head_.data() + end, nextSize);
         } else {
             if (!have(std::min(end + h, tagEnd)))
                 return;
@@ -209,35 +245,17 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
         // Where this frame ends: the tag's end, a frame header, or padding up to the tag's end.
         bool lands = end == tagEnd || (nextSize == h && layout.StartsFrame(next, tagEnd - end - h));
         if (!lands && nextSize > 0 && next[0] == 0) {
-            // The padding, read where it stands.
-            constexpr std::uint64_t kMaxPadding = 64u << 10;
-            if (stepOver) {
-                if (tagEnd - end > kMaxPadding)
-                    return;
-                if (head_.size() < tagEnd)
-                    head_.resize(static_cast<std::size_t>(tagEnd));
-                const std::size_t n = static_cast<std::size_t>(tagEnd - end);
-                if (::pread(fd_, head_.data() + end, n, static_cast<off_t>(end)) != static_cast<ssize_t>(n))
-                    return;
-            } else if (!have(tagEnd)) {
+            // The padding: after a payload stepped over it was read with the rest.
+            if (stepOver ? tagEnd - end > kMaxPadding : !have(tagEnd))
                 return;
-            }
             lands = AllZero(head_.data() + end, static_cast<std::size_t>(tagEnd - end));
-            if (lands && stepOver) {
-                skipped_ += end - cursor_;
-                cursor_ = tagEnd;
-                headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(tagEnd));
-                return;
-            }
         }
         if (!lands)
             return;
         if (stepOver) {
             skipped_ += end - cursor_;
-            if (head_.size() < end)
-                head_.resize(static_cast<std::size_t>(end));
-            cursor_ = end;
-            headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(end));
+            cursor_ = std::max(stepTo, end);
+            headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(cursor_));
         }
         pos = end;
     }
