@@ -4,10 +4,13 @@
 // library holds them (bodies encoded by lame, ID3v2.4 tags with covers written by mutagen); then
 // over 1,000 files for each layout of an ID3v2.3 tag written by mutagen (cover first, cover last
 // before the padding, cover alone, no cover, a compressed title frame), so that no layout reads
-// slower than the others. Each program reads the list of paths on standard input; one warm-up
-// run, then the median of five.
+// slower than the others. Each program reads the list of paths on standard input, the two in
+// turn, seven times each. No run is dropped: before each program's first run the files are put
+// out of the page cache (as after a reboot, or in a library not read for a while), and that cold
+// first run is printed beside the median of all seven, the figure of the goal.
 // Goal: tagread at least twice as fast as the peer, that is its time at most 0.5 times the peer's.
 #include "Benchdaten.h"
+#include "Seitencache.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,17 +56,33 @@ double Median(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// Runs both programs alternately, so that a change of the machine's load hits both alike.
-std::pair<double, double> Vergleiche(const std::string& wir, const std::string& peer, const fs::path& liste)
+struct Laeufe {
+    double erster = -1, median = -1;
+};
+
+// Runs both programs in turn, so that a change of the machine's load hits both alike; each one's
+// first run starts on files out of the page cache.
+std::pair<Laeufe, Laeufe> Vergleiche(const std::string& wir, const std::string& peer, const fs::path& liste,
+                                     const std::vector<fs::path>& dateien)
 {
-    Lauf(wir, liste);
-    Lauf(peer, liste);
+    auto kalt = [&] {
+        for (const fs::path& p : dateien)
+            benchdaten::VergissSeiten(p);
+    };
+    constexpr int kLaeufe = 7;
     std::vector<double> a, b;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kLaeufe; ++i) {
+        if (i == 0)
+            kalt();
         a.push_back(Lauf(wir, liste));
+        if (i == 0)
+            kalt();
         b.push_back(Lauf(peer, liste));
     }
-    return {Median(a), Median(b)};
+    const bool fehler = std::find(a.begin(), a.end(), -1.0) != a.end() || std::find(b.begin(), b.end(), -1.0) != b.end();
+    if (fehler)
+        return {};
+    return {{a[0], Median(a)}, {b[0], Median(b)}};
 }
 
 } // namespace
@@ -117,24 +136,34 @@ int main(int argc, char** argv)
     (void)argc;
     (void)argv;
     bool ok = true;
-    std::vector<std::pair<std::string, fs::path>> messungen{{alle, listeAlle}, {bilder, listeBilder}};
+    std::vector<fs::path> mitBild;
+    for (size_t i = 1; i < dateien.size(); i += 4)
+        mitBild.push_back(dateien[i]);
+    struct Messung {
+        std::string was;
+        fs::path liste;
+        std::vector<fs::path> dateien;
+    };
+    std::vector<Messung> messungen{{alle, listeAlle, dateien}, {bilder, listeBilder, mitBild}};
     if (!dateienV24.empty())
-        messungen.push_back({v24, listeV24});
+        messungen.push_back({v24, listeV24, dateienV24});
     for (const auto& [lage, pfade] : lagen) {
         const fs::path liste = benchdaten::Ordner() / ("tagread-" + lage + ".txt");
         FILE* f = std::fopen(liste.c_str(), "w");
         for (const fs::path& p : pfade)
             std::fprintf(f, "%s\n", p.c_str());
         std::fclose(f);
-        messungen.push_back({"tag reading, 1,000 MP3 files, ID3v2.3 by mutagen, " + lage + ", whole process", liste});
+        messungen.push_back({"tag reading, 1,000 MP3 files, ID3v2.3 by mutagen, " + lage + ", whole process", liste, pfade});
     }
-    for (const auto& [messung, liste] : messungen) {
-        const auto [wir, andere] = Vergleiche(tagread, peer, liste);
-        if (wir < 0 || andere < 0) {
+    for (const Messung& m : messungen) {
+        const auto [wir, andere] = Vergleiche(tagread, peer, m.liste, m.dateien);
+        if (wir.median < 0 || andere.median < 0) {
             std::fprintf(stderr, "tag reading: a run failed\n");
             return 1;
         }
-        ok = benchdaten::DruckeZiel({messung, "ms", wir, andere, "TagLib", std::nullopt, 0.5}) && ok;
+        std::printf("%s: tagread first run (cold files) %.4g ms, median %.4g ms; TagLib first run %.4g ms, median %.4g ms\n",
+                    m.was.c_str(), wir.erster, wir.median, andere.erster, andere.median);
+        ok = benchdaten::DruckeZiel({m.was, "ms", wir.median, andere.median, "TagLib", std::nullopt, 0.5}) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -10,6 +10,9 @@
 
 int main()
 {
+    // As tagread: no flush of the output before each line read.
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     std::string path;
     while (std::getline(std::cin, path)) {
         if (path.empty())

@@ -38,9 +38,18 @@ std::string Windows1252ToUtf8(const std::uint8_t* bytes, std::size_t count)
 {
     std::string out;
     out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t b = bytes[i];
-        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+    // Runs of ASCII go over whole; only the bytes above it are looked up and encoded.
+    std::size_t i = 0;
+    while (i < count) {
+        std::size_t ascii = i;
+        while (ascii < count && bytes[ascii] < 0x80)
+            ++ascii;
+        out.append(reinterpret_cast<const char*>(bytes + i), ascii - i);
+        if (ascii == count)
+            break;
+        const std::uint8_t b = bytes[ascii];
+        AppendUtf8(out, b < 0xA0 ? kCp1252High[b - 0x80] : b);
+        i = ascii + 1;
     }
     return out;
 }

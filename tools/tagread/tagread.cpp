@@ -7,37 +7,58 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
-std::string escaped(const std::string& s)
+// Appends s to out with tab, line break, carriage return and backslash escaped; the runs
+// between them go over whole.
+void appendEscaped(std::string& out, const std::string& s)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char* escape = nullptr;
+        switch (s[i]) {
+        case '\t': escape = "\\t"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\\': escape = "\\\\"; break;
+        default: continue;
         }
+        out.append(s, from, i - from);
+        out += escape;
+        from = i + 1;
     }
-    return out;
+    out.append(s, from, std::string::npos);
+}
+
+// The file name's extension without its dot, as std::filesystem::path::extension() gives it:
+// nothing for a name that is "." or "..", starts with its only dot, or has none.
+std::string extensionOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= name || path.compare(name, std::string::npos, "..") == 0)
+        return {};
+    return path.substr(dot + 1);
 }
 
 void readOne(fieldmerge::clsTags_RW& tags, const std::string& path)
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    if (!ext.empty())
-        ext.erase(0, 1);
-    tags.RWAktionen(fieldmerge::TagRW_Lesen, path, ext);
-    std::string line = escaped(path);
-    auto text = [&line](const std::string& s) { line += '\t' + escaped(s); };
-    auto number = [&line](long v) { line += '\t' + std::to_string(v); };
+    tags.RWAktionen(fieldmerge::TagRW_Lesen, path, extensionOf(path));
+    static std::string line;   // kept from file to file
+    line.clear();
+    appendEscaped(line, path);
+    auto text = [](const std::string& s) {
+        line += '\t';
+        appendEscaped(line, s);
+    };
+    auto number = [](long v) {
+        line += '\t';
+        line += std::to_string(v);
+    };
     number(tags.TagGefunden());
     text(tags.Titel());
     text(tags.Interpret());
@@ -67,6 +88,10 @@ int main(int argc, char** argv)
                   "        Vorrang Def2 Def3 Def4 Def5 DauerInSeks Quilvaren ZQTagGefunden HatTechnischeInfos");
         return 0;
     }
+    // The output is written with stdio: standard input needs neither stdio's lock step nor a
+    // flush of the output before each line it reads.
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     fieldmerge::clsTags_RW tags;
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)

@@ -9,7 +9,7 @@
 
 namespace fieldmerge {
 
-int OpenRegularFile(const std::string& path)
+int OpenRegularFile(const std::string& path, uint64_t* size)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -22,6 +22,8 @@ int OpenRegularFile(const std::string& path)
         ::close(fd);
         return -1;
     }
+    if (size)
+        *size = static_cast<uint64_t>(st.st_size);
     return fd;
 }
 
@@ -41,16 +43,7 @@ std::string OpenError(const std::string& path)
 
 FileSource::FileSource(const std::string& path)
 {
-    fd_ = OpenRegularFile(path);
-    if (fd_ < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
+    fd_ = OpenRegularFile(path, &size_);
 }
 
 FileSource::~FileSource()

@@ -19,8 +19,9 @@ public:
 };
 
 // Opens a regular file for reading and gives its descriptor, or -1. The type is tested before the
-// open and the open does not block, so a named pipe or a device never holds the caller up.
-int OpenRegularFile(const std::string& path);
+// open and the open does not block, so a named pipe or a device never holds the caller up. The
+// open file's size goes to size where asked for.
+int OpenRegularFile(const std::string& path, uint64_t* size = nullptr);
 // Why OpenRegularFile fails for the path (the system's text, or "not a regular file"); empty
 // when it opens.
 std::string OpenError(const std::string& path);

@@ -6,23 +6,31 @@
 #include <cerrno>
 #include <optional>
 #include <cstring>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace fieldmerge {
 namespace {
 
-// The first read: a tag without pictures and the first audio frames fit.
-constexpr std::uint64_t kFirstRead = 16u << 10;
-// What the MPEG header search looks at after the tag: its span of 10,000 bytes and the frame
-// that follows a header found there. Anything further the readers read themselves.
-constexpr std::uint64_t kAfterTag = 14u << 10;
+// The first read: a tag of a few KB without pictures and the first audio frames fit.
+constexpr std::uint64_t kFirstRead = 8u << 10;
+// What the MPEG header search looks at first after the tag: its first stretch of positions, the
+// frame of a header found there with its Xing header, and the next frame's header. Anything
+// further the readers read themselves.
+constexpr std::uint64_t kAfterTag = 4u << 10;
 // Frames read ahead at once while the frame headers are walked.
 constexpr std::uint64_t kReadAhead = 8u << 10;
 
 std::uint32_t BigEndian32(const uint8_t* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Whether the n bytes at p are all 0: the first one is, and each equals the next.
+bool AllZero(const uint8_t* p, std::size_t n)
+{
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
 }
 
 bool IsSyncsafe(const uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) < 0x80; }
@@ -87,11 +95,8 @@ Mp3Bytes::~Mp3Bytes()
         ::close(fd_);
 }
 
-bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
+bool Mp3Bytes::ReadInto(std::uint64_t from, std::uint64_t to)
 {
-    to = std::min(to, fileSize_);
-    if (from >= to)
-        return true;
     if (head_.size() < to)
         head_.resize(static_cast<std::size_t>(to));
     std::uint64_t done = from;
@@ -103,8 +108,33 @@ bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
             return false;
         done += static_cast<std::uint64_t>(n);
     }
+    return true;
+}
+
+bool Mp3Bytes::ReadRange(std::uint64_t from, std::uint64_t to)
+{
+    to = std::min(to, fileSize_);
+    if (from >= to)
+        return true;
+    if (!ReadInto(from, to))
+        return false;
     headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(to));
     return true;
+}
+
+std::uint64_t Mp3Bytes::ReadCached(std::uint64_t to)
+{
+    to = std::min(to, fileSize_);
+    if (to == 0)
+        return 0;
+    if (head_.size() < to)
+        head_.resize(static_cast<std::size_t>(to));
+    iovec part{head_.data(), static_cast<std::size_t>(to)};
+    const ssize_t n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
+    if (n <= 0)
+        return 0;
+    headSize_ = static_cast<std::size_t>(n);
+    return static_cast<std::uint64_t>(n);
 }
 
 bool Mp3Bytes::Read(const std::string& path)
@@ -113,19 +143,19 @@ bool Mp3Bytes::Read(const std::string& path)
         ::close(fd_);
     headSize_ = tailSize_ = 0;
     fileSize_ = cursor_ = skipped_ = 0;
-    fd_ = OpenRegularFile(path);
+    fd_ = OpenRegularFile(path, &fileSize_);
     if (fd_ < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    fileSize_ = static_cast<std::uint64_t>(st.st_size);
+    // A head in the page cache is read at once. For a file that is not there, the disk is asked
+    // for the tail first, so that it fetches it along with the head instead of after it.
+    const std::uint64_t cached = ReadCached(kFirstRead);
+    if (cached < std::min(kFirstRead, fileSize_) && fileSize_ > kFirstRead)
+        ::posix_fadvise(fd_, static_cast<off_t>(fileSize_ - sizeof tail_), sizeof tail_, POSIX_FADV_WILLNEED);
     // A short read leaves the rest to the readers, which then read the file themselves.
-    if (ReadRange(0, kFirstRead))
+    if (ReadRange(cached, kFirstRead))
         cursor_ = headSize_;
+    else
+        headSize_ = 0;
     const uint8_t* h = head_.data();
     if (headSize_ >= 10 && std::memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF && h[6] < 0x80 && h[7] < 0x80
         && h[8] < 0x80 && h[9] < 0x80) {
@@ -134,7 +164,7 @@ bool Mp3Bytes::Read(const std::string& path)
         // Unsynchronisation and an extended header (or the compression of 2.2) hide the frame
         // headers: such a tag is read whole. A footer follows the frames.
         if (h[3] >= 2 && h[3] <= 4 && (h[5] & 0xC0) == 0 && tagEnd <= fileSize_)
-            ReadTagSkipping(h[3], 10 + size);
+            ReadTagSkipping(h[3], 10 + size, tagEnd + kAfterTag);
         if (ReadRange(cursor_, tagEnd + kAfterTag))
             cursor_ = std::max<std::uint64_t>(cursor_, std::min(tagEnd + kAfterTag, fileSize_));
     }
@@ -158,20 +188,24 @@ bool Mp3Bytes::Read(const std::string& path)
     return true;
 }
 
-void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
+void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd, std::uint64_t readTo)
 {
     // Frame by frame. A frame's payload is stepped over only when every frame so far ended where
     // the next header, the padding or the end of the frames begins, since only then do the tag
     // readers walk the same frames without looking at it. Anything else stops the walk, and the
-    // rest of the tag is read whole.
+    // rest of the tag is read whole. Where a read would reach the end of the frames, it goes on to
+    // readTo, which the caller reads in any case.
     const FrameLayout layout{version};
     const std::uint64_t h = layout.HeaderSize();
+    constexpr std::uint64_t kMaxPadding = 64u << 10;
+    auto readAheadFrom = [&](std::uint64_t at) { return at + kReadAhead >= tagEnd ? readTo : at + kReadAhead; };
     auto have = [&](std::uint64_t end) {
         if (end <= cursor_)
             return true;
-        if (!ReadRange(cursor_, std::max(end, std::min(cursor_ + kReadAhead, tagEnd))))
+        const std::uint64_t to = std::min(std::max(end, readAheadFrom(cursor_)), fileSize_);
+        if (!ReadRange(cursor_, to))
             return false;
-        cursor_ = std::max<std::uint64_t>(cursor_, std::min<std::uint64_t>(headSize_, tagEnd));
+        cursor_ = std::max(cursor_, to);
         return cursor_ >= end;
     };
     std::uint64_t pos = 10;
@@ -190,11 +224,17 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
         const bool stepOver = layout.IsUnused(f) && end > cursor_;
         uint8_t next[10];
         std::size_t nextSize = 0;
+        // What is read where it stands after a payload stepped over: the rest of the frames and
+        // the padding, on to readTo, where they are short (as after a cover); else the frames
+        // that follow, read ahead. The head counts them only once the step is taken.
+        std::uint64_t stepTo = 0;
         if (stepOver) {
-            // The next frame's header, read where it stands.
-            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
-            if (nextSize > 0 && ::pread(fd_, next, nextSize, static_cast<off_t>(end)) != static_cast<ssize_t>(nextSize))
+            stepTo = std::min(tagEnd - end <= kMaxPadding ? readTo : end + kReadAhead, fileSize_);
+            if (!ReadInto(end, std::max(stepTo, end)))
                 return;
+            nextSize = static_cast<std::size_t>(std::min<std::uint64_t>(h, tagEnd - end));
+            if (nextSize > 0)
+                std::memcpy(next, head_.data() + end, nextSize);
         } else {
             if (!have(std::min(end + h, tagEnd)))
                 return;
@@ -205,35 +245,17 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd)
         // Where this frame ends: the tag's end, a frame header, or padding up to the tag's end.
         bool lands = end == tagEnd || (nextSize == h && layout.StartsFrame(next, tagEnd - end - h));
         if (!lands && nextSize > 0 && next[0] == 0) {
-            // The padding, read where it stands.
-            constexpr std::uint64_t kMaxPadding = 64u << 10;
-            if (stepOver) {
-                if (tagEnd - end > kMaxPadding)
-                    return;
-                if (head_.size() < tagEnd)
-                    head_.resize(static_cast<std::size_t>(tagEnd));
-                const std::size_t n = static_cast<std::size_t>(tagEnd - end);
-                if (::pread(fd_, head_.data() + end, n, static_cast<off_t>(end)) != static_cast<ssize_t>(n))
-                    return;
-            } else if (!have(tagEnd)) {
+            // The padding: after a payload stepped over it was read with the rest.
+            if (stepOver ? tagEnd - end > kMaxPadding : !have(tagEnd))
                 return;
-            }
-            lands = std::all_of(head_.data() + end, head_.data() + tagEnd, [](uint8_t b) { return b == 0; });
-            if (lands && stepOver) {
-                skipped_ += end - cursor_;
-                cursor_ = tagEnd;
-                headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(tagEnd));
-                return;
-            }
+            lands = AllZero(head_.data() + end, static_cast<std::size_t>(tagEnd - end));
         }
         if (!lands)
             return;
         if (stepOver) {
             skipped_ += end - cursor_;
-            if (head_.size() < end)
-                head_.resize(static_cast<std::size_t>(end));
-            cursor_ = end;
-            headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(end));
+            cursor_ = std::max(stepTo, end);
+            headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(cursor_));
         }
         pos = end;
     }

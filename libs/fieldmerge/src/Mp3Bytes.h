@@ -32,8 +32,14 @@ public:
 private:
     // Reads [from, to) of the file into the head at the same place; the head grows as needed.
     bool ReadRange(std::uint64_t from, std::uint64_t to);
-    // Walks the frames of a version 2.2, 2.3 or 2.4 tag whose frames end at tagEnd.
-    void ReadTagSkipping(int version, std::uint64_t tagEnd);
+    // The same read without counting the bytes as held.
+    bool ReadInto(std::uint64_t from, std::uint64_t to);
+    // Reads [0, to) into the head as far as the page cache holds it, without waiting for the
+    // disk; gives the bytes read.
+    std::uint64_t ReadCached(std::uint64_t to);
+    // Walks the frames of a version 2.2, 2.3 or 2.4 tag whose frames end at tagEnd; the caller
+    // reads on to readTo after it.
+    void ReadTagSkipping(int version, std::uint64_t tagEnd, std::uint64_t readTo);
 
     int fd_ = -1;
     std::vector<uint8_t> head_;

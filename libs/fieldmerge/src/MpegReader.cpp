@@ -127,6 +127,7 @@ bool MpegReader::Read(const std::string& path, TagRecord& rec)
     held.Tail = d->bytes.Tail();
     held.TailSize = d->bytes.TailSize();
     held.FileSize = static_cast<int64_t>(d->bytes.FileSize());
+    held.V23FramesUnkept = true;   // Frametide reads them (readV23)
     if (!mp3.ReadBytes(path, held))
         return false;
     if (mp3.HasMPEG()) {

@@ -309,12 +309,16 @@ void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
 
 std::string clsID3v2::GetFrameValue(eID3FrameIDs a_eFrameID) const
 {
-    long position = m_impl->Find(LookupFrameID(a_eFrameID));
-    if (position == 0)
-        return {};
-    std::string value = m_impl->frames.Item(position)->Data();
-    value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
-    return value;
+    // The first frame with that ID, as Find gives it, looked at where it stands.
+    const std::string id = LookupFrameID(a_eFrameID);
+    for (const auto& frame : m_impl->frames) {
+        if (frame->FrameID() != id)
+            continue;
+        std::string value = frame->Data();
+        value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+        return value;
+    }
+    return {};
 }
 
 void clsID3v2::SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData)

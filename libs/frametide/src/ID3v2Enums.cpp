@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "ErrConsts.h"
 #include "frametide/Error.h"
@@ -10,11 +11,12 @@ namespace frametide {
 
 namespace {
 
-constexpr std::array<const char*, 13> kOwnFrameIDs = {
+// String views: a comparison is a length and a memcmp, with no strlen.
+constexpr std::array<std::string_view, 13> kOwnFrameIDs = {
     "TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM",
     "TCOM", "TOPE", "TCOP", "WXXX", "TENC", "XZQX"};
 
-constexpr std::array<const char*, 59> kOtherFrameIDs = {
+constexpr std::array<std::string_view, 59> kOtherFrameIDs = {
     "AENC", "APIC", "COMR", "ENCR", "EQUA", "ETCO", "GEOB", "GRID", "IPLS", "LINK",
     "MCDI", "MLLT", "OWNE", "PRIV", "PCNT", "POPM", "POSS", "RBUF", "RVAD", "RVRB",
     "SYLT", "SYTC", "TBPM", "TDAT", "TDLY", "TEXT", "TFLT", "TIME", "TIT1", "TIT3",
@@ -63,7 +65,7 @@ void ToBigEndian32(std::uint32_t value, std::uint8_t bytes[4])
 
 bool IsValidFrameID(std::string_view id)
 {
-    auto is = [&](const char* known) { return id == known; };
+    auto is = [&](std::string_view known) { return id == known; };
     if (std::any_of(kOwnFrameIDs.begin(), kOwnFrameIDs.end(), is) ||
         std::any_of(kOtherFrameIDs.begin(), kOtherFrameIDs.end(), is))
         return true;
@@ -82,7 +84,7 @@ std::string LookupFrameID(int frameNumber)
     if (frameNumber < 1 || frameNumber > static_cast<int>(kOwnFrameIDs.size()))
         RaiseError(errUnknownFrameID, "ID3v2::LookupFrameID", {"%FRAMEID%"},
                    {std::to_string(frameNumber)});
-    return kOwnFrameIDs[static_cast<std::size_t>(frameNumber - 1)];
+    return std::string(kOwnFrameIDs[static_cast<std::size_t>(frameNumber - 1)]);
 }
 
 FrameKind GetFrameKind(std::string_view frameID)
@@ -91,7 +93,7 @@ FrameKind GetFrameKind(std::string_view frameID)
         return FrameKind::Web;
     if (frameID == "COMM")
         return FrameKind::Comment;
-    for (const char* own : kOwnFrameIDs)
+    for (std::string_view own : kOwnFrameIDs)
         if (frameID == own)
             return FrameKind::Text;
     return FrameKind::Other;

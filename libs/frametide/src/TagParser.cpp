@@ -27,7 +27,8 @@ constexpr std::uint32_t kMaxTagSize = 0x0FFFFFFF;
 // ID of ID3v2.3's shape. Anything else is padding or filler.
 bool StartsFrame(const std::string& id)
 {
-    return id.find('\0') == std::string::npos && (IsValidFrameID(id) || HasFrameIDShape(id));
+    // The shape first: it holds for nearly every frame and costs least.
+    return HasFrameIDShape(id) || (id.find('\0') == std::string::npos && IsValidFrameID(id));
 }
 
 [[noreturn]] void Damaged(const std::string& file, const std::string& source, const std::string& reason)
@@ -87,7 +88,13 @@ private:
             return true;
         if (at < m_nonZeroEnd)
             return false;
+        // Padding runs to a few KB: eight bytes at a time, then the last few one by one.
         std::size_t i = at;
+        for (std::uint64_t word; i + 8 <= m_zeroFrom; i += 8) {
+            std::memcpy(&word, m_data + i, 8);
+            if (word != 0)
+                break;
+        }
         while (i < m_zeroFrom && m_data[i] == 0)
             ++i;
         if (i == m_zeroFrom) {

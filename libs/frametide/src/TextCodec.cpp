@@ -16,6 +16,7 @@ std::u32string CodePoints(const std::string& s)
 std::string DecodeUtf16(const std::uint8_t* p, std::size_t n, bool bigEndian, bool bomPerString)
 {
     std::string out;
+    out.reserve(n / 2);
     bool atStringStart = true;
     for (std::size_t i = 0; i + 1 < n; i += 2) {
         char32_t unit = bigEndian ? (char32_t{p[i]} << 8 | p[i + 1]) : (char32_t{p[i + 1]} << 8 | p[i]);
@@ -34,7 +35,10 @@ std::string DecodeUtf16(const std::uint8_t* p, std::size_t n, bool bigEndian, bo
                 continue;
             }
         }
-        AppendUtf8(out, unit);
+        if (unit < 0x80)
+            out += static_cast<char>(unit);   // the common case, without the call
+        else
+            AppendUtf8(out, unit);
     }
     return out;
 }

@@ -8,7 +8,7 @@ namespace frametide {
 class clsRaw_Frame : public clsFrame {
 public:
     void FrameID(const std::string& a_sFrameID) override;
-    std::string FrameID() const override { return m_frameID; }
+    const std::string& FrameID() const override { return m_frameID; }
     std::size_t FrameSize() const override { return m_body.size(); }
     void setFlags(const Bytes& a_flags) override;
     void getFlags(Bytes& a_flags) const override { a_flags = {m_flags[0], m_flags[1]}; }

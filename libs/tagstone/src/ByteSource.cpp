@@ -42,10 +42,10 @@ const uint8_t* MemorySource::View(int64_t position, int64_t count)
 }
 
 HeldSource::HeldSource(const uint8_t* head, size_t headSize, const uint8_t* tail, size_t tailSize, int64_t length,
-                       std::string path)
+                       std::string path, bool keepsV23Frames)
     : head_(head), headSize_(static_cast<int64_t>(std::min<size_t>(headSize, static_cast<size_t>(std::max<int64_t>(length, 0))))),
       tail_(tail), tailSize_(static_cast<int64_t>(std::min<size_t>(tailSize, static_cast<size_t>(std::max<int64_t>(length, 0))))),
-      length_(length), path_(std::move(path))
+      length_(length), path_(std::move(path)), keepsV23Frames_(keepsV23Frames)
 {
 }
 

@@ -24,6 +24,8 @@ public:
     virtual const uint8_t* View(int64_t /*position*/, int64_t /*count*/) { return nullptr; }
     // The payloads of pictures, objects and private data need not be kept (see cFileBytes).
     virtual bool SkipsUnusedPayloads() const { return false; }
+    // The frames of a version 2.3 tag are checked, not kept (see cFileBytes).
+    virtual bool KeepsV23Frames() const { return true; }
 };
 
 class MemorySource final : public ByteSource {
@@ -72,13 +74,14 @@ private:
 class HeldSource final : public ByteSource {
 public:
     HeldSource(const uint8_t* head, size_t headSize, const uint8_t* tail, size_t tailSize, int64_t length,
-               std::string path);
+               std::string path, bool keepsV23Frames = true);
     int64_t Length() const override { return length_; }
     bool Read(int64_t position, int64_t count, uint8_t* out) override;
     using ByteSource::Read;
     const uint8_t* Peek(int64_t position, int64_t count) override;
     const uint8_t* View(int64_t position, int64_t count) override;
     bool SkipsUnusedPayloads() const override { return true; }
+    bool KeepsV23Frames() const override { return keepsV23Frames_; }
 
 private:
     FileSource& File();
@@ -89,6 +92,7 @@ private:
     int64_t tailSize_;
     int64_t length_;
     std::string path_;
+    bool keepsV23Frames_;
     bool opened_ = false;
     FileSource file_;
 };

@@ -41,7 +41,7 @@ FrameResult ID3V22FrameReader::ReadFrame(const uint8_t* b, int64_t n, cID3V22Fra
 }
 
 FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncsafeSize, bool skipUnused,
-                                         cID3V23Frame& f)
+                                         bool keepData, cID3V23Frame& f)
 {
     FrameResult r;
     if (n < kHeaderLength)
@@ -89,6 +89,11 @@ FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncs
             r.dropped = true;
             return r;
         }
+    }
+    // A body that is not compressed is accepted whatever it holds.
+    if (!keepData && !(f.formatFlags_ & 0x80)) {
+        r.accepted = true;
+        return r;
     }
     f.data_.assign(b + at, b + kHeaderLength + size);
     r.accepted = ProcessFlags(f, decompressedSize) || f.encrypted_;

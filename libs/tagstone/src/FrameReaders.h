@@ -34,8 +34,10 @@ class ID3V23FrameReader {
 public:
     static constexpr int64_t kHeaderLength = 10;
     // skipUnused: the payload of a picture, object or private-data frame is not taken.
+    // keepData: the frame gets its data; else it is only checked, and only a body that must
+    // inflate to be accepted is copied.
     static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, bool syncsafeSize, bool skipUnused,
-                                 cID3V23Frame& frame);
+                                 bool keepData, cID3V23Frame& frame);
     static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
 
 private:

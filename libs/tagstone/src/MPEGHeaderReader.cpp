@@ -103,30 +103,36 @@ bool MPEGHeaderReader::ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHead
     const int64_t length = file.Length();
     if (start < 1)
         return false;
-    // Every position p with p + 4 < length within the span is tried, one byte apart.
+    // Every position p with p + 4 < length within the span is tried, one byte apart. The first
+    // frame mostly stands right at the start: the positions are looked at in a short stretch
+    // first, so that a caller holding only the bytes around that frame is not made to read the
+    // whole span.
     int64_t found = 0;
     uint32_t h = 0;
     const int64_t last = std::min(start + kSearchSpan, length - 5);
     if (last < start)
         return false;
-    const int64_t span = last - start + 4;
-    const uint8_t* b = file.Peek(start, span);
-    if (!b)
-        return false;
-    for (int64_t k = 0; k <= last - start; ++k) {
-        h = BigEndian32(b + k);
-        if (!IsMPEGFrameHeader(h))
-            continue;
-        // A header-shaped word in other data is no audio: the next frame must stand where this
-        // one ends.
-        const bool followed = FollowedByFrame(file, start + k, h);
-        if (followed) {
-            found = start + k;
-            break;
-        }
-        b = file.Peek(start, span);   // the look ahead may have moved the read window
+    for (int64_t from = start; from <= last && found == 0;) {
+        const int64_t to = from == start ? std::min(last, start + kFirstStretch - 1) : last;
+        const int64_t span = to - from + 4;
+        const uint8_t* b = file.Peek(from, span);
         if (!b)
             return false;
+        for (int64_t k = 0; k <= to - from; ++k) {
+            h = BigEndian32(b + k);
+            if (!IsMPEGFrameHeader(h))
+                continue;
+            // A header-shaped word in other data is no audio: the next frame must stand where
+            // this one ends.
+            if (FollowedByFrame(file, from + k, h)) {
+                found = from + k;
+                break;
+            }
+            b = file.Peek(from, span);   // the look ahead may have moved the read window
+            if (!b)
+                return false;
+        }
+        from = to + 1;
     }
     if (found == 0)
         return false;

@@ -11,6 +11,8 @@ class MPEGHeaderReader {
 public:
     // Positions start .. start + kSearchSpan are tried, one byte apart.
     static constexpr int64_t kSearchSpan = 10000;
+    // The positions looked at before the rest of the span is asked for.
+    static constexpr int64_t kFirstStretch = 1024;
 
     // Fills header from the first valid frame header at or after the 1-based start position.
     static bool ReadMPEGHeader(ByteSource& file, int64_t start, cMPEGHeader& header);

@@ -94,7 +94,7 @@ bool ID3V23TagReader::ReadTagBody(ByteSource& file, int64_t tagPosition, const I
         const int64_t extended = BytesToLong(view, n, 0, 4);
         start = (extended < 0 || extended > n) ? n : 4 + extended;
     }
-    if (!ReadFrames(view, n, start, file.SkipsUnusedPayloads(), tag))
+    if (!ReadFrames(view, n, start, file.SkipsUnusedPayloads(), file.KeepsV23Frames(), tag))
         return false;
     tag.endPosition_ = tagPosition + ID3V2HeaderRecord::kSize + header.Size();
     return true;
@@ -109,7 +109,8 @@ bool ID3V23TagReader::EndsCleanly(const uint8_t* body, int64_t n, int64_t end)
     return body[end] == 0x00 || IsFrameIDAt(body, n, end, 4);
 }
 
-bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, bool skipUnused, cID3V23Tag& tag)
+bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, bool skipUnused, bool keep,
+                                 cID3V23Tag& tag)
 {
     const int64_t h = ID3V23FrameReader::kHeaderLength;
     int64_t i = start;
@@ -137,8 +138,16 @@ bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, 
             i += h;   // a frame of size 0 holds nothing: skipped
             continue;
         }
+        if (!keep) {
+            cID3V23Frame checked;
+            const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, false, checked);
+            if (!r.dropped && !r.accepted)
+                return false;
+            i += r.dropped ? length : ID3V23FrameReader::TotalSize(checked);
+            continue;
+        }
         auto frame = std::make_shared<cID3V23Frame>();
-        const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, *frame);
+        const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, true, *frame);
         if (r.dropped) {
             i += length;
             continue;

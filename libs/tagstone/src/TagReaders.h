@@ -25,7 +25,8 @@ public:
     static int64_t EndPosition(const cID3V2TagBase& tag) { return tag.endPosition_; }
 
 private:
-    static bool ReadFrames(const uint8_t* body, int64_t n, int64_t start, bool skipUnused, cID3V23Tag& tag);
+    // keep: the frames are added to the tag; else only checked.
+    static bool ReadFrames(const uint8_t* body, int64_t n, int64_t start, bool skipUnused, bool keep, cID3V23Tag& tag);
     // Whether a frame that would end at index end of the body ends where something else begins.
     static bool EndsCleanly(const uint8_t* body, int64_t n, int64_t end);
 };

@@ -243,7 +243,8 @@ bool cMP3File::ReadBytes(const std::string& FileName, const cFileBytes& Bytes)
     fileName_ = FileName;
     if (Bytes.FileSize < 0)
         return false;
-    detail::HeldSource file(Bytes.Head, Bytes.HeadSize, Bytes.Tail, Bytes.TailSize, Bytes.FileSize, FileName);
+    detail::HeldSource file(Bytes.Head, Bytes.HeadSize, Bytes.Tail, Bytes.TailSize, Bytes.FileSize, FileName,
+                            !Bytes.V23FramesUnkept);
     try {
         detail::FileContents c = detail::ReadMP3(file);
         tags_ = std::move(c.tags);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (bool syncsafe : {false, true}) {
         cID3V23Frame f;
-        if (detail::ID3V23FrameReader::ReadFrame(data, n, syncsafe, false, f).accepted)
+        if (detail::ID3V23FrameReader::ReadFrame(data, n, syncsafe, false, true, f).accepted)
             Touch(f);
     }
     for (bool unsync : {false, true}) {

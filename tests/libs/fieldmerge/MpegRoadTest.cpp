@@ -251,6 +251,8 @@ TEST_F(MpegRoad, PicturesAreSteppedOverWithoutChangingTheRecord)
         {"picture between texts", tag23(title + picture + artist, 300), true},
         {"picture and private data last, before the padding", tag23(title + artist + picture + priv, 300), true},
         {"picture ends the tag", tag23(title + artist + picture, 0), true},
+        // More than the padding's bound follows the first picture.
+        {"two pictures, then a text", tag23(title + picture + frame23("APIC", Bytes(70000, '\xCD')) + artist, 300), true},
         // Its size ends inside its own payload: no frame follows there, so it is read.
         {"picture with a wrong size", tag23(title + frame23("APIC", Bytes(60000, 'x'), 20000) + artist, 300), false},
         {"unsynchronised tag", tag23(title + artist + picture, 300, '\x80'), false},

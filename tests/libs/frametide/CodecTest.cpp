@@ -1,11 +1,14 @@
-// The size codec, the frame ID tables, the padding rule and the numbered errors.
+// The size codec, the text decoding, the frame ID tables, the padding rule and the numbered errors.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "ErrConsts.h"
 #include "ID3v2Enums.h"
 #include "TagParser.h"
+#include "TextCodec.h"
 #include "frametide/Error.h"
 
 using namespace frametide;
@@ -43,6 +46,32 @@ TEST(SyncsafeCodec, ShiftDirections)
     EXPECT_EQ(Shift(384, 7, 2), 3);
     EXPECT_EQ(Shift(-300, 7, 2), -2); // toward zero
     EXPECT_EQ(Shift(5, 1, 3), 0);
+}
+
+// Texts of the two encodings that tags mostly hold, with ASCII runs around the characters that
+// need more (the expected texts as Python's cp1252 and utf-16 codecs give them).
+TEST(TextDecoding, Windows1252AndUtf16WithAsciiRuns)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t encoding;
+        std::string text;
+    } cases[] = {
+        {"empty", {}, kLatin1, ""},
+        {"ASCII only", {'T', 'i', 't', 'e', 'l'}, kLatin1, "Titel"},
+        {"Windows-1252 inside a run", {'a', 0x80, 'b', 0x9F}, kLatin1, "a\u20ACb\u0178"},
+        {"Latin-1 letters in a row", {0xE4, 0xF6, 0xFC, '!'}, kLatin1, "\u00E4\u00F6\u00FC!"},
+        {"an unassigned code stays a control", {'x', 0x81}, kLatin1, "x\u0081"},
+        {"a NUL is kept", {'a', 0, 'b'}, kLatin1, std::string("a\0b", 3)},
+        {"UTF-16 with BOM", {0xFF, 0xFE, 'a', 0, 0xE4, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}, kUtf16Bom,
+         "a\u00E4\u20AC\U0001F600"},
+        {"UTF-16 big-endian", {0, 'O', 0, 'k', 0x20, 0xAC}, kUtf16BE, "Ok\u20AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeText(c.bytes.data(), c.bytes.size(), c.encoding), c.text);
+    }
 }
 
 TEST(Padding, FillsFramesToAMultipleOf257)

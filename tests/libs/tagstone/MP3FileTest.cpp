@@ -233,3 +233,44 @@ TEST_F(TagstoneMP3File, HeldVersion24TagsLeaveUnusedPayloadsUnread)
     expected[3].second = 0;
     EXPECT_EQ(frames(f), expected);
 }
+
+// A caller that reads version 2.3 frames itself gets none, but the tag is checked as in every
+// read: what refuses it from the file refuses it from held bytes too.
+TEST_F(TagstoneMP3File, UnkeptVersion23FramesStillDecideWhetherTheTagIsRead)
+{
+    const Bytes title = Latin1("Song");
+    const Bytes compressedTitle = Cat({BE32(uint32_t(title.size())), Deflate(title)});
+    const Bytes brokenTitle = Cat({BE32(100), Zeros(40, 0x11)});
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool tag;
+    } cases[] = {
+        {"plain texts", Cat({Frame23("TIT2", title), Frame23("TPE1", Latin1("Band")), Zeros(64)}), true},
+        {"a compressed title that inflates", Cat({Frame23("TIT2", compressedTitle, 0x80), Zeros(64)}), true},
+        {"a compressed title that does not", Cat({Frame23("TIT2", brokenTitle, 0x80), Zeros(64)}), false},
+        {"an encrypted title", Cat({Frame23("TIT2", Cat({B({1}), title}), 0x40), Zeros(64)}), true},
+        {"a frame past the tag's end", Cat({Frame23("TIT2", title), S("TPE1"), BE32(5000), B({0, 0}), Latin1("Band")}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = Cat({Tag(3, 0, c.body), MpegStream(Mpeg1Header(), 40 * kMpeg1FrameLength)});
+        const std::string path = Write("unkept.mp3", file);
+        cMP3File fromFile;
+        ASSERT_TRUE(fromFile.ReadFile(path));
+        const bool fileTag = fromFile.ID3Tags() && fromFile.ID3Tags()->HasID3V2();
+        EXPECT_EQ(fileTag, c.tag);
+        cFileBytes bytes{file.data(), file.size(), nullptr, 0, static_cast<int64_t>(file.size())};
+        bytes.V23FramesUnkept = true;
+        cMP3File f;
+        ASSERT_TRUE(f.ReadBytes(path, bytes));
+        ASSERT_EQ(f.ID3Tags() && f.ID3Tags()->HasID3V2(), fileTag);
+        if (fileTag) {
+            EXPECT_EQ(f.ID3Tags()->ID3V2Tag()->Version(), 3);
+            EXPECT_EQ(f.ID3Tags()->ID3V2Tag()->ID3V23Tag()->FrameCount(), 0);
+        }
+        ASSERT_EQ(f.HasMPEG(), fromFile.HasMPEG());
+        if (f.HasMPEG())
+            EXPECT_EQ(f.MPEGHeader()->Duration(), fromFile.MPEGHeader()->Duration());
+    }
+}

@@ -114,6 +114,10 @@ TEST(TagstoneMPEGHeader, SearchLimits)
         {"10000 after the start", Cat({Zeros(10000), two}), 1, 10001},
         {"10001 after the start", Cat({Zeros(10001), two}), 1, 0},
         {"counted from a later start", Cat({Zeros(10500), two}), 501, 10501},
+        // The first stretch of positions is looked at before the rest.
+        {"last position of the first stretch", Cat({Zeros(1023), two}), 1, 1024},
+        {"first position after it", Cat({Zeros(1024), two}), 1, 1025},
+        {"a lone header across its end, then a stream", Cat({Zeros(1021), Mpeg1Header(), Zeros(600), two}), 1, 1626},
         {"free format skipped", Cat({B({0xFF, 0xFB, 0x00, 0x64}), two}), 1, 5},
         {"start below 1", two, 0, 0},
         {"empty", Bytes(), 1, 0},

@@ -21,7 +21,7 @@ public:
     virtual ~clsFrame() = default;
 
     virtual void FrameID(const std::string& a_sFrameID) = 0; // exactly 4 characters, else error 102
-    virtual std::string FrameID() const = 0;
+    virtual const std::string& FrameID() const = 0;
     virtual std::size_t FrameSize() const = 0;                // the number of bytes getBytes gives
     virtual void setFlags(const Bytes& a_flags) = 0;          // exactly 2 bytes, else error 107
     virtual void getFlags(Bytes& a_flags) const = 0;          // the 2 flag bytes
@@ -37,7 +37,7 @@ public:
 class clsTextBearingFrame : public clsFrame {
 public:
     void FrameID(const std::string& a_sFrameID) override;
-    std::string FrameID() const override { return m_frameID; }
+    const std::string& FrameID() const override { return m_frameID; }
     std::size_t FrameSize() const override;
     void setFlags(const Bytes& a_flags) override;
     void getFlags(Bytes& a_flags) const override { a_flags = {m_flags[0], m_flags[1]}; }

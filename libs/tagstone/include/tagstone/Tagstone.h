@@ -231,6 +231,10 @@ struct cFileBytes {
     const uint8_t* Tail = nullptr;
     size_t TailSize = 0;
     int64_t FileSize = 0;
+    // For a caller that reads the frames of a version 2.3 tag with a library of its own: they are
+    // checked as in every read (a frame that refuses the tag still does), but none is kept, and
+    // such a tag answers with no frames.
+    bool V23FramesUnkept = false;
 };
 
 // Reads one file at a time; reuse the object for many files.
