@@ -16,6 +16,13 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmAendereLoeschPW.h"
+#include "core/dialogs/frmLoeschPW.h"
+#include "core/dialogs/frmPWEingabe.h"
+#include "core/dialogs/frmUpdate.h"
+#include "core/start/frmMixerErstStartInfo.h"
+#include "planning/frmWinampRepeatWarnung.h"
+#include "lists/ListenDaten.h"
 #include "grids/EditorModul.h"
 #include "grids/VTabsModul.h"
 #include "import/EinleseModul.h"
@@ -511,6 +518,31 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     knopf("Splitten", "frmDateinameSplit");
     liste->close();
 
+    // A collection list of its own.
+    const qint64 sammel = listen::ListenDaten(DB().TitelDB).NeueListe();
+    oeffne(QStringLiteral("sammelliste"), QStringLiteral("frmSammelListe"), [&] { ListenModul::ZeigeSammelListe(sammel); });
+
+    // The dialogs the program opens on its own: the delete-password prompts, the database update,
+    // the first-start notice and the repeat warning. The update is held before it touches the data.
+    const auto direkt = [&](const char* was, const char* name, const std::function<QDialog*()>& mach) {
+        oeffne(QString::fromUtf8(was), QString::fromUtf8(name), [&] {
+            QDialog* d = mach();
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->show();
+        });
+    };
+    direkt("frmLoeschPW", "frmLöschPW", [&] { return new frmLoeschPW(haupt); });
+    direkt("frmAendereLoeschPW", "frmÄndereLöschPW", [&] { return new frmAendereLoeschPW(haupt); });
+    direkt("frmAendereLoeschPW-neu", "frmÄndereLöschPW", [&] { return new frmAendereLoeschPW(haupt, true); });
+    direkt("frmPWEingabe", "frmPWEingabe", [&] { return new frmPWEingabe(haupt); });
+    direkt("frmUpdate", "frmUpdate", [&] {
+        auto* d = new frmUpdate(haupt);
+        d->Timer1()->stop();
+        return d;
+    });
+    direkt("frmMixerErstStartInfo", "frmMixerErstStartInfo", [&] { return new frmMixerErstStartInfo(haupt); });
+    direkt("frmWinampRepeatWarnung", "frmWinampRepeatWarnung", [&] { return new frmWinampRepeatWarnung(haupt); });
+
     // The play-log window's legend.
     QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
     ASSERT_NE(log, nullptr);
@@ -524,6 +556,7 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuDBSave", "");
     befehl("mnuDBRestore", "");
     befehl("mnuDBLogListeLöschen", "");
+
     std::cout << "checked: " << gesehen.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
