@@ -18,7 +18,8 @@
 namespace {
 const char* const kErsatz[] = {"Die Übernahme wurde abgebrochen.", "Schließen", "OK", "Abbrechen", "Abbrechen",
                                "Abbrechen",
-                               "@1 Zeilen und @2 Spalten konnten nicht übernommen werden (sie bleiben in _ZQ_old.mdb)."};
+                               "@1 Zeilen und @2 Spalten konnten nicht übernommen werden (sie bleiben in _ZQ_old.mdb).",
+                               "Update"};
 }
 
 frmUpdate::frmUpdate(QWidget* parent)
@@ -27,7 +28,7 @@ frmUpdate::frmUpdate(QWidget* parent)
       fortschritt_(new QProgressBar(this)), timer1_(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmUpdate"));
-    setWindowTitle(QApplication::applicationName() + QStringLiteral(" - Update"));
+    setWindowTitle(QApplication::applicationName() + QStringLiteral(" - ") + Text(7));
     ok_->setObjectName(QStringLiteral("OKButton"));
     gefunden_->setObjectName(QStringLiteral("lblGefunden"));
     fortschritt_->setObjectName(QStringLiteral("ProgressBar1"));

@@ -1221,6 +1221,7 @@ void frmMain::ZeigeHilfe(const QString& befehl)
         } else if (befehl == QLatin1String("mnuHelpTutorial")) {
             tutorial_ = std::make_unique<shell::HilfeViewer>();
             tutorial_->SetHelpFile(Hilfe::KurzhilfeFuer(basGlobal::SprachID));
+            Hilfe::SetzeTexte(*tutorial_);
             tutorial_->SetOnTop(true);
             tutorial_->ShowContents(null);
         } else if (befehl == QLatin1String("mnuHelpTagesTipp")) {

@@ -29,14 +29,14 @@ QString SeitenText(const QString& pfad)
 
 } // namespace
 
-HilfeFenster::HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt, bool deutsch)
+HilfeFenster::HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt, const HilfeTexte& texte)
     : QWidget(nullptr, Qt::Window), ordner_(ordner), inhalt_(std::move(inhalt)), tabs_(new QTabWidget),
       inhaltListe_(new QListWidget), suchText_(new QLineEdit), trefferListe_(new QListWidget),
       browser_(new QTextBrowser)
 {
     setObjectName(QStringLiteral("HilfeFenster"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(deutsch ? QStringLiteral("Quilvaren - Hilfe") : QStringLiteral("Quilvaren - Help"));
+    setWindowTitle(texte.titel);
     resize(900, 600);
 
     for (const HilfeSeite& s : inhalt_)
@@ -48,7 +48,7 @@ HilfeFenster::HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt
 
     auto* suchSeite = new QWidget;
     auto* suchLayout = new QVBoxLayout(suchSeite);
-    suchText_->setPlaceholderText(deutsch ? QStringLiteral("Suchbegriff") : QStringLiteral("Search text"));
+    suchText_->setPlaceholderText(texte.suchbegriff);
     suchLayout->addWidget(suchText_);
     suchLayout->addWidget(trefferListe_);
     connect(suchText_, &QLineEdit::returnPressed, this, [this] {
@@ -60,8 +60,8 @@ HilfeFenster::HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt
             ZeigeSeite(treffer_[static_cast<std::size_t>(row)].datei);
     });
 
-    tabs_->addTab(inhaltListe_, deutsch ? QStringLiteral("Inhalt") : QStringLiteral("Contents"));
-    tabs_->addTab(suchSeite, deutsch ? QStringLiteral("Suchen") : QStringLiteral("Search"));
+    tabs_->addTab(inhaltListe_, texte.inhalt);
+    tabs_->addTab(suchSeite, texte.suchen);
 
     browser_->setSearchPaths({ordner_});
     browser_->setOpenExternalLinks(true);

@@ -48,8 +48,7 @@ HilfeFenster* HilfeViewer::OeffneFenster()
         return nullptr;
     }
     if (!fenster_) {
-        const bool deutsch = QFileInfo(ordner_).fileName().startsWith(QStringLiteral("1031"));
-        fenster_ = new HilfeFenster(ordner_, LeseInhalt(ordner_), deutsch);
+        fenster_ = new HilfeFenster(ordner_, LeseInhalt(ordner_), texte_);
     }
     fenster_->setWindowFlag(Qt::WindowStaysOnTopHint, oben_);
     // Above the program's windows, it must not lie over the questions they ask.

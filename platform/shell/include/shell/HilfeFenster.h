@@ -16,10 +16,18 @@ struct HilfeSeite {
     QString titel;
 };
 
+// The window's own texts, in the program's language (the caller reads them from its tables).
+struct HilfeTexte {
+    QString titel;
+    QString inhalt;       // the contents tab
+    QString suchen;       // the search tab
+    QString suchbegriff;  // shown in the empty search field
+};
+
 class HilfeFenster : public QWidget {
     Q_OBJECT
 public:
-    HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt, bool deutsch);
+    HilfeFenster(const QString& ordner, std::vector<HilfeSeite> inhalt, const HilfeTexte& texte);
 
     void ZeigeInhalt();
     void ZeigeSuche();

@@ -38,6 +38,8 @@ public:
 
     // The help window while it is open (for tests and callers that place it).
     HilfeFenster* Fenster() const { return fenster_; }
+    // The help window's own texts (title, tabs), used when it opens next.
+    void SetTexte(HilfeTexte texte) { texte_ = std::move(texte); }
 
 private:
     HilfeFenster* OeffneFenster();
@@ -48,6 +50,7 @@ private:
     bool oben_ = false;
     Meldungsziel meldung_;
     QPointer<HilfeFenster> fenster_;
+    HilfeTexte texte_;
 };
 
 } // namespace shell

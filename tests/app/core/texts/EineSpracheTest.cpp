@@ -14,6 +14,16 @@
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/dialogs/frmAendereLoeschPW.h"
+#include "core/dialogs/frmLoeschPW.h"
+#include "core/dialogs/frmPWEingabe.h"
+#include "core/dialogs/frmUpdate.h"
+#include "core/dialogs/Hilfe.h"
+#include "core/start/frmMixerErstStartInfo.h"
+#include "planning/frmVerlaufAnzeigen.h"
+#include "statistics/frmTitelAnzeige.h"
+#include "shell/HilfeViewer.h"
+#include "shell/HilfeFenster.h"
 #include "grids/DatenGitter.h"
 #include "grids/EditorModul.h"
 #include "grids/VTabsModul.h"
@@ -192,7 +202,9 @@ bool Erlaubt(QString text)
 {
     static const QRegularExpression markiert(QStringLiteral("\u00AB[^\u00BB]*\u00BB"));
     text.remove(markiert);
-    if (GanzeTexte().contains(text.trimmed()))
+    // A field name in quotes or before a colon is still the field name.
+    static const QRegularExpression rand(QStringLiteral("^[\\s\\p{P}]+|[\\s\\p{P}]+$"));
+    if (GanzeTexte().contains(QString(text).remove(rand)))
         return true;
     QStringList weg = kFesteTexte + Nutzerdaten() + QStringList{QLocale().amText(), QLocale().pmText()};
     std::sort(weg.begin(), weg.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -279,7 +291,8 @@ void Sammle(QWidget* fenster, const QString& name, QList<Fund>& funde)
                     neu(h, h->model()->headerData(i, Qt::Horizontal).toString());
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
             QAbstractItemModel* m = v->model();
-            if (!m || qobject_cast<QTextBrowser*>(w))
+            // The help's pages and their titles are shipped content, not the program's texts.
+            if (!m || qobject_cast<QTextBrowser*>(w) || w->window()->objectName() == QLatin1String("HilfeFenster"))
                 continue;
             // What the view shows first: the top rows and their children.
             const auto zeilen = [&](const QModelIndex& eltern, int tiefe, auto&& selbst) -> void {
@@ -500,7 +513,47 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     for (const auto& [knopf, fenster] : knoepfe)
         oeffne(knopf, fenster, [&, k = knopf] { liste->Toolbar_ButtonClick(k); },
                qobject_cast<QMdiSubWindow*>(liste->parentWidget()));
+    // The grid's own commands on its selection.
+    const std::pair<QString, QString> befehle[] = {
+        {QStringLiteral("Suchen"), QStringLiteral("frmSuchenErsetzen")},
+        {QStringLiteral("Ersetzen"), QStringLiteral("frmSuchenErsetzen")},
+        {QStringLiteral("DatenÄndern"), QStringLiteral("frmSongDatenÄndern")},
+    };
+    for (const auto& [befehl, fenster] : befehle) {
+        liste->Gitter()->selectAll();
+        oeffne(befehl, fenster, [&, b = befehl] { liste->DatenMenueAktion(b, true); },
+               qobject_cast<QMdiSubWindow*>(liste->parentWidget()));
+    }
     haupt->MdiArea()->closeAllSubWindows();
+
+    // The priority colour legend of the play log.
+    haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele"));
+    frmTitelAnzeige* log = nullptr;
+    ASSERT_TRUE(WarteBis([&] { return (log = haupt->findChild<frmTitelAnzeige*>()) && log->isVisible(); }));
+    oeffne(QStringLiteral("Legende"), QStringLiteral("frmVorrangFarben"),
+           [&] { log->Knopf(QStringLiteral("Legende"))->trigger(); },
+           qobject_cast<QMdiSubWindow*>(log->parentWidget()));
+    haupt->MdiArea()->closeAllSubWindows();
+
+    // Dialogs the start, the passwords and the planning bring up on their own.
+    const auto direkt = [&](QWidget* w) {
+        oeffne(w->objectName(), w->objectName(), [w] { w->show(); });
+        delete w;
+    };
+    direkt(new frmMixerErstStartInfo);
+    direkt(new frmPWEingabe);
+    direkt(new frmLoeschPW);
+    direkt(new frmAendereLoeschPW);
+    auto* update = new frmUpdate;
+    update->Timer1()->stop();   // its window, not a migration of the test library
+    direkt(update);
+    auto* verlauf = new frmVerlaufAnzeigen;
+    verlauf->LabelString(kAuf + QStringLiteral("Verlauf") + kZu);
+    direkt(verlauf);
+
+    // The help window's own frame: title, tabs, the search field.
+    for (const QString befehl : {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearch")})
+        oeffne(befehl, QStringLiteral("HilfeFenster"), [&] { haupt->Befehl(befehl); });
     modal.stop();
 
     QStringList falsch;

@@ -208,7 +208,13 @@ protected:
                 return !X().Rahmen(fenster->winId()).isEmpty() && X().Ort(fenster->winId()) == Global(fenster);
             })) << "never framed";
             bereich = arbeit;
-            ort = X().Rahmen(fenster->winId());
+            // A window that the window manager framed partly outside the area is brought inside
+            // by the program a round trip later: what counts is where it comes to rest, once the
+            // program knows that place too (its buttons are measured from it).
+            (void)Bis([&] {
+                ort = X().Rahmen(fenster->winId());
+                return bereich.contains(ort) && X().Ort(fenster->winId()) == Global(fenster);
+            });
         }
         EXPECT_TRUE(bereich.contains(ort)) << Text(ort).toStdString() << " is not whole in "
                                            << Text(bereich).toStdString();
@@ -277,12 +283,21 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
 
     // Restored from maximised after the main window got smaller meanwhile; then smaller again
     // with the list in its normal state.
+    // The main window at a size, framed whole in the work area. Under load the window manager can
+    // answer an earlier request after this one, and Qt then takes that size: ask again then.
+    const auto hauptGroesse = [&](const std::function<void()>& setzen, QSize soll) {
+        for (int mal = 0; mal < 3; ++mal) {
+            setzen();
+            if (Bis([&] { return haupt->size() == soll && arbeit.contains(X().Rahmen(haupt->winId())); }, 5000))
+                return true;
+        }
+        return false;
+    };
     liste->move(flaeche.width() - liste->width(), flaeche.height() - liste->height());
     liste->showMaximized();
     ASSERT_TRUE(Bis([&] { return liste->isMaximized(); }));
     haupt->showNormal();
-    haupt->setGeometry(40, 40, 900, 560);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(900, 560) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 40, 900, 560); }, QSize(900, 560)));
     liste->showNormal();
     ASSERT_TRUE(Bis([&] { return !liste->isMaximized(); }));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
@@ -290,8 +305,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     PruefeGanz(liste->widget(), QStringLiteral("list restored from maximised"));
     liste->move(haupt->MdiArea()->viewport()->width() - liste->width(),
                 haupt->MdiArea()->viewport()->height() - liste->height());
-    haupt->resize(760, 480);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    ASSERT_TRUE(hauptGroesse([&] { haupt->resize(760, 480); }, QSize(760, 480)));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
         << "after the main window got smaller at " << Text(Global(liste)).toStdString();
     Bild(QStringLiteral("liste-hauptfenster-kleiner"));
@@ -299,8 +313,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     // The play-log window from a stored place past the area's right edge, twice.
     haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
     ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
-    haupt->setGeometry(40, 60, 1200, 640);
-    ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(1200, 640) && arbeit.contains(X().Rahmen(haupt->winId())); }));
+    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 60, 1200, 640); }, QSize(1200, 640)));
     const QRect klein = haupt->MdiArea()->viewport()->rect();
     speichere("frmTitelAnzeige", QRect(klein.width() - 100, 10, 500, 300));
     QSize ersteGroesse;
