@@ -310,6 +310,10 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
             setzen();
             if (Bis([&] { return haupt->size() == soll && arbeit.contains(X().Rahmen(haupt->winId())); }, 5000))
                 return true;
+            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state "
+                      << int(haupt->windowState()) << " frame " << Text(X().Rahmen(haupt->winId())).toStdString()
+                      << " min " << haupt->minimumSizeHint().width() << "x" << haupt->minimumSizeHint().height()
+                      << " wanted " << soll.width() << "x" << soll.height() << std::endl;
         }
         return false;
     };
@@ -538,7 +542,12 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuSucheKombi", "frmSuchForm");
     befehl("mnuHelpAbout", "frmSplash");
     befehl("Config", "frmOptions");
-    befehl("mnuHelpTagesTipp", "");
+    DB().TitelDB.Execute(
+        "INSERT INTO tblTips (\"1031_TipTexte\", \"1033_TipTexte\") VALUES (?, ?)",
+        {std::string("Mit Strg+K suchen Sie in allen Feldern zugleich. Eine gespeicherte Suche lässt sich im Player als "
+                     "Quelle wählen."),
+         std::string("Ctrl+K searches all fields at once. A saved search can be picked as the player's source.")});
+    befehl("mnuHelpTagesTipp", "dlgTipps");
     befehl("mnuHelpContents", "HilfeFenster");
     befehl("mnuHelpTutorial", "");
     befehl("mnuEditLPWChange", "");
