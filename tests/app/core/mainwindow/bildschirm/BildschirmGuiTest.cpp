@@ -542,11 +542,13 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuSucheKombi", "frmSuchForm");
     befehl("mnuHelpAbout", "frmSplash");
     befehl("Config", "frmOptions");
+    // A tip: its headline, its text and its picture, apart by \x01.
     DB().TitelDB.Execute(
         "INSERT INTO tblTips (\"1031_TipTexte\", \"1033_TipTexte\") VALUES (?, ?)",
-        {std::string("Mit Strg+K suchen Sie in allen Feldern zugleich. Eine gespeicherte Suche lässt sich im Player als "
-                     "Quelle wählen."),
-         std::string("Ctrl+K searches all fields at once. A saved search can be picked as the player's source.")});
+        {std::string("Alles auf einmal suchen\x01" "Mit Strg+K suchen Sie in allen Feldern zugleich. Eine gespeicherte "
+                     "Suche lässt sich im Player als Quelle wählen.\x01" "tip1"),
+         std::string("Search everything at once\x01" "Ctrl+K searches all fields at once. A saved search can be picked "
+                     "as the player's source.\x01" "tip1")});
     befehl("mnuHelpTagesTipp", "dlgTipps");
     befehl("mnuHelpContents", "HilfeFenster");
     befehl("mnuHelpTutorial", "");
