@@ -16,24 +16,42 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmAendereLoeschPW.h"
+#include "core/dialogs/frmLoeschPW.h"
+#include "core/dialogs/frmPWEingabe.h"
+#include "core/dialogs/frmUpdate.h"
+#include "core/dialogs/LoeschPasswort.h"
+#include "core/start/frmMixerErstStartInfo.h"
+#include "lists/ListenDaten.h"
 #include "grids/EditorModul.h"
+#include "grids/Titeltransfer.h"
 #include "grids/VTabsModul.h"
 #include "import/EinleseModul.h"
 #include "lists/ListenModul.h"
 #include "lists/frmSchnellSuche.h"
 #include "lists/frmTitelliste.h"
 #include "planning/PlanungsDialogModul.h"
+#include "planning/PlayerModul.h"
+#include "planning/WinampDienst.h"
+#include "planning/frmZQFlashPlayer.h"
+#include "planning/frmVerlaufAnzeigen.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
+#include "winamp/FakePlayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -105,6 +123,12 @@ protected:
         EinleseModul::Registriere();
         PlanungsDialogModul::Registriere();
         StatistikModul::Registriere();
+        PlayerModul::Registriere();
+        // A player that answers at once and a clock that stands: the player window opens and
+        // streams, and no title ends while it is looked at.
+        spieler = std::make_unique<winamp::FakePlayer>(uhr);
+        spieler->Launch();
+        planung::SetzeWinampSpieler(spieler.get(), &uhr);
         haupt = new frmMain;
         if (GetParam().maximiert) {
             haupt->showMaximized();
@@ -127,6 +151,7 @@ protected:
         delete haupt;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+        planung::SetzeWinampSpieler(nullptr, nullptr);
         Fensterregister::LeereRegister();
         basGlobal::SprachID = 1031;
         QLocale::setDefault(QLocale::c());
@@ -223,6 +248,8 @@ protected:
 
     frmMain* haupt = nullptr;
     QRect arbeit;
+    winamp::FakeClock uhr;
+    std::unique_ptr<winamp::FakePlayer> spieler;
 };
 
 // The list windows come whole into the child area: opened over a maximised list, from a stored
@@ -283,6 +310,10 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
             setzen();
             if (Bis([&] { return haupt->size() == soll && arbeit.contains(X().Rahmen(haupt->winId())); }, 5000))
                 return true;
+            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state "
+                      << int(haupt->windowState()) << " frame " << Text(X().Rahmen(haupt->winId())).toStdString()
+                      << " min " << haupt->minimumSizeHint().width() << "x" << haupt->minimumSizeHint().height()
+                      << " wanted " << soll.width() << "x" << soll.height() << std::endl;
         }
         return false;
     };
@@ -409,7 +440,11 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
 {
     QStringList gesehen;
     // Checks each window that a step opens: the modal ones while they are open, the others after.
-    const auto oeffne = [&](const QString& was, const QString& erwartet, const std::function<void()>& schritt) {
+    // `auchModal` names a dialog that the new window opens on its own a moment later: the step is
+    // done once that has been seen too. A dialog that still comes while the windows are checked
+    // is answered as well.
+    const auto oeffne = [&](const QString& was, const QString& erwartet, const std::function<void()>& schritt,
+                            const QString& auchModal = {}) {
         SCOPED_TRACE(was.toStdString());
         const QList<QMdiSubWindow*> kinderVorher = haupt->MdiArea()->subWindowList();
         QList<QWidget*> obenVorher;
@@ -449,7 +484,7 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
             return neu;
         };
         const auto da = [&] {
-            if (QApplication::activeModalWidget())
+            if (QApplication::activeModalWidget() || (!auchModal.isEmpty() && !modal.contains(auchModal)))
                 return false;
             if (erwartet.isEmpty())
                 return !modal.isEmpty() || !neueFenster().isEmpty();
@@ -460,8 +495,14 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
                     return true;
             return false;
         };
-        EXPECT_TRUE(Bis(da, 20000)) << "no window " << erwartet.toStdString();
-        bediener.stop();
+        EXPECT_TRUE(Bis(da, 20000)) << "no window " << erwartet.toStdString() << " " << auchModal.toStdString() << [&] {
+            QStringList offen;
+            for (QWidget* w : neueFenster())
+                offen << w->objectName();
+            if (QWidget* m = QApplication::activeModalWidget())
+                offen << QStringLiteral("modal ") + QString::fromLatin1(m->metaObject()->className());
+            return QStringLiteral(" (seen: %1; open: %2)").arg(modal.join(QLatin1Char(',')), offen.join(QLatin1Char(','))).toStdString();
+        }();
         QApplication::processEvents();
         for (QWidget* w : neueFenster()) {
             const QString name = w->objectName();
@@ -473,8 +514,9 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
             else
                 w->close();
         }
-        gesehen << modal;
         EXPECT_TRUE(Bis([&] { return neueFenster().isEmpty(); })) << "a window did not close";
+        bediener.stop();
+        gesehen << modal;
     };
     const auto befehl = [&](const char* name, const char* fenster) {
         oeffne(QString::fromUtf8(name), QString::fromUtf8(fenster), [&, name] { haupt->Befehl(QString::fromUtf8(name)); });
@@ -500,20 +542,34 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     befehl("mnuSucheKombi", "frmSuchForm");
     befehl("mnuHelpAbout", "frmSplash");
     befehl("Config", "frmOptions");
-    befehl("mnuHelpTagesTipp", "");
+    // A tip: its headline, its text and its picture, apart by \x01.
+    DB().TitelDB.Execute(
+        "INSERT INTO tblTips (\"1031_TipTexte\", \"1033_TipTexte\") VALUES (?, ?)",
+        {std::string("Alles auf einmal suchen\x01" "Mit Strg+K suchen Sie in allen Feldern zugleich. Eine gespeicherte "
+                     "Suche lässt sich im Player als Quelle wählen.\x01" "tip1"),
+         std::string("Search everything at once\x01" "Ctrl+K searches all fields at once. A saved search can be picked "
+                     "as the player's source.\x01" "tip1")});
+    befehl("mnuHelpTagesTipp", "dlgTipps");
     befehl("mnuHelpContents", "HilfeFenster");
+    befehl("mnuHelpTutorial", "");
     befehl("mnuEditLPWChange", "");
+
+    // A collection list that holds titles already, so that adding to it asks first.
+    const qint64 sammel = listen::ListenDaten(DB().TitelDB).NeueListe();
+    grids::TrageInListeEin(DB().TitelDB, sammel, {1, 2}, false);
 
     // The windows a title list opens for its selected titles.
     QMdiSubWindow* liste = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
     ASSERT_NE(liste, nullptr);
     auto* titel = qobject_cast<frmTitelliste*>(liste->widget());
     ASSERT_NE(titel, nullptr);
-    const auto knopf = [&](const char* key, const char* fenster) {
+    const auto knopf = [&](const char* key, const char* fenster, const std::function<void()>& vorher = {}) {
         oeffne(QStringLiteral("liste-") + QString::fromUtf8(key), QString::fromUtf8(fenster), [&, key] {
             haupt->MdiArea()->setActiveSubWindow(liste);
             titel->Gitter()->Auswahl().SetzeListe({3, 4, 5});
             titel->SLTimer_Timer();
+            if (vorher)
+                vorher();
             titel->Toolbar_ButtonClick(QString::fromUtf8(key));
         });
     };
@@ -522,7 +578,62 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     knopf("TitelBearbeiten", "frmTitelBearbeiten");
     knopf("Info", "frmListenAnalyse");
     knopf("Splitten", "frmDateinameSplit");
+    knopf("TitelCopy", "frmAktionenAnzeigen");
+    knopf("Taggen", "frmAktionenAnzeigen");
+    // Search and replace in a column, from the popup of its header.
+    oeffne(QStringLiteral("liste-Ersetzen"), QStringLiteral("frmSuchenErsetzen"), [&] {
+        haupt->MdiArea()->setActiveSubWindow(liste);
+        QTimer popup;
+        QObject::connect(&popup, &QTimer::timeout, [&] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m || !m->isVisible())
+                return;
+            popup.stop();
+            m->close();
+            haupt->Aktion(QStringLiteral("mnuSammelPopsErsetzen"))->trigger();
+        });
+        popup.start(20);
+        QHeaderView* kopf = titel->Gitter()->horizontalHeader();
+        const QPoint p(kopf->sectionViewportPosition(1) + kopf->sectionSize(1) / 2, 8);
+        QTest::mouseMove(kopf->viewport(), p);
+        QTest::mouseClick(kopf->viewport(), Qt::RightButton, Qt::NoModifier, p);
+        EXPECT_TRUE(Bis([&] { return !popup.isActive(); })) << "no popup on the column header";
+    });
+    // Into the collection list, which holds titles: add or replace?
+    knopf("InListeEintragen", "QMessageBox", [&] {
+        QComboBox* listen = titel->Combo();
+        listen->setCurrentIndex(listen->findData(sammel));
+    });
     liste->close();
+
+    // The collection list of its own.
+    oeffne(QStringLiteral("sammelliste"), QStringLiteral("frmSammelListe"), [&] { ListenModul::ZeigeSammelListe(sammel); });
+
+    // The dialogs the program opens on its own: the delete-password prompts, the database update,
+    // the first-start notice and the player's progress window. The update is held before it
+    // touches the data.
+    const auto direkt = [&](const char* was, const char* name, const std::function<QWidget*()>& mach) {
+        oeffne(QString::fromUtf8(was), QString::fromUtf8(name), [&] {
+            QWidget* d = mach();
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->show();
+        });
+    };
+    direkt("frmLoeschPW", "frmLöschPW", [&] { return new frmLoeschPW(haupt); });
+    direkt("frmAendereLoeschPW", "frmÄndereLöschPW", [&] { return new frmAendereLoeschPW(haupt); });
+    direkt("frmAendereLoeschPW-neu", "frmÄndereLöschPW", [&] { return new frmAendereLoeschPW(haupt, true); });
+    direkt("frmPWEingabe", "frmPWEingabe", [&] { return new frmPWEingabe(haupt); });
+    direkt("frmUpdate", "frmUpdate", [&] {
+        auto* d = new frmUpdate(haupt);
+        d->Timer1()->stop();
+        return d;
+    });
+    direkt("frmMixerErstStartInfo", "frmMixerErstStartInfo", [&] { return new frmMixerErstStartInfo(haupt); });
+    direkt("frmVerlaufAnzeigen", "frmVerlaufAnzeigen", [&] {
+        auto* v = new frmVerlaufAnzeigen;
+        v->LabelString(QStringLiteral("Pool"));
+        return v;
+    });
 
     // The play-log window's legend.
     QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
@@ -531,12 +642,85 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     ASSERT_TRUE(statistik && Bis([&] { return statistik->Geoeffnet(); }));
     oeffne(QStringLiteral("legende"), QStringLiteral("frmVorrangFarben"),
            [&] { statistik->Werkzeug(QStringLiteral("Legende")); });
+    // A colour of the legend, picked by a click on its field. The legend closed above is gone
+    // first, as it is for a user once the program has handled its closing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    statistik->Werkzeug(QStringLiteral("Legende"));
+    QPointer<QWidget> legende;
+    ASSERT_TRUE(Bis([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVorrangFarben") && w->isVisible())
+                legende = w;
+        return legende && !X().Rahmen(legende->winId()).isEmpty();
+    }));
+    oeffne(QStringLiteral("legende-farbe"), QStringLiteral("QColorDialog"), [&] {
+        QWidget* feld = legende->findChild<QWidget*>(QStringLiteral("picVrng"));
+        ASSERT_NE(feld, nullptr);
+        QTest::mouseClick(feld, Qt::LeftButton);
+    });
+    if (legende)
+        legende->close();
     log->close();
 
     // The data care commands ask first; each question is answered by closing it.
     befehl("mnuDBSave", "");
     befehl("mnuDBRestore", "");
     befehl("mnuDBLogListeLöschen", "");
+    befehl("mnuDBaufräumen", "");
+
+    // With a delete password set: the question behind it when the database is to be emptied (the
+    // prompt itself is opened above), and the security question of a forgotten password.
+    LoeschPasswort::Setze(QStringLiteral("geheim"), QStringLiteral("Erstes Haustier?"), QStringLiteral("Minka"));
+    LoeschPasswort::SetzeDialoge({{}, [](QWidget*) { return std::optional<QString>(QStringLiteral("geheim")); }});
+    befehl("mnuDBLeeren", "frmMsgBox");
+    LoeschPasswort::SetzeDialoge({});
+    oeffne(QStringLiteral("frmPWEingabe-vergessen"), QStringLiteral("QInputDialog"), [&] {
+        auto* eingabe = new frmPWEingabe(haupt);
+        eingabe->setAttribute(Qt::WA_DeleteOnClose);
+        eingabe->show();
+        auto* vergessen = eingabe->findChild<QPushButton*>(QStringLiteral("cmdErsatzFrage"));
+        ASSERT_NE(vergessen, nullptr);
+        vergessen->click();
+    });
+
+    // The player window as the toolbar key opens it, streaming from a saved search over titles
+    // whose files are there. Its first start shows the notice about the player's repeat.
+    for (int id = 1; id <= 20; ++id) {
+        const QString datei = Pfad(QStringLiteral("T%1.mp3").arg(id));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        DB().TitelDB.Execute("UPDATE tblTitel SET VollerPfad = ? WHERE TitelID = ?", {datei.toStdString(), id});
+    }
+    DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES ('mit Datei', ?, 1)",
+                         {std::string("state\r\nWHERE tblTitel.TitelID <= 20")});
+    basTools::SetzeOption(21, QString::fromStdString(DB().TitelDB.OpenRecordset(
+        "SELECT MAX(CrossqueryID) FROM tblCrossquery", {}, jet::LockType::ReadOnly)[0].GetValue().AsText()));
+    basTools::SetzeOption(28, 0);
+    oeffne(QStringLiteral("ZumMixer"), QStringLiteral("frmZQFlashPlayer"),
+           [&] { haupt->Befehl(QStringLiteral("ZumMixer")); }, QStringLiteral("frmWinampRepeatWarnung"));
+    // A double click on a title in the player's list edits it in a window of its own.
+    basTools::SetzeOption(28, 1);
+    haupt->Befehl(QStringLiteral("ZumMixer"));
+    QListWidget* folge = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        frmZQFlashPlayer* p = frmZQFlashPlayer::Geladen();
+        folge = p && p->isVisible() ? p->findChild<QListWidget*>(QStringLiteral("Titelliste")) : nullptr;
+        // The list takes input once the player has built its pool.
+        return folge && folge->count() > 0 && folge->isEnabled() && !X().Rahmen(p->winId()).isEmpty();
+    }));
+    oeffne(QStringLiteral("player-titel"), QStringLiteral("frmTitelBearbeiten"), [&] {
+        const QRect zeile = folge->visualItemRect(folge->item(0));
+        // A double click is a click, then the second press.
+        QTest::mouseClick(folge->viewport(), Qt::LeftButton, Qt::NoModifier, zeile.center());
+        QTest::mouseDClick(folge->viewport(), Qt::LeftButton, Qt::NoModifier, zeile.center());
+    });
+    frmZQFlashPlayer::Geladen()->close();
+    ASSERT_TRUE(Bis([] { return frmZQFlashPlayer::Geladen() == nullptr; }));
+
+    // Leaving the program without a backup reminds of one first.
+    befehl("mnuDBEnde", "frmMsgBox");
+
     std::cout << "checked: " << gesehen.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
