@@ -329,7 +329,9 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     PruefeGanz(liste->widget(), QStringLiteral("list restored from maximised"));
     liste->move(haupt->MdiArea()->viewport()->width() - liste->width(),
                 haupt->MdiArea()->viewport()->height() - liste->height());
-    ASSERT_TRUE(hauptGroesse([&] { haupt->resize(760, 480); }, QSize(760, 480)));
+    // With its place given too: a bare resize after the window was maximised lets the window
+    // manager frame it at the screen's corner, one border width outside the area.
+    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 40, 760, 480); }, QSize(760, 480)));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
         << "after the main window got smaller at " << Text(Global(liste)).toStdString();
     Bild(QStringLiteral("liste-hauptfenster-kleiner"));
