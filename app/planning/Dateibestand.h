@@ -5,7 +5,8 @@
 // permissions its change time. A directory changed within the last seconds is not believed,
 // since its times may not yet show a change made in the same clock step. A link is never
 // remembered (its target lives elsewhere). Everything else is asked of the file system anew
-// (DateiDa), on a few threads.
+// (DateiDa), on a few threads. A directory that holds many of a check's paths is read once
+// instead: the regular files it lists are there; every other name is asked as before.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -19,8 +20,9 @@ namespace planung {
 
 class Dateibestand {
 public:
-    // Starts a check: every directory is looked at again, once, when its first path comes.
-    void NeueRunde();
+    // Starts a check of these paths: every directory is looked at again, once, when its first
+    // path comes.
+    void NeueRunde(const std::vector<std::string>& pfade);
     // Answers for pfade[von, bis) into da (1: a regular file exists).
     void Pruefe(const std::vector<std::string>& pfade, std::size_t von, std::size_t bis, std::vector<char>& da);
     // Ends a check: directories that no path of it named are forgotten.
@@ -34,9 +36,14 @@ private:
         dev_t dev = 0;
         ino_t ino = 0;
         timespec mtime{}, ctime{};
+        off_t groesse = 0;
+        std::size_t pfade = 0;  // paths of this check in it
+        bool versucht = false;  // listing tried in this check
+        bool gelistet = false;  // `da` is this check's listing
         std::unordered_set<std::string> da;   // names found in it
     };
     Ordner& Schaue(const std::string& pfad);
+    void Liste(const std::string& name, Ordner& o);
 
     std::unordered_map<std::string, Ordner> ordner_;
 };
