@@ -22,10 +22,10 @@ constexpr off_t kBytesJePfad = 512;
 
 bool Gleich(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-std::string OrdnerVon(const std::string& pfad)
+std::string_view OrdnerVon(std::string_view pfad)
 {
     const auto p = pfad.rfind('/');
-    return p == std::string::npos ? std::string() : pfad.substr(0, p);
+    return p == std::string_view::npos ? std::string_view() : pfad.substr(0, p);
 }
 
 } // namespace
@@ -63,7 +63,13 @@ void Dateibestand::NeueRunde(const std::vector<std::string>& pfade)
         o.gelistet = false;
     }
     for (const std::string& p : pfade)
-        ++ordner_[OrdnerVon(p)].pfade;
+        ++Eintrag(OrdnerVon(p)).second.pfade;
+}
+
+Dateibestand::Ordnerliste::value_type& Dateibestand::Eintrag(std::string_view name)
+{
+    auto it = ordner_.find(name);
+    return it != ordner_.end() ? *it : *ordner_.emplace(std::string(name), Ordner{}).first;
 }
 
 void Dateibestand::EndeRunde()
@@ -72,9 +78,10 @@ void Dateibestand::EndeRunde()
         it = it->second.gesehen ? std::next(it) : ordner_.erase(it);
 }
 
-Dateibestand::Ordner& Dateibestand::Schaue(const std::string& name)
+Dateibestand::Ordner& Dateibestand::Schaue(Ordnerliste::value_type& eintrag)
 {
-    Ordner& o = ordner_[name];
+    const std::string& name = eintrag.first;
+    Ordner& o = eintrag.second;
     if (o.gesehen)
         return o;
     o.gesehen = true;
@@ -124,16 +131,20 @@ void Dateibestand::Pruefe(const std::vector<std::string>& pfade, std::size_t von
 {
     std::vector<std::size_t> fragen;
     std::vector<Ordner*> in(bis - von, nullptr);
+    // A library's titles come folder by folder: the folder of the path before is asked first.
+    Ordnerliste::value_type* zuletzt = nullptr;
     for (std::size_t i = von; i < bis; ++i) {
-        const std::string& pfad = pfade[i];
+        const std::string_view pfad = pfade[i];
         const auto schnitt = pfad.rfind('/');
-        const std::string name = OrdnerVon(pfad);
-        Ordner& o = Schaue(name);
+        const std::string_view name = OrdnerVon(pfad);
+        if (!zuletzt || zuletzt->first != name)
+            zuletzt = &Eintrag(name);
+        Ordner& o = Schaue(*zuletzt);
         in[i - von] = &o;
         if (!o.glaubhaft && !o.versucht && o.stand && o.pfade >= kListeAb &&
             o.groesse <= static_cast<off_t>(o.pfade) * kBytesJePfad)
-            Liste(name, o);
-        if ((o.glaubhaft || o.gelistet) && schnitt != std::string::npos && o.da.count(pfad.substr(schnitt + 1))) {
+            Liste(zuletzt->first, o);
+        if ((o.glaubhaft || o.gelistet) && schnitt != std::string_view::npos && o.da.count(pfad.substr(schnitt + 1))) {
             da[i] = 1;
             continue;
         }

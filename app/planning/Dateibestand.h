@@ -10,8 +10,10 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +31,10 @@ public:
     void EndeRunde();
 
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
     struct Ordner {
         bool gesehen = false;   // looked at in this check
         bool glaubhaft = false; // unchanged since its files were found, and not just changed
@@ -40,12 +46,15 @@ private:
         std::size_t pfade = 0;  // paths of this check in it
         bool versucht = false;  // listing tried in this check
         bool gelistet = false;  // `da` is this check's listing
-        std::unordered_set<std::string> da;   // names found in it
+        std::unordered_set<std::string, TextHash, std::equal_to<>> da;   // names found in it
     };
-    Ordner& Schaue(const std::string& pfad);
+    using Ordnerliste = std::unordered_map<std::string, Ordner, TextHash, std::equal_to<>>;
+    // Looked up by a part of a path, without a copy of it.
+    Ordnerliste::value_type& Eintrag(std::string_view name);
+    Ordner& Schaue(Ordnerliste::value_type& eintrag);
     void Liste(const std::string& name, Ordner& o);
 
-    std::unordered_map<std::string, Ordner> ordner_;
+    Ordnerliste ordner_;
 };
 
 // The file system's answers for the paths pfade[i] of the given indices, on up to four threads.
