@@ -2,7 +2,9 @@
 
 #include "planning/PlanungsUmgebung.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -12,13 +14,18 @@ namespace planung {
 namespace {
 
 constexpr time_t kFrischSekunden = 3;   // a directory changed this recently is asked again
+// A stat costs about as much as listing a few dozen entries: a directory is listed when the
+// check asks for several of its files and it is not much larger than that (about 20 entries per
+// file asked, going by the directory's size).
+constexpr std::size_t kListeAb = 4;
+constexpr off_t kBytesJePfad = 512;
 
 bool Gleich(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-std::string OrdnerVon(const std::string& pfad)
+std::string_view OrdnerVon(std::string_view pfad)
 {
     const auto p = pfad.rfind('/');
-    return p == std::string::npos ? std::string() : pfad.substr(0, p);
+    return p == std::string_view::npos ? std::string_view() : pfad.substr(0, p);
 }
 
 } // namespace
@@ -47,10 +54,22 @@ void PruefeVerteilt(const std::vector<std::string>& pfade, const std::vector<std
         h.join();
 }
 
-void Dateibestand::NeueRunde()
+void Dateibestand::NeueRunde(const std::vector<std::string>& pfade)
 {
-    for (auto& [name, o] : ordner_)
+    for (auto& [name, o] : ordner_) {
         o.gesehen = false;
+        o.pfade = 0;
+        o.versucht = false;
+        o.gelistet = false;
+    }
+    for (const std::string& p : pfade)
+        ++Eintrag(OrdnerVon(p)).second.pfade;
+}
+
+Dateibestand::Ordnerliste::value_type& Dateibestand::Eintrag(std::string_view name)
+{
+    auto it = ordner_.find(name);
+    return it != ordner_.end() ? *it : *ordner_.emplace(std::string(name), Ordner{}).first;
 }
 
 void Dateibestand::EndeRunde()
@@ -59,9 +78,10 @@ void Dateibestand::EndeRunde()
         it = it->second.gesehen ? std::next(it) : ordner_.erase(it);
 }
 
-Dateibestand::Ordner& Dateibestand::Schaue(const std::string& name)
+Dateibestand::Ordner& Dateibestand::Schaue(Ordnerliste::value_type& eintrag)
 {
-    Ordner& o = ordner_[name];
+    const std::string& name = eintrag.first;
+    Ordner& o = eintrag.second;
     if (o.gesehen)
         return o;
     o.gesehen = true;
@@ -71,6 +91,7 @@ Dateibestand::Ordner& Dateibestand::Schaue(const std::string& name)
         o.gesehen = true;
         return o;
     }
+    o.groesse = st.st_size;
     const bool unveraendert = o.stand && o.dev == st.st_dev && o.ino == st.st_ino && Gleich(o.mtime, st.st_mtim) &&
                               Gleich(o.ctime, st.st_ctim);
     if (!unveraendert)
@@ -87,16 +108,43 @@ Dateibestand::Ordner& Dateibestand::Schaue(const std::string& name)
     return o;
 }
 
+void Dateibestand::Liste(const std::string& name, Ordner& o)
+{
+    o.versucht = true;
+    // The files' own stat needs the search right as well; without it every name is asked.
+    if (::access(name.c_str(), R_OK | X_OK) != 0)
+        return;
+    DIR* d = ::opendir(name.c_str());
+    if (!d)
+        return;
+    o.da.clear();
+    o.gelistet = true;
+    // Only what the listing names as a regular file counts: a link, an entry of unknown type, or a
+    // name it lacks (a name spelt otherwise on a case-blind file system) is asked by stat.
+    while (const dirent* e = ::readdir(d))
+        if (e->d_type == DT_REG)
+            o.da.emplace(e->d_name);
+    ::closedir(d);
+}
+
 void Dateibestand::Pruefe(const std::vector<std::string>& pfade, std::size_t von, std::size_t bis, std::vector<char>& da)
 {
     std::vector<std::size_t> fragen;
     std::vector<Ordner*> in(bis - von, nullptr);
+    // A library's titles come folder by folder: the folder of the path before is asked first.
+    Ordnerliste::value_type* zuletzt = nullptr;
     for (std::size_t i = von; i < bis; ++i) {
-        const std::string& pfad = pfade[i];
+        const std::string_view pfad = pfade[i];
         const auto schnitt = pfad.rfind('/');
-        Ordner& o = Schaue(OrdnerVon(pfad));
+        const std::string_view name = OrdnerVon(pfad);
+        if (!zuletzt || zuletzt->first != name)
+            zuletzt = &Eintrag(name);
+        Ordner& o = Schaue(*zuletzt);
         in[i - von] = &o;
-        if (o.glaubhaft && schnitt != std::string::npos && o.da.count(pfad.substr(schnitt + 1))) {
+        if (!o.glaubhaft && !o.versucht && o.stand && o.pfade >= kListeAb &&
+            o.groesse <= static_cast<off_t>(o.pfade) * kBytesJePfad)
+            Liste(zuletzt->first, o);
+        if ((o.glaubhaft || o.gelistet) && schnitt != std::string_view::npos && o.da.count(pfad.substr(schnitt + 1))) {
             da[i] = 1;
             continue;
         }

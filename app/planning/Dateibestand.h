@@ -5,12 +5,15 @@
 // permissions its change time. A directory changed within the last seconds is not believed,
 // since its times may not yet show a change made in the same clock step. A link is never
 // remembered (its target lives elsewhere). Everything else is asked of the file system anew
-// (DateiDa), on a few threads.
+// (DateiDa), on a few threads. A directory that holds many of a check's paths is read once
+// instead: the regular files it lists are there; every other name is asked as before.
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,14 +22,19 @@ namespace planung {
 
 class Dateibestand {
 public:
-    // Starts a check: every directory is looked at again, once, when its first path comes.
-    void NeueRunde();
+    // Starts a check of these paths: every directory is looked at again, once, when its first
+    // path comes.
+    void NeueRunde(const std::vector<std::string>& pfade);
     // Answers for pfade[von, bis) into da (1: a regular file exists).
     void Pruefe(const std::vector<std::string>& pfade, std::size_t von, std::size_t bis, std::vector<char>& da);
     // Ends a check: directories that no path of it named are forgotten.
     void EndeRunde();
 
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
     struct Ordner {
         bool gesehen = false;   // looked at in this check
         bool glaubhaft = false; // unchanged since its files were found, and not just changed
@@ -34,11 +42,19 @@ private:
         dev_t dev = 0;
         ino_t ino = 0;
         timespec mtime{}, ctime{};
-        std::unordered_set<std::string> da;   // names found in it
+        off_t groesse = 0;
+        std::size_t pfade = 0;  // paths of this check in it
+        bool versucht = false;  // listing tried in this check
+        bool gelistet = false;  // `da` is this check's listing
+        std::unordered_set<std::string, TextHash, std::equal_to<>> da;   // names found in it
     };
-    Ordner& Schaue(const std::string& pfad);
+    using Ordnerliste = std::unordered_map<std::string, Ordner, TextHash, std::equal_to<>>;
+    // Looked up by a part of a path, without a copy of it.
+    Ordnerliste::value_type& Eintrag(std::string_view name);
+    Ordner& Schaue(Ordnerliste::value_type& eintrag);
+    void Liste(const std::string& name, Ordner& o);
 
-    std::unordered_map<std::string, Ordner> ordner_;
+    Ordnerliste ordner_;
 };
 
 // The file system's answers for the paths pfade[i] of the given indices, on up to four threads.

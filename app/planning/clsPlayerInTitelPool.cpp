@@ -337,7 +337,7 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
     std::vector<char> da(pfade.size(), 0);
     const bool ausBestand = NurDateisystem(dateiDa_);
     if (ausBestand)
-        bestand_->NeueRunde();
+        bestand_->NeueRunde(pfade);
     for (std::size_t von = 0; von < pfade.size(); von += kPruefBlock) {
         const std::size_t bis = std::min(pfade.size(), von + kPruefBlock);
         if (ausBestand)

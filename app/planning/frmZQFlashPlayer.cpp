@@ -354,6 +354,11 @@ void frmZQFlashPlayer::ErsteAktivierung()
     SendeQuellen();
     schleife_->ErsteAktivierung();
     adminTimer_->start();
+    // The first tick starts the first title: it need not wait out the timer's first interval.
+    QTimer::singleShot(0, this, [this] {
+        if (adminTimer_->isActive())
+            AdminTimer_Timer();
+    });
     warteAufWinAmp_->start();
     if (basTools::Val(Option(27)) == 1)
         TuEsInDenTray(true);

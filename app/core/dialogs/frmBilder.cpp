@@ -67,13 +67,30 @@ frmBilder& frmBilder::Instanz()
 }
 
 frmBilder::frmBilder()
-    : publicCD_(new QFileDialog(this)),
-      orange_(Balken(2000, 5, QColor(255, 196, 120), QColor(236, 134, 32), Qt::Horizontal)),
+    : orange_(Balken(2000, 5, QColor(255, 196, 120), QColor(236, 134, 32), Qt::Horizontal)),
       blau_(Balken(5, 2000, QColor(120, 160, 230), QColor(40, 80, 160), Qt::Vertical)),
       hintergrund_(Hintergrund())
 {
     setObjectName(QStringLiteral("frmBilder"));
-    publicCD_->setObjectName(QStringLiteral("publicCD"));
+    auto* pbLabel = new QLabel(this);
+    pbLabel->setObjectName(QStringLiteral("pbLabel"));
+    auto* lblTBText = new QLabel(QStringLiteral("Daten:"), pbLabel);
+    lblTBText->setObjectName(QStringLiteral("lblTBText"));
+}
+
+QFileDialog* frmBilder::publicCD() const
+{
+    if (!publicCD_) {
+        publicCD_ = new QFileDialog(const_cast<frmBilder*>(this));
+        publicCD_->setObjectName(QStringLiteral("publicCD"));
+    }
+    return publicCD_;
+}
+
+const QMap<QString, QIcon>& frmBilder::iml16x16Icons() const
+{
+    if (!icons_.isEmpty())
+        return icons_;
     const QStyle* s = QApplication::style();
     icons_ = {
         {QStringLiteral("Arbeitsplatz"), s->standardIcon(QStyle::SP_ComputerIcon)},
@@ -84,10 +101,7 @@ frmBilder::frmBilder()
         {QStringLiteral("Diskette"), s->standardIcon(QStyle::SP_DriveFDIcon)},
         {QStringLiteral("Netzlaufwerk"), s->standardIcon(QStyle::SP_DriveNetIcon)},
     };
-    auto* pbLabel = new QLabel(this);
-    pbLabel->setObjectName(QStringLiteral("pbLabel"));
-    auto* lblTBText = new QLabel(QStringLiteral("Daten:"), pbLabel);
-    lblTBText->setObjectName(QStringLiteral("lblTBText"));
+    return icons_;
 }
 
 void frmBilder::MachBalkenKachel(QWidget* ziel) const

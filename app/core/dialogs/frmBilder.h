@@ -18,9 +18,11 @@ public:
     // The one instance, made on first use; never shown.
     static frmBilder& Instanz();
 
-    QFileDialog* publicCD() const { return publicCD_; }
+    // The dialog and the icons are made on first use: most windows that ask this window for a
+    // picture (the player's progress window at the player's start) need neither.
+    QFileDialog* publicCD() const;
     // Keys "Arbeitsplatz", "OrdnerAuf", "OrdnerZu", "CD-Rom", "Festplatte", "Diskette", "Netzlaufwerk".
-    const QMap<QString, QIcon>& iml16x16Icons() const { return icons_; }
+    const QMap<QString, QIcon>& iml16x16Icons() const;
     const QPixmap& imgOrangerBalken() const { return orange_; }  // 2000 x 5 pixels
     const QPixmap& imgBlauerBalken() const { return blau_; }     // 5 x 2000 pixels
 
@@ -41,7 +43,7 @@ public:
 
 private:
     frmBilder();
-    QFileDialog* publicCD_;
-    QMap<QString, QIcon> icons_;
+    mutable QFileDialog* publicCD_ = nullptr;
+    mutable QMap<QString, QIcon> icons_;
     QPixmap orange_, blau_, hintergrund_;
 };

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -256,6 +257,66 @@ TEST_F(TitelPool, TheFileCheckSeesEveryChangeSinceTheLastBuild)
     alt(ordner);
     EXPECT_EQ(pool(), (Titel{"1"}));
     EXPECT_EQ(b.TitelMitSoundFile(), 1);
+    fs::remove_all(wurzel);
+}
+
+// A folder that holds many of a pool's files is read as a whole: what it lists as a regular file
+// is there, and every other kind of entry gets the file system's own answer (a link to a file
+// counts, one to a folder or to nothing does not), also at the next build after changes.
+TEST_F(TitelPool, TheFileCheckOfAFullFolderAnswersAsStatDoes)
+{
+    namespace fs = std::filesystem;
+    const fs::path wurzel = fs::temp_directory_path() / ("pool-voll-" + std::to_string(::getpid()));
+    fs::remove_all(wurzel);
+    const fs::path ordner = wurzel / "a", ziele = wurzel / "ziele";
+    fs::create_directories(ordner);
+    fs::create_directories(ziele / "ordner");
+    std::ofstream((ziele / "z.mp3").string()) << "x";
+    const auto datei = [&](long long id) { return (ordner / (std::to_string(id) + ".mp3")).string(); };
+    const auto lege = [&](long long id) { std::ofstream(datei(id)) << "x"; };
+    Exec("DELETE FROM tblListenTitel; DELETE FROM tblTitel;");
+    for (long long id = 1; id <= 40; ++id) {
+        Fuege(Titel(id, 5, 1));
+        db.Execute("UPDATE tblTitel SET VollerPfad = ? WHERE TitelID = ?", {datei(id), id});
+        if (id > 3)
+            lege(id);
+    }
+    // 1 and 2 missing, 3 a folder; links to a file, to a folder and to nothing; a pipe.
+    fs::create_directory(datei(3));
+    fs::remove(datei(4));
+    fs::create_symlink(ziele / "z.mp3", datei(4));
+    fs::remove(datei(5));
+    fs::create_symlink(ziele / "ordner", datei(5));
+    fs::remove(datei(6));
+    fs::create_symlink(ziele / "weg.mp3", datei(6));
+    fs::remove(datei(7));
+    ASSERT_EQ(::mkfifo(datei(7).c_str(), 0600), 0);
+
+    planung::clsPlayerInPLTitelPool b(db, planung::PoolQuellen::Standard(), &planung::DateiDa);
+    const auto pruefe = [&](const char* wann) {
+        SCOPED_TRACE(wann);
+        ASSERT_TRUE(b.MachFilterSQL(2, ""));
+        std::vector<std::string> erwartet;
+        for (long long id = 1; id <= 40; ++id)
+            if (fs::is_regular_file(datei(id)))
+                erwartet.push_back(std::to_string(id));
+        std::sort(erwartet.begin(), erwartet.end());
+        EXPECT_EQ(Rows("SELECT CAST(TitelID AS TEXT) AS t FROM PLTitelPool ORDER BY t"), erwartet);
+        EXPECT_EQ(b.TitelMitSoundFile(), static_cast<std::int64_t>(erwartet.size()));
+    };
+    pruefe("first build");
+    EXPECT_EQ(b.TitelMitSoundFile(), 34);
+
+    // Files go and come, a file becomes a folder and a folder a file, a link's target goes.
+    fs::remove(datei(10));
+    fs::remove(datei(11));
+    fs::create_directory(datei(11));
+    lege(1);
+    fs::remove(datei(3));
+    lege(3);
+    fs::remove(ziele / "z.mp3");
+    pruefe("after changes");
+    EXPECT_EQ(b.TitelMitSoundFile(), 33);
     fs::remove_all(wurzel);
 }
 
