@@ -149,10 +149,10 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     // that join or leave the pool change, and the rest are still exact copies of tblTitel's rows.
     const bool fortsetzen = suchID != 0 && stand_ && *stand_ == LiesStand() && HatTabelle(db_, tabelle_);
     stand_.reset();
-    if (!fortsetzen)
+    if (!fortsetzen) {
         quelle_.reset();
-    if (!fortsetzen)
         LoeschePoolTabelle(db_, tabelle_);
+    }
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
         return false;
