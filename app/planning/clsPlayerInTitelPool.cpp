@@ -309,13 +309,11 @@ void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
 // in (again, where the last file check took them out: their files are tested anew).
 void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar)
 {
-    std::vector<long long> ziel, vorhanden, weg, neu;
+    std::vector<long long> ziel, weg, neu;
     std::set_difference(titel.begin(), titel.end(), unplanbar.begin(), unplanbar.end(), std::back_inserter(ziel));
     ausgelassen_ = static_cast<std::int64_t>(titel.size() - ziel.size());
-    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY rowid", {},
-                                               jet::LockType::ReadOnly);
-         !rs.Eof(); rs.MoveNext())
-        vorhanden.push_back(rs[0].GetValue().AsInt());
+    // The table is as the last file check left it: nothing was written since.
+    const std::vector<long long>& vorhanden = poolIDs_;
     std::set_difference(vorhanden.begin(), vorhanden.end(), ziel.begin(), ziel.end(), std::back_inserter(weg));
     std::set_difference(ziel.begin(), ziel.end(), vorhanden.begin(), vorhanden.end(), std::back_inserter(neu));
     JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE rowid IN (", weg);
@@ -368,6 +366,8 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
             jet::ThrowEngineError(db_.Handle(), rc, "CheckForSoundFiles");
     }
     std::vector<jet::Value> fehlt;
+    std::vector<long long> bleiben;
+    bleiben.reserve(ids.size());
     std::vector<char> da(pfade.size(), 0);
     const bool ausBestand = NurDateisystem(dateiDa_);
     if (ausBestand)
@@ -383,12 +383,15 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
                 da[i] = dateiDa_ && dateiDa_(pfade[i]);
             if (!da[i])
                 fehlt.emplace_back(ids[i]);
+            else
+                bleiben.push_back(ids[i]);
         }
     }
     if (ausBestand)
         bestand_->EndeRunde();
     const auto n = static_cast<std::int64_t>(ids.size());
     JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE TitelID IN (", fehlt);
+    poolIDs_ = std::move(bleiben);
     mitSoundFile_ = n - static_cast<std::int64_t>(fehlt.size());
     // The pool's recordset is read when someone asks for it (the planning dialog); the player
     // loads its pool through the planner.

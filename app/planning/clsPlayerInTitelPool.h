@@ -94,6 +94,7 @@ private:
     std::unique_ptr<Dateibestand> bestand_;
     std::unique_ptr<PoolQuelle> quelle_;   // the dialog's source rows, while stand_ holds
     std::string quellSchluessel_;
+    std::vector<long long> poolIDs_;   // the pool table's TitelIDs after the last file check, in its order
     std::optional<Stand> stand_;   // after a build that succeeded   // files found by the earlier checks
     jet::Recordset titelRS_;
     bool titelRSFaellig_ = false;   // built, not read yet

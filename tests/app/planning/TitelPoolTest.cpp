@@ -446,3 +446,21 @@ TEST_F(TitelPool, TheDialogsPoolIsTheOneTheLibrarysQueryGives)
     Exec("UPDATE tblTitel SET Def2 = 2, Def3 = 'viel' WHERE TitelID = 5;");
     vergleiche({});
 }
+
+// A title that the last file check took out of a kept pool comes back once its file is there
+// again, and goes again when it is gone, build after build with the same settings.
+TEST_F(TitelPool, AKeptPoolTakesBackATitleWhoseFileReturned)
+{
+    auto b = Neu<clsPlayerInPLTitelPool>();
+    const auto ids = [&] { return Rows("SELECT TitelID FROM PLTitelPool ORDER BY rowid"); };
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "5"}));
+    fehlend->erase(Pfad(4));
+    fehlend->insert(Pfad(2));
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "3", "4", "5"}));
+    fehlend->erase(Pfad(2));
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(b->TitelMitSoundFile(), 5);
+}
