@@ -186,6 +186,11 @@ TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
     const std::vector<planung::PoolTitel> pool = planung::LadePool(db, b->PoolTabelle());
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0].titelID, 5);
+    // Loaded into rows of an earlier pool: the rows of this one only.
+    std::vector<planung::PoolTitel> wieder(3);
+    planung::LadePool(db, b->PoolTabelle(), wieder);
+    ASSERT_EQ(wieder.size(), 1u);
+    EXPECT_EQ(wieder[0].titelID, 5);
 }
 
 // With the file system's own test, files found by an earlier check of the same builder are not
