@@ -32,6 +32,14 @@ jet::Value Spalte(sqlite3_stmt* st, int i)
 // each start.
 std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle, bool* nurIsoZeiten)
 {
+    std::vector<PoolTitel> pool;
+    LadePool(db, tabelle, pool, nurIsoZeiten);
+    return pool;
+}
+
+void LadePool(const jet::Connection& db, const std::string& tabelle, std::vector<PoolTitel>& pool, bool* nurIsoZeiten)
+{
+    pool.clear();
     bool iso = true;
     const std::string t = PoolTabelleName(tabelle);
     sqlite3* h = db.Handle();
@@ -41,7 +49,6 @@ std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& ta
     if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         jet::ThrowEngineError(h, sqlite3_errcode(h), "LadePool");
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> halter(st, sqlite3_finalize);
-    std::vector<PoolTitel> pool;
     {
         // Room for every row at once: a pool of a whole library would otherwise be moved to new
         // memory a dozen times while it grows.
@@ -110,7 +117,6 @@ std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& ta
         jet::ThrowEngineError(h, rc, "LadePool");
     if (nurIsoZeiten)
         *nurIsoZeiten = iso;
-    return pool;
 }
 
 } // namespace planung

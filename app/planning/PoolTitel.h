@@ -27,5 +27,9 @@ struct PoolTitel {
 // `nurIsoZeiten`, when given, tells whether every LetztesAbspiel was stored exactly as
 // "YYYY-MM-DD HH:MM:SS" (or not at all), so that comparing the times read compares the texts.
 std::vector<PoolTitel> LadePool(const jet::Connection& db, const std::string& tabelle, bool* nurIsoZeiten = nullptr);
+// The same into `pool`, whose memory is used again: a window that loads its pool after every
+// change does not ask the system for a whole library's worth of fresh memory each time.
+void LadePool(const jet::Connection& db, const std::string& tabelle, std::vector<PoolTitel>& pool,
+              bool* nurIsoZeiten = nullptr);
 
 } // namespace planung

@@ -8,6 +8,7 @@
 #include "jet/Workgroup.h"
 #include "planning/Dateibestand.h"
 #include "planning/PlanTabellen.h"
+#include "planning/PoolQuelle.h"
 #include "planning/SteuerString.h"
 
 #include <algorithm>
@@ -57,6 +58,15 @@ bool NurDateisystem(const std::function<bool(const std::string&)>& test)
 {
     const auto* f = test.target<bool (*)(const std::string&)>();
     return f && *f == &DateiDa;
+}
+
+// What makes a source's rows: its id, its query and the query's values.
+std::string QuellSchluessel(std::int64_t suchID, const std::string& abfrage, const std::vector<jet::Value>& werte)
+{
+    std::string s = std::to_string(suchID) + '\n' + abfrage;
+    for (const jet::Value& w : werte)
+        s += '\n' + std::to_string(static_cast<int>(w.Type())) + ':' + w.AsText();
+    return s;
 }
 
 std::string Platzhalter(std::size_t n)
@@ -139,13 +149,16 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     // that join or leave the pool change, and the rest are still exact copies of tblTitel's rows.
     const bool fortsetzen = suchID != 0 && stand_ && *stand_ == LiesStand() && HatTabelle(db_, tabelle_);
     stand_.reset();
-    if (!fortsetzen)
+    if (!fortsetzen) {
+        quelle_.reset();
         LoeschePoolTabelle(db_, tabelle_);
+    }
     LoescheTabelle(db_, begleitLog_);
     if (suchID == 0)
         return false;
     // A build that fails leaves no pool table, also where the last one was kept.
     const auto gescheitert = [&] {
+        quelle_.reset();
         if (fortsetzen)
             LoeschePoolTabelle(db_, tabelle_);
         return false;
@@ -191,6 +204,8 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
                 abfrage += " WHERE (" + jet::TranslateCondition(stueck.substr(6)) + ")";
             }
         }
+        const std::string quelle = abfrage;
+        const std::vector<jet::Value> quellWerte = werte;
         const ReglerBedingungen b = ReglerSekSQL(steuer);
         if (!b.Leer()) {
             // A saved search without a condition gets its WHERE from the slider conditions.
@@ -205,16 +220,35 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
         const auto von = FindeOhneGross(abfrage, " FROM ");
         if (von == std::string::npos)
             throw PlanungsFehler(modul_, 2, "FROM");
-        // The one statement that runs the saved condition: it only reads, and yields the ids.
-        // With each id, whether the title can be planned, for a kept pool table.
-        jet::Recordset ids = jet::OpenReadOnly(
-            db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + abfrage.substr(von), werte);
         std::vector<long long> titel, unplanbar;
-        titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
-        for (; !ids.Eof(); ids.MoveNext()) {
-            titel.push_back(ids[0].GetValue().AsInt());
-            if (ids[1].GetValue().AsInt() != 0)
-                unplanbar.push_back(titel.back());
+        // The dialog keeps its source's rows while nothing is written, and runs the slider
+        // conditions on them: a release of a slider then does not read the whole library again.
+        const std::string quellSchluessel = QuellSchluessel(suchID, quelle, quellWerte);
+        if (!(dialog_ && fortsetzen && quelle_ && quellSchluessel_ == quellSchluessel)) {
+            quelle_.reset();
+            if (dialog_) {
+                jet::Recordset rs = jet::OpenReadOnly(
+                    db_, std::string("SELECT ") + PoolQuelle::kSpalten + quelle.substr(von), quellWerte);
+                auto neu = std::make_unique<PoolQuelle>();
+                if (neu->Fuelle(rs)) {
+                    quelle_ = std::move(neu);
+                    quellSchluessel_ = quellSchluessel;
+                }
+            }
+        }
+        if (quelle_) {
+            quelle_->Waehle(b.sql, b.werte, titel, unplanbar);
+        } else {
+            // The one statement that runs the saved condition: it only reads, and yields the ids.
+            // With each id, whether the title can be planned, for a kept pool table.
+            jet::Recordset ids = jet::OpenReadOnly(
+                db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + abfrage.substr(von), werte);
+            titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
+            for (; !ids.Eof(); ids.MoveNext()) {
+                titel.push_back(ids[0].GetValue().AsInt());
+                if (ids[1].GetValue().AsInt() != 0)
+                    unplanbar.push_back(titel.back());
+            }
         }
         if (dialog_)
             titelAnzahl_ = static_cast<std::int64_t>(titel.size());
@@ -275,13 +309,11 @@ void clsTitelPoolBuilder::FuegeEin(const std::vector<long long>& titel)
 // in (again, where the last file check took them out: their files are tested anew).
 void clsTitelPoolBuilder::ErneuerePool(const std::vector<long long>& titel, const std::vector<long long>& unplanbar)
 {
-    std::vector<long long> ziel, vorhanden, weg, neu;
+    std::vector<long long> ziel, weg, neu;
     std::set_difference(titel.begin(), titel.end(), unplanbar.begin(), unplanbar.end(), std::back_inserter(ziel));
     ausgelassen_ = static_cast<std::int64_t>(titel.size() - ziel.size());
-    for (jet::Recordset rs = db_.OpenRecordset("SELECT TitelID FROM " + tabelle_ + " ORDER BY rowid", {},
-                                               jet::LockType::ReadOnly);
-         !rs.Eof(); rs.MoveNext())
-        vorhanden.push_back(rs[0].GetValue().AsInt());
+    // The table is as the last file check left it: nothing was written since.
+    const std::vector<long long>& vorhanden = poolIDs_;
     std::set_difference(vorhanden.begin(), vorhanden.end(), ziel.begin(), ziel.end(), std::back_inserter(weg));
     std::set_difference(ziel.begin(), ziel.end(), vorhanden.begin(), vorhanden.end(), std::back_inserter(neu));
     JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE rowid IN (", weg);
@@ -334,6 +366,8 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
             jet::ThrowEngineError(db_.Handle(), rc, "CheckForSoundFiles");
     }
     std::vector<jet::Value> fehlt;
+    std::vector<long long> bleiben;
+    bleiben.reserve(ids.size());
     std::vector<char> da(pfade.size(), 0);
     const bool ausBestand = NurDateisystem(dateiDa_);
     if (ausBestand)
@@ -349,12 +383,15 @@ void clsTitelPoolBuilder::CheckForSoundFiles()
                 da[i] = dateiDa_ && dateiDa_(pfade[i]);
             if (!da[i])
                 fehlt.emplace_back(ids[i]);
+            else
+                bleiben.push_back(ids[i]);
         }
     }
     if (ausBestand)
         bestand_->EndeRunde();
     const auto n = static_cast<std::int64_t>(ids.size());
     JeBlock(db_, "DELETE FROM " + tabelle_ + " WHERE TitelID IN (", fehlt);
+    poolIDs_ = std::move(bleiben);
     mitSoundFile_ = n - static_cast<std::int64_t>(fehlt.size());
     // The pool's recordset is read when someone asks for it (the planning dialog); the player
     // loads its pool through the planner.

@@ -22,6 +22,7 @@ class DataEnvironment;
 namespace planung {
 
 class Dateibestand;
+class PoolQuelle;
 
 // The texts of the data environment's AlleTitelDaten (all titles with their lookups, no WHERE)
 // and AlleTitelAusListe (the same for one list, its "?" the ListenID).
@@ -91,6 +92,9 @@ private:
     std::string tabelle_, begleitLog_, modul_;
     bool dialog_;
     std::unique_ptr<Dateibestand> bestand_;
+    std::unique_ptr<PoolQuelle> quelle_;   // the dialog's source rows, while stand_ holds
+    std::string quellSchluessel_;
+    std::vector<long long> poolIDs_;   // the pool table's TitelIDs after the last file check, in its order
     std::optional<Stand> stand_;   // after a build that succeeded   // files found by the earlier checks
     jet::Recordset titelRS_;
     bool titelRSFaellig_ = false;   // built, not read yet

@@ -493,7 +493,9 @@ void frmAuswahlAuto::ZeigePoolDaten()
         return;
     }
     // An empty start: the figures are only looked at, nothing stored changes.
-    statistik_->init(LadePool(DB().TitelDB, pool_->PoolTabelle()), "");
+    LadePool(DB().TitelDB, pool_->PoolTabelle(), poolZeilen_);
+    statistik_->init(poolZeilen_, "");
+    poolZeilen_.clear();   // only its memory stays, for the next pool
     const bool vorher = aktualisiert_;
     aktualisiert_ = true;
     txtBPM_[0]->setText(QString::number(statistik_->BPMDelta()));

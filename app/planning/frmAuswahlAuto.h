@@ -6,6 +6,7 @@
 #include "planning/AuswahlAutoRegeln.h"
 #include "planning/PlanungsFehler.h"
 #include "planning/PlanungsUmgebung.h"
+#include "planning/PoolTitel.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -129,6 +130,7 @@ private:
     QStringList strings_;
     std::unique_ptr<planung::clsPlayerInPLTitelPool> pool_;
     std::shared_ptr<planung::clsAuswahlBerechnen> statistik_;
+    std::vector<planung::PoolTitel> poolZeilen_;   // the rows the figures are computed from; empty between
     std::unique_ptr<planung::clsTitelPlanungPlaylist> tp_;
     std::optional<PlanungsMeldung> poolFehler_;
 

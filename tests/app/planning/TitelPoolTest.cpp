@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,11 @@ TEST_F(TitelPool, TitlesWithoutAValidPriorityOrInterpreterAreLeftOut)
     const std::vector<planung::PoolTitel> pool = planung::LadePool(db, b->PoolTabelle());
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0].titelID, 5);
+    // Loaded into rows of an earlier pool: the rows of this one only.
+    std::vector<planung::PoolTitel> wieder(3);
+    planung::LadePool(db, b->PoolTabelle(), wieder);
+    ASSERT_EQ(wieder.size(), 1u);
+    EXPECT_EQ(wieder[0].titelID, 5);
 }
 
 // With the file system's own test, files found by an earlier check of the same builder are not
@@ -405,4 +412,121 @@ TEST_F(TitelPool, AWriteDuringTheFileCheckMakesTheNextPoolNew)
     EXPECT_NE(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");   // copied before
     ASSERT_TRUE(b->MachFilterSQL(2, ""));
     EXPECT_EQ(Wert("SELECT DauerInSeks FROM PLTitelPool WHERE TitelID = 5"), "555");
+}
+
+// The dialog's builder keeps its source's rows from one build to the next and applies the slider
+// and duration conditions to them; every pool it gives, build after build, is the pool the
+// library's own query gives (the player's builder runs that query each time): zeros with and
+// without "mit 0-Werten", empty ratings and durations, single values, duration bounds, a list
+// that holds a title twice, a write that moves a title out, and ratings stored as a fraction or as
+// text, which the kept rows leave to the library's query.
+TEST_F(TitelPool, TheDialogsPoolIsTheOneTheLibrarysQueryGives)
+{
+    Fuege({Titel(6, 5, 4, 100, std::nullopt), Titel(7, 7, 4, 90, 600), Titel(8, 2, 5, 100, 200)});
+    Exec("UPDATE tblTitel SET Def2 = TitelID % 4, Def3 = 10 - TitelID, Def4 = NULL;"
+         "UPDATE tblTitel SET Def2 = NULL WHERE TitelID = 3;"
+         "UPDATE tblTitel SET Vorrang = NULL WHERE TitelID = 7;");
+    using Fuenf = std::array<int, 5>;
+    const auto steuer = [](Fuenf lo, Fuenf hi, Fuenf an, int nullV, int nullD, int laenge = 0, int kurz = 0,
+                           int lang = 0) {
+        std::string s;
+        for (const Fuenf* g : {&lo, &hi, &an})
+            for (int v : *g)
+                s += (s.empty() ? "" : ";") + std::to_string(v);
+        return s + "~" + std::to_string(nullV) + ";" + std::to_string(nullD) + "~1;1;0;1;" + std::to_string(laenge) +
+               ";0;~0;" + std::to_string(kurz) + ";" + std::to_string(lang) + ";10;5";
+    };
+    const Fuenf ganz{1, 1, 1, 1, 1}, oben{10, 10, 10, 10, 10}, nurV{1, 0, 0, 0, 0};
+    const std::vector<std::pair<long long, std::string>> faelle = {
+        {2, ""},
+        {2, steuer({5, 1, 1, 1, 1}, oben, nurV, 0, 0)},
+        {2, steuer(ganz, oben, nurV, 1, 0)},   // the whole range with zeros: no condition
+        {2, steuer(ganz, oben, nurV, 0, 0)},
+        {2, steuer({3, 1, 1, 1, 1}, {3, 10, 10, 10, 10}, nurV, 1, 0)},
+        {2, steuer({3, 1, 1, 1, 1}, {3, 10, 10, 10, 10}, nurV, 0, 0)},
+        {2, steuer(ganz, {10, 2, 10, 10, 10}, {1, 1, 0, 0, 0}, 0, 1)},
+        {2, steuer({1, 1, 5, 1, 1}, {10, 2, 9, 10, 10}, {1, 1, 1, 0, 0}, 0, 0)},
+        {2, steuer(ganz, oben, {1, 0, 0, 1, 0}, 0, 1)},
+        {2, steuer(ganz, oben, {1, 0, 0, 1, 0}, 0, 0)},   // every Def4 empty: no title
+        {2, steuer(ganz, oben, nurV, 1, 0, 1, 150, 500)},
+        {2, steuer(ganz, oben, nurV, 1, 0, 1, 200, 0)},
+        {2, steuer(ganz, oben, nurV, 1, 0, 1, 0, 200)},
+        {1, steuer({3, 1, 1, 1, 1}, oben, nurV, 0, 0)},
+        {1, ""},
+        {-1, ""},
+        {-1, steuer({5, 1, 1, 1, 1}, oben, nurV, 0, 0)},
+        {2, steuer({2, 1, 1, 1, 1}, {8, 10, 10, 10, 10}, nurV, 0, 0)},
+        {2, steuer({2, 1, 1, 1, 1}, {8, 10, 10, 10, 10}, nurV, 0, 0)},
+    };
+    const std::string spalten = "TitelID, TagTitel, DauerInSeks, VollerPfad, BPM, Vorrang, InterpretID, KomponistID, "
+                                "LetztesAbspiel";
+    struct Ergebnis {
+        std::vector<std::string> zeilen;
+        std::int64_t ausgelassen = 0, mitSoundFile = 0;
+    };
+    const auto alle = [&](auto& b, const std::string& tabelle, const std::function<void(std::size_t)>& davor) {
+        std::vector<Ergebnis> e;
+        for (std::size_t i = 0; i < faelle.size(); ++i) {
+            if (davor)
+                davor(i);
+            EXPECT_TRUE(b.MachFilterSQL(faelle[i].first, faelle[i].second)) << i;
+            e.push_back({Rows("SELECT " + spalten + " FROM " + tabelle + " ORDER BY rowid"), b.TitelAusgelassen(),
+                         b.TitelMitSoundFile()});
+        }
+        return e;
+    };
+    const auto vergleiche = [&](const std::function<void(std::size_t)>& davor) {
+        std::vector<Ergebnis> gehalten, frisch;
+        {
+            auto dialog = Neu<clsPlayerInPLTitelPool>();
+            gehalten = alle(*dialog, "PLTitelPool", davor);
+        }
+        {
+            auto spieler = Neu<clsPlayerInTitelPool>();
+            frisch = alle(*spieler, "TitelPool", davor);
+        }
+        for (std::size_t i = 0; i < faelle.size(); ++i) {
+            SCOPED_TRACE(std::to_string(faelle[i].first) + " " + faelle[i].second);
+            EXPECT_EQ(gehalten[i].zeilen, frisch[i].zeilen);
+            EXPECT_EQ(gehalten[i].ausgelassen, frisch[i].ausgelassen);
+            EXPECT_EQ(gehalten[i].mitSoundFile, frisch[i].mitSoundFile);
+        }
+        return gehalten;
+    };
+    const auto ohne = vergleiche({});
+    EXPECT_TRUE(ohne[9].zeilen.empty());
+    EXPECT_EQ(ohne[1].zeilen.size(), 3u);   // 3, 5 and 6 (7 has no priority, 4 no file)
+
+    // A write between the last two builds, of the same source and settings, that moves title 8
+    // out of their range.
+    const auto mitSchreiben = vergleiche([&](std::size_t i) {
+        if (i == 0)
+            Exec("UPDATE tblTitel SET Vorrang = 2 WHERE TitelID = 8");
+        if (i + 1 == faelle.size())
+            Exec("UPDATE tblTitel SET Vorrang = 9 WHERE TitelID = 8");
+    });
+    EXPECT_EQ(mitSchreiben.back().zeilen.size() + 1, ohne.back().zeilen.size());
+
+    Exec("UPDATE tblTitel SET Def2 = 2.5 WHERE TitelID = 5; UPDATE tblTitel SET Vorrang = 2 WHERE TitelID = 8;");
+    vergleiche({});
+    Exec("UPDATE tblTitel SET Def2 = 2, Def3 = 'viel' WHERE TitelID = 5;");
+    vergleiche({});
+}
+
+// A title that the last file check took out of a kept pool comes back once its file is there
+// again, and goes again when it is gone, build after build with the same settings.
+TEST_F(TitelPool, AKeptPoolTakesBackATitleWhoseFileReturned)
+{
+    auto b = Neu<clsPlayerInPLTitelPool>();
+    const auto ids = [&] { return Rows("SELECT TitelID FROM PLTitelPool ORDER BY rowid"); };
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "5"}));
+    fehlend->erase(Pfad(4));
+    fehlend->insert(Pfad(2));
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "3", "4", "5"}));
+    fehlend->erase(Pfad(2));
+    ASSERT_TRUE(b->MachFilterSQL(2, ""));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(b->TitelMitSoundFile(), 5);
 }
