@@ -11,7 +11,7 @@ PACKAGES=(
   mpv xvfb xauth openbox xdotool trayer x11-utils util-linux
   ffmpeg sox lame vorbis-tools python3-mutagen
   libxcb-xkb-dev qt6-translations-l10n desktop-file-utils hyperfine
-  fonts-dejavu-core tzdata
+  fonts-dejavu-core tzdata locales
 )
 
 missing=()

@@ -128,25 +128,33 @@ void HalteImBereich(QWidget* fenster)
         w->move(neu.topLeft());
 }
 
-Waechter::Waechter(QMdiArea* flaeche) : QObject(flaeche), flaeche_(flaeche)
+Waechter::Waechter(QMdiArea* flaeche) : QObject(flaeche), flaeche_(flaeche), sicht_(flaeche->viewport())
 {
-    flaeche->viewport()->installEventFilter(this);
+    sicht_->installEventFilter(this);
     for (QMdiSubWindow* r : flaeche->subWindowList())
         r->installEventFilter(this);
-    letzteGroesse_ = flaeche->viewport()->size();
+    letzteGroesse_ = sicht_->size();
+}
+
+// Asks nothing of the area: when no owner deleted the watcher first, the area is being destroyed.
+// Filters on the child frames go with the watcher by themselves.
+Waechter::~Waechter()
+{
+    if (sicht_)
+        sicht_->removeEventFilter(this);
 }
 
 bool Waechter::eventFilter(QObject* o, QEvent* e)
 {
-    if (!flaeche_)
+    if (!flaeche_ || !sicht_)
         return false;
-    if (o == flaeche_->viewport()) {
+    if (o == sicht_) {
         // A frame is made with the area as its parent, so it is whole only once it is polished.
         if (e->type() == QEvent::ChildPolished) {
             if (auto* r = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()))
                 r->installEventFilter(this);
         } else if (e->type() == QEvent::Resize) {
-            const QSize neu = flaeche_->viewport()->size();
+            const QSize neu = sicht_->size();
             const bool kleiner = neu.width() < letzteGroesse_.width() || neu.height() < letzteGroesse_.height();
             letzteGroesse_ = neu;
             // After the area has laid itself out anew.

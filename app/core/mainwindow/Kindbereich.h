@@ -30,10 +30,12 @@ void HalteImBereich(QWidget* fenster);
 
 // Watches the main window's child area: a child window is brought inside when it opens, when it
 // is restored from maximised or placed by the program, and every child window when the area gets
-// smaller.
+// smaller. The owner of the area deletes the watcher before the area goes: the viewport's last
+// events come while the area is already half destroyed.
 class Waechter : public QObject {
 public:
     explicit Waechter(QMdiArea* flaeche);
+    ~Waechter() override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -43,6 +45,7 @@ private:
     void AlleEinpassen();
 
     QPointer<QMdiArea> flaeche_;
+    QPointer<QWidget> sicht_;   // the area's viewport, told apart without asking the area
     QSize letzteGroesse_;
 };
 

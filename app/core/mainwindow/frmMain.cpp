@@ -84,7 +84,7 @@ frmMain::frmMain(QWidget* parent)
     // fixed-size window opened over it maximised, nor loses its own state to it.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     // The child area shows no scroll bars: a child window keeps whole inside it.
-    new Kindbereich::Waechter(mdi_);
+    kindwaechter_ = new Kindbereich::Waechter(mdi_);
     new Kindbereich::Fensterwaechter(this);
     setCentralWidget(mdi_);
     BaueBilder();
@@ -123,6 +123,7 @@ frmMain::frmMain(QWidget* parent)
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(this);
+    delete kindwaechter_;
     basGlobal::HauptfensterGeladen = false;
     if (g_instanz == this)
         g_instanz = nullptr;

@@ -155,6 +155,7 @@ private:
 
     QStringList texte_;
     QMdiArea* mdi_;
+    QObject* kindwaechter_ = nullptr;   // goes before the child area does
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

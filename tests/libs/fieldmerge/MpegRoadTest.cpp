@@ -414,25 +414,28 @@ TEST_F(MpegRoad, CompressedAndUnsynchronisedFramesTakeBoundedMemory)
         f[9] = flags;
         return f;
     };
-    constexpr size_t kHuge = 16u << 20;
-    const Bytes huge = Bytes(1, '\0') + Bytes(kHuge, 'a');
-    const Bytes packedHuge = deflate(huge);
-    const Bytes cover = Bytes("\0image/jpeg\0\3\0", 14) + Bytes(kHuge, 'b');
-    const Bytes packedCover = deflate(cover);
+    // Frames large enough that inflating them shows as hundreds of MB, far above what a sound
+    // reading takes under any allocator (sanitizers included); the exact figures are benchmarks'.
+    constexpr size_t kHuge = 64u << 20;
+    constexpr long kGrenzeKB = 64l << 10;
+    // Only the packed bodies are kept: the test's own memory stays small.
+    const size_t hugeSize = 1 + kHuge, coverSize = 14 + kHuge;
+    const Bytes packedHuge = deflate(Bytes(1, '\0') + Bytes(kHuge, 'a'));
+    const Bytes packedCover = deflate(Bytes("\0image/jpeg\0\3\0", 14) + Bytes(kHuge, 'b'));
     const Bytes album23 = Bytes(1, '\0') + "Album", album24 = Bytes(1, '\3') + "Album";
     const Bytes composer24 = Bytes(1, '\3') + Bytes(3u << 19, 'c');   // 1.5 MB
     struct Case {
         const char* what;
         Bytes tag;
     } cases[] = {
-        {"2.3", id3v2Tag(3, frame23("TIT2", be32(huge.size()) + packedHuge, '\x80') + frame23("TPE1", Bytes(1, '\0') + "Band", 0) +
+        {"2.3", id3v2Tag(3, frame23("TIT2", be32(hugeSize) + packedHuge, '\x80') + frame23("TPE1", Bytes(1, '\0') + "Band", 0) +
                                 frame23("TALB", be32(album23.size()) + deflate(album23), '\x80') +
-                                frame23("APIC", be32(cover.size()) + packedCover, '\x80') + Bytes(200, '\0'))},
-        {"2.4", id3v2Tag(4, frame24("TIT2", syncsafe(uint32_t(huge.size())) + packedHuge, '\x09') +
+                                frame23("APIC", be32(coverSize) + packedCover, '\x80') + Bytes(200, '\0'))},
+        {"2.4", id3v2Tag(4, frame24("TIT2", syncsafe(uint32_t(hugeSize)) + packedHuge, '\x09') +
                                 frame24("TPE1", Bytes(1, '\3') + "Band", 0) +
                                 frame24("TALB", syncsafe(uint32_t(album24.size())) + deflate(album24), '\x09') +
                                 frame24("TCOM", composer24, '\x02') +
-                                frame24("APIC", syncsafe(uint32_t(cover.size())) + packedCover, '\x09') + Bytes(200, '\0'))},
+                                frame24("APIC", syncsafe(uint32_t(coverSize)) + packedCover, '\x09') + Bytes(200, '\0'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,7 +466,7 @@ TEST_F(MpegRoad, CompressedAndUnsynchronisedFramesTakeBoundedMemory)
                              ok, leser.Titel().size(), leser.Titel().c_str(), leser.Interpret().c_str(),
                              leser.Album().c_str(), leser.Komponist().size(), mehrKB);
                 std::_Exit(ok && leser.Titel() == "v1" && leser.Interpret() == "Band" && leser.Album() == "Album" &&
-                                   leser.Komponist().empty() && mehrKB < (8 << 10)
+                                   leser.Komponist().empty() && mehrKB < kGrenzeKB
                                ? 0
                                : 1);
             },

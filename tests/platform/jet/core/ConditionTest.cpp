@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "support/Systemlocale.h"
 
 #include "jet/Condition.h"
 
@@ -381,10 +382,7 @@ TEST(Condition, NumbersInARefusalDoNotFollowTheNumericLocale)
 {
     TempDir dir;
     // A German numeric locale of the test's own, made from the system's locale sources.
-    const std::string orte = dir.File("locales");
-    fs::create_directories(orte);
-    ASSERT_EQ(std::system(("localedef -i de_DE -f UTF-8 '" + orte + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()), 0);
-    ::setenv("LOCPATH", orte.c_str(), 1);
+    ASSERT_EQ(testsupport::BaueSystemlocale(dir.File("locales"), "de_DE"), "");
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
