@@ -1,5 +1,8 @@
+#include "Lieferung.h"
 #include "Pflegeumgebung.h"
 
+#include "core/upkeep/Komprimierung.h"
+#include "core/upkeep/Migration.h"
 #include "core/upkeep/Startpflege.h"
 #include "core/basGlobal.h"
 
@@ -155,6 +158,39 @@ TEST_F(PflegeTest, OggPicturesLeaveStoredCommentsOnceAtTheNextStart)
     Neustart();
     EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel WHERE VollerPfad = '/m/d.ogg'"), "COVERART=Zz");
 }
+
+// The clean-up stays done when the window settings go: a comment that the user typed since is
+// the user's own, even when it looks like a picture field.
+struct Tuer {
+    const char* name;
+    bool migration;
+};
+void PrintTo(const Tuer& t, std::ostream* os) { *os << t.name; }
+
+class BildfelderEinmal : public PflegeTest, public ::testing::WithParamInterface<Tuer> {};
+
+TEST_P(BildfelderEinmal, ACommentTypedAfterTheCleanUpStays)
+{
+    pflege::Lieferung lieferung;
+    TitelDB().Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', '/m/a.ogg', ?)",
+                      {std::string("COMMENT=x;METADATA_BLOCK_PICTURE=AAAQ")});
+    Neustart();
+    ASSERT_EQ(Text("SELECT TagKommentar FROM tblTitel"), "COMMENT=x");
+    Sql("UPDATE tblTitel SET TagKommentar = 'COVERART=my own note'");
+    if (GetParam().migration) {
+        lieferung.Lege();
+        const Migration::Ergebnis e = Migration::Updaten();
+        ASSERT_TRUE(e.erfolg) << e.fehler.toStdString();
+    } else {
+        Komprimierung::mnuDBUserdatenLoeschen();
+    }
+    Neustart();
+    EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel"), "COVERART=my own note");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tueren, BildfelderEinmal,
+                         ::testing::Values(Tuer{"UserSettingsDeleted", false}, Tuer{"UpdateMigration", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The plan the engine picks for `sql`, one line per step.
 std::vector<std::string> Plan(sqlite3* db, const std::string& sql)
