@@ -7,6 +7,7 @@
 #include "planning/PlanTabellen.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,12 @@ constexpr const char* kOhneTagTitelIndex =
     "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
     "WHERE TagTitel IS NULL OR TagTitel = ''";
 
-// The settings-store key that tells that the picture fields were cut out of stored comments.
-const QString kBildfelderEntfernt = QStringLiteral("Startpflege.BildfelderEntfernt");
+// That the picture fields were cut out of stored comments is a line of the main settings row,
+// after the option lines: deleting the user settings (Ctrl+U), the update migration and the
+// emptying keep that row. A run that starts again would cut what users typed since.
+constexpr int kZeileBildfelderEntfernt = 30;
+// Where the first version of the clean-up kept it: a row of its own, which Ctrl+U deleted.
+const QString kBildfelderEntferntAlt = QStringLiteral("Startpflege.BildfelderEntfernt");
 
 // The items of a comment the Ogg reader appended, without the picture fields; nothing when the
 // comment has none.
@@ -187,8 +192,12 @@ void EntferneBildfelderAusKommentaren()
 {
     jet::Connection& c = Titel();
     try {
-        if (basTools::HoleFormWert(kBildfelderEntfernt, -1, QStringLiteral("~")) == QLatin1String("1"))
+        if (basTools::HoleOption(kZeileBildfelderEntfernt) == QLatin1String("1"))
             return;
+        if (basTools::HoleFormWert(kBildfelderEntferntAlt, -1, QStringLiteral("~")) == QLatin1String("1")) {
+            basTools::SetzeOption(kZeileBildfelderEntfernt, QStringLiteral("1"));
+            return;
+        }
         // The ids first: the comments themselves can be hundreds of KB each.
         std::vector<std::int64_t> ids;
         for (jet::Recordset rs = c.OpenRecordset(
@@ -207,12 +216,15 @@ void EntferneBildfelderAusKommentaren()
                 if (auto neu = OhneBildfelder(rs.Fields(0).GetValue().AsText()))
                     c.Execute("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID = ?", {*neu, id});
             }
+            // In the same transaction: cut and marked as done, or neither.
+            basTools::SetzeOption(kZeileBildfelderEntfernt, QStringLiteral("1"));
+            if (basTools::HoleOption(kZeileBildfelderEntfernt) != QLatin1String("1"))
+                throw std::runtime_error("the clean-up could not be marked as done");
             c.CommitTrans();
         } catch (...) {
             c.RollbackTrans();
             throw;
         }
-        basTools::SetzeFormWert(kBildfelderEntfernt, QStringLiteral("1"));
     } catch (...) {
         // Tried again at the next start; the titles are as they were.
     }
