@@ -4,7 +4,12 @@
 #include "core/upkeep/Komprimierung.h"
 #include "core/upkeep/Migration.h"
 #include "core/upkeep/Startpflege.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/basGlobal.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 
 #include <sqlite3.h>
 
@@ -157,6 +162,37 @@ TEST_F(PflegeTest, OggPicturesLeaveStoredCommentsOnceAtTheNextStart)
     Sql("UPDATE tblTitel SET TagKommentar = 'COVERART=Zz' WHERE VollerPfad = '/m/d.ogg'");
     Neustart();
     EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel WHERE VollerPfad = '/m/d.ogg'"), "COVERART=Zz");
+}
+
+// The clean-up can take a while on a large library: the start shows it in the progress window,
+// in the user's language, and closes the window when it is done; a later start shows nothing.
+TEST_F(PflegeTest, TheCommentCleanUpShowsItsProgress)
+{
+    struct Wache : QObject {
+        std::vector<QString> texte;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmVerlaufAnzeigen")) {
+                const auto* l = o->findChild<QLabel*>(QStringLiteral("Label1"));
+                texte.push_back(l ? l->text() : QString());
+            }
+            return false;
+        }
+    } wache;
+    for (const char* pfad : {"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"})
+        TitelDB().Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', ?, ?)",
+                          {std::string(pfad), "COMMENT=x;METADATA_BLOCK_PICTURE=" + std::string(300000, 'A')});
+    qApp->installEventFilter(&wache);
+    Neustart();
+    ASSERT_EQ(wache.texte.size(), 1u);
+    EXPECT_EQ(wache.texte[0], Sprachtexte::Text(QStringLiteral("Startablauf"), 7, QString()));
+    EXPECT_FALSE(wache.texte[0].isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmVerlaufAnzeigen") && w->isVisible());
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE TagKommentar = 'COMMENT=x'"), 3);
+    Neustart();
+    qApp->removeEventFilter(&wache);
+    EXPECT_EQ(wache.texte.size(), 1u);
 }
 
 // The clean-up stays done when the window settings go: a comment that the user typed since is
