@@ -10,6 +10,11 @@
 //   playing (mpv reports the playback's start), at most 1.5 s after the player window.
 // - The first start of a day (compaction due): at most 1.5 x a bare sqlcipher_export of the same
 //   file, measured in the same run from a cold page cache.
+// - The first start after the upgrade on a library scanned by an earlier version, whose Ogg
+//   comments hold their covers' picture fields: the one-time clean-up that cuts them out, timed
+//   alone on a fresh copy from a cold page cache, at most 1.5 x a bare SQL pass that cuts the same
+//   items from the same rows of another such copy; and that start as the user waits for it, with
+//   whether the progress window showed. Every other start runs on a copy where it is done.
 // - Growth: each road at most 4.5 x from 50,000 to 200,000 titles.
 // The log clean-up at start is off, so that the log keeps its million rows from run to run.
 #include "Benchdaten.h"
@@ -40,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +54,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -127,6 +134,7 @@ public:
         typ_ = Atom("_NET_WM_WINDOW_TYPE");
         normal_ = Atom("_NET_WM_WINDOW_TYPE_NORMAL");
         splash_ = Atom("_NET_WM_WINDOW_TYPE_SPLASH");
+        utility_ = Atom("_NET_WM_WINDOW_TYPE_UTILITY");
         xcb_flush(c_);
     }
     ~Fensterwache() { xcb_disconnect(c_); }
@@ -137,7 +145,12 @@ public:
         xcb_flush(c_);
         while (xcb_generic_event_t* e = xcb_poll_for_event(c_))
             free(e);
+        werkzeug_ = false;
     }
+
+    // Whether a tool window (as the progress window is) was mapped since Leere, up to the
+    // window that Warte waited for.
+    bool WerkzeugfensterGesehen() const { return werkzeug_; }
 
     // The moment a window of the normal type titled `titel` was mapped; none when `kind` ended
     // or `sekunden` passed first.
@@ -152,7 +165,9 @@ public:
                 const bool map = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
                 const xcb_window_t w = map ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
                 free(e);
-                if (map && Normal(w) && Titel(w) == titel)
+                if (map && Werkzeug(w))
+                    werkzeug_ = true;
+                else if (map && Normal(w) && Titel(w) == titel)
                     return jetzt;
             }
             if (xcb_connection_has_error(c_))
@@ -198,16 +213,36 @@ private:
             }
         }
         normal = normal && !splash;
-        if (std::getenv("BENCH_START_ZEIGE") && r)
-            std::fprintf(stderr, "map 0x%x: %d types, first %s\n", w, xcb_get_property_value_length(r) / 4,
+        if (std::getenv("BENCH_START_ZEIGE") && r) {
+            std::fprintf(stderr, "map 0x%x: %d types, first %s:", w, xcb_get_property_value_length(r) / 4,
                          normal ? "normal" : "other");
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                std::fprintf(stderr, " %u", static_cast<const xcb_atom_t*>(xcb_get_property_value(r))[i]);
+            std::fprintf(stderr, " (utility %u)\n", utility_);
+        }
         free(r);
         return normal;
     }
 
+    // Qt lists NORMAL after a tool window's own type too.
+    bool Werkzeug(xcb_window_t w)
+    {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, typ_, XCB_ATOM_ATOM, 0, 16), nullptr);
+        bool werkzeug = false;
+        if (r) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                werkzeug = werkzeug || a[i] == utility_;
+        }
+        free(r);
+        return werkzeug;
+    }
+
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t name_ = 0, typ_ = 0, normal_ = 0, splash_ = 0;
+    xcb_atom_t name_ = 0, typ_ = 0, normal_ = 0, splash_ = 0, utility_ = 0;
+    bool werkzeug_ = false;
 };
 
 // mpv's own report that the first title plays: the player program is a wrapper that runs mpv
@@ -285,14 +320,24 @@ private:
     int fd_ = -1;
 };
 
+// What the start finds done of the work a start does once per database.
+enum class Stand {
+    Gepflegt,     // as an earlier start of this version leaves the library
+    NeueVersion,  // the first start of this version: nothing of it done
+    AltGescannt,  // a library scanned by an earlier version, its comments not yet cleaned up
+};
+
 // The user folder's database with the options a start reads; `verdichtetAm` dates the last compaction.
 void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QString& verdichtetAm, bool player = false,
-                const fs::path& mpv = {}, bool einmaligOffen = false)
+                const fs::path& mpv = {}, Stand stand = Stand::Gepflegt)
 {
     fs::remove_all(home);
     fs::create_directories(home);
     fs::permissions(home, fs::perms::owner_all);
-    benchdaten::KopiereDatenbank(b, home / "ZQ.mdb");
+    if (stand == Stand::AltGescannt)
+        benchdaten::KopiereDatei(benchdaten::AltGescannteDatenbank(b), home / "ZQ.mdb");
+    else
+        benchdaten::KopiereDatenbank(b, home / "ZQ.mdb");
     DB().TitelDB.Open("Data Source=" + (home / "ZQ.mdb").string() + ";Jet OLEDB:Database Password=" +
                       benchdaten::Schluessel());
     basStart::ConfigInit();
@@ -304,12 +349,14 @@ void BereiteVor(const benchdaten::Bestand& b, const fs::path& home, const QStrin
     if (!mpv.empty())
         basTools::SetzeOption(4, QString::fromStdString(mpv.string()));
     // As an earlier start of this version leaves a database: what a start adds once (the index
-    // of titles without a tag title, the player's PlaylistLog) is there. That first start after
-    // an upgrade is measured apart.
-    if (!einmaligOffen) {
+    // of titles without a tag title, the player's PlaylistLog, the clean-up of stored comments)
+    // is there. That first start after an upgrade is measured apart.
+    if (stand != Stand::NeueVersion) {
         Startpflege::SetzeLeereTagTitel();
         planung::ErzeugePlaylistLogWennNoetig(DB().TitelDB);
     }
+    if (stand == Stand::Gepflegt)
+        Startpflege::EntferneBildfelderAusKommentaren();
     GibDBFrei();
     Verdraenge(home / "ZQ.mdb");
 }
@@ -395,6 +442,102 @@ double MissExport(const fs::path& quelle, const fs::path& ziel)
     return ms;
 }
 
+// The peer of the one-time clean-up: a bare SQL pass over a fresh copy of the same file, from a
+// cold page cache, with the program's cipher settings: the comments of Ogg titles that hold a
+// picture field are read once, the items that begin with a picture key (any case) cut out in
+// memory, and the rest written back in one transaction. Answers the ms and the rows written.
+std::pair<double, long long> MissBlankenDurchgang(const fs::path& quelle, const fs::path& kopie)
+{
+    benchdaten::KopiereDatei(quelle, kopie);
+    Verdraenge(kopie);
+    const auto t0 = Uhr::now();
+    sqlite3* db = jet::OpenDatabaseFile(kopie.string(), benchdaten::Schluessel(), jet::OpenMode::ReadWrite);
+    auto fuehre = [&](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("bare pass: ") + sqlite3_errmsg(db));
+    };
+    auto bild = [](std::string_view teil) {
+        for (std::string_view k : {"METADATA_BLOCK_PICTURE=", "COVERART=", "COVERARTMIME="}) {
+            if (teil.size() < k.size())
+                continue;
+            std::size_t i = 0;
+            while (i < k.size() && std::toupper(static_cast<unsigned char>(teil[i])) == k[i])
+                ++i;
+            if (i == k.size())
+                return true;
+        }
+        return false;
+    };
+    fuehre("BEGIN");
+    std::vector<std::pair<long long, std::string>> neu;
+    sqlite3_stmt* lies = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT TitelID, TagKommentar FROM tblTitel WHERE VollerPfad LIKE '%.ogg' AND "
+                       "(TagKommentar LIKE '%METADATA_BLOCK_PICTURE=%' OR TagKommentar LIKE '%COVERART%')",
+                       -1, &lies, nullptr);
+    while (sqlite3_step(lies) == SQLITE_ROW) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(lies, 1));
+        const std::string_view text(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(lies, 1)));
+        std::string rest;
+        bool weg = false, erstes = true;
+        for (std::size_t von = 0;;) {
+            const std::size_t bis = text.find(';', von);
+            const std::string_view teil = text.substr(von, bis == std::string_view::npos ? bis : bis - von);
+            if (bild(teil)) {
+                weg = true;
+            } else {
+                if (!erstes)
+                    rest += ';';
+                rest += teil;
+                erstes = false;
+            }
+            if (bis == std::string_view::npos)
+                break;
+            von = bis + 1;
+        }
+        if (weg)
+            neu.emplace_back(sqlite3_column_int64(lies, 0), std::move(rest));
+    }
+    sqlite3_finalize(lies);
+    sqlite3_stmt* schreib = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE tblTitel SET TagKommentar = ? WHERE TitelID = ?", -1, &schreib, nullptr);
+    for (const auto& [id, text] : neu) {
+        sqlite3_bind_text(schreib, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(schreib, 2, id);
+        if (sqlite3_step(schreib) != SQLITE_DONE)
+            throw std::runtime_error(std::string("bare pass: ") + sqlite3_errmsg(db));
+        sqlite3_reset(schreib);
+    }
+    sqlite3_finalize(schreib);
+    fuehre("COMMIT");
+    sqlite3_close_v2(db);
+    const double ms = Ms(t0, Uhr::now());
+    fs::remove(kopie);
+    return {ms, static_cast<long long>(neu.size())};
+}
+
+// The program's one-time clean-up alone, on a fresh copy from a cold page cache, from opening
+// the main connection as the start does to its end.
+double MissBereinigung(const fs::path& quelle, const fs::path& home)
+{
+    fs::remove_all(home);
+    fs::create_directories(home);
+    benchdaten::KopiereDatei(quelle, home / "ZQ.mdb");
+    Verdraenge(home / "ZQ.mdb");
+    const auto t0 = Uhr::now();
+    DB().TitelDB.Open("Data Source=" + (home / "ZQ.mdb").string() + ";Jet OLEDB:Database Password=" +
+                      benchdaten::Schluessel());
+    long long geschrieben = -1;
+    Startpflege::EntferneBildfelderAusKommentaren([&](long long erledigt, long long gesamt) {
+        if (erledigt == gesamt)
+            geschrieben = erledigt;
+    });
+    GibDBFrei();
+    const double ms = Ms(t0, Uhr::now());
+    fs::remove_all(home);
+    return geschrieben > 0 ? ms : -1;
+}
+
 double Median(std::vector<double> w)
 {
     std::sort(w.begin(), w.end());
@@ -421,7 +564,7 @@ int main(int argc, char** argv)
     basGlobal::DBBenutzer = QString::fromUtf8(quilvaren::credentials::kDBBenutzer);
     const std::string programm = (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "quilvaren").string();
     const fs::path home = benchdaten::Ordner() / "start-home", laufzeit = benchdaten::Ordner() / "start-runtime";
-    // bench_start [--prepare|--prepare-player|--prepare-day FOLDER] [--titles N ...] [--only start|player|day] [--runs N]
+    // bench_start [--prepare|--prepare-player|--prepare-day|--prepare-old-scan FOLDER] [--titles N ...] [--only start|upgrade|player|day] [--runs N]
     std::vector<long long> groessen;
     std::string nur;
     int laeufe = 3;
@@ -430,6 +573,10 @@ int main(int argc, char** argv)
         if (a == "--prepare-day") {
             BereiteVor({1, 50000, 1000000}, argv[i + 1],
                        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 08:00:00"));
+            return 0;
+        }
+        if (a == "--prepare-old-scan") {
+            BereiteVor({1, 50000, 1000000}, argv[i + 1], basGlobal::JetztAlsText(), false, {}, Stand::AltGescannt);
             return 0;
         }
         if (a == "--prepare" || a == "--prepare-player") {
@@ -527,7 +674,7 @@ int main(int argc, char** argv)
                        1500.0, std::nullopt);
                 if (titel == 50000) {
                     // Once per database: the first start of this version on a database from before.
-                    BereiteVor(b, home, heute, false, {}, true);
+                    BereiteVor(b, home, heute, false, {}, Stand::NeueVersion);
                     const Lauf l = Miss(u, wache);
                     if (l.ms >= 0)
                         benchdaten::DruckeZiel({"first start after an upgrade (tag-title index made), exec to the main "
@@ -539,6 +686,44 @@ int main(int argc, char** argv)
                     benchdaten::DruckeZiel({"peak memory 4 s later (titles and player loaded), 50000 titles", "MB",
                                             kbDanach / 1024.0});
                 }
+            }
+            if (soll("upgrade") && titel == 50000) {
+                // The first start after the upgrade on a library scanned by the version before.
+                const fs::path alt = benchdaten::AltGescannteDatenbank(b);
+                std::vector<double> blank, schritt;
+                long long zeilen = 0;
+                for (int i = 0; i < laeufe; ++i) {
+                    const auto [ms, n] = MissBlankenDurchgang(alt, home.parent_path() / "blank-pass.mdb");
+                    blank.push_back(ms);
+                    zeilen = n;
+                    if (const double s = MissBereinigung(alt, home); s >= 0)
+                        schritt.push_back(s);
+                }
+                std::printf("bare SQL pass cutting the picture fields of %lld Ogg comments (peer), %s: runs %s ms\n",
+                            zeilen, Titel(titel).c_str(), Liste(blank).c_str());
+                std::printf("the program's one-time clean-up of the same, %s: runs %s ms\n", Titel(titel).c_str(),
+                            Liste(schritt).c_str());
+                if (schritt.size() != blank.size()) {
+                    std::fprintf(stderr, "bench_start: a clean-up run failed\n");
+                    status = 1;
+                } else if (!benchdaten::DruckeZiel({"one-time clean-up of stored comments (" + std::to_string(zeilen) +
+                                                        " Ogg comments with pictures), cold, 50000 titles",
+                                                    "ms", Median(schritt), Median(blank), "bare SQL pass", std::nullopt,
+                                                    1.5})) {
+                    status = 1;
+                }
+                BereiteVor(b, home, heute, false, {}, Stand::AltGescannt);
+                const Lauf l = Miss(u, wache);
+                const bool verlauf = wache.WerkzeugfensterGesehen();
+                if (l.ms >= 0) {
+                    benchdaten::DruckeZiel({"first start after the upgrade on a library scanned by the previous version "
+                                            "(clean-up of " + std::to_string(zeilen) + " comments, progress window " +
+                                                (verlauf ? "shown" : "NOT shown") +
+                                                "), exec to the main window beyond the splash, 50000 titles",
+                                            "ms", l.ms - splash, Median(blank), "bare SQL pass"});
+                }
+                if (!verlauf || l.ms < 0)
+                    status = 1;
             }
             if (soll("player")) {
                 benchdaten::TitelDateien(b);
@@ -553,7 +738,7 @@ int main(int argc, char** argv)
                         spiel.push_back(l.spielMs);
                 }
                 if (titel == 50000) {
-                    BereiteVor(b, home, heute, true, mpv.Programm(), true);
+                    BereiteVor(b, home, heute, true, mpv.Programm(), Stand::NeueVersion);
                     const Lauf l = Miss(u, wache, &mpv);
                     if (l.ms >= 0)
                         benchdaten::DruckeZiel({"first start after an upgrade (tag-title index and PlaylistLog made), "

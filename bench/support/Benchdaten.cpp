@@ -399,6 +399,69 @@ fs::path Hauptdatenbank(const Bestand& b)
     return ziel;
 }
 
+// The picture block of an Ogg file's cover as the file holds it: base64 text of a picture of 50
+// to 500 KB (more small than large, as the files' covers are).
+static std::string BildfeldText(const Bestand& b, long long id)
+{
+    std::mt19937_64 g(b.seed * 1000003ULL + static_cast<unsigned long long>(id));
+    const auto bytes = static_cast<std::size_t>(50000 * std::exp(std::uniform_real_distribution<>(0, std::log(10.0))(g)));
+    static const char kZeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes; i += 3) {
+        const std::uint64_t r = g();
+        for (int k = 0; k < 4; ++k)
+            text += kZeichen[(r >> (6 * k)) & 63];
+    }
+    for (std::size_t k = 0; k < (3 - bytes % 3) % 3; ++k)
+        text[text.size() - 1 - k] = '=';
+    return text;
+}
+
+fs::path AltGescannteDatenbank(const Bestand& b)
+{
+    const fs::path ziel = Ordner() / ("zq-" + Bestandsname(b) + "-altscan.mdb");
+    if (fs::exists(ziel))
+        return ziel;
+    const fs::path quelle = Hauptdatenbank(b);
+    PruefePlatz(Ordner(), fs::file_size(quelle) + static_cast<std::uintmax_t>(b.titel) * 12000);
+    const fs::path bau = Baustelle(ziel);
+    fs::copy_file(quelle, bau, fs::copy_options::overwrite_existing);
+    fs::permissions(bau, fs::perms::owner_read | fs::perms::owner_write);
+    std::fprintf(stderr, "bench data: making %s ...\n", ziel.filename().c_str());
+    try {
+        Db db{jet::OpenDatabaseFile(bau.string(), Schluessel(), jet::OpenMode::ReadWrite)};
+        db.Fuehre("PRAGMA synchronous=OFF");
+        db.Fuehre("BEGIN");
+        {
+            // The scan of earlier versions appended each Vorbis comment it did not know, the
+            // picture too, after the comment's other items.
+            Anweisung s(db.h, "UPDATE tblTitel SET TagKommentar = CASE WHEN coalesce(TagKommentar, '') = '' THEN ?1 "
+                              "ELSE TagKommentar || ';' || ?1 END WHERE TitelID = ?2");
+            for (long long id = 1; id <= b.titel; ++id) {
+                const TitelTags t = TagsVon(b, id);
+                if (t.ogg && t.bild != Bild::Keins)
+                    s.Text(1, "METADATA_BLOCK_PICTURE=" + BildfeldText(b, id)).Zahl(2, id).Schritt();
+            }
+        }
+        db.Fuehre("COMMIT");
+        db.Fuehre("PRAGMA synchronous=FULL");
+    } catch (...) {
+        fs::remove(bau);
+        throw;
+    }
+    fs::rename(bau, ziel);
+    return ziel;
+}
+
+void KopiereDatei(const fs::path& quelle, const fs::path& ziel)
+{
+    PruefePlatz(ziel.parent_path(), fs::file_size(quelle));
+    fs::remove(fs::path(ziel.string() + "-journal"));
+    fs::copy_file(quelle, ziel, fs::copy_options::overwrite_existing);
+    fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 void KopiereDatenbank(const Bestand& b, const fs::path& ziel)
 {
     const fs::path quelle = Hauptdatenbank(b);
@@ -463,15 +526,16 @@ std::vector<fs::path> Mp3V24Dateien(unsigned seed, std::size_t anzahl)
 
 std::vector<std::pair<std::string, std::vector<fs::path>>> Mp3LayoutDateien(unsigned seed, std::size_t anzahl)
 {
-    const fs::path ordner = Ordner() / ("mp3layout-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)));
+    // v2: the two layouts with large padding came in.
+    const fs::path ordner = Ordner() / ("mp3layout-s" + Zahl(seed) + "-n" + Zahl(static_cast<long long>(anzahl)) + "-v2");
     std::vector<std::pair<std::string, std::vector<fs::path>>> lagen;
-    for (const char* lage : {"cover-first", "cover-last", "cover-alone", "no-cover", "compressed"})
+    for (const char* lage : {"cover-first", "cover-last", "cover-alone", "no-cover", "compressed", "padding-512k", "padding-2m"})
         lagen.push_back({lage, Mp3Namen(ordner / lage, anzahl)});
     if (fs::exists(ordner / ".fertig"))
         return lagen;
     fs::create_directories(ordner);
-    PruefePlatz(ordner, static_cast<std::uintmax_t>(anzahl) * 5 * 600000);
-    std::fprintf(stderr, "bench data: making %zu MP3 files for each of 5 tag layouts ...\n", anzahl);
+    PruefePlatz(ordner, static_cast<std::uintmax_t>(anzahl) * (5 * 600000 + 200000 + 200000 + (512u << 10) + (2u << 20)));
+    std::fprintf(stderr, "bench data: making %zu MP3 files for each of 7 tag layouts ...\n", anzahl);
     const std::string befehl = std::string("/usr/bin/python3 '") + QUILVAREN_BENCH_SUPPORT_DIR + "/mp3_layouts.py' '" +
                                ordner.string() + "' " + Zahl(seed) + " " + Zahl(static_cast<long long>(anzahl));
     if (std::system(befehl.c_str()) != 0 || !fs::exists(ordner / ".fertig"))

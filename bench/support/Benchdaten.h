@@ -62,6 +62,13 @@ std::filesystem::path Hauptdatenbank(const Bestand& b);
 // A fresh copy of Hauptdatenbank(b) at `ziel` (replaced when present), mode 0600.
 void KopiereDatenbank(const Bestand& b, const std::filesystem::path& ziel);
 
+// Hauptdatenbank(b) as the scan of earlier versions left it: the comment of every Ogg title with
+// a cover also holds the cover's "METADATA_BLOCK_PICTURE=" field (base64 of 50 to 500 KB). Made
+// once per Bestand; the one-time clean-up at start cuts these fields out.
+std::filesystem::path AltGescannteDatenbank(const Bestand& b);
+// A copy of a database file at `ziel` (replaced when present), mode 0600.
+void KopiereDatei(const std::filesystem::path& quelle, const std::filesystem::path& ziel);
+
 // ---- sound files -------------------------------------------------------------------------
 // `anzahl` distinct MP3 files: MPEG-1 Layer III frames of silence (128 kbit/s, 44.1 kHz) of 0.3
 // to 4 MB, an ID3v2.3 tag written by Frametide with title, artist, album, year, genre, comment,
@@ -76,8 +83,8 @@ std::vector<std::filesystem::path> Mp3V24Dateien(unsigned seed, std::size_t anza
 
 // `anzahl` MP3 files for each layout of an ID3v2.3 tag written by mutagen (mp3_layouts.py):
 // "cover-first", "cover-last" (before the padding, as mutagen writes it), "cover-alone",
-// "no-cover" and "compressed" (the title frame compressed); 20 audio bodies of 5 to 20 s, covers
-// of 50 to 500 KB. Made once per (seed, anzahl); returns each layout with its paths, in that order.
+// "no-cover", "compressed" (the title frame compressed), "padding-512k" and "padding-2m" (the
+// texts, then that much padding); 20 audio bodies of 5 to 20 s, covers of 50 to 500 KB. Made once per (seed, anzahl); returns each layout with its paths, in that order.
 std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> Mp3LayoutDateien(unsigned seed,
                                                                                          std::size_t anzahl);
 

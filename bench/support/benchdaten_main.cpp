@@ -1,5 +1,6 @@
-// benchdaten [--seed S] [--titles N] [--log N] [--files]: makes the shared benchmark database
-// (and with --files the titles' sound files) when missing and prints their paths.
+// benchdaten [--seed S] [--titles N] [--log N] [--files] [--old-scan]: makes the shared benchmark
+// database (with --files the titles' sound files, with --old-scan its copy as the scan of earlier
+// versions left it) when missing and prints their paths.
 #include "Benchdaten.h"
 
 #include <cstdio>
@@ -9,11 +10,13 @@
 int main(int argc, char** argv)
 {
     benchdaten::Bestand b;
-    bool dateien = false;
+    bool dateien = false, altScan = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--files") {
             dateien = true;
+        } else if (a == "--old-scan") {
+            altScan = true;
         } else if (i + 1 < argc && a == "--seed") {
             b.seed = static_cast<unsigned>(std::stoul(argv[++i]));
         } else if (i + 1 < argc && a == "--titles") {
@@ -21,7 +24,7 @@ int main(int argc, char** argv)
         } else if (i + 1 < argc && a == "--log") {
             b.logZeilen = std::stoll(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: benchdaten [--seed S] [--titles N] [--log N] [--files]\n");
+            std::fprintf(stderr, "usage: benchdaten [--seed S] [--titles N] [--log N] [--files] [--old-scan]\n");
             return 2;
         }
     }
@@ -29,6 +32,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", benchdaten::Hauptdatenbank(b).c_str());
         if (dateien)
             std::printf("%s\n", benchdaten::TitelDateien(b).c_str());
+        if (altScan)
+            std::printf("%s\n", benchdaten::AltGescannteDatenbank(b).c_str());
     } catch (const benchdaten::KeinPlatz& e) {
         std::fprintf(stderr, "benchdaten: %s\n", e.what());
         return 3;

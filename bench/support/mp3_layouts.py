@@ -7,6 +7,8 @@ reading can be timed layout by layout on otherwise alike files:
   cover-alone    only the cover, then padding
   no-cover       only the texts, then padding
   compressed     the texts, the title frame compressed (zlib, flag 0x80), then padding
+  padding-512k   the texts, then 512 KB of padding (as a tagger leaves room to grow)
+  padding-2m     the texts, then 2 MB of padding
 
   mp3_layouts.py DIR SEED COUNT    writes DIR/<layout>/datei00000.mp3 ... (COUNT files a layout),
                                    then DIR/.fertig
@@ -24,7 +26,8 @@ from pathlib import Path
 
 from mutagen.id3 import APIC, COMM, ID3, TALB, TCOM, TCON, TDRC, TIT2, TPE1, TRCK
 
-LAYOUTS = ["cover-first", "cover-last", "cover-alone", "no-cover", "compressed"]
+LAYOUTS = ["cover-first", "cover-last", "cover-alone", "no-cover", "compressed", "padding-512k", "padding-2m"]
+PADDING = {"padding-512k": 512 << 10, "padding-2m": 2 << 20}
 BODIES = 20
 SETTINGS = [["-b", "128"], ["-b", "192"], ["-V", "2"], ["-V", "5"]]
 
@@ -78,7 +81,10 @@ def tag(path: Path, i: int, layout: str, rng: random.Random) -> None:
         cover = rng.randint(50_000, 500_000)
         t.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="Cover", data=b"\xff\xd8\xff\xe0" + rng.randbytes(cover)))
     t.update_to_v23()
-    t.save(str(path), v2_version=3)
+    if layout in PADDING:
+        t.save(str(path), v2_version=3, padding=lambda info: PADDING[layout])
+    else:
+        t.save(str(path), v2_version=3)
     if layout == "cover-first":
         _, frames, padding, audio = frames_of(path)
         frames.sort(key=lambda f: f[0] != b"APIC")
@@ -97,6 +103,9 @@ def tag(path: Path, i: int, layout: str, rng: random.Random) -> None:
         assert str(check["TIT2"].text[0]).startswith(f"Titel {i} "), path
     if layout.startswith("cover"):
         assert len(check.getall("APIC")) == 1, path
+    if layout in PADDING:
+        _, _, padding, _ = frames_of(path)
+        assert padding == PADDING[layout], path
 
 
 def main() -> int:

@@ -3,8 +3,8 @@
 // texts), once over all of them and once over those with a cover; then over 500 files as a real
 // library holds them (bodies encoded by lame, ID3v2.4 tags with covers written by mutagen); then
 // over 1,000 files for each layout of an ID3v2.3 tag written by mutagen (cover first, cover last
-// before the padding, cover alone, no cover, a compressed title frame), so that no layout reads
-// slower than the others. Each program reads the list of paths on standard input, the two in
+// before the padding, cover alone, no cover, a compressed title frame, the texts followed by 512 KB
+// or by 2 MB of padding), so that no layout reads slower than the others. Each program reads the list of paths on standard input, the two in
 // turn, seven times each. No run is dropped: before each program's first run the files are put
 // out of the page cache (as after a reboot, or in a library not read for a while), and that cold
 // first run is printed beside the median of all seven, the figure of the goal.

@@ -25,6 +25,7 @@
 #include "core/start/frmSplash.h"
 #include "core/dialogs/frmUpdate.h"
 #include "planning/WinampDienst.h"
+#include "planning/frmVerlaufAnzeigen.h"
 
 #include "common/FuelleParameter.h"
 #include "jet/Keying.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QMessageBox>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -256,7 +258,31 @@ void FuehreStartpflegeAus()
     Komprimierung::CleanUp();
     Startpflege::PruefeStandardSuche();
     Startpflege::NULLFelderEntfernen();
-    Startpflege::EntferneBildfelderAusKommentaren();
+    {
+        // A one-time pass that can take a while on a large library: the progress window shows it
+        // above the splash.
+        std::unique_ptr<frmVerlaufAnzeigen> verlauf;
+        QElapsedTimer seitAnzeige;
+        Startpflege::EntferneBildfelderAusKommentaren([&](long long erledigt, long long gesamt) {
+            if (erledigt < 0 || erledigt >= gesamt) {
+                verlauf.reset();
+                return;
+            }
+            if (!verlauf) {
+                verlauf = std::make_unique<frmVerlaufAnzeigen>();
+                verlauf->LabelString(Sprachtexte::Text(QStringLiteral("Startablauf"), 7,
+                                                       QStringLiteral("Einmalige Pflege: Bilder werden aus den "
+                                                                      "gespeicherten Kommentaren entfernt ...")));
+                verlauf->MaxWert(static_cast<int>(std::min<long long>(gesamt, INT_MAX)));
+                verlauf->show();
+            } else if (seitAnzeige.isValid() && seitAnzeige.elapsed() < 50) {
+                return;
+            }
+            verlauf->NeuerVerlaufsWert(static_cast<int>(std::min<long long>(erledigt, verlauf->Maximum())));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            seitAnzeige.start();
+        });
+    }
     LoeschPasswort::Lese();   // hashes a delete password that an earlier version kept in the clear
 }
 

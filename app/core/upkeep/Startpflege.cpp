@@ -6,7 +6,13 @@
 
 #include "planning/PlanTabellen.h"
 
+#include "jet/Keying.h"
+
+#include <sqlite3.h>
+
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +40,12 @@ constexpr const char* kOhneTagTitelIndex =
     "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
     "WHERE TagTitel IS NULL OR TagTitel = ''";
 
-// The settings-store key that tells that the picture fields were cut out of stored comments.
-const QString kBildfelderEntfernt = QStringLiteral("Startpflege.BildfelderEntfernt");
+// That the picture fields were cut out of stored comments is a line of the main settings row,
+// after the option lines: deleting the user settings (Ctrl+U), the update migration and the
+// emptying keep that row. A run that starts again would cut what users typed since.
+constexpr int kZeileBildfelderEntfernt = 30;
+// Where the first version of the clean-up kept it: a row of its own, which Ctrl+U deleted.
+const QString kBildfelderEntferntAlt = QStringLiteral("Startpflege.BildfelderEntfernt");
 
 // The items of a comment the Ogg reader appended, without the picture fields; nothing when the
 // comment has none.
@@ -183,38 +193,72 @@ void NULLFelderEntfernen()
     }
 }
 
-void EntferneBildfelderAusKommentaren()
+void EntferneBildfelderAusKommentaren(const Fortschritt& fortschritt)
 {
     jet::Connection& c = Titel();
     try {
-        if (basTools::HoleFormWert(kBildfelderEntfernt, -1, QStringLiteral("~")) == QLatin1String("1"))
+        if (basTools::HoleOption(kZeileBildfelderEntfernt) == QLatin1String("1"))
             return;
-        // The ids first: the comments themselves can be hundreds of KB each.
+        if (basTools::HoleFormWert(kBildfelderEntferntAlt, -1, QStringLiteral("~")) == QLatin1String("1")) {
+            basTools::SetzeOption(kZeileBildfelderEntfernt, QStringLiteral("1"));
+            return;
+        }
+        // The Ogg titles by their paths alone; then each one's comment is read once, since a
+        // comment with a picture holds hundreds of KB.
         std::vector<std::int64_t> ids;
         for (jet::Recordset rs = c.OpenRecordset(
-                 "SELECT TitelID FROM tblTitel WHERE lower(substr(VollerPfad, -4)) = '.ogg' AND "
-                 "(instr(upper(TagKommentar), 'METADATA_BLOCK_PICTURE=') > 0 OR instr(upper(TagKommentar), 'COVERART') > 0)",
-                 {}, jet::LockType::ReadOnly);
+                 "SELECT TitelID FROM tblTitel WHERE lower(substr(VollerPfad, -4)) = '.ogg' ORDER BY TitelID", {},
+                 jet::LockType::ReadOnly);
              !rs.Eof(); rs.MoveNext())
             ids.push_back(rs.Fields(0).GetValue().AsInt());
+        const auto gesamt = static_cast<long long>(ids.size());
+        if (gesamt == 0) {
+            basTools::SetzeOption(kZeileBildfelderEntfernt, QStringLiteral("1"));
+            return;
+        }
+        sqlite3* h = c.Handle();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT TagKommentar FROM tblTitel WHERE TitelID = ?", -1, &st, nullptr) != SQLITE_OK)
+            jet::ThrowEngineError(h, sqlite3_errcode(h), "EntferneBildfelderAusKommentaren");
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> lies(st, sqlite3_finalize);
+        // The pages the cut pictures leave are not zeroed: they held covers of the user's own files,
+        // and zeroing a few hundred MB of them (and copying them into the journal first) was
+        // nearly all of this pass's time.
+        planung::OhneUeberschreiben schnell(h);
         c.BeginTrans();
         try {
+            long long erledigt = 0;
             for (const std::int64_t id : ids) {
-                jet::Recordset rs = c.OpenRecordset("SELECT TagKommentar FROM tblTitel WHERE TitelID = ?", {id},
-                                                    jet::LockType::ReadOnly);
-                if (rs.Eof())
-                    continue;
-                if (auto neu = OhneBildfelder(rs.Fields(0).GetValue().AsText()))
+                if (fortschritt)
+                    fortschritt(erledigt++, gesamt);
+                sqlite3_bind_int64(st, 1, id);
+                std::optional<std::string> neu;
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                    neu = OhneBildfelder(std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0))));
+                } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                    jet::ThrowEngineError(h, rc, "EntferneBildfelderAusKommentaren");
+                }
+                sqlite3_reset(st);
+                if (neu)
                     c.Execute("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID = ?", {*neu, id});
             }
+            // In the same transaction: cut and marked as done, or neither.
+            basTools::SetzeOption(kZeileBildfelderEntfernt, QStringLiteral("1"));
+            if (basTools::HoleOption(kZeileBildfelderEntfernt) != QLatin1String("1"))
+                throw std::runtime_error("the clean-up could not be marked as done");
             c.CommitTrans();
         } catch (...) {
             c.RollbackTrans();
             throw;
         }
-        basTools::SetzeFormWert(kBildfelderEntfernt, QStringLiteral("1"));
+        if (fortschritt)
+            fortschritt(gesamt, gesamt);
     } catch (...) {
         // Tried again at the next start; the titles are as they were.
+        if (fortschritt)
+            fortschritt(-1, -1);
     }
 }
 

@@ -32,9 +32,13 @@ void NULLFelderEntfernen();
 // Once per database: earlier scans appended an Ogg file's picture fields to its title's comment.
 // Cuts the items beginning "METADATA_BLOCK_PICTURE=", "COVERART=" or "COVERARTMIME=" (any case)
 // out of the TagKommentar of Ogg titles, keeps the other items, and writes no edit stamp. That it
-// ran is kept in the settings store; a run that fails changes nothing and is tried at the next
+// ran is kept in the main settings row; a run that fails changes nothing and is tried at the next
 // start. Never fails.
-void EntferneBildfelderAusKommentaren();
+// The progress over the n Ogg titles: the number done before each one's comment is looked at
+// (0 to n - 1), then (n, n) once all are written; (-1, -1) when the run failed. Not called when
+// the clean-up was done before or there are no Ogg titles.
+using Fortschritt = std::function<void(long long erledigt, long long gesamt)>;
+void EntferneBildfelderAusKommentaren(const Fortschritt& fortschritt = {});
 
 // Titles with an empty or Null TagTitel get their Dateiname; only they are read, by an index of
 // exactly those titles, made here when an older database lacks it (once: that reads every title).

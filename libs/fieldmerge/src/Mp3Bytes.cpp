@@ -2,6 +2,8 @@
 
 #include "ByteSource.h"
 
+#include <common/TagPadding.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -242,13 +244,16 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd, std::uint64_t 
             if (nextSize > 0)
                 std::memcpy(next, head_.data() + end, nextSize);
         }
-        // Where this frame ends: the tag's end, a frame header, or padding up to the tag's end.
+        // Where this frame ends: the tag's end, a frame header, or the padding, which the tag
+        // readers tell by its first bytes as here.
         bool lands = end == tagEnd || (nextSize == h && layout.StartsFrame(next, tagEnd - end - h));
+        bool padding = false;
         if (!lands && nextSize > 0 && next[0] == 0) {
-            // The padding: after a payload stepped over it was read with the rest.
-            if (stepOver ? tagEnd - end > kMaxPadding : !have(tagEnd))
+            // After a payload stepped over, its first bytes were read with what follows it.
+            const std::uint64_t looked = std::min<std::uint64_t>(tagEnd, end + tagpadding::kLook);
+            if (stepOver ? std::max(stepTo, end) < looked : !have(looked))
                 return;
-            lands = AllZero(head_.data() + end, static_cast<std::size_t>(tagEnd - end));
+            lands = padding = AllZero(head_.data() + end, static_cast<std::size_t>(looked - end));
         }
         if (!lands)
             return;
@@ -256,6 +261,15 @@ void Mp3Bytes::ReadTagSkipping(int version, std::uint64_t tagEnd, std::uint64_t 
             skipped_ += end - cursor_;
             cursor_ = std::max(stepTo, end);
             headSize_ = std::max<std::size_t>(headSize_, static_cast<std::size_t>(cursor_));
+        }
+        if (padding) {
+            // No frame follows the padding, and no reader looks past its first bytes: the rest
+            // stays unread, as a payload stepped over does.
+            if (cursor_ < tagEnd) {
+                skipped_ += tagEnd - cursor_;
+                cursor_ = tagEnd;
+            }
+            return;
         }
         pos = end;
     }

@@ -2,8 +2,9 @@
 // One read of an MP3 file for every reader of the scan: the start of the file up to a little past
 // its ID3v2 tag, and its last 128 bytes (the ID3v1 tag), into buffers kept from file to file.
 // In an ID3v2 tag of any version the payloads of pictures, objects and private data are stepped over unread
-// where every frame before them and the one after can be told apart by its header; Tagstone and
-// Frametide, reading these bytes, never look into them.
+// where every frame before them and the one after can be told apart by its header, and so is the
+// padding past its first bytes (common/TagPadding.h); Tagstone and Frametide, reading these bytes,
+// never look into them.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 #include "frametide/Error.h"
 
 #include <common/FrameBounds.h>
+#include <common/TagPadding.h>
 
 namespace frametide {
 
@@ -79,25 +80,27 @@ private:
         return StartsFrame(std::string(reinterpret_cast<const char*>(m_data + end), 4));
     }
 
-    // Whether every byte from `at` to the tag's end is 0. Only bytes from `at` on are looked at,
-    // each at most once over all calls: a payload that the caller stepped over and left unread
-    // before the padding is never touched, and a large one costs nothing.
+    // Whether the padding begins at `at`: zeros to the tag's end or for tagpadding::kLook bytes,
+    // whichever comes first. Only bytes from `at` on are looked at, each at most once over all
+    // calls: a payload that the caller stepped over and left unread before the padding is never
+    // touched, nor is the padding past its first bytes, which the caller need not have read.
     bool OnlyZerosFrom(std::size_t at) const
     {
         if (at >= m_zeroFrom)
             return true;
         if (at < m_nonZeroEnd)
             return false;
-        // Padding runs to a few KB: eight bytes at a time, then the last few one by one.
+        const std::size_t upTo = std::min(m_zeroFrom, at + std::min(tagpadding::kLook, m_size - at));
+        // Eight bytes at a time, then the last few one by one.
         std::size_t i = at;
-        for (std::uint64_t word; i + 8 <= m_zeroFrom; i += 8) {
+        for (std::uint64_t word; i + 8 <= upTo; i += 8) {
             std::memcpy(&word, m_data + i, 8);
             if (word != 0)
                 break;
         }
-        while (i < m_zeroFrom && m_data[i] == 0)
+        while (i < upTo && m_data[i] == 0)
             ++i;
-        if (i == m_zeroFrom) {
+        if (i == upTo) {
             m_zeroFrom = at;
             return true;
         }
@@ -107,7 +110,7 @@ private:
 
     const std::uint8_t* m_data;
     std::size_t m_size;
-    mutable std::size_t m_zeroFrom;        // every byte from here on is 0
+    mutable std::size_t m_zeroFrom;        // the padding begins here
     mutable std::size_t m_nonZeroEnd = 0;  // the byte just before here is not 0
 };
 

@@ -387,6 +387,85 @@ TEST_F(MpegRoad, ASteppedOverCoverIsNeverLookedAtWhereverItStands)
     }
 }
 
+// A large padding costs nothing to read: the scan reads only its first bytes, and the tag
+// libraries look no further than that, here where the rest lies in memory no one may read.
+TEST_F(MpegRoad, ALargePaddingIsNeitherReadNorLookedAt)
+{
+    auto frame23 = [](const std::string& id, const Bytes& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        Bytes f = id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(n >> shift & 0xFF);
+        return f + Bytes(2, '\0') + body;
+    };
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr size_t kLooked = 64u << 10;   // more than the scan and the libraries may look at
+    struct Case {
+        const char* what;
+        int version;
+        std::vector<Bytes> frames;
+        size_t padding;
+    } cases[] = {
+        {"texts, 512 KB of padding", 3, {"TIT2", "TPE1"}, 512u << 10},
+        {"texts and a cover, 2 MB of padding", 3, {"TIT2", "TPE1", "APIC"}, 2u << 20},
+        {"2.4: texts, 512 KB of padding", 4, {"TIT2", "TPE1"}, 512u << 10},
+    };
+    Mp3Bytes scan;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes frames;
+        for (const Bytes& id : c.frames) {
+            const Bytes body = id == "APIC" ? Bytes("\0image/jpeg\0\3\0", 14) + Bytes(100000, '\xAB')
+                                            : std::string(1, c.version == 3 ? '\0' : '\3') + (id == "TIT2" ? "Song" : "Band");
+            frames += c.version == 3 ? frame23(id, body) : id3v24Frame(id, body);
+        }
+        const size_t paddingAt = 10 + frames.size();
+        const Bytes file = id3v2Tag(c.version, frames + Bytes(c.padding, '\0')) + mpegFrames(60) +
+                           id3v1("v1", "v1 artist", "", "", "", 0, 0);
+        const std::string path = write("padding.mp3", file);
+
+        ASSERT_TRUE(scan.Read(path));
+        EXPECT_GE(scan.SkippedBytes(), c.padding - kLooked);
+        tagstone::cMP3File mp3;
+        ASSERT_TRUE(mp3.ReadFile(path));
+        ASSERT_TRUE(mp3.MPEGHeader());
+        ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
+        EXPECT_EQ(tags.Titel(), "Song");
+        EXPECT_EQ(tags.Interpret(), "Band");
+        EXPECT_EQ(tags.DauerInSeks(), mp3.MPEGHeader()->Duration());
+
+        const size_t size = (file.size() + page - 1) / page * page;
+        void* mem = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mem, MAP_FAILED);
+        auto* held = static_cast<uint8_t*>(mem);
+        std::memcpy(held, file.data(), file.size());
+        const size_t from = (paddingAt + kLooked + page - 1) / page * page, to = (paddingAt + c.padding) / page * page;
+        ASSERT_GT(to, from);
+        ASSERT_EQ(::mprotect(held + from, to - from, PROT_NONE), 0);
+        EXPECT_EXIT(
+            {
+                bool ok = true;
+                if (c.version == 3) {
+                    frametide::clsID3v2 v23;
+                    v23.ReadTagBytes(path, held, file.size(), file.size(), true);
+                    ok = v23.GetFrameValue(frametide::eTitle) == "Song" && v23.GetFrameValue(frametide::eArtist) == "Band";
+                }
+                tagstone::cFileBytes bytes;
+                bytes.Head = held;
+                bytes.HeadSize = file.size();
+                bytes.Tail = held + file.size() - 128;
+                bytes.TailSize = 128;
+                bytes.FileSize = static_cast<int64_t>(file.size());
+                tagstone::cMP3File mp3;
+                ok = ok && mp3.ReadBytes(path, bytes) && mp3.HasMPEG() && mp3.ID3Tags() && mp3.ID3Tags()->HasID3V2() &&
+                     mp3.ID3Tags()->ID3V2Tag()->Title() == "Song";
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ::munmap(mem, size);
+    }
+}
+
 // A compressed frame is inflated only when the reader uses it, and then to 1 MB at most, as is a
 // used frame that undoes unsynchronisation; a used frame that would come out larger is left out,
 // and the tag's other frames are read. What another reader (mutagen) makes of the same file shows

@@ -1,7 +1,15 @@
+#include "Lieferung.h"
 #include "Pflegeumgebung.h"
 
+#include "core/upkeep/Komprimierung.h"
+#include "core/upkeep/Migration.h"
 #include "core/upkeep/Startpflege.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/basGlobal.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 
 #include <sqlite3.h>
 
@@ -155,6 +163,70 @@ TEST_F(PflegeTest, OggPicturesLeaveStoredCommentsOnceAtTheNextStart)
     Neustart();
     EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel WHERE VollerPfad = '/m/d.ogg'"), "COVERART=Zz");
 }
+
+// The clean-up can take a while on a large library: the start shows it in the progress window,
+// in the user's language, and closes the window when it is done; a later start shows nothing.
+TEST_F(PflegeTest, TheCommentCleanUpShowsItsProgress)
+{
+    struct Wache : QObject {
+        std::vector<QString> texte;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmVerlaufAnzeigen")) {
+                const auto* l = o->findChild<QLabel*>(QStringLiteral("Label1"));
+                texte.push_back(l ? l->text() : QString());
+            }
+            return false;
+        }
+    } wache;
+    for (const char* pfad : {"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"})
+        TitelDB().Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', ?, ?)",
+                          {std::string(pfad), "COMMENT=x;METADATA_BLOCK_PICTURE=" + std::string(300000, 'A')});
+    qApp->installEventFilter(&wache);
+    Neustart();
+    ASSERT_EQ(wache.texte.size(), 1u);
+    EXPECT_EQ(wache.texte[0], Sprachtexte::Text(QStringLiteral("Startablauf"), 7, QString()));
+    EXPECT_FALSE(wache.texte[0].isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmVerlaufAnzeigen") && w->isVisible());
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE TagKommentar = 'COMMENT=x'"), 3);
+    Neustart();
+    qApp->removeEventFilter(&wache);
+    EXPECT_EQ(wache.texte.size(), 1u);
+}
+
+// The clean-up stays done when the window settings go: a comment that the user typed since is
+// the user's own, even when it looks like a picture field.
+struct Tuer {
+    const char* name;
+    bool migration;
+};
+void PrintTo(const Tuer& t, std::ostream* os) { *os << t.name; }
+
+class BildfelderEinmal : public PflegeTest, public ::testing::WithParamInterface<Tuer> {};
+
+TEST_P(BildfelderEinmal, ACommentTypedAfterTheCleanUpStays)
+{
+    pflege::Lieferung lieferung;
+    TitelDB().Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', '/m/a.ogg', ?)",
+                      {std::string("COMMENT=x;METADATA_BLOCK_PICTURE=AAAQ")});
+    Neustart();
+    ASSERT_EQ(Text("SELECT TagKommentar FROM tblTitel"), "COMMENT=x");
+    Sql("UPDATE tblTitel SET TagKommentar = 'COVERART=my own note'");
+    if (GetParam().migration) {
+        lieferung.Lege();
+        const Migration::Ergebnis e = Migration::Updaten();
+        ASSERT_TRUE(e.erfolg) << e.fehler.toStdString();
+    } else {
+        Komprimierung::mnuDBUserdatenLoeschen();
+    }
+    Neustart();
+    EXPECT_EQ(Text("SELECT TagKommentar FROM tblTitel"), "COVERART=my own note");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tueren, BildfelderEinmal,
+                         ::testing::Values(Tuer{"UserSettingsDeleted", false}, Tuer{"UpdateMigration", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The plan the engine picks for `sql`, one line per step.
 std::vector<std::string> Plan(sqlite3* db, const std::string& sql)
