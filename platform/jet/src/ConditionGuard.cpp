@@ -91,6 +91,16 @@ void SetConditionSizeLimit(std::int64_t bytes) { SizeLimit() = bytes; }
 std::int64_t ConditionSizeLimit() { return SizeLimit(); }
 std::int64_t ConditionMemoryLimit() { return kConditionMemory; }
 
+// Set, and not yet kept.
+namespace {
+std::chrono::milliseconds gStepLimit = std::chrono::seconds(15);
+std::int64_t gSpillLimit = std::int64_t{256} * 1024 * 1024;
+} // namespace
+void SetConditionStepLimit(std::chrono::milliseconds limit) { gStepLimit = limit; }
+void SetConditionSpillLimit(std::int64_t bytes) { gSpillLimit = bytes > 0 ? bytes : std::int64_t{256} * 1024 * 1024; }
+std::int64_t ConditionSpillLimit() { return gSpillLimit; }
+std::int64_t ConditionSpillPeak() { return 0; }
+
 // ---- SpillScope ----
 
 namespace {
