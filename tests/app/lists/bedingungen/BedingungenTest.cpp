@@ -73,6 +73,8 @@ protected:
     void TearDown() override
     {
         jet::SetConditionTimeLimit(std::chrono::seconds(5));
+        jet::SetConditionStepLimit(std::chrono::seconds(15));
+        jet::SetConditionSpillLimit(0);
         basTools::SetzeMsgBoxZiel({});
         delete haupt;
         grids::SetzeZeigeSammelListe({});
@@ -160,11 +162,27 @@ qint64 SpeicherZuwachs()
     return zuwachs;
 }
 
+// The limits a case runs under: the short time limit of the fixture; a longer one per row with a
+// limit of the step as a whole above it; a small bound of the temporary files.
+enum class Grenzen { Kurz, Schritt, Zwischenspeicher };
+
 struct Fall {
     const char* bedingung;
     int text;              // the refusal's number in the texts source
     bool sortiert = false; // the engine sorts the cross join: its memory stays within the bound
+    Grenzen grenzen = Grenzen::Kurz;
 };
+
+constexpr std::int64_t kZwischenspeicher = 1024 * 1024;
+
+void SetzeGrenzen(Grenzen g)
+{
+    jet::SetConditionTimeLimit(g == Grenzen::Kurz ? std::chrono::milliseconds(200)
+                               : g == Grenzen::Schritt ? std::chrono::milliseconds(500)
+                                                       : std::chrono::milliseconds(5000));
+    jet::SetConditionStepLimit(g == Grenzen::Schritt ? std::chrono::seconds(1) : std::chrono::seconds(15));
+    jet::SetConditionSpillLimit(g == Grenzen::Zwischenspeicher ? kZwischenspeicher : 0);
+}
 
 // Cross joins and a join of strings run past the time limit; a recursive form, a comment, a
 // second statement and the functions that load code or blow up a value are refused before a row
@@ -188,6 +206,12 @@ const Fall kFaelle[] = {
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
     {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true},
     {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
+    // Every row comes well within its limit, and there are many: the step as a whole is stopped.
+    {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
+     false, Grenzen::Schritt},
+    // A sort beyond the memory bound, stopped once its temporary files reach their bound.
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c ORDER BY a.TagTitel || b.TagTitel || c.TagTitel)", 20,
+     true, Grenzen::Zwischenspeicher},
 };
 
 TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
@@ -272,6 +296,7 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 const QString b = QString::fromUtf8(f.bedingung);
                 SCOPED_TRACE(std::string(weg) + (englisch ? " (English): " : ": ") + f.bedingung);
                 meldungen.clear();
+                SetzeGrenzen(f.grenzen);
                 SpeicherZuwachs();
                 gehe(b);
                 // The message may come through the event loop; once it is there, nothing else may follow.
@@ -283,6 +308,12 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
                 if (f.sortiert)
                     EXPECT_LE(zuwachs, jet::ConditionMemoryLimit());
+                if (f.grenzen == Grenzen::Zwischenspeicher) {
+                    EXPECT_TRUE(meldungen.at(0).contains(QStringLiteral(" 1 MB "))) << meldungen.at(0).toStdString();
+                    EXPECT_GT(jet::ConditionSpillPeak(), 0);
+                    EXPECT_LE(jet::ConditionSpillPeak(), kZwischenspeicher);
+                }
+                SetzeGrenzen(Grenzen::Kurz);
             }
         }
     }
@@ -410,7 +441,8 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
 }
 
 // The first rows show at once; the condition is stopped in a later step of reading. The refusal
-// reads as at the first step: in the user's language, in the window's own box.
+// reads as at the first step: in the user's language, in the window's own box; and the window
+// closes, as the box says.
 TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
 {
     Oeffne(300);
@@ -437,9 +469,11 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
         EXPECT_TRUE(text.contains(englisch ? QStringLiteral("0.2 seconds") : QStringLiteral("0,2 Sekunden"))) << text.toStdString();
         const QPair<QString, QString> text5 = testsupport::Textquelle().value(QStringLiteral("frmTitelliste")).value(5);
         EXPECT_TRUE(text.endsWith(QLatin1Char('\r') + (englisch ? text5.second : text5.first))) << text.toStdString();
-        EXPECT_GE(liste->Anzahl(), 128) << "the first rows stay";
-        liste->parentWidget()->close();
-        QApplication::processEvents();
+        EXPECT_GE(liste->Anzahl(), 128) << "the first rows were shown";
+        // The box says the window closes: the rows read so far are not the result.
+        EXPECT_TRUE(Bis([&] { return Listenfenster().isEmpty(); })) << "the window stayed open";
+        ASSERT_TRUE(Abgearbeitet());
+        EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
     }
 }
 
