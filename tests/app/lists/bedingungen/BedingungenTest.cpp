@@ -306,8 +306,9 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
                 EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text, englisch))) << meldungen.at(0).toStdString();
                 EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
-                if (f.sortiert)
+                if (f.sortiert) {
                     EXPECT_LE(zuwachs, jet::ConditionMemoryLimit());
+                }
                 if (f.grenzen == Grenzen::Zwischenspeicher) {
                     EXPECT_TRUE(meldungen.at(0).contains(QStringLiteral(" 1 MB "))) << meldungen.at(0).toStdString();
                     EXPECT_GT(jet::ConditionSpillPeak(), 0);
