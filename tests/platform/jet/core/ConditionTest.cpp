@@ -522,3 +522,40 @@ TEST(Condition, TemporaryFilesStayWithinTheirBound)
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.db"});
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t a, t b").GetValue("n").AsInt(), 54 * 54);
 }
+
+// The watchdog stops a step by itself: here a function of the statement takes the engine's
+// progress callback off the connection at its first call, and the statement is stopped all the
+// same, within the time limit.
+TEST(Condition, TheWatchdogStopsAStepByItself)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500) INSERT INTO t SELECT x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    // Called once for each of the 500 rows of the outer table; counts its calls.
+    static int aufrufe = 0;
+    aufrufe = 0;
+    const auto ohneRueckfrage = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        ++aufrufe;
+        sqlite3_progress_handler(sqlite3_context_db_handle(ctx), 0, nullptr, nullptr);
+        sqlite3_result_value(ctx, argv[0]);
+    };
+    ASSERT_EQ(sqlite3_create_function(c.Handle(), "ohne_rueckfrage", 1, SQLITE_UTF8, nullptr, ohneRueckfrage, nullptr, nullptr),
+              SQLITE_OK);
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    std::optional<jet::ConditionError> fehler;
+    try {
+        // Some seconds of work without the guard.
+        jet::OpenReadOnly(c, "SELECT * FROM t WHERE (SELECT count(*) FROM t a, t b, t c WHERE ohne_rueckfrage(a.id) > 0) < 0");
+    } catch (const jet::ConditionError& e) {
+        fehler = e;
+    }
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    ASSERT_TRUE(fehler.has_value()) << "it ran to its end";
+    EXPECT_EQ(fehler->Reason(), jet::ConditionRefusal::TimeLimit) << fehler->what();
+    // Stopped in the middle, not told of it at the end.
+    EXPECT_LT(aufrufe, 500) << "it ran to its end before it was stopped";
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 500);
+}
