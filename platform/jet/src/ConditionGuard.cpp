@@ -223,7 +223,7 @@ SpillScope::~SpillScope()
 // ---- Watchdog ----
 
 // One thread for every guard: it stops a guarded step that has gone the time limit without a
-// row. The engine sorts a run of records, and does some other work, without asking back through
+// row, or the limit of the step as a whole. The engine sorts a run of records, and does some other work, without asking back through
 // the progress handler; sqlite3_interrupt reaches further. The interrupt stays set on the
 // connection until none of its statements runs, so the watchdog interrupts only while the
 // guarded statement is inside sqlite3_step, and only when no other statement of the connection
@@ -362,14 +362,14 @@ ConditionGuard::~ConditionGuard()
 
 bool ConditionGuard::PastLimit(std::chrono::steady_clock::rep now)
 {
-    if (stopped_)
+    if (stop_ != kRunning)
         return true;
     const std::chrono::steady_clock::rep end = end_.load();
     if (now < end && now < stepEnd_)
         return false;
     // Rows still came within their limit: the step as a whole took too long.
-    stepStopped_ = now < end;
-    stopped_ = true;
+    int running = kRunning;
+    stop_.compare_exchange_strong(running, now < end ? kStepTooLong : kNoRow);
     return true;
 }
 
@@ -454,13 +454,13 @@ void ConditionGuard::Rethrow() const
             Refuse(errDiskFull, ConditionRefusal::SpillLimit,
                    "the condition needs more than " + mb + " MB of temporary storage and was stopped", mb);
         }
-        if (stopped_ && stepStopped_) {
+        if (stop_ == kStepTooLong) {
             const std::string seconds = Number(std::chrono::duration<double>(StepLimit()).count());
             Refuse(errTimeout, ConditionRefusal::StepLimit,
                    "reading the condition's rows took longer than " + seconds + " seconds at a stretch and was stopped",
                    seconds);
         }
-        if (stopped_) {
+        if (stop_ == kNoRow) {
             const std::string seconds = Number(std::chrono::duration<double>(TimeLimit()).count());
             Refuse(errTimeout, ConditionRefusal::TimeLimit,
                    "the condition ran longer than " + seconds +

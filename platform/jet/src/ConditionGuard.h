@@ -73,8 +73,9 @@ private:
     // limit (steady clock, in its own units).
     std::atomic<std::chrono::steady_clock::rep> end_;
     const std::chrono::steady_clock::rep stepEnd_;
-    std::atomic<bool> stopped_{false};
-    std::atomic<bool> stepStopped_{false};   // stopped by the step's limit, rows still coming
+    // Why the step is to stop, decided once by whoever sees a limit run out first.
+    enum Stop { kRunning, kNoRow, kStepTooLong };
+    std::atomic<int> stop_{kRunning};
     // Kept by the watchdog under its lock.
     bool inStep_ = false;
     bool interrupted_ = false;
