@@ -277,6 +277,13 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
              pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
              EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
          }},
+        {"planning dialog's pool from a saved search", false, [&](const QString& b) {
+             DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
+             planung::clsPlayerInPLTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
+             pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
+             EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
+         }},
         {"play-log condition", true, [&](const QString& b) {
              try {
                  Logdaten::LiesAuszug(DB().TitelDB, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), 0, 24, b, 0);
