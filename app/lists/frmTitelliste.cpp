@@ -62,8 +62,13 @@ void frmTitelliste::ZeigeFehler(const QString& beschreibung)
     basTools::ZeigeMsgBox(beschreibung + QLatin1Char('\r') + Text(5), titel, 4);
 }
 
-// A refusal in a later step of reading reads as one at the first step, in the same box.
-void frmTitelliste::ZeigeLeseabbruch(const QString& beschreibung) { ZeigeFehler(beschreibung); }
+// A refusal in a later step of reading reads as one at the first step, in the same box, and the
+// window closes as the box says: the rows read so far are not the result.
+void frmTitelliste::ZeigeLeseabbruch(const QString& beschreibung)
+{
+    ZeigeFehler(beschreibung);
+    SchliesseSpaeter();
+}
 
 void frmTitelliste::SetzeCaption(qint64 anzahl, bool ersteMal)
 {

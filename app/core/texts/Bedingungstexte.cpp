@@ -34,6 +34,8 @@ constexpr Zeile kTexte[] = {
     {jet::ConditionRefusal::TimeLimit, 15},
     {jet::ConditionRefusal::SizeLimit, 16},
     {jet::ConditionRefusal::ExpressionDepth, 18},
+    {jet::ConditionRefusal::StepLimit, 19},
+    {jet::ConditionRefusal::SpillLimit, 20},
 };
 constexpr int kGekuerzt = 17;
 
@@ -52,7 +54,9 @@ QString Text(const jet::ConditionError& fehler)
         return QString::fromStdString(fehler.what());
     QString detail = QString::fromStdString(fehler.Detail());
     // Numbers read as the user writes them ("0,2" seconds in German).
-    if (fehler.Reason() == jet::ConditionRefusal::TimeLimit || fehler.Reason() == jet::ConditionRefusal::SizeLimit) {
+    const jet::ConditionRefusal grund = fehler.Reason();
+    if (grund == jet::ConditionRefusal::TimeLimit || grund == jet::ConditionRefusal::SizeLimit ||
+        grund == jet::ConditionRefusal::StepLimit || grund == jet::ConditionRefusal::SpillLimit) {
         bool zahl = false;
         const double wert = detail.toDouble(&zahl);
         if (zahl)

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <sys/statvfs.h>
 #include <thread>
 
 namespace jet {
@@ -24,10 +25,36 @@ std::chrono::milliseconds& TimeLimit()
     return limit;
 }
 
+// A step of reading as a whole: a condition that delivers each row just within the limit above
+// would otherwise hold the program for as many times that limit as it has rows.
+std::chrono::milliseconds& StepLimit()
+{
+    static std::chrono::milliseconds limit = std::chrono::seconds(15);
+    return limit;
+}
+
 // The engine memory a guarded statement may hold: half for the sorter's records (the engine sorts
 // one such run in a step that never asks back, so the run also bounds how late the limit can
 // stop it), the rest for the page cache it reads through and its temporary tables' caches.
 constexpr std::int64_t kConditionMemory = std::int64_t{16} * 1024 * 1024;
+
+// What the temporary files of a guarded statement may hold together: what goes beyond the memory
+// bound lands there, and a typed condition must not fill the disk that other writers share. Never
+// more than half the space free in their folder when the statement starts.
+constexpr std::int64_t kConditionSpill = std::int64_t{256} * 1024 * 1024;
+
+std::int64_t& SpillLimit()
+{
+    static std::int64_t limit = kConditionSpill;
+    return limit;
+}
+
+// The budget of the guarded statement started last, for its high-water mark.
+std::shared_ptr<SpillBudget>& LastSpill()
+{
+    static std::shared_ptr<SpillBudget> last;
+    return last;
+}
 
 std::int64_t& SizeLimit()
 {
@@ -90,6 +117,14 @@ void SetConditionTimeLimit(std::chrono::milliseconds limit) { TimeLimit() = limi
 void SetConditionSizeLimit(std::int64_t bytes) { SizeLimit() = bytes; }
 std::int64_t ConditionSizeLimit() { return SizeLimit(); }
 std::int64_t ConditionMemoryLimit() { return kConditionMemory; }
+void SetConditionStepLimit(std::chrono::milliseconds limit) { StepLimit() = limit; }
+void SetConditionSpillLimit(std::int64_t bytes) { SpillLimit() = bytes > 0 ? bytes : kConditionSpill; }
+std::int64_t ConditionSpillLimit() { return SpillLimit(); }
+std::int64_t ConditionSpillPeak()
+{
+    const std::shared_ptr<SpillBudget>& last = LastSpill();
+    return last ? last->peak : 0;
+}
 
 // ---- SpillScope ----
 
@@ -123,6 +158,25 @@ void TemporaryFilesBeside(sqlite3* db)
     char* before = sqlite3_temp_directory;
     sqlite3_temp_directory = sqlite3_mprintf("%s", folder.c_str());
     sqlite3_free(before);
+}
+
+// The bound of a statement's temporary files: the named size, or half the space free where they
+// go, in whole megabytes, whichever is less.
+std::shared_ptr<SpillBudget> NewSpillBudget()
+{
+    std::int64_t bound = SpillLimit();
+    std::error_code ec;
+    const std::string folder = sqlite3_temp_directory ? std::string(sqlite3_temp_directory)
+                                                      : std::filesystem::temp_directory_path(ec).string();
+    struct statvfs fs {};
+    if (!folder.empty() && ::statvfs(folder.c_str(), &fs) == 0) {
+        constexpr std::int64_t kMB = 1024 * 1024;
+        const std::int64_t half = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / 2;
+        bound = std::min(bound, half / kMB * kMB);
+    }
+    auto budget = std::make_shared<SpillBudget>(bound);
+    LastSpill() = budget;
+    return budget;
 }
 
 // ORDER BY or GROUP BY anywhere in the statement.
@@ -169,7 +223,7 @@ SpillScope::~SpillScope()
 // ---- Watchdog ----
 
 // One thread for every guard: it stops a guarded step that has gone the time limit without a
-// row. The engine sorts a run of records, and does some other work, without asking back through
+// row, or the limit of the step as a whole. The engine sorts a run of records, and does some other work, without asking back through
 // the progress handler; sqlite3_interrupt reaches further. The interrupt stays set on the
 // connection until none of its statements runs, so the watchdog interrupts only while the
 // guarded statement is inside sqlite3_step, and only when no other statement of the connection
@@ -252,13 +306,14 @@ private:
                 cv_.wait(l);
                 continue;
             }
-            const Clock::time_point end{Clock::duration(g->end_.load())};
-            if (Clock::now() < end) {
+            const Clock::time_point end{Clock::duration(std::min(g->end_.load(), g->stepEnd_))};
+            const Clock::time_point now = Clock::now();
+            if (now < end) {
                 cv_.wait_until(l, end);
                 continue;
             }
             if (g->inStep_ && !g->interrupted_) {
-                g->stopped_ = true;
+                g->PastLimit(now.time_since_epoch().count());
                 if (g->mayInterrupt_) {
                     sqlite3_interrupt(g->db_);
                     g->interrupted_ = true;
@@ -278,10 +333,15 @@ private:
 
 // ---- ConditionGuard ----
 
-ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql)
+ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql, std::shared_ptr<SpillBudget> spill)
     : db_(db), spill_(db, Sorts(sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
-      end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count())
+      workers_(sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0)), spill_budget_(std::move(spill)),
+      end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count()),
+      stepEnd_((std::chrono::steady_clock::now() + StepLimit()).time_since_epoch().count())
 {
+    // The engine opens a sort's files on the thread that steps, where they are counted.
+    if (!spill_budget_)
+        spill_budget_ = NewSpillBudget();
     // The engine asks back only between steps of its program: one step that builds a huge value
     // (randomblob, zeroblob, replace) never returns to the time limit, so values are kept short.
     // The limit bounds every value built and every stored row read (its whole payload), so it
@@ -297,14 +357,26 @@ ConditionGuard::~ConditionGuard()
     Watchdog::Instance().Unregister(this);
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, length_);
+    sqlite3_limit(db_, SQLITE_LIMIT_WORKER_THREADS, workers_);
+}
+
+bool ConditionGuard::PastLimit(std::chrono::steady_clock::rep now)
+{
+    if (stop_ != kRunning)
+        return true;
+    const std::chrono::steady_clock::rep end = end_.load();
+    if (now < end && now < stepEnd_)
+        return false;
+    // Rows still came within their limit: the step as a whole took too long.
+    int running = kRunning;
+    stop_.compare_exchange_strong(running, now < end ? kStepTooLong : kNoRow);
+    return true;
 }
 
 int ConditionGuard::Progress(void* p)
 {
     auto* g = static_cast<ConditionGuard*>(p);
-    if (!g->stopped_ && std::chrono::steady_clock::now().time_since_epoch().count() >= g->end_.load())
-        g->stopped_ = true;
-    return g->stopped_ ? 1 : 0;
+    return g->PastLimit(std::chrono::steady_clock::now().time_since_epoch().count()) ? 1 : 0;
 }
 
 void ConditionGuard::RowDelivered()
@@ -318,6 +390,7 @@ bool ConditionGuard::Step(Statement& st)
     w.Enter(this, st.get());
     bool row = false;
     try {
+        const SpillCounting counting(spill_budget_);
         row = st.Step();
     } catch (...) {
         w.Leave(this);
@@ -375,7 +448,19 @@ void ConditionGuard::Rethrow() const
             const std::string mb = Number(static_cast<double>(SizeLimit()) / (1024.0 * 1024.0));
             Refuse(errTooBig, ConditionRefusal::SizeLimit, "the condition builds a value larger than " + mb + " MB", mb);
         }
-        if (stopped_) {
+        // A write of a temporary file was refused for the bound: the engine says the disk is full.
+        if (spill_budget_ && spill_budget_->refused) {
+            const std::string mb = Number(static_cast<double>(spill_budget_->bound) / (1024.0 * 1024.0));
+            Refuse(errDiskFull, ConditionRefusal::SpillLimit,
+                   "the condition needs more than " + mb + " MB of temporary storage and was stopped", mb);
+        }
+        if (stop_ == kStepTooLong) {
+            const std::string seconds = Number(std::chrono::duration<double>(StepLimit()).count());
+            Refuse(errTimeout, ConditionRefusal::StepLimit,
+                   "reading the condition's rows took longer than " + seconds + " seconds at a stretch and was stopped",
+                   seconds);
+        }
+        if (stop_ == kNoRow) {
             const std::string seconds = Number(std::chrono::duration<double>(TimeLimit()).count());
             Refuse(errTimeout, ConditionRefusal::TimeLimit,
                    "the condition ran longer than " + seconds +

@@ -1,5 +1,7 @@
 #include "jet/Keying.h"
 
+#include "SpillFiles.h"
+
 #include "jet/Error.h"
 #include "jet/Functions.h"
 
@@ -96,7 +98,8 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
     }
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // On the layer that counts a guarded statement's temporary files (SpillFiles.h).
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, SpillFileSystem());
     try {
         if (rc != SQLITE_OK)
             ThrowEngineError(db, rc, path);

@@ -139,8 +139,11 @@ void Load(Snapshot& s, std::size_t firstRows = 0)
         std::unique_ptr<Statement> st = BeginRows(s, db, first);
         const bool done = ReadRows(s, *st, first, guard ? &*guard : nullptr,
                                      firstRows == 0 ? SIZE_MAX : firstRows == kNoRowYet ? 0 : firstRows);
-        if (!done)
+        if (!done) {
             s.reading = std::make_unique<PendingRead>(s.connection.lock(), std::move(st), first);
+            if (guard)
+                s.reading->spill = guard->Spill();
+        }
     } catch (...) {
         if (guard)
             guard->Rethrow();
@@ -162,7 +165,7 @@ bool ReadOnSnapshot(Snapshot& s, std::optional<std::chrono::steady_clock::time_p
     sqlite3* db = s.Handle();
     std::optional<ConditionGuard> guard;
     if (s.guarded)
-        guard.emplace(db, s.source);
+        guard.emplace(db, s.source, s.reading->spill);
     const std::size_t before = s.store.Rows();
     bool done = false;
     try {

@@ -5,6 +5,7 @@
 #include "Criterion.h"
 #include "RowStore.h"
 #include "SortOrder.h"
+#include "SpillFiles.h"
 #include "Statement.h"
 #include "jet/Recordset.h"
 
@@ -36,6 +37,8 @@ struct PendingRead {
     std::weak_ptr<Connection::Impl> connection;
     std::unique_ptr<Statement> statement;   // null once released
     int first;                        // 1 when column 0 is the hidden rowid
+    // A guarded statement's bound of its temporary files, for every step of it.
+    std::shared_ptr<SpillBudget> spill;
 };
 
 struct Snapshot {

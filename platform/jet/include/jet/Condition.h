@@ -28,12 +28,14 @@ void PruefeNurLesen(const Connection& connection, std::string_view sql);
 // The one way a statement holding a condition that a user typed or saved is run. While its
 // statement is prepared and stepped, the guard holds: the read-only authorizer, one statement
 // only, a time limit that stops the statement once it has gone the limit without delivering its
-// next row (a result that keeps delivering rows is never stopped), and a length limit for every
-// value the statement builds. The guard is the connection's only while the rows are read, so the
-// rows' later writes run without it; Requery reads under it again. `lock` and `updatableTable`
-// as Recordset::Open: a title list over a condition stays editable. Refusals are ConditionError
-// (errSyntax, errAccessDenied, errTimeout, errTooBig). `firstRows` > 0 reads that many rows and
-// leaves the rest to come in steps (Recordset::FetchMore), each step under the guard again.
+// next row, a limit for each step of reading as a whole (a result that keeps delivering rows is
+// read in steps, each of them bounded), a length limit for every value the statement builds and
+// a bound of its temporary files. The guard is the connection's only while the rows are read, so
+// the rows' later writes run without it; Requery reads under it again. `lock` and
+// `updatableTable` as Recordset::Open: a title list over a condition stays editable. Refusals are
+// ConditionError (errSyntax, errAccessDenied, errTimeout, errTooBig, errDiskFull). `firstRows` > 0
+// reads that many rows and leaves the rest to come in steps (Recordset::FetchMore), each step
+// under the guard again.
 Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
                         LockType lock = LockType::ReadOnly, std::string_view updatableTable = {},
                         std::size_t firstRows = 0);
@@ -43,6 +45,10 @@ Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const
 
 // How long a guarded statement may go without delivering a row (default 5 s).
 void SetConditionTimeLimit(std::chrono::milliseconds limit);
+// How long one step of reading a guarded statement may take as a whole, rows or not (default
+// 15 s): the first reading (Open, OpenCondition with or without `firstRows`), one FetchMore, one
+// ReadOn, a FetchAll.
+void SetConditionStepLimit(std::chrono::milliseconds limit);
 // The longest value in bytes a guarded statement may build or read (the engine bounds a stored
 // row as a whole). Default 64 MiB: above the longest row the program stores, a title with its
 // tag comment (the longest text; a comment packet of an Ogg file is read up to 64 MiB, and real
@@ -54,5 +60,13 @@ std::int64_t ConditionSizeLimit();
 // The engine memory in bytes that one guarded statement may hold for its sorts and temporary
 // tables while it runs; what goes beyond it is written to a temporary file beside the database.
 std::int64_t ConditionMemoryLimit();
+
+// What the temporary files of one guarded statement may hold together, in bytes (default 256 MiB;
+// 0 puts the default back); a statement is never given more than half the space free in their
+// folder when it starts. A write past it stops the statement with errDiskFull.
+void SetConditionSpillLimit(std::int64_t bytes);
+std::int64_t ConditionSpillLimit();
+// The most that the temporary files of the guarded statement started last held at once, in bytes.
+std::int64_t ConditionSpillPeak();
 
 } // namespace jet

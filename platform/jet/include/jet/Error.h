@@ -68,6 +68,8 @@ enum class ConditionRefusal {
     TimeLimit,         // detail: the seconds
     SizeLimit,         // detail: the megabytes
     ExpressionDepth,   // the engine's expression tree or parser stack is too deep
+    StepLimit,         // a step of reading took too long as a whole; detail: the seconds
+    SpillLimit,        // the temporary files grew past their bound; detail: the megabytes
 };
 
 class ConditionError : public JetError {

@@ -43,6 +43,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -73,6 +74,8 @@ protected:
     void TearDown() override
     {
         jet::SetConditionTimeLimit(std::chrono::seconds(5));
+        jet::SetConditionStepLimit(std::chrono::seconds(15));
+        jet::SetConditionSpillLimit(0);
         basTools::SetzeMsgBoxZiel({});
         delete haupt;
         grids::SetzeZeigeSammelListe({});
@@ -160,11 +163,28 @@ qint64 SpeicherZuwachs()
     return zuwachs;
 }
 
+// The limits a case runs under: the short time limit of the fixture; a longer one per row with a
+// limit of the step as a whole above it; a small bound of the temporary files.
+enum class Grenzen { Kurz, Schritt, Zwischenspeicher };
+
 struct Fall {
     const char* bedingung;
     int text;              // the refusal's number in the texts source
     bool sortiert = false; // the engine sorts the cross join: its memory stays within the bound
+    Grenzen grenzen = Grenzen::Kurz;
+    int textAmEnde = -1;   // the refusal where the statement delivers its rows only at its end
 };
+
+constexpr std::int64_t kZwischenspeicher = 1024 * 1024;
+
+void SetzeGrenzen(Grenzen g)
+{
+    jet::SetConditionTimeLimit(g == Grenzen::Kurz ? std::chrono::milliseconds(200)
+                               : g == Grenzen::Schritt ? std::chrono::milliseconds(500)
+                                                       : std::chrono::milliseconds(5000));
+    jet::SetConditionStepLimit(g == Grenzen::Schritt ? std::chrono::seconds(1) : std::chrono::seconds(15));
+    jet::SetConditionSpillLimit(g == Grenzen::Zwischenspeicher ? kZwischenspeicher : 0);
+}
 
 // Cross joins and a join of strings run past the time limit; a recursive form, a comment, a
 // second statement and the functions that load code or blow up a value are refused before a row
@@ -188,6 +208,12 @@ const Fall kFaelle[] = {
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
     {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true},
     {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
+    // Every row comes well within its limit, and there are many: the step as a whole is stopped.
+    {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
+     false, Grenzen::Schritt, 15},
+    // A sort beyond the memory bound, stopped once its temporary files reach their bound.
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c ORDER BY a.TagTitel || b.TagTitel || c.TagTitel)", 20,
+     true, Grenzen::Zwischenspeicher},
 };
 
 TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
@@ -223,17 +249,19 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
 
     listen::ListenDaten daten(DB().TitelDB);
     int gespeichert = 0;
-    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> wege = {
-        {"title list", [&](const QString& b) {
+    // Each road, and whether its statement delivers its rows only at its end (sorted or counted):
+    // a condition slow on every row then delivers no row within the time limit.
+    const std::vector<std::tuple<const char*, bool, std::function<void(const QString&)>>> wege = {
+        {"title list", false, [&](const QString& b) {
              haupt->OeffneKind(QStringLiteral("frmTitelliste"), {{QStringLiteral("Filter"), b}, {QStringLiteral("Ueberschrift"), b}});
          }},
-        {"saved search from the explorer", [&](const QString& b) {
+        {"saved search from the explorer", false, [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              explorer->Timer1_Timer();
              explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(DB().TitelDB.LastInsertId())));
          }},
-        {"copy of a saved search", [&](const QString& b) {
+        {"copy of a saved search", false, [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              const std::optional<qint64> kopie = daten.KopiereSuche(DB().TitelDB.LastInsertId());
@@ -242,22 +270,29 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
              explorer->Timer1_Timer();
              explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(*kopie)));
          }},
-        {"pool from a saved search", [&](const QString& b) {
+        {"pool from a saved search", false, [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              planung::clsPlayerInTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
              pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
              EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
          }},
-        {"play-log condition", [&](const QString& b) {
+        {"planning dialog's pool from a saved search", false, [&](const QString& b) {
+             DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
+             planung::clsPlayerInPLTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
+             pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
+             EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
+         }},
+        {"play-log condition", true, [&](const QString& b) {
              try {
                  Logdaten::LiesAuszug(DB().TitelDB, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), 0, 24, b, 0);
              } catch (...) {
                  meldungen << Systemmeldung::AktuelleFehlerbeschreibung();
              }
          }},
-        {"combined search's count", [&](const QString& b) { suche.Zaehle(b); }},
-        {"combined search's result", [&](const QString& b) {
+        {"combined search's count", true, [&](const QString& b) { suche.Zaehle(b); }},
+        {"combined search's result", false, [&](const QString& b) {
              KombiSuche::Von(haupt)->CQ_Fertig(crossquery::SucheAnzeigen, &titel, QStringLiteral("WHERE ") + b, QString(), QString());
          }},
     };
@@ -265,13 +300,14 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
     for (const bool englisch : {false, true}) {
         basGlobal::SprachID = englisch ? 1033 : 1031;
         QLocale::setDefault(englisch ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany));
-        for (const auto& [weg, gehe] : wege) {
+        for (const auto& [weg, amEnde, gehe] : wege) {
             for (const Fall& f : kFaelle) {
                 if (englisch && !f.sortiert)
                     continue;
                 const QString b = QString::fromUtf8(f.bedingung);
                 SCOPED_TRACE(std::string(weg) + (englisch ? " (English): " : ": ") + f.bedingung);
                 meldungen.clear();
+                SetzeGrenzen(f.grenzen);
                 SpeicherZuwachs();
                 gehe(b);
                 // The message may come through the event loop; once it is there, nothing else may follow.
@@ -279,10 +315,18 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 const qint64 zuwachs = SpeicherZuwachs();
                 ASSERT_TRUE(Abgearbeitet());
                 ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
-                EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text, englisch))) << meldungen.at(0).toStdString();
+                const int text = amEnde && f.textAmEnde >= 0 ? f.textAmEnde : f.text;
+                EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(text, englisch))) << meldungen.at(0).toStdString();
                 EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
-                if (f.sortiert)
+                if (f.sortiert) {
                     EXPECT_LE(zuwachs, jet::ConditionMemoryLimit());
+                }
+                if (f.grenzen == Grenzen::Zwischenspeicher) {
+                    EXPECT_TRUE(meldungen.at(0).contains(QStringLiteral(" 1 MB "))) << meldungen.at(0).toStdString();
+                    EXPECT_GT(jet::ConditionSpillPeak(), 0);
+                    EXPECT_LE(jet::ConditionSpillPeak(), kZwischenspeicher);
+                }
+                SetzeGrenzen(Grenzen::Kurz);
             }
         }
     }
@@ -410,7 +454,8 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
 }
 
 // The first rows show at once; the condition is stopped in a later step of reading. The refusal
-// reads as at the first step: in the user's language, in the window's own box.
+// reads as at the first step: in the user's language, in the window's own box; and the window
+// closes, as the box says.
 TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
 {
     Oeffne(300);
@@ -427,8 +472,13 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
               QStringLiteral("TitelID < 150 OR (SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d, tblTitel e) < 0")},
              {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
         ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
-        frmTitelliste* liste = GeladeneListe();
-        ASSERT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+        const QPointer<frmTitelliste> liste = GeladeneListe();
+        qint64 gezeigt = 0;
+        ASSERT_TRUE(Bis([&] {
+            if (liste)
+                gezeigt = liste->Anzahl();
+            return !meldungen.isEmpty();
+        }));
         ASSERT_TRUE(Abgearbeitet());
         ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(kastentitel.size(), 1) << "not the window's own box";
@@ -437,9 +487,11 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
         EXPECT_TRUE(text.contains(englisch ? QStringLiteral("0.2 seconds") : QStringLiteral("0,2 Sekunden"))) << text.toStdString();
         const QPair<QString, QString> text5 = testsupport::Textquelle().value(QStringLiteral("frmTitelliste")).value(5);
         EXPECT_TRUE(text.endsWith(QLatin1Char('\r') + (englisch ? text5.second : text5.first))) << text.toStdString();
-        EXPECT_GE(liste->Anzahl(), 128) << "the first rows stay";
-        liste->parentWidget()->close();
-        QApplication::processEvents();
+        EXPECT_GE(gezeigt, 128) << "the first rows were shown";
+        // The box says the window closes: the rows read so far are not the result.
+        EXPECT_TRUE(Bis([&] { return Listenfenster().isEmpty(); })) << "the window stayed open";
+        ASSERT_TRUE(Abgearbeitet());
+        EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -3,10 +3,13 @@
 
 #include "jet/Condition.h"
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace jettest;
 
@@ -416,4 +419,141 @@ TEST(Condition, NumbersInARefusalDoNotFollowTheNumericLocale)
     EXPECT_EQ(groesse.substr(0, groesse.find('|')), "1.5") << groesse;
     EXPECT_EQ(voll.substr(0, voll.find('|')), "64") << voll;
     EXPECT_NE(voll.find("larger than 64 MB"), std::string::npos) << voll;
+}
+
+// A condition slow on every row delivers each row within the time limit, and would hold the
+// program for as many times that as it has rows: every step of reading is bounded as a whole, the
+// first one and each later one, each from its own start.
+TEST(Condition, EveryStepOfReadingIsBoundedAsAWhole)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) "
+                 "INSERT INTO t SELECT x, 'Titel ' || x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    // Some ten milliseconds a row, far within the time limit per row.
+    const std::string langsam = "(SELECT count(*) FROM t a, t b, t c WHERE c.id <= 3 AND a.s <> t.s) > 0";
+    jet::SetConditionStepLimit(std::chrono::milliseconds(300));
+    const auto refusal = [](const std::function<void()>& lies) -> std::optional<jet::ConditionError> {
+        try {
+            lies();
+        } catch (const jet::ConditionError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+
+    const std::optional<jet::ConditionError> erster = refusal([&] { jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + langsam); });
+    ASSERT_TRUE(erster.has_value()) << "the first step ran to its end";
+    EXPECT_EQ(erster->Number(), jet::errTimeout);
+    EXPECT_EQ(erster->Reason(), jet::ConditionRefusal::StepLimit) << erster->what();
+    EXPECT_EQ(erster->Detail(), "0.3");
+
+    // The first rows come at once; the slow ones in a later step.
+    jet::Recordset liste = jet::OpenCondition(c, "SELECT * FROM t WHERE id <= 20 OR " + langsam, {}, jet::LockType::ReadOnly, {}, 10);
+    ASSERT_TRUE(liste.Reading());
+    const std::optional<jet::ConditionError> spaeter = refusal([&] {
+        while (!liste.FetchMore(std::chrono::milliseconds(25))) {
+        }
+    });
+    ASSERT_TRUE(spaeter.has_value()) << "the later steps ran to their end";
+    EXPECT_EQ(spaeter->Reason(), jet::ConditionRefusal::StepLimit) << spaeter->what();
+    EXPECT_GE(liste.RecordCount(), 20);
+    EXPECT_FALSE(liste.Reading());
+
+    // A window left open longer than the limit reads on: the limit counts from each step's start.
+    jet::Recordset offen = jet::OpenCondition(c, "SELECT * FROM t WHERE id > 0", {}, jet::LockType::ReadOnly, {}, 10);
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < bis)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    offen.FetchAll();
+    EXPECT_EQ(offen.RecordCount(), 300);
+    jet::SetConditionStepLimit(std::chrono::seconds(15));
+}
+
+// What goes beyond the memory bound lands in temporary files, and they are bounded as well: a
+// sort (by the sorter or through a temporary index) that needs more is stopped once its files
+// reach the bound, which they never pass; one that needs less delivers every row.
+TEST(Condition, TemporaryFilesStayWithinTheirBound)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "k",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 54) "
+                 "INSERT INTO t SELECT x, substr('Titel ' || x || '                                                  "
+                 "                                                  ', 1, 100) FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db") + ";Jet OLEDB:Database Password=k");
+    const std::int64_t grenze = std::int64_t{4} * 1024 * 1024;
+    jet::SetConditionSpillLimit(grenze);
+    const char* const zuViel[] = {
+        "id IN (SELECT a.id FROM t a, t b, t c ORDER BY a.s || b.s || c.s)",
+        "id IN (SELECT min(a.id) FROM t a, t b, t c GROUP BY a.s || b.s || c.s)",
+        "(SELECT count(*) FROM (SELECT DISTINCT a.s || b.s || c.s FROM t a, t b, t c)) > 0",
+    };
+    for (const char* k : zuViel) {
+        std::optional<jet::ConditionError> fehler;
+        try {
+            jet::OpenReadOnly(c, "SELECT * FROM t WHERE " + jet::TranslateCondition(k));
+        } catch (const jet::ConditionError& e) {
+            fehler = e;
+        }
+        ASSERT_TRUE(fehler.has_value()) << k << ": it ran to its end";
+        EXPECT_EQ(fehler->Number(), jet::errDiskFull) << k;
+        EXPECT_EQ(fehler->Reason(), jet::ConditionRefusal::SpillLimit) << k << ": " << fehler->what();
+        EXPECT_EQ(fehler->Detail(), "4") << k;
+        EXPECT_GT(jet::ConditionSpillPeak(), 0) << k;
+        EXPECT_LE(jet::ConditionSpillPeak(), grenze) << k;
+    }
+    // Some 12 MB of records: one run beyond the memory bound goes to a file, within this bound.
+    jet::SetConditionSpillLimit(std::int64_t{32} * 1024 * 1024);
+    jet::Recordset rs = jet::OpenReadOnly(
+        c, "SELECT * FROM t WHERE " + jet::TranslateCondition("id IN (SELECT a.id FROM t a, t b, t c WHERE c.id <= 14 "
+                                                              "ORDER BY a.s || b.s || c.s DESC)"));
+    EXPECT_EQ(rs.RecordCount(), 54);
+    EXPECT_GT(jet::ConditionSpillPeak(), 0) << "nothing went to a file";
+    EXPECT_LE(jet::ConditionSpillPeak(), std::int64_t{32} * 1024 * 1024);
+    jet::SetConditionSpillLimit(0);
+    EXPECT_EQ(jet::ConditionSpillLimit(), std::int64_t{256} * 1024 * 1024);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.db"});
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t a, t b").GetValue("n").AsInt(), 54 * 54);
+}
+
+// The watchdog stops a step by itself: here a function of the statement takes the engine's
+// progress callback off the connection at its first call, and the statement is stopped all the
+// same, within the time limit.
+TEST(Condition, TheWatchdogStopsAStepByItself)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("c.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500) INSERT INTO t SELECT x FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("c.db"));
+    // Called once for each of the 500 rows of the outer table; counts its calls.
+    static int aufrufe = 0;
+    aufrufe = 0;
+    const auto ohneRueckfrage = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        ++aufrufe;
+        sqlite3_progress_handler(sqlite3_context_db_handle(ctx), 0, nullptr, nullptr);
+        sqlite3_result_value(ctx, argv[0]);
+    };
+    ASSERT_EQ(sqlite3_create_function(c.Handle(), "ohne_rueckfrage", 1, SQLITE_UTF8, nullptr, ohneRueckfrage, nullptr, nullptr),
+              SQLITE_OK);
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(300));
+    std::optional<jet::ConditionError> fehler;
+    try {
+        // Some seconds of work without the guard.
+        jet::OpenReadOnly(c, "SELECT * FROM t WHERE (SELECT count(*) FROM t a, t b, t c WHERE ohne_rueckfrage(a.id) > 0) < 0");
+    } catch (const jet::ConditionError& e) {
+        fehler = e;
+    }
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    ASSERT_TRUE(fehler.has_value()) << "it ran to its end";
+    EXPECT_EQ(fehler->Reason(), jet::ConditionRefusal::TimeLimit) << fehler->what();
+    // Stopped in the middle, not told of it at the end.
+    EXPECT_LT(aufrufe, 500) << "it ran to its end before it was stopped";
+    EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM t").GetValue("n").AsInt(), 500);
 }
