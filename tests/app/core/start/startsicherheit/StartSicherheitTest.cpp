@@ -19,6 +19,7 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "core/db/Ordner.h"
 #include "core/db/basDB_Ops.h"
+#include "core/upkeep/Laufjournal.h"
 #include "core/basTools.h"
 #include "import/Kopierstapel.h"
 #include "import/clsSoundFileCopy.h"
@@ -410,133 +411,6 @@ TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
 }
 
-// Files with the program's temporary marker that a killed run left (older than this start) go;
-// everything else stays, and nothing is said.
-TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
-{
-    ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    ASSERT_EQ(Start(), std::nullopt);
-    const QString sicher = Pfad(QStringLiteral("sicher"));
-    const QString listen = Pfad(QStringLiteral("listen"));
-    Option(3, sicher);
-    Option(14, listen);
-    Ende();
-
-    const QStringList weg = {ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123")),
-                             ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123-journal")),
-                             ImHeim(QStringLiteral("zq_cpy000.mdb.quilvaren-tmp-x1y2z3")),
-                             QDir(sicher).filePath(QStringLiteral("Mo/_ZQBkup.mdb.quilvaren-tmp-QwErTy")),
-                             QDir(sicher).filePath(QStringLiteral("_ZQBkup.mdb.quilvaren-tmp-QwErTy-journal")),
-                             QDir(listen).filePath(QStringLiteral("a.m3u.quilvaren-tmp-123456"))};
-    for (const QString& p : weg)
-        Lege(p, 3600);
-    const QStringList bleibt = {ImHeim(QStringLiteral("Notizen.txt")), ImHeim(QStringLiteral("ZQ.mdb.tmp-AbC123")),
-                                QDir(listen).filePath(QStringLiteral("a.m3u"))};
-    for (const QString& p : bleibt)
-        Lege(p, 3600);
-    const QString neuer = ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-neuneu"));   // not older than this start
-    Lege(neuer, -3600);
-    const QString ordner = ImHeim(QStringLiteral("ordner.quilvaren-tmp-ordner"));
-    QDir().mkpath(ordner);
-    const QString verweis = ImHeim(QStringLiteral("verweis.quilvaren-tmp-abcdef"));
-    QFile::link(bleibt[0], verweis);
-
-    meldungen.clear();
-    ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt + QStringList{neuer, ordner, verweis})
-        EXPECT_TRUE(QFileInfo::exists(p) || QFileInfo(p).isSymLink()) << p.toStdString();
-    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
-    Ende();
-
-    // Every temporary file the program makes carries the marker.
-    jet::FileSwap tausch(ImHeim(QStringLiteral("x.mdb")).toStdString());
-    EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
-}
-
-// In the folders on the run journal, a start removes what a killed run left: in a copy run's
-// folder every marked file older than the start, in a tag run's folder a marked file older than
-// the start whose original lies beside it. Everything else stays, also outside those folders.
-TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextStart)
-{
-    ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    const QString musik = Pfad(QStringLiteral("musik"));
-    const QString kopien = Pfad(QStringLiteral("kopien"));
-    const QString fremd = Pfad(QStringLiteral("fremd"));
-    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
-    const QStringList weg = {in(musik, "a.mp3.Ab12Cd.quilvaren-new"), in(musik, "a.mp3.Zz99Yy.quilvaren-new"),
-                             in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
-                             in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
-    const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
-                                in(kopien, "Lied - () [1].mp3"), in(kopien, "x.mp3"), in(fremd, "a.mp3"),
-                                in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
-    for (const QString& p : weg + bleibt)
-        Lege(p, 3600);
-    const QStringList neu = {in(musik, "a.mp3.Neu123.quilvaren-new"), in(kopien, ".quilvaren-tmp-kopie-neuneu")};
-    for (const QString& p : neu)
-        Lege(p, -3600);
-    {
-        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\ntag\t" + Pfad(QStringLiteral("fehlt")) + "\n").toUtf8());
-    }
-
-    meldungen.clear();
-    ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt + neu)
-        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
-    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
-    Ende();
-}
-
-// The clean-up knows the program's temporary files by their whole name: the marker, six
-// characters of the temporary-file alphabet and nothing after them (a tag rewrite's file only
-// beside the file it rewrites). A user's own files whose names merely look alike stay, in the
-// journal's copy and music folders and in the playlist folder alike.
-TEST_F(StartSicherheit, UserFilesWithMarkerLikeNamesStay)
-{
-    ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    const QString musik = Pfad(QStringLiteral("musik"));
-    const QString kopien = Pfad(QStringLiteral("kopien"));
-    const QString listen = Pfad(QStringLiteral("listen"));
-    ASSERT_EQ(Start(), std::nullopt);
-    Option(14, listen);
-    Ende();
-    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
-    const QStringList weg = {in(kopien, ".quilvaren-tmp-kopie-AbCdE9"), in(kopien, "Lied.mp3.quilvaren-tmp-zZ09aA"),
-                             in(musik, "song.mp3.Ab12Cd.quilvaren-new"), in(musik, "song.mp3.quilvaren-tmp-Q1w2E3"),
-                             in(listen, ".a.m3u.quilvaren-tmp-123abc")};
-    QStringList bleibt;
-    for (const QString& ordner : {kopien, musik, listen})
-        for (const char* name :
-             {"song.mp3", "notes.quilvaren-tmp-kopie-mine.txt", "Mixtape.quilvaren-tmp-kopie-notes.txt",
-              "backup-of-song.mp3.quilvaren-new", "song.mp3.quilvaren-new", "song.mp3.bak.quilvaren-new",
-              "song.mp3.Ab12C-.quilvaren-new", "song.mp3.Ab12Cd7.quilvaren-new", "fehlt.mp3.Ab12Cd.quilvaren-new",
-              "song.mp3.quilvaren-tmp-abc", "song.mp3.quilvaren-tmp-abcdefg", "song.mp3.quilvaren-tmp-ab.cde",
-              "song.mp3.quilvaren-tmp-AbCdEf.txt", ".quilvaren-tmp-kopie-AbCdEf.mp3", ".quilvaren-tmp-kopie-AbCdE",
-              "song.mp3.quilvaren-tmp-kopie-AbCdEf-x", "a.m3u.quilvaren-tmp-123456 (Kopie)"})
-            bleibt << in(ordner, name);
-    for (const QString& p : weg + bleibt)
-        Lege(p, 3600);
-    {
-        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\n").toUtf8());
-    }
-
-    meldungen.clear();
-    ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt)
-        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << p.toStdString();
-    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
-    Ende();
-}
-
 // The files in the folders whose names carry a marker of the program's temporary files.
 std::set<QString> Markierte(const QStringList& ordner)
 {
@@ -671,6 +545,51 @@ TEST_F(StartSicherheit, CleanUpRemovesExactlyWhatKilledWritesOfThisDataFolderLef
         EXPECT_FALSE(QFileInfo::exists(p)) << "left over: " << p.toStdString();
     for (const QString& p : eigene)
         EXPECT_EQ(Inhalt(p).toStdString(), "rest") << "the user's file went: " << p.toStdString();
+
+    // Every temporary file the program makes carries the marker.
+    jet::FileSwap tausch(ImHeim(QStringLiteral("x.mdb")).toStdString());
+    EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
+}
+
+// The run journal survives a crash in the middle of its own write: a torn last line and a
+// damaged line count as never written, so their files stay; a struck name stays too. It stays
+// small however many writes come and go while one is open.
+TEST_F(StartSicherheit, RunJournalIgnoresATornLineAndStaysSmall)
+{
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    const auto datei = [&](const char* name) {
+        const QString p = ImHeim(QString::fromUtf8(name));
+        Lege(p, 60);
+        return QFile::encodeName(p).toStdString();
+    };
+    const std::string offen = datei("offen.quilvaren-tmp-Aa1111"), gestrichen = datei("fertig.quilvaren-tmp-Bb2222"),
+                      zerrissen = datei("halb.quilvaren-tmp-Cc3333"), beschaedigt = datei("kaputt.quilvaren-tmp-Dd4444"),
+                      zeilenumbruch = datei("zwei\nzeilen.quilvaren-tmp-Ee5555");
+    ASSERT_EQ(Laufjournal::Trage({offen, gestrichen, zeilenumbruch}), 0);
+    Laufjournal::Streiche({gestrichen});
+    // Many writes that come and go while one stays open.
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = ImHeim(QStringLiteral("viele.quilvaren-tmp-%1").arg(i, 6, 10, QLatin1Char('0'))).toStdString();
+        ASSERT_EQ(Laufjournal::Trage({n}), 0);
+        Laufjournal::Streiche({n});
+    }
+    EXPECT_LT(QFileInfo(Laufjournal::Datei()).size(), 80 * 1024);
+    {
+        QFile j(Laufjournal::Datei());
+        ASSERT_TRUE(j.open(QIODevice::Append));
+        j.write(("+ zzzz " + beschaedigt + "\n+ 1a2b " + zerrissen).c_str());
+    }
+
+    meldungen.clear();
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(offen.c_str())));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(zeilenumbruch.c_str())));
+    for (const std::string& n : {gestrichen, zerrissen, beschaedigt})
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(n.c_str()))) << n;
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
 }
 
 // Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
