@@ -206,8 +206,15 @@ public:
         std::vector<std::string> bleiben;
         for (const std::string& name : OffeneNamen(LiesDatei(datei))) {
             struct stat st {};
-            if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;   // gone, or nothing a write of ours made
+            if (::lstat(name.c_str(), &st) != 0) {
+                // A folder that is not there now (a disk not mounted) may come back with it.
+                const std::string ordner = name.substr(0, name.rfind('/'));
+                if (errno == ENOENT && !ordner.empty() && ::stat(ordner.c_str(), &st) != 0 && errno == ENOENT)
+                    bleiben.push_back(name);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode))
+                continue;   // nothing a write of ours made
             if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
                 fehler << QFile::decodeName(QByteArray::fromStdString(name)) + QStringLiteral(": ") +
                               QString::fromLocal8Bit(std::strerror(errno));

@@ -31,8 +31,9 @@ int Trage(const std::vector<std::string>& namen);
 void Streiche(const std::vector<std::string>& namen);
 
 // The start: removes every recorded name whose write did not end (when a regular file has it;
-// anything else there is left alone) and empties the journal. Answers "file: cause" for each file
-// that could not be removed; those stay recorded for the next start.
+// anything else there is left alone) and empties the journal. A name in a folder that is missing
+// (a disk not mounted) stays recorded for a later start, as does each file that could not be
+// removed; for those it answers "file: cause".
 QStringList Raeume();
 
 } // namespace Laufjournal

@@ -553,7 +553,8 @@ TEST_F(StartSicherheit, CleanUpRemovesExactlyWhatKilledWritesOfThisDataFolderLef
 
 // The run journal survives a crash in the middle of its own write: a torn last line and a
 // damaged line count as never written, so their files stay; a struck name stays too. It stays
-// small however many writes come and go while one is open.
+// small however many writes come and go while one is open, and keeps the name of a file in a
+// folder that is missing at a start until a start finds it.
 TEST_F(StartSicherheit, RunJournalIgnoresATornLineAndStaysSmall)
 {
     ASSERT_EQ(Start(), std::nullopt);
@@ -589,6 +590,20 @@ TEST_F(StartSicherheit, RunJournalIgnoresATornLineAndStaysSmall)
     for (const std::string& n : {gestrichen, zerrissen, beschaedigt})
         EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(n.c_str()))) << n;
     EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+    EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
+
+    // A write into a folder that is gone at the next start (a disk not mounted): its name waits
+    // for the start that finds the folder again.
+    const QString stick = ImHeim(QStringLiteral("stick"));
+    const std::string aufDemStick = QFile::encodeName(QDir(stick).filePath(QStringLiteral("Lied.quilvaren-tmp-Ff6666"))).toStdString();
+    ASSERT_EQ(Laufjournal::Trage({aufDemStick}), 0);
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    QDir().mkpath(stick);
+    Lege(QFile::decodeName(aufDemStick.c_str()), 60);
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(aufDemStick.c_str())));
     EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
 }
 
