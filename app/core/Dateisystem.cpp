@@ -21,11 +21,16 @@ namespace {
 void ErsetzeAtomar(const QString& ziel, const std::function<int(int fd)>& fuelle)
 {
     const QByteArray name = QFile::encodeName(ziel);
-    // The marker lets a later start remove what a killed run left.
-    QByteArray temp = name + jet::kTempMarker + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // On the run journal before it is made, so a start after a kill removes it.
+    std::string pfad;
+    const int fd = jet::CreateTempFile(name.toStdString() + jet::kTempMarker, "", pfad);
     if (fd < 0)
         throw Fehler(ziel, errno);
+    const QByteArray temp = QByteArray::fromStdString(pfad);
+    struct Streichen {
+        const std::string& pfad;
+        ~Streichen() { jet::StrikeTempFile(pfad); }
+    } streichen{pfad};
     int fehler = fuelle(fd);
     if (!fehler && ::fsync(fd) != 0)
         fehler = errno;

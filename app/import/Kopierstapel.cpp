@@ -1,10 +1,12 @@
 #include "import/Kopierstapel.h"
 #include "core/Dateisystem.h"
+#include "core/upkeep/Laufjournal.h"
 
 #include "jet/FileSwap.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +24,6 @@ namespace {
 
 // The batch's copies are hidden and carry the program's marker of temporary files.
 const QByteArray kPraefix = QByteArray(jet::kTempMarker) + "kopie-";
-// The manifest's own atomic replacement leaves "<manifest><marker>XXXXXX" when it is killed.
-const QByteArray kManifestRest = QByteArray(".quilvaren-kopien") + jet::kTempMarker;
 
 constexpr int kHoechstensDateien = 64;
 constexpr qint64 kHoechstensBytes = 256LL * 1024 * 1024;
@@ -147,11 +147,25 @@ QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
     const int in = ::open(QFile::encodeName(quelle).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         Wirf(quelle, errno);
-    QByteArray temp = QFile::encodeName(ordner_) + '/' + kPraefix + "XXXXXX";
+    QByteArray temp;
     int fehler = Gestoert(Schritt::Anlegen);
-    const int out = fehler ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
-    if (!fehler && out < 0)
-        fehler = errno;
+    int out = -1;
+    while (!fehler && out < 0) {
+        if (frei_.empty() && (fehler = MerkeNamenVor()) != 0)
+            break;
+        temp = frei_.back();
+        frei_.pop_back();
+        if ((out = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >= 0)
+            break;
+        if (errno != EEXIST) {
+            fehler = errno;
+            break;
+        }
+        // Made by someone else since it was chosen: theirs, off the journal.
+        const std::string fremd = temp.toStdString();
+        vorgemerkt_.erase(std::remove(vorgemerkt_.begin(), vorgemerkt_.end(), fremd), vorgemerkt_.end());
+        Laufjournal::Streiche({fremd});
+    }
     if (fehler) {
         ::close(in);
         Wirf(QDir(ordner_).filePath(name), fehler);
@@ -179,10 +193,45 @@ QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
     return name;
 }
 
+int Kopierstapel::MerkeNamenVor()
+{
+    // The batch's names go on the run journal in one write, before the first of them is made.
+    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray vorn = QFile::encodeName(QDir(ordner_).absolutePath()) + '/' + kPraefix;
+    std::vector<std::string> namen;
+    while (static_cast<int>(namen.size()) < kHoechstensDateien) {
+        QByteArray name = vorn;
+        for (int i = 0; i < 6; ++i)
+            name += zeichen[QRandomGenerator::system()->bounded(62)];
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0)
+            continue;   // taken: never recorded, so never removed as ours
+        if (errno != ENOENT)
+            return errno;
+        namen.push_back(name.toStdString());
+    }
+    if (const int f = Laufjournal::Trage(namen))
+        return f;
+    for (const std::string& n : namen) {
+        vorgemerkt_.push_back(n);
+        frei_.push_back(QByteArray::fromStdString(n));
+    }
+    return 0;
+}
+
+void Kopierstapel::GibNamenFrei()
+{
+    Laufjournal::Streiche(vorgemerkt_);
+    vorgemerkt_.clear();
+    frei_.clear();
+}
+
 void Kopierstapel::Festschreiben()
 {
-    if (offen_.empty())
+    if (offen_.empty()) {
+        GibNamenFrei();
         return;
+    }
     const int dir = OrdnerFd();
     // One flush of the file system for the whole batch; it reports the write errors of every file
     // written since the folder was opened. The folder's flush after it makes the device empty its
@@ -222,6 +271,7 @@ void Kopierstapel::Festschreiben()
     }
     offen_.clear();
     bytes_ = 0;
+    GibNamenFrei();
     if (::fsync(dir) != 0)
         Wirf(ordner_, errno);
 }
@@ -239,26 +289,7 @@ void Kopierstapel::Verwerfen()
         ::unlink(k.temp.constData());
     offen_.clear();
     bytes_ = 0;
-}
-
-bool Kopierstapel::IstTemporaer(const QString& dateiname)
-{
-    const QByteArray n = QFile::encodeName(dateiname);
-    return n.startsWith(kPraefix) || n.startsWith(kManifestRest);
-}
-
-void Kopierstapel::Aufraeumen(const QString& ordner)
-{
-    DIR* d = ::opendir(QFile::encodeName(ordner).constData());
-    if (!d)
-        return;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st {};
-        if (IstTemporaer(QFile::decodeName(e->d_name)) && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
-    ::closedir(d);
+    GibNamenFrei();
 }
 
 } // namespace einlesen

@@ -3,11 +3,13 @@
 // the batch is then flushed to disk as a whole (one flush of the file system, not one per file)
 // and only after that renamed to its names, and the folder flushed. So a crash, a kill or a
 // failure never leaves half a file under a name of the batch: only whole copies, or temporary
-// files that the next run removes (Aufraeumen). Errors throw std::runtime_error naming the file.
+// files whose names are on the run journal, which the next start removes. Errors throw
+// std::runtime_error naming the file.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace einlesen {
@@ -44,11 +46,6 @@ public:
     // Removes the batch's copies.
     void Verwerfen();
 
-    // True for the name of a temporary file of a batch, or of the folder's manifest being replaced.
-    static bool IstTemporaer(const QString& dateiname);
-    // Removes the temporary files that an interrupted run left in the folder.
-    static void Aufraeumen(const QString& ordner);
-
 private:
     struct Kopie {
         QByteArray temp;
@@ -56,6 +53,10 @@ private:
         QString name;     // the name it gets
     };
     int OrdnerFd();
+    // Chooses the temporary names of a batch and records them in the run journal: 0 or the errno.
+    int MerkeNamenVor();
+    // Strikes the batch's names from the journal, the used and the unused.
+    void GibNamenFrei();
     // `wunsch`, or its first numbered form that no file in the folder and no copy of the batch has.
     QString FreierName(const QString& wunsch, int ab);
     // Gives the temporary file `temp` the name `ziel` unless a file has it: 0, EEXIST or the error.
@@ -64,6 +65,8 @@ private:
     QString ordner_;
     int ordnerFd_ = -1;   // opened before the batch's first write, so its flush sees their errors
     std::vector<Kopie> offen_;
+    std::vector<std::string> vorgemerkt_;   // the batch's names on the run journal
+    std::vector<QByteArray> frei_;          // those not used yet
     QStringList fertig_;
     qint64 bytes_ = 0;
     int umbenannt_ = 0;

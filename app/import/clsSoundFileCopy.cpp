@@ -2,7 +2,6 @@
 
 #include "core/db/DataEnvironment.h"
 #include "core/Dateisystem.h"
-#include "core/upkeep/Laufjournal.h"
 #include "core/db/Ordner.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
@@ -126,8 +125,6 @@ bool clsSoundFileCopy::BereiteOrdnerVor(const QString& ordner, int text)
         emit Meldung(1, FuelleParameter(Text(10), QStringList{ordner}));
         return false;
     }
-    // What an interrupted run left under temporary names is ours and incomplete.
-    Kopierstapel::Aufraeumen(ordner);
     const QFileInfoList dateien = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     // Files of titles: the folder may be the music library itself.
     jet::Connection& db = DB().TitelDB;
@@ -214,9 +211,6 @@ void clsSoundFileCopy::Lauf(const QVector<qint64>& titel, bool fuerCD)
         emit Meldung(1, text);
     };
     try {
-        // The copy folder goes on the run journal before anything is written into it, so a start
-        // after a kill clears what the run left there.
-        Laufjournal::Trage(Laufjournal::Art::Kopie, {QDir::cleanPath(QFileInfo(ordner).absoluteFilePath())});
         if (!BereiteOrdnerVor(ordner, fuerCD ? 3 : 8))
             return;
         const QDir dir(ordner);

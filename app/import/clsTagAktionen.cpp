@@ -3,7 +3,6 @@
 #include "import/clsTagV1.h"
 
 #include "core/db/DataEnvironment.h"
-#include "core/upkeep/Laufjournal.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -117,7 +116,6 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
     v2_->DeferCommit(true);
     int offen = 0;
     try {
-        TrageOrdnerEin(titel);
         for (qint64 id : titel) {
             ++zaehler_;
             if (Abbruch)
@@ -162,33 +160,6 @@ void clsTagAktionen::TagDGSels(const QVector<qint64>& titel)
                                                        QStringLiteral("clsTagAktionen"), QStringLiteral("Klassenmodul")));
     }
     emit aktTag(QString(), QString(), zaehler_, true);
-}
-
-// The folders of the run's files go on the run journal before the first file is touched, so a
-// start after a kill clears what the rewrites left there.
-void clsTagAktionen::TrageOrdnerEin(const QVector<qint64>& titel)
-{
-    QSet<QString> ordner;
-    jet::Connection& db = DB().TitelDB;
-    constexpr int kStueck = 500;
-    for (int ab = 0; ab < titel.size(); ab += kStueck) {
-        const int n = std::min<int>(kStueck, static_cast<int>(titel.size()) - ab);
-        std::string sql = "SELECT VollerPfad FROM tblTitel WHERE TitelID IN (?";
-        std::vector<jet::Value> werte{jet::Value(static_cast<long long>(titel[ab]))};
-        for (int i = 1; i < n; ++i) {
-            sql += ",?";
-            werte.emplace_back(static_cast<long long>(titel[ab + i]));
-        }
-        sql += ")";
-        for (jet::Recordset rs = db.OpenRecordset(sql, werte, jet::LockType::ReadOnly); !rs.Eof(); rs.MoveNext()) {
-            const QString pfad = Txt(rs, "VollerPfad");
-            if (!pfad.isEmpty())
-                ordner.insert(QFileInfo(pfad).absolutePath());
-        }
-    }
-    QStringList liste(ordner.begin(), ordner.end());
-    liste.sort();
-    Laufjournal::Trage(Laufjournal::Art::Tag, liste);
 }
 
 void clsTagAktionen::Zaehle(Ausgang a)

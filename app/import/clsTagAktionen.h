@@ -66,7 +66,6 @@ private:
     void SchliesseAb();
     void SchliesseAlleAb();
     void Zaehle(Ausgang a);
-    void TrageOrdnerEin(const QVector<qint64>& titel);
     void MeldeFehler(const QString& pfad, const QString& beschreibung);
     void AktualisiereZeile(qint64 titelID, const QString& pfad);
     QString Text(int n) const;

@@ -1,5 +1,7 @@
 #include "import/clsTagV1.h"
 
+#include "jet/FileSwap.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -163,10 +165,17 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
         Wirf(Datei, "read", fehler);
     const off_t behalten = std::memcmp(ende, "TAG", 3) == 0 ? laenge - 128 : laenge;
     const QByteArray ordner = QFile::encodeName(QFileInfo(Datei).absolutePath());
-    QByteArray temp = ordner + '/' + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + ".XXXXXX" + kTagMarker;
+    // On the run journal before it is made, struck once it is renamed or removed.
+    std::string name;
     Fd f;
-    if ((f.fd = ::mkostemps(temp.data(), static_cast<int>(std::strlen(kTagMarker)), O_CLOEXEC)) < 0)
+    if ((f.fd = jet::CreateTempFile((ordner + '/' + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + '.').toStdString(),
+                                    kTagMarker, name)) < 0)
         Wirf(Datei, "create temporary file", errno);
+    const QByteArray temp = QByteArray::fromStdString(name);
+    struct Streichen {
+        const std::string& name;
+        ~Streichen() { jet::StrikeTempFile(name); }
+    } streichen{name};
     const auto weg = [&] { ::unlink(temp.constData()); };
     fehler = Gestoert(Schritt::Schreiben);
     static thread_local char puffer[1 << 16];

@@ -16,6 +16,7 @@
 #include "planning/frmWinampRepeatWarnung.h"
 
 #include "common/FuelleParameter.h"
+#include "jet/FileSwap.h"
 #include "movie/MovieControl.h"
 #include "movie/PlayerMovie.h"
 #include "shell/HilfeViewer.h"
@@ -26,7 +27,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -491,11 +491,14 @@ void frmZQFlashPlayer::SpeichereSteuerString()
     const QString datei = QFileDialog::getSaveFileName(this, strings_.value(22), Ordner::Benutzerordner(), strings_.value(21));
     if (datei.isEmpty())
         return;
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write((schleife_->ExtraWerte + QStringLiteral("\r\n")).toUtf8());
-    f.commit();
+    // Replaced atomically, the temporary file on the run journal; a failure leaves the old file.
+    try {
+        const QByteArray inhalt = (schleife_->ExtraWerte + QStringLiteral("\r\n")).toUtf8();
+        jet::FileSwap f(QFile::encodeName(datei).toStdString());
+        f.WriteBytes(std::string_view(inhalt.constData(), static_cast<std::size_t>(inhalt.size())));
+        f.Commit();
+    } catch (...) {
+    }
 }
 
 void frmZQFlashPlayer::LadeSteuerString()

@@ -14,6 +14,7 @@
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
+#include "core/upkeep/Laufjournal.h"
 #include "core/basTools.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "import/clsSoundFileCopy.h"
@@ -134,9 +135,11 @@ int main(int argc, char** argv)
         fs::remove_all(arbeit);
         fs::create_directories(arbeit / "tags");
         fs::create_directories(arbeit / "peer");
-        // A user folder of its own: the runs note their folders in it.
+        // A user folder of its own: the runs record their temporary files on its run journal, as
+        // in the program.
         fs::create_directories(arbeit / "heim");
         qputenv("QUILVAREN_HOME", QByteArray::fromStdString((arbeit / "heim").string()));
+        Laufjournal::Aktiviere();
         benchdaten::PruefePlatz(arbeit, summe * 2 + 400'000'000ULL);
 
         const benchdaten::Bestand bestand;

@@ -2,6 +2,7 @@
 
 #include "core/Dateisystem.h"
 #include "core/db/Zugangsdaten.h"
+#include "core/upkeep/Laufjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,8 @@ void RichteBenutzerordnerEin()
     if (!QDir().mkpath(ordner))
         throw Fehler(ordner, QStringLiteral("the folder cannot be made"));
     ::chmod(QFile::encodeName(ordner).constData(), 0700);
+    // Every temporary file from here on is on the folder's run journal.
+    Laufjournal::Aktiviere();
     // The first start is told by the folder itself: no credentials yet. A main database missing
     // at a later start is the user's question (Startsicherheit), never silently an empty one.
     const QString zugang = ImBenutzerordner(QStringLiteral("credentials.ini"));

@@ -1,11 +1,11 @@
 #include "core/export/ExportSchreiber.h"
 
+#include "jet/FileSwap.h"
 #include "jet/Value.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace ExportSchreiber {
 
@@ -102,10 +102,15 @@ bool Schreibe(const QString& pfad, const QByteArray& inhalt, bool anhaengen, QSt
             alles += "\r\n";
     }
     alles += inhalt;
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(alles) != alles.size() || !datei.commit()) {
+    // Replaced atomically; the temporary file is on the run journal, so a kill leaves nothing
+    // that the next start does not remove.
+    try {
+        jet::FileSwap datei(QFile::encodeName(pfad).toStdString());
+        datei.WriteBytes(std::string_view(alles.constData(), static_cast<std::size_t>(alles.size())));
+        datei.Commit();
+    } catch (const std::exception& e) {
         if (fehler)
-            *fehler = datei.errorString().isEmpty() ? QStringLiteral("write failed") : datei.errorString();
+            *fehler = QString::fromLocal8Bit(e.what());
         return false;
     }
     return true;

@@ -1,8 +1,9 @@
 #include "core/start/AutostartEintrag.h"
 
 #include <QDir>
+#include "jet/FileSwap.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace AutostartEintrag {
 
@@ -76,11 +77,16 @@ bool Erzeuge(const QString& name, const QString& ziel, const QStringList& argume
 {
     if (!QDir().mkpath(Ordner()))
         return false;
-    QSaveFile datei(Datei(name));
-    if (!datei.open(QIODevice::WriteOnly))
+    // Replaced atomically, the temporary file on the run journal.
+    try {
+        const QByteArray inhalt = Inhalt(name, ziel, argumente).toUtf8();
+        jet::FileSwap datei(QFile::encodeName(Datei(name)).toStdString());
+        datei.WriteBytes(std::string_view(inhalt.constData(), static_cast<std::size_t>(inhalt.size())));
+        datei.Commit();
+    } catch (const std::exception&) {
         return false;
-    datei.write(Inhalt(name, ziel, argumente).toUtf8());
-    return datei.commit();
+    }
+    return true;
 }
 
 bool Entferne(const QString& name)

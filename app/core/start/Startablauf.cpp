@@ -308,8 +308,6 @@ void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
 
 std::optional<int> Main(Einzelinstanz& instanz)
 {
-    // Leftovers of a killed run are what was written before this moment.
-    const QDateTime start = QDateTime::currentDateTime();
     if (!instanz.IstErste()) {
         if (instanz.Erreicht()) {
             MeldeUebergabe(instanz.OrdnerDesErsten());
@@ -338,9 +336,8 @@ std::optional<int> Main(Einzelinstanz& instanz)
             Systemmeldung::Zeige(text, QMessageBox::Critical);
             return 1;
         }
-        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste({datenordner}, start));
-        // The music and copy folders that tag and copy runs were writing into.
-        Startsicherheit::MeldeReste(Laufjournal::Raeume(start));
+        // What killed writes of this data folder left, by the names on its run journal.
+        Startsicherheit::MeldeReste(Laufjournal::Raeume());
         jet::EnsureCipherEngine();
         Ordner::RichteBenutzerordnerEin();
         if (!Startsicherheit::KlaereFehlendeHauptdatenbank())
@@ -356,12 +353,6 @@ std::optional<int> Main(Einzelinstanz& instanz)
     if (!basDB_Ops::OeffneDB()) {
         DB().SchliesseVerbindungen();
         return 1;
-    }
-
-    try {
-        Startsicherheit::MeldeReste(Startsicherheit::EntferneReste(Startsicherheit::Arbeitsordner(), start));
-    } catch (...) {
-        // The options could not be read: the upkeep below reports that.
     }
 
     Datenpflege::Registriere();

@@ -1,7 +1,6 @@
 #include "core/start/Startsicherheit.h"
 
 #include "core/Dateisystem.h"
-#include "core/upkeep/Laufjournal.h"
 #include "core/db/Datenbankdatei.h"
 #include "core/db/Ordner.h"
 #include "core/upkeep/Sicherung.h"
@@ -25,7 +24,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <optional>
@@ -123,59 +121,6 @@ int Frage(const QString& text, const QStringList& knoepfe, int vorgabe)
 }
 
 } // namespace
-
-QStringList EntferneReste(const QStringList& ordner, const QDateTime& start)
-{
-    QStringList fehler;
-    const qint64 grenze = start.toMSecsSinceEpoch();
-    QStringList gesehen;
-    for (const QString& o : ordner) {
-        const QString pfad = QDir::cleanPath(o);
-        if (o.isEmpty() || gesehen.contains(pfad))
-            continue;
-        gesehen << pfad;
-        DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
-        if (!verzeichnis)
-            continue;
-        while (const dirent* eintrag = ::readdir(verzeichnis)) {
-            // An atomic replacement's file, or the engine's journal beside one; nothing else,
-            // however like it a user's file is named.
-            std::string name = eintrag->d_name;
-            if (name.ends_with("-journal"))
-                name.resize(name.size() - 8);
-            if (Laufjournal::ArtDesRests(name) != Laufjournal::Rest::Temp)
-                continue;
-            const QByteArray datei = QFile::encodeName(pfad) + '/' + eintrag->d_name;
-            struct stat st {};
-            if (::lstat(datei.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            const qint64 geaendert = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-            if (geaendert >= grenze)
-                continue;
-            if (::unlink(datei.constData()) != 0 && errno != ENOENT)
-                fehler << QFile::decodeName(datei) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        }
-        ::closedir(verzeichnis);
-    }
-    return fehler;
-}
-
-QStringList Arbeitsordner()
-{
-    QStringList ordner;
-    QString sicherung = basTools::HoleOption(3);
-    if (sicherung.isEmpty())
-        sicherung = Ordner::Benutzerordner();
-    ordner << sicherung;
-    for (const QString& unter : QDir(sicherung).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        ordner << QDir(sicherung).filePath(unter);
-    const QString letzte = basTools::HoleOption(11);
-    if (!letzte.isEmpty())
-        ordner << QFileInfo(letzte).absolutePath();
-    const QString listen = basTools::HoleOption(14);
-    ordner << (listen.isEmpty() ? Ordner::Benutzerordner() : listen);
-    return ordner;
-}
 
 void MeldeReste(const QStringList& fehler)
 {

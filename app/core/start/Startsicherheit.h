@@ -1,21 +1,12 @@
 #pragma once
-// What a start does before it trusts the data folder: it removes what a killed run left behind,
-// and it asks the user when the main database is missing instead of starting on an empty one.
+// What a start does before it trusts the data folder: it says what of a killed run's leftovers
+// could not be removed, and it asks the user when the main database is missing instead of
+// starting on an empty one.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace Startsicherheit {
-
-// Removes, in each folder (not below it), the regular files named as the program names an atomic
-// replacement's file ("<file>.quilvaren-tmp-XXXXXX", or the engine's "-journal" beside one) and
-// last written before `start`. Answers "file: cause" for each
-// file that could not be removed.
-QStringList EntferneReste(const QStringList& ordner, const QDateTime& start);
-
-// The folders where the program writes beside the user folder: the backup folder of the options
-// with its subfolders (one a weekday), the folder of the last backup, the playlist folder.
-QStringList Arbeitsordner();
 
 // Says which leftovers could not be removed; nothing when the list is empty.
 void MeldeReste(const QStringList& fehler);

@@ -1,159 +1,359 @@
 #include "core/upkeep/Laufjournal.h"
 
-#include "core/Dateisystem.h"
 #include "core/db/Ordner.h"
 
+#include "frametide/TempFiles.h"
 #include "jet/FileSwap.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <set>
-#include <string_view>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace Laufjournal {
 
 namespace {
 
-// Tag rewrites end their temporary names in this marker; every other temporary file carries
-// jet's marker, copies with "kopie-" after it.
-constexpr std::string_view kTagMarker = ".quilvaren-new";
-constexpr std::string_view kKopieMarker = "kopie-";
-// mkstemp's "XXXXXX".
-constexpr std::size_t kZufall = 6;
+// Above this size the journal is squeezed to its open names.
+constexpr qint64 kHoechstensBytes = 64 * 1024;
+// What a start reads of a journal at most; a longer one is not ours to trust further.
+constexpr qint64 kHoechstensLesen = 64LL * 1024 * 1024;
 
-bool Zufallsteil(std::string_view s)
+// One line a name: "+" recorded or "-" struck, a checksum of the rest, the name with "%", CR and
+// LF escaped.
+QByteArray Zeile(char art, const std::string& name)
 {
-    return s.size() == kZufall && std::all_of(s.begin(), s.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
+    QByteArray pfad = QByteArray::fromStdString(name);
+    pfad = pfad.toPercentEncoding(QByteArray("/ !\"#$&'()*+,-.:;<=>?@[\\]^_`{|}~"), QByteArray());
+    QByteArray rest = QByteArray(1, art) + ' ' + pfad;
+    const quint16 summe = qChecksum(rest);
+    return QByteArray(1, art) + ' ' + QByteArray::number(summe, 16).rightJustified(4, '0') + ' ' + pfad + '\n';
 }
 
-using Eintraege = std::set<std::pair<QString, QString>>;   // (kind, folder)
-
-QString Name(Art art) { return art == Art::Tag ? QStringLiteral("tag") : QStringLiteral("kopie"); }
-
-Eintraege LiesAlle()
+// The names recorded and not struck, in the order recorded; a line that is torn or damaged counts
+// as never written.
+std::vector<std::string> OffeneNamen(const QByteArray& inhalt)
 {
-    Eintraege e;
-    QFile f(Datei());
-    if (!f.open(QIODevice::ReadOnly))
-        return e;
-    for (const QByteArray& zeile : f.readAll().split('\n')) {
-        const int tab = zeile.indexOf('\t');
-        if (tab > 0 && tab + 1 < zeile.size())
-            e.insert({QString::fromUtf8(zeile.left(tab)), QString::fromUtf8(zeile.mid(tab + 1))});
+    std::map<std::string, int> zahl;
+    std::vector<std::string> reihe;
+    qsizetype ab = 0;
+    for (;;) {
+        const qsizetype ende = inhalt.indexOf('\n', ab);
+        if (ende < 0)
+            break;   // the last line without its end: torn
+        const QByteArray z = inhalt.mid(ab, ende - ab);
+        ab = ende + 1;
+        if (z.size() < 8 || (z[0] != '+' && z[0] != '-') || z[1] != ' ' || z[6] != ' ')
+            continue;
+        const QByteArray pfad = z.mid(7);
+        bool ok = false;
+        if (z.mid(2, 4).toUShort(&ok, 16) != qChecksum(QByteArray(1, z[0]) + ' ' + pfad) || !ok)
+            continue;
+        const std::string name = QByteArray::fromPercentEncoding(pfad).toStdString();
+        if (name.empty())
+            continue;
+        if (z[0] == '+') {
+            if (zahl[name]++ == 0)
+                reihe.push_back(name);
+        } else if (zahl[name] > 0) {
+            --zahl[name];
+        }
     }
-    return e;
+    std::vector<std::string> offen;
+    for (const std::string& n : reihe)
+        if (zahl[n] > 0)
+            offen.push_back(n);
+    return offen;
 }
 
-void Schreibe(const Eintraege& e)
+QByteArray LiesDatei(const QByteArray& pfad)
 {
+    QFile f(QFile::decodeName(pfad));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(kHoechstensLesen);
+}
+
+int SchreibeAlles(int fd, const QByteArray& daten)
+{
+    for (qsizetype fertig = 0; fertig < daten.size();) {
+        const ssize_t n = ::write(fd, daten.constData() + fertig, static_cast<std::size_t>(daten.size() - fertig));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        fertig += n;
+    }
+    return 0;
+}
+
+void SyncOrdner(const QByteArray& datei)
+{
+    const QByteArray ordner = QFile::encodeName(QFileInfo(QFile::decodeName(datei)).absolutePath());
+    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Replaces the journal with the given open names: a file of a fixed name beside it, flushed,
+// renamed over it. 0 or the errno.
+int ErsetzeDurch(const QByteArray& datei, const std::vector<std::string>& namen)
+{
+    const QByteArray neu = datei + ".neu";
     QByteArray inhalt;
-    for (const auto& [art, ordner] : e)
-        inhalt += art.toUtf8() + '\t' + ordner.toUtf8() + '\n';
-    Dateisystem::SchreibeAtomar(Datei(), inhalt);
+    for (const std::string& n : namen)
+        inhalt += Zeile('+', n);
+    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int fehler = SchreibeAlles(fd, inhalt);
+    if (!fehler && ::fsync(fd) != 0)
+        fehler = errno;
+    if (::close(fd) != 0 && !fehler)
+        fehler = errno;
+    if (!fehler && ::rename(neu.constData(), datei.constData()) != 0)
+        fehler = errno;
+    if (fehler) {
+        ::unlink(neu.constData());
+        return fehler;
+    }
+    SyncOrdner(datei);
+    return 0;
+}
+
+class Journal {
+public:
+    int Trage(const std::vector<std::string>& namen)
+    {
+        std::lock_guard<std::mutex> sperre(m_);
+        if (!aktiv_ || namen.empty())
+            return 0;
+        if (const int f = Oeffne())
+            return f;
+        QByteArray zeilen;
+        for (const std::string& n : namen)
+            zeilen += Zeile('+', n);
+        int fehler = SchreibeAlles(fd_, zeilen);
+        if (!fehler && ::fdatasync(fd_) != 0)
+            fehler = errno;
+        if (fehler) {
+            // No torn line stays for the next append to run into.
+            if (::ftruncate(fd_, groesse_) != 0)
+                Schliesse();
+            return fehler;
+        }
+        groesse_ += zeilen.size();
+        for (const std::string& n : namen)
+            ++offen_[n];
+        return 0;
+    }
+
+    void Streiche(const std::vector<std::string>& namen)
+    {
+        std::lock_guard<std::mutex> sperre(m_);
+        if (fd_ < 0 || pfad_ != QFile::encodeName(Datei()))
+            return;
+        QByteArray zeilen;
+        for (const std::string& n : namen) {
+            const auto it = offen_.find(n);
+            if (it == offen_.end())
+                continue;
+            if (--it->second == 0)
+                offen_.erase(it);
+            zeilen += Zeile('-', n);
+        }
+        if (zeilen.isEmpty())
+            return;
+        if (offen_.empty() && fremd_.empty()) {
+            // Every write has ended: nothing is left to remember.
+            if (::ftruncate(fd_, 0) == 0)
+                groesse_ = 0;
+            else
+                Schliesse();
+            return;
+        }
+        // A strike need not reach the disk first: a name struck too late is only removed where
+        // nothing has it any more.
+        if (SchreibeAlles(fd_, zeilen) != 0) {
+            if (::ftruncate(fd_, groesse_) != 0)
+                Schliesse();
+            return;
+        }
+        groesse_ += zeilen.size();
+        if (groesse_ > kHoechstensBytes)
+            Verdichte();
+    }
+
+    QStringList Raeume()
+    {
+        std::lock_guard<std::mutex> sperre(m_);
+        Schliesse();
+        const QByteArray datei = QFile::encodeName(Datei());
+        // What a killed squeeze of the journal left, and the folder list of an earlier version.
+        ::unlink((datei + ".neu").constData());
+        ::unlink(QFile::encodeName(Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laeufe"))).constData());
+        QStringList fehler;
+        std::vector<std::string> bleiben;
+        for (const std::string& name : OffeneNamen(LiesDatei(datei))) {
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) != 0) {
+                // A folder that is not there now (a disk not mounted) may come back with it.
+                const std::string ordner = name.substr(0, name.rfind('/'));
+                if (errno == ENOENT && !ordner.empty() && ::stat(ordner.c_str(), &st) != 0 && errno == ENOENT)
+                    bleiben.push_back(name);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode))
+                continue;   // nothing a write of ours made
+            if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+                fehler << QFile::decodeName(QByteArray::fromStdString(name)) + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(errno));
+                bleiben.push_back(name);
+            }
+        }
+        if (bleiben.empty()) {
+            if (::unlink(datei.constData()) == 0)
+                SyncOrdner(datei);
+        } else {
+            ErsetzeDurch(datei, bleiben);
+        }
+        return fehler;
+    }
+
+    void Aktiviere()
+    {
+        std::lock_guard<std::mutex> sperre(m_);
+        aktiv_ = true;
+    }
+
+private:
+    // Opens the journal of the current user folder; a journal with names of an earlier run that
+    // no start has cleared keeps them. 0 or the errno.
+    int Oeffne()
+    {
+        const QByteArray datei = QFile::encodeName(Datei());
+        if (fd_ >= 0 && pfad_ == datei)
+            return 0;
+        Schliesse();
+        const QString ordner = QFileInfo(QFile::decodeName(datei)).absolutePath();
+        if (!QDir().mkpath(ordner))
+            return EACCES;
+        struct stat st {};
+        const bool neu = ::stat(datei.constData(), &st) != 0;
+        for (const std::string& n : OffeneNamen(neu ? QByteArray() : LiesDatei(datei)))
+            fremd_.push_back(n);
+        fd_ = ::open(datei.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            const int f = errno;
+            fremd_.clear();
+            return f;
+        }
+        if (::fstat(fd_, &st) != 0) {
+            const int f = errno;
+            Schliesse();
+            return f;
+        }
+        groesse_ = st.st_size;
+        pfad_ = datei;
+        if (neu)
+            SyncOrdner(datei);
+        return 0;
+    }
+
+    void Schliesse()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        pfad_.clear();
+        offen_.clear();
+        fremd_.clear();
+        groesse_ = 0;
+    }
+
+    void Verdichte()
+    {
+        std::vector<std::string> namen = fremd_;
+        for (const auto& [n, zahl] : offen_)
+            for (int i = 0; i < zahl; ++i)
+                namen.push_back(n);
+        const QByteArray datei = pfad_;
+        if (ErsetzeDurch(datei, namen) != 0)
+            return;   // the long journal stays; it is right, only longer
+        auto offen = std::move(offen_);
+        auto fremd = std::move(fremd_);
+        Schliesse();
+        if (Oeffne() == 0) {
+            // Oeffne read every open name back as foreign; those of this process are its own.
+            offen_ = std::move(offen);
+            fremd_ = std::move(fremd);
+        }
+    }
+
+    std::mutex m_;
+    bool aktiv_ = false;
+    QByteArray pfad_;
+    int fd_ = -1;
+    qint64 groesse_ = 0;
+    std::map<std::string, int> offen_;   // recorded by this process and not struck
+    std::vector<std::string> fremd_;     // open in the journal when this process opened it
+};
+
+Journal& DasJournal()
+{
+    static Journal j;
+    return j;
 }
 
 } // namespace
 
-QString Datei() { return Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laeufe")); }
+QString Datei() { return Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laufjournal")); }
 
-Rest ArtDesRests(const std::string& name, std::string* original)
+void Aktiviere()
 {
-    const std::string_view n = name;
-    const auto gib = [&](Rest art, std::string_view o) {
-        if (original)
-            *original = std::string(o);
-        return art;
-    };
-    // "<file>.XXXXXX.quilvaren-new"
-    const std::size_t neuSchwanz = 1 + kZufall + kTagMarker.size();
-    if (n.size() > neuSchwanz && n.ends_with(kTagMarker) && n[n.size() - neuSchwanz] == '.' &&
-        Zufallsteil(n.substr(n.size() - neuSchwanz + 1, kZufall)))
-        return gib(Rest::Neu, n.substr(0, n.size() - neuSchwanz));
-    const std::string_view marker = jet::kTempMarker;
-    if (n.size() < marker.size() + kZufall || !Zufallsteil(n.substr(n.size() - kZufall)))
-        return Rest::Keiner;
-    const std::string_view vorn = n.substr(0, n.size() - kZufall);
-    // "<name>.quilvaren-tmp-kopie-XXXXXX"; the name may be empty (a hidden copy)
-    if (vorn.ends_with(kKopieMarker) && vorn.substr(0, vorn.size() - kKopieMarker.size()).ends_with(marker))
-        return gib(Rest::Kopie, vorn.substr(0, vorn.size() - kKopieMarker.size() - marker.size()));
-    // "<file>.quilvaren-tmp-XXXXXX"
-    if (vorn.size() > marker.size() && vorn.ends_with(marker))
-        return gib(Rest::Temp, vorn.substr(0, vorn.size() - marker.size()));
-    return Rest::Keiner;
+    DasJournal().Aktiviere();
+    static const bool angemeldet = [] {
+        const auto trage = [](const std::vector<std::string>& namen) { return Laufjournal::Trage(namen); };
+        const auto streiche = [](const std::vector<std::string>& namen) { Laufjournal::Streiche(namen); };
+        jet::SetTempFileJournal({trage, streiche});
+        frametide::SetTempFileJournal({trage, streiche});
+        return true;
+    }();
+    (void)angemeldet;
 }
 
-void Trage(Art art, const QStringList& ordner)
+int Trage(const std::vector<std::string>& namen)
 {
-    Eintraege e = LiesAlle();
-    const std::size_t vorher = e.size();
-    for (const QString& o : ordner)
-        // A line break in a folder's name cannot be a line of the journal.
-        if (!o.isEmpty() && !o.contains(u'\n'))
-            e.insert({Name(art), o});
-    if (e.size() != vorher || !QFile::exists(Datei()))
-        Schreibe(e);
+    std::vector<std::string> absolut;
+    for (const std::string& n : namen)
+        absolut.push_back(n.empty() || n[0] == '/'
+                              ? n
+                              : QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(n))).absoluteFilePath())
+                                    .toStdString());
+    return DasJournal().Trage(absolut);
 }
 
-QStringList Raeume(const QDateTime& start)
+void Streiche(const std::vector<std::string>& namen)
 {
-    QStringList fehler;
-    const Eintraege e = LiesAlle();
-    if (e.empty())
-        return fehler;
-    const qint64 grenze = start.toMSecsSinceEpoch();
-    Eintraege bleiben;
-    for (const auto& eintrag : e) {
-        const bool kopie = eintrag.first == Name(Art::Kopie);
-        DIR* d = ::opendir(QFile::encodeName(eintrag.second).constData());
-        if (!d)
-            continue;   // gone, or not ours to read: nothing to clear
-        bool allesWeg = true;
-        while (const dirent* de = ::readdir(d)) {
-            std::string original;
-            const Rest art = ArtDesRests(de->d_name, &original);
-            if (art == Rest::Keiner || (art == Rest::Kopie && !kopie))
-                continue;
-            struct stat st {};
-            if (::fstatat(::dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            const qint64 geaendert = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-            if (geaendert >= grenze)
-                continue;
-            if (art == Rest::Neu || !kopie) {
-                // A rewrite's file, and anything in a music folder, is ours beyond doubt only
-                // beside the file it stands for.
-                struct stat ost {};
-                if (::fstatat(::dirfd(d), original.c_str(), &ost, 0) != 0 || !S_ISREG(ost.st_mode))
-                    continue;
-            }
-            if (::unlinkat(::dirfd(d), de->d_name, 0) != 0 && errno != ENOENT) {
-                allesWeg = false;
-                fehler << eintrag.second + u'/' + QFile::decodeName(de->d_name) + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(std::strerror(errno));
-            }
-        }
-        const int fd = ::dirfd(d);
-        ::fsync(fd);
-        ::closedir(d);
-        if (!allesWeg)
-            bleiben.insert(eintrag);
-    }
-    try {
-        Schreibe(bleiben);
-    } catch (...) {
-        // The journal stays as it was; the next start clears the same folders again.
-    }
-    return fehler;
+    std::vector<std::string> absolut;
+    for (const std::string& n : namen)
+        absolut.push_back(n.empty() || n[0] == '/'
+                              ? n
+                              : QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(n))).absoluteFilePath())
+                                    .toStdString());
+    DasJournal().Streiche(absolut);
 }
+
+QStringList Raeume() { return DasJournal().Raeume(); }
 
 } // namespace Laufjournal

@@ -1,41 +1,39 @@
 #pragma once
-// The run journal: before a tag run or a copy run writes into music or copy folders, those
-// folders go on a small list in the user folder. A run that is killed leaves its temporary
-// files there; the next start clears them in exactly those folders and nowhere else.
-#include <QDateTime>
+// The run journal of a data folder: every write that makes a temporary file records the file's
+// exact name here before it makes it, and strikes it once the file is renamed or removed, on
+// success and on failure alike. A start removes exactly the names whose write never ended (a kill,
+// a power cut), wherever they lie, and nothing else: a user's file is never one of them, however
+// it is named, nor the file of a write of another data folder.
+//
+// The journal is appended to: a record is on the disk before the file is made; a torn last line
+// (a crash in the middle of an append) is ignored. It is emptied whenever no recorded write is
+// open and squeezed to its open names when it grows, so it stays small however many files a run
+// writes.
 #include <QString>
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace Laufjournal {
 
-enum class Art { Tag, Kopie };
-
-// ".quilvaren-laeufe" in the user folder: one "tag<TAB>folder" or "kopie<TAB>folder" a line.
+// ".quilvaren-laufjournal" in the user folder.
 QString Datei();
 
-// Adds the folders of a run that is about to start; the journal is replaced atomically. Throws
-// when it cannot be written.
-void Trage(Art art, const QStringList& ordner);
+// From here on the program's writes record their temporary files (the user folder is set up).
+void Aktiviere();
 
-// The program's temporary files, known by their whole name: the marker, then six characters of
-// the temporary-file alphabet (letters and digits) and nothing after them. A user's file whose
-// name merely contains a marker is none of them.
-enum class Rest {
-    Keiner,
-    Neu,     // "<file>.XXXXXX.quilvaren-new": a tag rewrite's new file
-    Temp,    // "<file>.quilvaren-tmp-XXXXXX": an atomic replacement's new file
-    Kopie,   // "<name>.quilvaren-tmp-kopie-XXXXXX": a copy under its temporary name
-};
-// The kind of `name` (a bare file name) and, for Neu and Temp, the file it stands for.
-Rest ArtDesRests(const std::string& name, std::string* original = nullptr);
+// Records the names (absolute paths) of temporary files about to be made; they are on the disk
+// when it returns 0, else it answers the errno and nothing was recorded. Without Aktiviere it
+// records nothing and answers 0.
+int Trage(const std::vector<std::string>& namen);
+// Strikes names whose files were renamed or removed.
+void Streiche(const std::vector<std::string>& namen);
 
-// Clears the folders on the journal of what runs before `start` left: in a copy run's folder
-// copies and replacements under their temporary names, in a tag run's folder a replacement's
-// file; a tag rewrite's file in either, and in a tag run's folder every file, only beside the
-// file it stands for. Only regular files last written before `start`. Folders that were cleared
-// leave the journal. Answers "file: cause" for each file that could not be removed.
-QStringList Raeume(const QDateTime& start);
+// The start: removes every recorded name whose write did not end (when a regular file has it;
+// anything else there is left alone) and empties the journal. A name in a folder that is missing
+// (a disk not mounted) stays recorded for a later start, as does each file that could not be
+// removed; for those it answers "file: cause".
+QStringList Raeume();
 
 } // namespace Laufjournal

@@ -22,6 +22,15 @@ inline constexpr const char* kTempMarker = ".quilvaren-new";
 // name shortened when it is very long.
 std::string MakeTempFileName(const std::string& path);
 
+// A new temporary file at MakeTempFileName(path)'s pattern, its name recorded in the program's
+// run journal first when one is set: the open descriptor (0600, close-on-exec) and the name, or
+// -1 with errno set.
+int CreateTempFile(const std::string& path, std::string& name);
+// Strikes the name from the run journal once the file is renamed or removed.
+void StrikeTempFile(const std::string& name);
+// True when the program keeps a run journal of the rewrites' new files.
+bool HasTempFileJournal();
+
 // Removes what killed rewrites left in the folder: regular files named "<name>.XXXXXX" plus the
 // marker whose original "<name>" is beside them and that are older than a minute. Anything else
 // is left alone, and failures are ignored.

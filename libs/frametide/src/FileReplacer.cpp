@@ -73,10 +73,11 @@ FileReplacer::FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t g
 {
     if (int err = Inject(Step::Create))
         Fail(Step::Create, err);
-    if (removeStale)
+    // A program that keeps a run journal removes exactly what its own killed rewrites left.
+    if (removeStale && !HasTempFileJournal())
         RemoveStaleTempFiles(FolderOf(m_target));
-    std::string name = MakeTempFileName(m_target);
-    m_fd = ::mkostemps(name.data(), static_cast<int>(std::strlen(kTempMarker)), O_CLOEXEC);
+    std::string name;
+    m_fd = CreateTempFile(m_target, name);
     if (m_fd < 0)
         Fail(Step::Create, errno);
     m_tempName = name;
@@ -87,8 +88,10 @@ FileReplacer::~FileReplacer()
     WaitForFlush();   // the descriptor is in use until then
     if (m_fd >= 0)
         ::close(m_fd);
-    if (!m_committed && !m_tempName.empty())
+    if (!m_committed && !m_tempName.empty()) {
         ::unlink(m_tempName.c_str());
+        StrikeTempFile(m_tempName);
+    }
 }
 
 void FileReplacer::Fail(Step step, int err)
@@ -100,6 +103,7 @@ void FileReplacer::Fail(Step step, int err)
     }
     if (!m_tempName.empty()) {
         ::unlink(m_tempName.c_str());
+        StrikeTempFile(m_tempName);
         m_tempName.clear();
     }
     RaiseError(errFileWrite, m_source, {"%FILE%", "%REASON%"},
@@ -197,6 +201,7 @@ void FileReplacer::Commit()
     if (err || ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
         Fail(Step::Rename, err ? err : errno);
     m_committed = true;
+    StrikeTempFile(m_tempName);
     FlushOwnFolder();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +103,110 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return 0;
 }
 
+TempFileJournal& Journal()
+{
+    static TempFileJournal journal;
+    return journal;
+}
+
+TempFileJournal CurrentJournal()
+{
+    std::lock_guard<std::mutex> lock(HookMutex());
+    return Journal();
+}
+
+std::vector<std::string> Names(const std::string& path, bool engineJournal)
+{
+    std::vector<std::string> names{path};
+    if (engineJournal)
+        names.push_back(path + "-journal");
+    return names;
+}
+
+// Six characters of mkstemp's alphabet, from the kernel's random source.
+std::string RandomPart()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    std::size_t have = 0;
+    while (have < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + have, sizeof bytes - have, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    std::string part;
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+        part += alphabet[(i < have ? bytes[i] : static_cast<unsigned char>(::rand())) % 62];
+    return part;
+}
+
 } // namespace
+
+void SetTempFileJournal(TempFileJournal journal)
+{
+    std::lock_guard<std::mutex> lock(HookMutex());
+    Journal() = std::move(journal);
+}
+
+int CreateTempFile(const std::string& prefix, const std::string& suffix, std::string& path, bool engineJournal)
+{
+    const TempFileJournal journal = CurrentJournal();
+    if (!journal.record) {
+        std::string pattern = prefix + "XXXXXX" + suffix;
+        const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (fd >= 0)
+            path = pattern;
+        return fd;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + RandomPart() + suffix;
+        // A name that is taken is never recorded: the journal's names are the program's alone.
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0)
+            continue;
+        if (errno != ENOENT)
+            return -1;
+        const std::vector<std::string> names = Names(name, engineJournal);
+        int recorded = 0;
+        try {
+            recorded = journal.record(names);
+        } catch (...) {
+            recorded = EIO;
+        }
+        if (recorded) {
+            errno = recorded;
+            return -1;
+        }
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int err = errno;
+        if (fd >= 0) {
+            path = name;
+            return fd;
+        }
+        StrikeTempFile(name, engineJournal);
+        if (err != EEXIST) {
+            errno = err;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void StrikeTempFile(const std::string& path, bool engineJournal)
+{
+    const TempFileJournal journal = CurrentJournal();
+    if (!journal.strike || path.empty())
+        return;
+    try {
+        journal.strike(Names(path, engineJournal));
+    } catch (...) {
+        // An unstruck name is removed by the next start, where nothing has it any more.
+    }
+}
 
 void SetSwapFaultHook(SwapFaultHook hook)
 {
@@ -141,12 +245,13 @@ FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds, unsig
     const fs::path t(target_);
     const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
     Step(SwapStep::CreateTemp, "cannot create a file in " + folder.string());
-    std::string pattern = (folder / (t.filename().string() + kTempMarker + "XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // The engine may put its journal beside a database being written: both names are the run's.
+    std::string path;
+    int fd = CreateTempFile((folder / (t.filename().string() + kTempMarker)).string(), "", path, true);
     if (fd < 0)
         ThrowErrno(errno, "cannot create a file in " + folder.string());
     ::close(fd);
-    temp_ = pattern;
+    temp_ = path;
 }
 
 FileSwap::~FileSwap() { Discard(); }
@@ -158,6 +263,7 @@ void FileSwap::Discard() noexcept
     // The engine may have left its journal beside the temporary file.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         ::unlink((temp_ + suffix).c_str());
+    StrikeTempFile(temp_, true);
     temp_.clear();
 }
 
@@ -225,6 +331,7 @@ bool FileSwap::Commit()
         ThrowErrno(errno, "cannot replace " + target_);
     }
     committed_ = true;
+    StrikeTempFile(temp_, true);
     temp_.clear();
 
     const std::filesystem::path t(target_);

@@ -3,6 +3,7 @@
 
 #include "common/FuelleParameter.h"
 #include "core/basToolsTexte.h"
+#include "core/upkeep/Laufjournal.h"
 
 #include "DateiAktionenFixture.h"
 #include "support/OhneDac.h"
@@ -249,12 +250,14 @@ TEST_F(Kopie, AStopCommitsTheCopiesMadeSoFar)
 TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
 {
     // A child copies slowly and is killed at random moments; whatever carries a final name must
-    // be a whole copy, and the next run clears what the killed one left under temporary names.
+    // be a whole copy, and the next start clears what the killed ones left under temporary names.
     QVector<qint64> titel;
     for (int runde = 0; runde < 4; ++runde)
         titel += DreiTitel("q" + std::to_string(runde) + "_");
     fs::create_directories(ziel);
     std::ofstream(ziel / "fremd.mp3") << "fremd";
+    Laufjournal::Aktiviere();
+    const auto temporaer = [](const QString& name) { return name.contains(QLatin1String(".quilvaren-tmp-")); };
     std::mt19937 zufall(24);
     for (int versuch = 0; versuch < 6; ++versuch) {
         const pid_t kind = ::fork();
@@ -273,7 +276,7 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
         int status = 0;
         ::waitpid(kind, &status, 0);
         for (const QString& name : Inhalt()) {
-            if (Kopierstapel::IstTemporaer(name) || name == QLatin1String(".quilvaren-kopien") || name == QLatin1String("fremd.mp3"))
+            if (temporaer(name) || name == QLatin1String(".quilvaren-kopien") || name == QLatin1String("fremd.mp3"))
                 continue;
             const int nr = name.section(u'[', 1).section(u']', 0, 0).toInt();
             ASSERT_GE(nr, 1) << name.toStdString();
@@ -282,10 +285,11 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
                 << name.toStdString() << " holds " << kopie.size() << " bytes, not the whole copy, after try " << versuch;
         }
     }
+    EXPECT_TRUE(Laufjournal::Raeume().isEmpty());
     const auto m = Lauf(titel.mid(0, 1), false);
     EXPECT_EQ(m.back().first, 2);
     for (const QString& name : Inhalt())
-        EXPECT_FALSE(Kopierstapel::IstTemporaer(name)) << name.toStdString();
+        EXPECT_FALSE(temporaer(name)) << name.toStdString();
     EXPECT_EQ(Lies(ziel / "fremd.mp3"), "fremd");
 }
 

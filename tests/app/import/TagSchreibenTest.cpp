@@ -5,6 +5,7 @@
 
 #include "DateiAktionenFixture.h"
 #include "core/basToolsTexte.h"
+#include "core/upkeep/Laufjournal.h"
 #include "FileReplacer.h"
 #include "import/clsScannen.h"
 #include "support/OhneDac.h"
@@ -134,38 +135,55 @@ TEST_F(DateiAktionen, Id3v1RewriteOfAReadOnlyFileUsesAMarkedName)
     EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
-// Before a tag run or a copy run writes anything, the folders it writes into are on the run
-// journal in the user folder, so a start after a kill knows where to look.
-TEST_F(DateiAktionen, TagAndCopyRunsPutTheirFoldersOnTheJournalFirst)
+// Every temporary file of a tag run or a copy run is on the data folder's run journal while it
+// exists, so a start after a kill removes it by its name; when the run ends, nothing is left on
+// the journal.
+TEST_F(DateiAktionen, TagAndCopyRunsKeepTheirTemporaryFilesOnTheJournal)
 {
-    const std::string journal = (dir.path / "heim" / ".quilvaren-laeufe").string();
-    const std::string musik = (dir.path / "musik").string();
+    Laufjournal::Aktiviere();
+    const std::string journal = Laufjournal::Datei().toStdString();
     const qint64 id = Titel(Mp3("a.mp3"));
+    const std::string musik = (dir.path / "musik").string();
+    for (const auto& e : fs::directory_iterator(musik))
+        ::chmod(e.path().c_str(), 0444);   // rewritten through a new file beside it
     basTools::SetzeOption(8, QStringLiteral("1;1;1;1;0;1;0;1"));
-    std::string beimSchreiben;
+    // The temporary files in `ordner` and whether the journal names each of them.
+    const auto pruefe = [&](const std::string& ordner, const char* marke) {
+        const std::string j = Lies(journal);
+        int gesehen = 0;
+        for (const auto& e : fs::directory_iterator(ordner))
+            if (e.path().filename().string().find(marke) != std::string::npos) {
+                ++gesehen;
+                EXPECT_NE(j.find(" " + e.path().string() + "\n"), std::string::npos) << e.path() << " is not on " << j;
+            }
+        return gesehen;
+    };
+    int tag = 0;
     clsTagV1::SetzeStoerung([&](clsTagV1::Schritt s) {
-        if (s == clsTagV1::Schritt::Oeffnen)
-            beimSchreiben = Lies(journal);
+        if (s == clsTagV1::Schritt::Sync)
+            tag += pruefe(musik, ".quilvaren-new");
         return 0;
     });
     clsTagAktionen schreiber;
     schreiber.TagDGSels({id});
     clsTagV1::SetzeStoerung({});
     EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1);
-    EXPECT_NE(beimSchreiben.find("tag\t" + musik + "\n"), std::string::npos) << beimSchreiben;
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(Lies(journal), "");
 
     const std::string ziel = (dir.path / "kopien").string();
     basTools::SetzeOption(19, QString::fromStdString(ziel));
-    beimSchreiben.clear();
+    int kopie = 0;
     Kopierstapel::SetzeStoerung([&](Kopierstapel::Schritt s) {
-        if (s == Kopierstapel::Schritt::Anlegen)
-            beimSchreiben = Lies(journal);
+        if (s == Kopierstapel::Schritt::Schreiben)
+            kopie += pruefe(ziel, ".quilvaren-tmp-kopie-");
         return 0;
     });
     clsSoundFileCopy kopierer;
     kopierer.SongsCopy({id});
     Kopierstapel::SetzeStoerung({});
-    EXPECT_NE(beimSchreiben.find("kopie\t" + ziel + "\n"), std::string::npos) << beimSchreiben;
+    EXPECT_EQ(kopie, 1);
+    EXPECT_EQ(Lies(journal), "");
 }
 
 TEST_F(DateiAktionen, RatingsFrameTextKeepsItsLayout)

@@ -3,3 +3,4 @@
 #include "frametide/Error.h"
 #include "frametide/Frames.h"
 #include "frametide/ID3v2.h"
+#include "frametide/TempFiles.h"

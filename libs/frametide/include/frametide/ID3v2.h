@@ -63,7 +63,8 @@ public:
     // The frames of an ID3v2.2 or 2.4 tag in the file are kept in their ID3v2.3 form (see
     // OldTagConverter.h for the mapping); the list's frames win over old ones of the same ID.
     // Frames of size 0 are not written. The file keeps its owner and group where this process
-    // may set them; temporary files that killed rewrites left in the folder are removed first.
+    // may set them; temporary files that killed rewrites left in the folder are removed first,
+    // unless the program keeps a run journal of them (TempFiles.h).
     // A read-only file raises 111 unless a_bIgnoreReadOnly; it then keeps its mode bits.
     // Errors: 109, 111, 112 file shorter than its tag, 114, 115 write failed, 116 the old
     // ID3v2.2, 2.3 or 2.4 tag cannot be read (not rewritten, so nothing it holds is lost).

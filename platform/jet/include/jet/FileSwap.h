@@ -5,12 +5,31 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jet {
 
 // Every temporary file the program makes carries this in its name, so that a start can tell the
 // leftovers of a killed run from the user's own files.
 inline constexpr const char* kTempMarker = ".quilvaren-tmp-";
+
+// The run journal of the program that uses the library. `record` is told the exact names of
+// temporary files before they are made and answers 0 once the names are kept safely, else an
+// errno (nothing is made then); `strike` is told them again once they are renamed or removed.
+// Without a journal the names come from mkostemp.
+struct TempFileJournal {
+    std::function<int(const std::vector<std::string>& names)> record;
+    std::function<void(const std::vector<std::string>& names)> strike;
+};
+void SetTempFileJournal(TempFileJournal journal);
+
+// Creates a new temporary file "<prefix>XXXXXX<suffix>" (six random letters and digits),
+// recorded in the run journal first, with `engineJournal` together with the "-journal" the
+// database engine may put beside it. Answers the open descriptor (mode 0600, close-on-exec)
+// and the name, or -1 with errno set.
+int CreateTempFile(const std::string& prefix, const std::string& suffix, std::string& path, bool engineJournal = false);
+// Strikes a temporary file from the run journal (and its "-journal") once it is renamed or removed.
+void StrikeTempFile(const std::string& path, bool engineJournal = false);
 
 enum class SwapStep { CreateTemp, Write, Verify, SyncFile, Rename, SyncFolder };
 

@@ -18,6 +18,14 @@
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/db/Ordner.h"
+#include "core/db/basDB_Ops.h"
+#include "core/upkeep/Laufjournal.h"
+#include "core/basTools.h"
+#include "import/Kopierstapel.h"
+#include "import/clsSoundFileCopy.h"
+#include "import/clsTagAktionen.h"
+#include "import/clsTagV1.h"
+#include "planning/DateiSchreiben.h"
 
 #include "common/FuelleParameter.h"
 #include "jet/FileSwap.h"
@@ -33,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -50,6 +59,56 @@ const bool rolleStartMitFehlerausgabe = kind::Registriere("start-fehlerausgabe",
         return *ende;
     ::write(1, "GESTARTET\n", 10);
     delete frmMain::Instanz();
+    GibDBFrei();
+    return 0;
+});
+
+// One write of the program, killed while its temporary file exists (QUILVAREN_REST names the
+// kind, QUILVAREN_REST_ZIEL the target): what a kill -9 or a power cut leaves behind.
+const bool rolleRest = kind::Registriere("rest", [] {
+    kind::MeldungenNachAusgabe();
+    const QByteArray art = qgetenv("QUILVAREN_REST");
+    const QString ziel = qEnvironmentVariable("QUILVAREN_REST_ZIEL");
+    Ordner::RichteBenutzerordnerEin();
+    if (!basDB_Ops::OeffneDB())
+        return 3;
+    // A database swap dies once its new file is written, the engine's journal still beside it.
+    const std::string ordner = QFileInfo(ziel.isEmpty() ? Ordner::ImBenutzerordner(QStringLiteral("ZQ.mdb")) : ziel)
+                                   .absolutePath()
+                                   .toStdString();
+    std::set<std::string> vorher;
+    for (const auto& e : std::filesystem::directory_iterator(ordner))
+        vorher.insert(e.path().filename().string());
+    jet::SetSwapFaultHook([&](jet::SwapStep schritt) {
+        if (schritt == jet::SwapStep::Write) {
+            for (const auto& e : std::filesystem::directory_iterator(ordner))
+                if (!vorher.count(e.path().filename().string()) &&
+                    e.path().filename().string().find(jet::kTempMarker) != std::string::npos)
+                    std::ofstream(e.path().string() + "-journal") << "journal";
+            kind::Stirb();
+        }
+        return 0;
+    });
+    einlesen::Kopierstapel::SetzeStoerung([](einlesen::Kopierstapel::Schritt s) {
+        if (s == einlesen::Kopierstapel::Schritt::Sync)
+            kind::Stirb();
+        return 0;
+    });
+    einlesen::clsTagV1::SetzeStoerung([](einlesen::clsTagV1::Schritt s) {
+        if (s == einlesen::clsTagV1::Schritt::Umbenennen)
+            kind::Stirb();
+        return 0;
+    });
+    if (art == "sicherung")
+        Sicherung::SichereNach(ziel);
+    else if (art == "kompaktierung")
+        Komprimierung::KomprimiereDB(false);
+    else if (art == "playlist")
+        planung::SchreibeDateiAtomar(ziel.toStdString(), "/m/a.mp3\r\n");
+    else if (art == "kopie")
+        einlesen::clsSoundFileCopy().SongsCopy({4});
+    else if (art == "tag")
+        einlesen::clsTagAktionen().TagDGSels({4});
     GibDBFrei();
     return 0;
 });
@@ -352,131 +411,200 @@ TEST_F(StartSicherheit, TheNewestBackupThatOpensIsOffered)
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), 4);
 }
 
-// Files with the program's temporary marker that a killed run left (older than this start) go;
-// everything else stays, and nothing is said.
-TEST_F(StartSicherheit, LeftoversOfAKilledRunGoAtTheNextStart)
+// The files in the folders whose names carry a marker of the program's temporary files.
+std::set<QString> Markierte(const QStringList& ordner)
+{
+    std::set<QString> d;
+    for (const QString& o : ordner)
+        for (const QFileInfo& f : QDir(o).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (f.fileName().contains(QLatin1String(jet::kTempMarker)) || f.fileName().contains(QLatin1String(".quilvaren-new")))
+                d.insert(f.absoluteFilePath());
+    return d;
+}
+
+// A start removes what killed writes of its own data folder left, wherever they wrote (the
+// backup folder and its weekday folders, a folder the user chose for a backup, the data folder,
+// the playlist, copy and music folders), and nothing else: the user's files stay whatever they
+// are named, and so does a backup that another data folder is writing into the shared backup
+// folder, until that folder's own start.
+TEST_F(StartSicherheit, CleanUpRemovesExactlyWhatKilledWritesOfThisDataFolderLeft)
 {
     ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    ASSERT_EQ(Start(), std::nullopt);
     const QString sicher = Pfad(QStringLiteral("sicher"));
+    const QString woche = QDir(sicher).filePath(QStringLiteral("Mo"));
+    const QString gewaehlt = Pfad(QStringLiteral("gewählt"));
     const QString listen = Pfad(QStringLiteral("listen"));
+    const QString kopien = Pfad(QStringLiteral("kopien"));
+    const QString musik = Pfad(QStringLiteral("musik"));
+    const QStringList ordner{heim_, sicher, woche, gewaehlt, listen, kopien, musik};
+    for (const QString& o : ordner)
+        QDir().mkpath(o);
+    // A read-only title, so its tag is written into a new file that replaces it.
+    const QString lied = QDir(musik).filePath(QStringLiteral("song.mp3"));
+    {
+        std::ofstream(QFile::encodeName(lied).constData()) << std::string(4096, 'a');
+        ::chmod(QFile::encodeName(lied).constData(), 0444);
+    }
+    ASSERT_EQ(Start(), std::nullopt);
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel) VALUES (4, 'song.mp3', '" + lied.toStdString() +
+        "', 'Song')");
     Option(3, sicher);
     Option(14, listen);
+    Option(19, kopien);
+    Option(8, QStringLiteral("1;1;1;1;0;0;0;0"));   // the ID3v1 block alone
     Ende();
 
-    const QStringList weg = {ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123")),
-                             ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-AbC123-journal")),
-                             ImHeim(QStringLiteral("zq_cpy000.mdb.quilvaren-tmp-x1y2z3")),
-                             QDir(sicher).filePath(QStringLiteral("Mo/_ZQBkup.mdb.quilvaren-tmp-QwErTy")),
-                             QDir(sicher).filePath(QStringLiteral("_ZQBkup.mdb.quilvaren-tmp-QwErTy-journal")),
-                             QDir(listen).filePath(QStringLiteral("a.m3u.quilvaren-tmp-123456"))};
-    for (const QString& p : weg)
-        Lege(p, 3600);
-    const QStringList bleibt = {ImHeim(QStringLiteral("Notizen.txt")), ImHeim(QStringLiteral("ZQ.mdb.tmp-AbC123")),
-                                QDir(listen).filePath(QStringLiteral("a.m3u"))};
-    for (const QString& p : bleibt)
-        Lege(p, 3600);
-    const QString neuer = ImHeim(QStringLiteral("ZQ.mdb.quilvaren-tmp-neuneu"));   // not older than this start
-    Lege(neuer, -3600);
-    const QString ordner = ImHeim(QStringLiteral("ordner.quilvaren-tmp-ordner"));
-    QDir().mkpath(ordner);
+    // The user's own files, two days old, in every folder the program writes into.
+    QStringList eigene;
+    for (const QString& o : ordner)
+        for (const char* name :
+             {"notes.txt.quilvaren-tmp-backup", "Mixtape.quilvaren-tmp-kopie-final1", "ZQ.mdb.quilvaren-tmp-AbC123",
+              "ZQ.mdb.quilvaren-tmp-AbC123-journal", "_ZQBkup.mdb.quilvaren-tmp-QwErTy", "a.m3u.quilvaren-tmp-123456",
+              ".a.m3u.quilvaren-tmp-123abc", ".quilvaren-tmp-kopie-AbCdEf", ".quilvaren-kopien.quilvaren-tmp-123456",
+              "song.mp3.Ab12Cd.quilvaren-new", "song.mp3.quilvaren-tmp-Q1w2E3", "notes.quilvaren-tmp-kopie-mine.txt",
+              "song.mp3.quilvaren-tmp-abcdefg", "song.mp3.quilvaren-tmp-AbCdEf.txt", "a.m3u.quilvaren-tmp-123456 (Kopie)",
+              "Notizen.txt", "ZQ.mdb.tmp-AbC123", "zq_cpy000.mdb.quilvaren-tmp-x1y2z3", "a.mp3.Zz99Yy.quilvaren-new",
+              "backup-of-song.mp3.quilvaren-new", "song.mp3.quilvaren-new", "song.mp3.bak.quilvaren-new",
+              "song.mp3.Ab12C-.quilvaren-new", "song.mp3.Ab12Cd7.quilvaren-new", "fehlt.mp3.Ab12Cd.quilvaren-new",
+              "song.mp3.quilvaren-tmp-abc", "song.mp3.quilvaren-tmp-ab.cde", ".quilvaren-tmp-kopie-AbCdEf.mp3",
+              ".quilvaren-tmp-kopie-AbCdE", "song.mp3.quilvaren-tmp-kopie-AbCdEf-x", "Mixtape.quilvaren-tmp-kopie-notes.txt"})
+            eigene << QDir(o).filePath(QString::fromUtf8(name));
+    for (const QString& p : eigene)
+        Lege(p, 2 * 86400);
+    const QString einOrdner = ImHeim(QStringLiteral("ordner.quilvaren-tmp-ordner"));
+    QDir().mkpath(einOrdner);
     const QString verweis = ImHeim(QStringLiteral("verweis.quilvaren-tmp-abcdef"));
-    QFile::link(bleibt[0], verweis);
+    QFile::link(eigene.front(), verweis);
+
+    const auto umgebung = [&](const QString& heim, const char* art, const QString& ziel) {
+        return std::vector<std::string>{"QUILVAREN_HOME=" + heim.toStdString(), std::string("QUILVAREN_REST=") + art,
+                                        "QUILVAREN_REST_ZIEL=" + ziel.toStdString()};
+    };
+    // Another data folder that backs up into the same folder; its backup is being written.
+    const QString anderes = Pfad(QStringLiteral("anderes"));
+    const QString laufzeit = Pfad(QStringLiteral("laufzeit"));
+    QDir().mkpath(laufzeit);
+    ::chmod(QFile::encodeName(laufzeit).constData(), 0700);
+    QByteArray ausgabe;
+    ASSERT_EQ(kind::Laufe("start", {"QUILVAREN_HOME=" + anderes.toStdString(), "XDG_RUNTIME_DIR=" + laufzeit.toStdString()},
+                          &ausgabe),
+              0)
+        << ausgabe.toStdString();
+    std::set<QString> vorher = Markierte(ordner);
+    EXPECT_EQ(kind::Laufe("rest", umgebung(anderes, "sicherung", QDir(woche).filePath(QStringLiteral("_ZQBkup.mdb"))), &ausgabe),
+              -SIGKILL)
+        << ausgabe.toStdString();
+    std::set<QString> fremd;
+    for (const QString& p : Markierte(ordner))
+        if (!vorher.count(p))
+            fremd.insert(p);
+    EXPECT_FALSE(fremd.empty());
+
+    // This data folder's writes of every kind, each killed while its temporary file exists.
+    const std::pair<const char*, QString> laeufe[] = {
+        {"sicherung", QDir(woche).filePath(QStringLiteral("_ZQBkup.mdb"))},
+        {"sicherung", QDir(gewaehlt).filePath(QStringLiteral("Meine Sicherung.mdb"))},
+        {"kompaktierung", QString()},
+        {"playlist", QDir(listen).filePath(QStringLiteral("Plan.m3u"))},
+        {"kopie", kopien},
+        {"tag", lied},
+    };
+    std::set<QString> reste;
+    for (const auto& [art, ziel] : laeufe) {
+        vorher = Markierte(ordner);
+        EXPECT_EQ(kind::Laufe("rest", umgebung(heim_, art, ziel), &ausgabe), -SIGKILL) << art << ": " << ausgabe.toStdString();
+        int neu = 0;
+        for (const QString& p : Markierte(ordner))
+            if (!vorher.count(p)) {
+                reste.insert(p);
+                ++neu;
+            }
+        EXPECT_GT(neu, 0) << art << " left nothing";
+    }
 
     meldungen.clear();
     ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt + QStringList{neuer, ordner, verweis})
-        EXPECT_TRUE(QFileInfo::exists(p) || QFileInfo(p).isSymLink()) << p.toStdString();
-    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
     Ende();
+    for (const QString& p : reste)
+        EXPECT_FALSE(QFileInfo::exists(p)) << "left over: " << p.toStdString();
+    for (const QString& p : eigene)
+        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << "the user's file went: " << p.toStdString();
+    for (const QString& p : fremd)
+        EXPECT_TRUE(QFileInfo::exists(p)) << "the other data folder's backup went: " << p.toStdString();
+    EXPECT_TRUE(Inhalt(lied) == QByteArray(4096, 'a')) << "the title changed";
+    EXPECT_TRUE(QFileInfo(einOrdner).isDir());
+    EXPECT_TRUE(QFileInfo(verweis).isSymLink());
+    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+
+    // The other data folder's start clears its own.
+    ASSERT_EQ(kind::Laufe("start", {"QUILVAREN_HOME=" + anderes.toStdString(), "XDG_RUNTIME_DIR=" + laufzeit.toStdString()},
+                          &ausgabe),
+              0)
+        << ausgabe.toStdString();
+    for (const QString& p : fremd)
+        EXPECT_FALSE(QFileInfo::exists(p)) << "left over: " << p.toStdString();
+    for (const QString& p : eigene)
+        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << "the user's file went: " << p.toStdString();
 
     // Every temporary file the program makes carries the marker.
     jet::FileSwap tausch(ImHeim(QStringLiteral("x.mdb")).toStdString());
     EXPECT_NE(tausch.TempPath().find(".quilvaren-tmp-"), std::string::npos) << tausch.TempPath();
 }
 
-// In the folders on the run journal, a start removes what a killed run left: in a copy run's
-// folder every marked file older than the start, in a tag run's folder a marked file older than
-// the start whose original lies beside it. Everything else stays, also outside those folders.
-TEST_F(StartSicherheit, LeftoversInTheFoldersOfAKilledTagOrCopyRunGoAtTheNextStart)
+// The run journal survives a crash in the middle of its own write: a torn last line and a
+// damaged line count as never written, so their files stay; a struck name stays too. It stays
+// small however many writes come and go while one is open, and keeps the name of a file in a
+// folder that is missing at a start until a start finds it.
+TEST_F(StartSicherheit, RunJournalIgnoresATornLineAndStaysSmall)
 {
-    ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    const QString musik = Pfad(QStringLiteral("musik"));
-    const QString kopien = Pfad(QStringLiteral("kopien"));
-    const QString fremd = Pfad(QStringLiteral("fremd"));
-    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
-    const QStringList weg = {in(musik, "a.mp3.Ab12Cd.quilvaren-new"), in(musik, "a.mp3.Zz99Yy.quilvaren-new"),
-                             in(kopien, ".quilvaren-tmp-kopie-AbCdEf"), in(kopien, ".quilvaren-kopien.quilvaren-tmp-123456"),
-                             in(kopien, "x.mp3.Ab12Cd.quilvaren-new")};
-    const QStringList bleibt = {in(musik, "a.mp3"), in(musik, "b.mp3.Xy34Zw.quilvaren-new"), in(musik, "notiz.txt"),
-                                in(kopien, "Lied - () [1].mp3"), in(kopien, "x.mp3"), in(fremd, "a.mp3"),
-                                in(fremd, "a.mp3.Ab12Cd.quilvaren-new")};
-    for (const QString& p : weg + bleibt)
-        Lege(p, 3600);
-    const QStringList neu = {in(musik, "a.mp3.Neu123.quilvaren-new"), in(kopien, ".quilvaren-tmp-kopie-neuneu")};
-    for (const QString& p : neu)
-        Lege(p, -3600);
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    const auto datei = [&](const char* name) {
+        const QString p = ImHeim(QString::fromUtf8(name));
+        Lege(p, 60);
+        return QFile::encodeName(p).toStdString();
+    };
+    const std::string offen = datei("offen.quilvaren-tmp-Aa1111"), gestrichen = datei("fertig.quilvaren-tmp-Bb2222"),
+                      zerrissen = datei("halb.quilvaren-tmp-Cc3333"), beschaedigt = datei("kaputt.quilvaren-tmp-Dd4444"),
+                      zeilenumbruch = datei("zwei\nzeilen.quilvaren-tmp-Ee5555");
+    ASSERT_EQ(Laufjournal::Trage({offen, gestrichen, zeilenumbruch}), 0);
+    Laufjournal::Streiche({gestrichen});
+    // Many writes that come and go while one stays open.
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = ImHeim(QStringLiteral("viele.quilvaren-tmp-%1").arg(i, 6, 10, QLatin1Char('0'))).toStdString();
+        ASSERT_EQ(Laufjournal::Trage({n}), 0);
+        Laufjournal::Streiche({n});
+    }
+    EXPECT_LT(QFileInfo(Laufjournal::Datei()).size(), 80 * 1024);
     {
-        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\ntag\t" + Pfad(QStringLiteral("fehlt")) + "\n").toUtf8());
+        QFile j(Laufjournal::Datei());
+        ASSERT_TRUE(j.open(QIODevice::Append));
+        j.write(("+ zzzz " + beschaedigt + "\n+ 1a2b " + zerrissen).c_str());
     }
 
     meldungen.clear();
     ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt + neu)
-        EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+    Ende();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(offen.c_str())));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(zeilenumbruch.c_str())));
+    for (const std::string& n : {gestrichen, zerrissen, beschaedigt})
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(n.c_str()))) << n;
     EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
-    Ende();
-}
+    EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
 
-// The clean-up knows the program's temporary files by their whole name: the marker, six
-// characters of the temporary-file alphabet and nothing after them (a tag rewrite's file only
-// beside the file it rewrites). A user's own files whose names merely look alike stay, in the
-// journal's copy and music folders and in the playlist folder alike.
-TEST_F(StartSicherheit, UserFilesWithMarkerLikeNamesStay)
-{
-    ASSERT_NO_FATAL_FAILURE(ErsterStart());
-    const QString musik = Pfad(QStringLiteral("musik"));
-    const QString kopien = Pfad(QStringLiteral("kopien"));
-    const QString listen = Pfad(QStringLiteral("listen"));
+    // A write into a folder that is gone at the next start (a disk not mounted): its name waits
+    // for the start that finds the folder again.
+    const QString stick = ImHeim(QStringLiteral("stick"));
+    const std::string aufDemStick = QFile::encodeName(QDir(stick).filePath(QStringLiteral("Lied.quilvaren-tmp-Ff6666"))).toStdString();
+    ASSERT_EQ(Laufjournal::Trage({aufDemStick}), 0);
     ASSERT_EQ(Start(), std::nullopt);
-    Option(14, listen);
     Ende();
-    const auto in = [](const QString& ordner, const char* name) { return QDir(ordner).filePath(QString::fromUtf8(name)); };
-    const QStringList weg = {in(kopien, ".quilvaren-tmp-kopie-AbCdE9"), in(kopien, "Lied.mp3.quilvaren-tmp-zZ09aA"),
-                             in(musik, "song.mp3.Ab12Cd.quilvaren-new"), in(musik, "song.mp3.quilvaren-tmp-Q1w2E3"),
-                             in(listen, ".a.m3u.quilvaren-tmp-123abc")};
-    QStringList bleibt;
-    for (const QString& ordner : {kopien, musik, listen})
-        for (const char* name :
-             {"song.mp3", "notes.quilvaren-tmp-kopie-mine.txt", "Mixtape.quilvaren-tmp-kopie-notes.txt",
-              "backup-of-song.mp3.quilvaren-new", "song.mp3.quilvaren-new", "song.mp3.bak.quilvaren-new",
-              "song.mp3.Ab12C-.quilvaren-new", "song.mp3.Ab12Cd7.quilvaren-new", "fehlt.mp3.Ab12Cd.quilvaren-new",
-              "song.mp3.quilvaren-tmp-abc", "song.mp3.quilvaren-tmp-abcdefg", "song.mp3.quilvaren-tmp-ab.cde",
-              "song.mp3.quilvaren-tmp-AbCdEf.txt", ".quilvaren-tmp-kopie-AbCdEf.mp3", ".quilvaren-tmp-kopie-AbCdE",
-              "song.mp3.quilvaren-tmp-kopie-AbCdEf-x", "a.m3u.quilvaren-tmp-123456 (Kopie)"})
-            bleibt << in(ordner, name);
-    for (const QString& p : weg + bleibt)
-        Lege(p, 3600);
-    {
-        QFile journal(ImHeim(QStringLiteral(".quilvaren-laeufe")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write(("tag\t" + musik + "\nkopie\t" + kopien + "\n").toUtf8());
-    }
-
-    meldungen.clear();
+    QDir().mkpath(stick);
+    Lege(QFile::decodeName(aufDemStick.c_str()), 60);
     ASSERT_EQ(Start(), std::nullopt);
-    for (const QString& p : weg)
-        EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
-    for (const QString& p : bleibt)
-        EXPECT_EQ(Inhalt(p).toStdString(), "rest") << p.toStdString();
-    EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
     Ende();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(aufDemStick.c_str())));
+    EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
 }
 
 // Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
