@@ -85,6 +85,7 @@ public:
     QStringList gesehen;   // message texts; a prompt as "?" and its label
     QList<QMessageBox::StandardButton> knoepfe;
     QString name = QStringLiteral("Neue Suche");   // typed into the next name prompt
+    QString bild;                                   // a picture of the next message box, by this name
     bool fokusImNamen = false;
 
 private:
@@ -96,6 +97,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             bearbeitet_ = box;
             gesehen << box->text();
+            if (!bild.isEmpty() && QTest::qWaitForWindowExposed(box, 5000)) {
+                QTest::qWait(100);   // the window manager draws its frame; nothing is checked on the picture
+                testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), std::exchange(bild, QString()));
+            }
             QAbstractButton* k = knoepfe.isEmpty() ? nullptr : box->button(knoepfe.takeFirst());
             if (!k)
                 k = box->defaultButton();
@@ -265,7 +270,6 @@ TEST_F(KombiSpeichernGui, ARefusedValueNotYetLeftIsSavedNeitherFromTheToolbarNor
         const QString gut = deutsch ? QStringLiteral("02.06.2004") : QStringLiteral("6/2/2004");
         const std::string vorher = Daten(7);
         Antworter antworter;
-        QString bild;
         MitSuche([&](frmSuchForm& d) {
             WaehleMitTasten(d.cmbCrossqueryn(), QStringLiteral("Alt"));
             ASSERT_EQ(d.CrossqueryID(), 7);
@@ -276,6 +280,7 @@ TEST_F(KombiSpeichernGui, ARefusedValueNotYetLeftIsSavedNeitherFromTheToolbarNor
 
             // The toolbar's save.
             TippeInsFeld(d, schlecht);
+            antworter.bild = QStringLiteral("Kombisuche-Speichern-abgelehnt-") + (deutsch ? "de" : "en");
             KlickeTaste(d, QStringLiteral("Speichern"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !antworter.gesehen.isEmpty(); }, 5000)) << "the save said nothing";
             EXPECT_EQ(antworter.gesehen.size(), 1) << antworter.gesehen.join(QLatin1String(" | ")).toStdString();
@@ -285,8 +290,7 @@ TEST_F(KombiSpeichernGui, ARefusedValueNotYetLeftIsSavedNeitherFromTheToolbarNor
             EXPECT_EQ(Daten(7), vorher);
             EXPECT_TRUE(Rot(d));
             EXPECT_TRUE(QTest::qWaitFor([&] { return d.Zeile(0)->SQLTB(0)->txtWert()->hasFocus(); }, 5000));
-            bild = testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"),
-                                                  QStringLiteral("Kombisuche-Speichern-abgelehnt-") + (deutsch ? "de" : "en"));
+            EXPECT_TRUE(antworter.bild.isEmpty()) << "no picture of the message";
 
             // "Show titles" after the change counted again, with the refused value typed again.
             TippeInsFeld(d, gut);
@@ -306,7 +310,6 @@ TEST_F(KombiSpeichernGui, ARefusedValueNotYetLeftIsSavedNeitherFromTheToolbarNor
         EXPECT_EQ(Daten(7), vorher);
         EXPECT_EQ(Gespeichert(), 2);
         EXPECT_EQ(listen, 0);
-        EXPECT_FALSE(bild.isEmpty());
     }
 }
 
@@ -361,7 +364,6 @@ TEST_F(KombiSpeichernGui, LeavingUnsavedRowsWithARefusedFieldAsksToGoBackOrDisca
     const QString grund = Sprachtexte::Text(QStringLiteral("KombiSuche"), 1, QString());
     const std::string alt = Daten(7);
     Antworter antworter;
-    QString bild;
     const auto gefragt = [&](const QStringList& gesehen) {
         return gesehen.size() == 1 && gesehen.first().contains(haupt->Text(48)) && gesehen.first().contains(QStringLiteral("31.02.2004")) &&
                gesehen.first().contains(grund);
@@ -378,9 +380,10 @@ TEST_F(KombiSpeichernGui, LeavingUnsavedRowsWithARefusedFieldAsksToGoBackOrDisca
 
         // "New": Yes goes back.
         antworter.knoepfe = {QMessageBox::Yes};
+        antworter.bild = QStringLiteral("Kombisuche-Neu-Frage");
         KlickeTaste(d, QStringLiteral("Neu"));
         EXPECT_TRUE(gefragt(antworter.gesehen)) << antworter.gesehen.join(QLatin1String(" | ")).toStdString();
-        bild = testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), QStringLiteral("Kombisuche-Neu-zurueck"));
+        EXPECT_TRUE(antworter.bild.isEmpty()) << "no picture of the question";
         EXPECT_EQ(box->text(), QStringLiteral("31.02.2004"));
         EXPECT_EQ(box->cmbOp()->currentText(), QStringLiteral("<="));
         EXPECT_EQ(d.CrossqueryID(), 7);
@@ -428,7 +431,6 @@ TEST_F(KombiSpeichernGui, LeavingUnsavedRowsWithARefusedFieldAsksToGoBackOrDisca
     });
     EXPECT_EQ(Daten(7), alt);
     EXPECT_EQ(Gespeichert(), 1);
-    EXPECT_FALSE(bild.isEmpty());
 }
 
 } // namespace
