@@ -92,6 +92,8 @@ frmSchnellSuche::frmSchnellSuche(QWidget* parent) : QWidget(parent)
     }
     suchfenster::Knopfbilder(cmdAktion_[0], cmdAktion_[1], true);
     cmdAktion_[1]->setDefault(true);
+    // Enter on a button presses that button, as in a dialog; from the other controls it searches.
+    cmdAktion_[0]->setAutoDefault(true);
     l->addLayout(knoepfe);
     connect(cmdAktion_[0], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(cmdAktion_[1], &QPushButton::clicked, this, &frmSchnellSuche::Suchen);
@@ -243,6 +245,18 @@ bool frmSchnellSuche::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+// Return and Enter that no control of the window took (the option buttons and the check box
+// leave them to their window) search: the window is no dialog, so no default button would.
+void frmSchnellSuche::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        e->accept();
+        Suchen();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmSchnellSuche::resizeEvent(QResizeEvent* e)

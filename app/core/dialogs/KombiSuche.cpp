@@ -96,6 +96,7 @@ void KombiSuche::mnuSucheKombi_Click()
     CQ->SetzeHinweise({Sprachtexte::Text(formular, 1, QStringLiteral("The value is no date.")),
                        Sprachtexte::Text(formular, 2, QStringLiteral("The date lies before 1 January 100 or after 31 December 9999.")),
                        Sprachtexte::Text(formular, 3, QStringLiteral("The number is too large or too small for this field."))});
+    CQ->SetzeAblehnung({Sprachtexte::Text(formular, 4, QString()), Sprachtexte::Text(formular, 5, QString())});
     const crossquery::SuchFelder felder = SuchFelderArr(*haupt_);
     jet::Recordset cqrs;
     jet::Recordset titel;

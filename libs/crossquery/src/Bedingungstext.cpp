@@ -175,18 +175,22 @@ QString DatumZumSpeichern(const QString& wert)
 QString DatumZumZeigen(const QString& gespeichert)
 {
     static const QRegularExpression iso(QStringLiteral(R"(^\s*\d{4}-\d{1,2}-\d{1,2}(\s|$))"));
-    QLocale form;
-    if (iso.match(gespeichert).hasMatch())
-        form = QLocale::c();
-    else if (gespeichert.contains(QLatin1Char('.')))
-        form = QLocale(QLocale::German, QLocale::Germany);
-    else if (gespeichert.contains(QLatin1Char('/')))
-        form = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QLocale l;
     bool mitZeit = false;
-    const std::optional<QDateTime> datum = LiesDatum(gespeichert, form, &mitZeit);
+    std::optional<QDateTime> datum;
+    if (iso.match(gespeichert).hasMatch()) {
+        datum = LiesDatum(gespeichert, QLocale::c(), &mitZeit);
+    } else {
+        // Saved as typed, mostly in the form the user still has: read that way first, so that a
+        // day-first form with "/" keeps its day and month.
+        datum = LiesDatum(gespeichert, l, &mitZeit);
+        if (!datum && gespeichert.contains(QLatin1Char('.')))
+            datum = LiesDatum(gespeichert, QLocale(QLocale::German, QLocale::Germany), &mitZeit);
+        else if (!datum && gespeichert.contains(QLatin1Char('/')))
+            datum = LiesDatum(gespeichert, QLocale(QLocale::English, QLocale::UnitedStates), &mitZeit);
+    }
     if (!datum)
         return gespeichert;
-    const QLocale l;
     QString text = l.toString(datum->date(), Anzeigeform(l));
     if (mitZeit)
         text += QLatin1Char(' ') + l.toString(datum->time(), KurzeZeitform(l, datum->time().second() != 0));

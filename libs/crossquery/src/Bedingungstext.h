@@ -33,9 +33,9 @@ std::optional<QDateTime> LiesDatum(const QString& wert, const QLocale& ort = QLo
 // A date value as a saved search keeps it, the same in every language: "yyyy-MM-dd", with
 // " HH:mm:ss" when a time was given. A value that is no date the engine takes stays as typed.
 QString DatumZumSpeichern(const QString& wert);
-// A saved date value in the user's form (four-digit year). A value saved as typed is read by its
-// shape: with "." in the German form, with "/" in the English interface's form (United States);
-// one that reads as no date stays as it is.
+// A saved date value in the user's form (four-digit year). A value saved as typed is read in the
+// user's form first, else by its shape: with "." in the German form, with "/" in the English
+// interface's form (United States); one that reads as no date stays as it is.
 QString DatumZumZeigen(const QString& gespeichert);
 
 // A quoted text literal: apostrophes doubled; for LIKE the wildcards * and ? become % and _.

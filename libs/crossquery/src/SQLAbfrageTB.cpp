@@ -247,20 +247,22 @@ void SQLAbfrageTB::Faerbe(int index)
     cmbUndOder_->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(UndOderFarbe(index)));
 }
 
+QString SQLAbfrageTB::Grundtext() const
+{
+    if (grund_ == Gut)
+        return {};
+    static const char* const ersatz[] = {"", "The value is no date.", "The date lies before 1 January 100 or after 31 December 9999.",
+                                         "The number is too large or too small for this field."};
+    const QString text = toolTips_.value(2 + grund_);
+    return text.isEmpty() ? QString::fromLatin1(ersatz[grund_]) : text;
+}
+
 void SQLAbfrageTB::ZeigeGrund(Grund grund)
 {
     if (grund == grund_)
         return;
     grund_ = grund;
-    static const char* const ersatz[] = {"", "The value is no date.", "The date lies before 1 January 100 or after 31 December 9999.",
-                                         "The number is too large or too small for this field."};
-    QString tipp = toolTips_.value(1);
-    if (grund != Gut) {
-        tipp = toolTips_.value(2 + grund);
-        if (tipp.isEmpty())
-            tipp = QString::fromLatin1(ersatz[grund]);
-    }
-    txtWert_->setToolTip(tipp);
+    txtWert_->setToolTip(grund != Gut ? Grundtext() : toolTips_.value(1));
     txtWert_->setStyleSheet(grund != Gut ? QStringLiteral("QLineEdit { background: #FFC0C0; }") : QString());
 }
 

@@ -47,6 +47,10 @@ public:
     // the condition was last built.
     enum Grund { Gut = 0, KeinDatum = 1, DatumAusserhalb = 2, ZahlAusserhalb = 3 };
     Grund Abgelehnt() const { return grund_; }
+    // The words for the reason the value is refused; empty while it is not.
+    QString Grundtext() const;
+    // Commits the value as leaving the box does, so that a value still being typed is judged.
+    void Uebernehmen() { WertUebernehmen(); }
 
     QComboBox* cmbOp() const { return cmbOp_; }
     QLineEdit* txtWert() const { return txtWert_; }

@@ -126,6 +126,23 @@ bool SQLAbfrageZeile::Abgelehnt() const
     return false;
 }
 
+SQLAbfrageTB* SQLAbfrageZeile::PruefeWerte()
+{
+    for (SQLAbfrageTB* box : sqltb_)
+        if (!box->isHidden())
+            box->Uebernehmen();
+    for (SQLAbfrageTB* box : sqltb_) {
+        if (box->isHidden())
+            continue;
+        box->GibSQLStr();
+        if (box->Abgelehnt() != SQLAbfrageTB::Gut)
+            return box;
+    }
+    return nullptr;
+}
+
+QString SQLAbfrageZeile::Feldtext() const { return fwsp_->cmbFeldWahl()->currentText(); }
+
 // The conditions of the boxes up to the last one that holds one, joined by their connectors.
 // A box without a condition is left out together with its connector.
 QString SQLAbfrageZeile::GibSQLString() const

@@ -45,6 +45,11 @@ public:
     QString GibSQLString() const;
     // True when a visible box refuses its value (its field is red); rebuilds their conditions.
     bool Abgelehnt() const;
+    // Commits the values of the visible boxes as leaving them does, then gives the first that
+    // refuses its value, or none.
+    SQLAbfrageTB* PruefeWerte();
+    // The text of the chosen field, as the chooser shows it.
+    QString Feldtext() const;
     // The highest index of a visible box; 0 when none is visible.
     int LetztesFeld() const;
 

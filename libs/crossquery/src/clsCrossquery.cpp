@@ -4,6 +4,8 @@
 #include "jet/Error.h"
 
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,11 +32,22 @@ Rueckfragen Rueckfragen::Standard()
     };
     r.name = [](QWidget* eltern, const QString& titel, const QString& aufforderung,
                 const QString& vorgabe) -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(eltern, titel, aufforderung, QLineEdit::Normal, vorgabe, &ok);
-        if (!ok)
+        QInputDialog box(eltern);
+        box.setWindowTitle(titel);
+        box.setLabelText(aufforderung);
+        box.setInputMode(QInputDialog::TextInput);
+        box.setTextValue(vorgabe);
+        // The name is typed at once: the prompt's field has the keyboard as soon as it shows.
+        QTimer::singleShot(0, &box, [&box] {
+            if (auto* feld = box.findChild<QLineEdit*>()) {
+                box.activateWindow();
+                feld->setFocus(Qt::ActiveWindowFocusReason);
+                feld->selectAll();
+            }
+        });
+        if (box.exec() != QDialog::Accepted)
             return std::nullopt;
-        return name;
+        return box.textValue();
     };
     r.zeige = [](QDialog* dialog) { dialog->exec(); };
     r.fehlertext = []() -> QString {
@@ -83,6 +96,7 @@ void clsCrossquery::InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const
         dialog->SetzeSuchFldArr(SuchFelderArr);
         dialog->SetzeTexte(Texte);
         dialog->SetzeHinweise(hinweise_);
+        dialog->SetzeAblehnung(ablehnung_);
         dialog->SetzeLetzteSuche(LSuche);
         dialog->SetzeMaxZeilen(MaxZeilen);
         dialog->Laden();

@@ -1,5 +1,6 @@
 #include "frmSuchForm.h"
 
+#include "SQLAbfrageTB.h"
 #include "SQLAbfrageZeile.h"
 #include "common/FuelleParameter.h"
 #include "common/clsMousePointer.h"
@@ -274,6 +275,9 @@ void frmSuchForm::VerbindeUndZaehle()
 void frmSuchForm::ZeigeAbgelehnt()
 {
     abgelehnt_ = true;
+    // What the user changed is unsaved also while it cannot be counted.
+    if (!beschaeftigt_)
+        geaendert_ = true;
     aktuell_.clear();
     anzahl_ = -1;
     setWindowTitle(texte_[0] + QStringLiteral(" [\u2013]"));
@@ -347,8 +351,12 @@ void frmSuchForm::Abbrechen() { Schliessen(false); }
 
 void frmSuchForm::ZeigeErgebnis()
 {
-    if (abgelehnt_)
+    SQLAbfrageZeile* zeile = nullptr;
+    if (SQLAbfrageTB* box = PruefeFelder(&zeile)) {
+        Frage(QMessageBox::Warning, Ablehnungstext(0, zeile, box), QMessageBox::Ok, QMessageBox::Ok);
+        ZurueckZumFeld(box);
         return;
+    }
     if (geaendert_) {
         try {
             SucheSpeichern();   // declined or failed: the dialog closes all the same
@@ -397,8 +405,8 @@ QString frmSuchForm::MachSpeicherString() const
 
 void frmSuchForm::NeueSuche()
 {
-    if (geaendert_)
-        SucheSpeichern();
+    if (KlaereUngespeichertes() == Ungespeichert::Zurueck)
+        return;
     setEnabled(false);
     clsMousePointer zeiger;
     zeiger.SetPointer(11);
@@ -516,10 +524,12 @@ void frmSuchForm::ComboTextGeaendert(const QString& text)
 {
     if (beschaeftigt_)
         return;
+    // A refused field leaves no current condition, but rows all the same.
+    const bool bedingung = !aktuell_.isEmpty() || abgelehnt_;
     if (FindeID(id_)) {
-        geaendert_ = !aktuell_.isEmpty() && (text != Q(cq_->GetValue("SuchName")) || geaendert_);
+        geaendert_ = bedingung && (text != Q(cq_->GetValue("SuchName")) || geaendert_);
         suchName_ = text;
-    } else if (aktuell_.isEmpty()) {
+    } else if (!bedingung) {
         geaendert_ = false;
     }
     Timer1_Timer();
@@ -531,6 +541,8 @@ void frmSuchForm::ComboGewaehlt(int index)
         return;
     try {
         const qint64 gewaehlt = cmbCrossqueryn_->itemData(index).toLongLong();
+        SQLAbfrageZeile* zeile = nullptr;
+        PruefeFelder(&zeile);
         if (geaendert_) {
             if (gewaehlt == id_) {
                 const QString text = FuelleParameter(texte_[11], QStringList{cmbCrossqueryn_->itemText(index).toUpper()});
@@ -542,7 +554,18 @@ void frmSuchForm::ComboGewaehlt(int index)
                     return;
                 }
             }
-            SucheSpeichern();
+            const Ungespeichert weiter = KlaereUngespeichertes();
+            if (weiter == Ungespeichert::Zurueck) {
+                WaehleAktuelleImCombo();
+                Timer1_Timer();
+                return;
+            }
+            if (weiter == Ungespeichert::Verworfen && gewaehlt == id_) {
+                SucheLaden();
+                geaendert_ = false;
+                Timer1_Timer();
+                return;
+            }
         }
         if (gewaehlt == id_) {
             WaehleAktuelleImCombo();
@@ -570,10 +593,64 @@ bool frmSuchForm::NameVergeben(const QString& name) const
     return false;
 }
 
+// Every field is judged before anything is asked or written: a saved condition is always built
+// from all of them.
+SQLAbfrageTB* frmSuchForm::PruefeFelder(SQLAbfrageZeile** zeile)
+{
+    for (SQLAbfrageZeile* z : zeilen_) {
+        if (z->isHidden())
+            continue;
+        if (SQLAbfrageTB* box = z->PruefeWerte()) {
+            *zeile = z;
+            return box;
+        }
+    }
+    *zeile = nullptr;
+    return nullptr;
+}
+
+QString frmSuchForm::Ablehnungstext(int nummer, const SQLAbfrageZeile* zeile, const SQLAbfrageTB* box) const
+{
+    static const char* const ersatz[] = {
+        "The search cannot be saved: the field \"@1\" holds \"@2\".@4@3",
+        "The changes cannot be saved: the field \"@1\" holds \"@2\".@4@3@4@4Yes: go back to the field.@4No: discard the "
+        "changes."};
+    const QString vorlage = ablehnung_.value(nummer).isEmpty() ? QString::fromLatin1(ersatz[nummer]) : ablehnung_.value(nummer);
+    return FuelleParameter(vorlage, QStringList{zeile->Feldtext(), box->text(), box->Grundtext(), QStringLiteral("\r")});
+}
+
+void frmSuchForm::ZurueckZumFeld(SQLAbfrageTB* box)
+{
+    box->txtWert()->setFocus(Qt::OtherFocusReason);
+    box->txtWert()->selectAll();
+}
+
+frmSuchForm::Ungespeichert frmSuchForm::KlaereUngespeichertes()
+{
+    SQLAbfrageZeile* zeile = nullptr;
+    SQLAbfrageTB* box = PruefeFelder(&zeile);
+    if (!geaendert_)
+        return Ungespeichert::Weiter;
+    if (box) {
+        if (Frage(QMessageBox::Question, Ablehnungstext(1, zeile, box), QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes) == QMessageBox::Yes) {
+            ZurueckZumFeld(box);
+            return Ungespeichert::Zurueck;
+        }
+        return Ungespeichert::Verworfen;
+    }
+    SucheSpeichern();   // the user may decline: the rows go all the same
+    return Ungespeichert::Weiter;
+}
+
 bool frmSuchForm::SucheSpeichern()
 {
-    if (abgelehnt_)
+    SQLAbfrageZeile* zeile = nullptr;
+    if (SQLAbfrageTB* box = PruefeFelder(&zeile)) {
+        Frage(QMessageBox::Warning, Ablehnungstext(0, zeile, box), QMessageBox::Ok, QMessageBox::Ok);
+        ZurueckZumFeld(box);
         return false;
+    }
     try {
         if (!FindeID(id_)) {
             std::optional<QString> name;
@@ -622,6 +699,8 @@ bool frmSuchForm::SucheSpeichern()
 
 void frmSuchForm::SucheLoeschen()
 {
+    SQLAbfrageZeile* zeile = nullptr;
+    PruefeFelder(&zeile);
     const int index = cmbCrossqueryn_->currentIndex();
     if (index < 0)
         return;
@@ -635,6 +714,11 @@ void frmSuchForm::SucheLoeschen()
     cq_->Delete();
     if (cq_->RecordCount() > 0)
         cq_->MoveFirst();
+    // The rows stay without a saved search when the user goes back to them.
+    if (id == id_) {
+        id_ = 0;
+        suchName_.clear();
+    }
     FuelleSuchCombo();
     NeueSuche();
 }

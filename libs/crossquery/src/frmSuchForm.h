@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace crossquery {
 
+class SQLAbfrageTB;
 class SQLAbfrageZeile;
 
 class frmSuchForm : public QDialog {
@@ -41,6 +42,9 @@ public:
     void SetzeTexte(const CQTexte& texte) { texte_ = texte; }
     // Why a value is refused: no date, a date the engine cannot take, a number beyond the type.
     void SetzeHinweise(const QStringList& hinweise) { hinweise_ = hinweise; }
+    // 0: a save refused for a field's value; 1: unsaved rows with such a field are to be left,
+    // Yes goes back to it, No discards them. @1 the field, @2 the value, @3 the reason, @4 CR.
+    void SetzeAblehnung(const QStringList& texte) { ablehnung_ = texte; }
     void SetzeLetzteSuche(const QString& start) { start_ = start; }
     void SetzeMaxZeilen(int n) { maxZeilen_ = n < 1 ? 1 : n; }
     void SetzeRueckfragen(const Rueckfragen& r) { rueckfragen_ = r; }
@@ -110,6 +114,14 @@ private:
     void Schliessen(bool anzeigen);
     bool FindeID(qint64 id);
     bool NameVergeben(const QString& name) const;
+    // Every visible field judged as if it had been left; the first that refuses its value.
+    SQLAbfrageTB* PruefeFelder(SQLAbfrageZeile** zeile);
+    QString Ablehnungstext(int nummer, const SQLAbfrageZeile* zeile, const SQLAbfrageTB* box) const;
+    void ZurueckZumFeld(SQLAbfrageTB* box);
+    // Before the rows are replaced: changed rows are offered for saving; while a field refuses
+    // its value the user goes back to it or discards them.
+    enum class Ungespeichert { Weiter, Zurueck, Verworfen };
+    Ungespeichert KlaereUngespeichertes();
     void ZeigeFehler(const QString& prozedur);
     QMessageBox::StandardButton Frage(QMessageBox::Icon symbol, const QString& text, QMessageBox::StandardButtons knoepfe,
                                       QMessageBox::StandardButton standard);
@@ -122,6 +134,7 @@ private:
     SuchFelder felder_;
     CQTexte texte_;
     QStringList hinweise_;
+    QStringList ablehnung_;
     QString start_;
     int maxZeilen_ = 10;
     Rueckfragen rueckfragen_;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -324,6 +325,86 @@ TEST_F(Gespeichert, SavedDatesKeepTheirMeaningInEveryLanguage)
         EXPECT_FALSE(rot(0));
         EXPECT_EQ(d->Anzahl(), db.RohAnzahl(a.where));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Searches saved before dates were kept as yyyy-MM-dd hold the date as it was typed, in the form of
+// the user who saved it, and a condition built from it. Such a row is read in the user's own form
+// first and by its shape only where that fails; a value that reads in neither is shown as stored,
+// red, with no count, and its row is not touched.
+TEST_F(Gespeichert, OldSavedDatesAreReadInTheUsersFormFirst)
+{
+    // Dates on both sides of 6 January, 1 June and 13 June 2004, so that a swapped day and month
+    // or a wrong day changes the count.
+    db.verbindung.Execute("INSERT INTO tblTitel (TitelID, TagTitel, Größe, LetzteAenderung, InterpretID) VALUES "
+                          "(13, 'Neu 1', 1, '2004-01-03 00:00:00', 1), (14, 'Neu 2', 1, '2004-03-15 00:00:00', 1), "
+                          "(15, 'Neu 3', 1, '2004-06-05 00:00:00', 2), (16, 'Neu 4', 1, '2004-06-10 00:00:00', 2)");
+    const QLocale de(QLocale::German, QLocale::Germany), gb(QLocale::English, QLocale::UnitedKingdom),
+        fr(QLocale::French, QLocale::France), us(QLocale::English, QLocale::UnitedStates);
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    struct Fall {
+        QLocale sprache;
+        const char* wert;        // as stored
+        const char* bedingung;   // the stored condition, as the search wrote it then
+        const char* gezeigt;     // what the field shows
+        const char* roh;         // the stored condition in bare SQL; none when the value reads in no form
+    } faelle[] = {
+        {gb, "01/06/2004", "LetzteAenderung < #2004-06-01 00:00:00#", "01/06/2004", "LetzteAenderung < '2004-06-01 00:00:00'"},
+        {fr, "01/06/2004", "LetzteAenderung < #2004-06-01 00:00:00#", "01/06/2004", "LetzteAenderung < '2004-06-01 00:00:00'"},
+        {us, "01/06/2004", "LetzteAenderung < #2004-01-06 00:00:00#", "1/6/2004", "LetzteAenderung < '2004-01-06 00:00:00'"},
+        {gb, "13/06/2004", "LetzteAenderung < #2004-06-13 00:00:00#", "13/06/2004", "LetzteAenderung < '2004-06-13 00:00:00'"},
+        {fr, "13/06/2004", "LetzteAenderung < #2004-06-13 00:00:00#", "13/06/2004", "LetzteAenderung < '2004-06-13 00:00:00'"},
+        {us, "13/06/2004", "LetzteAenderung < #2004-06-13 00:00:00#", "13/06/2004", nullptr},
+        {de, "01.06.2004", "LetzteAenderung < #2004-06-01 00:00:00#", "01.06.2004", "LetzteAenderung < '2004-06-01 00:00:00'"},
+        {us, "01.06.2004", "LetzteAenderung < #2004-06-01 00:00:00#", "6/1/2004", "LetzteAenderung < '2004-06-01 00:00:00'"},
+        {gb, "2004-06-13", "LetzteAenderung < #2004-06-13 00:00:00#", "13/06/2004", "LetzteAenderung < '2004-06-13 00:00:00'"},
+        {fr, "2004-01-06", "LetzteAenderung < #2004-01-06 00:00:00#", "06/01/2004", "LetzteAenderung < '2004-01-06 00:00:00'"},
+        {us, "2004-06-01 12:30:00", "LetzteAenderung < #2004-06-01 12:30:00#", "6/1/2004 12:30 PM",
+         "LetzteAenderung < '2004-06-01 12:30:00'"},
+        {de, "2004-06-13", "LetzteAenderung < #2004-06-13 00:00:00#", "13.06.2004", "LetzteAenderung < '2004-06-13 00:00:00'"},
+    };
+    QSet<long long> zahlen;
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sprache.name().toStdString() + " " + f.wert);
+        const QString name = QStringLiteral("Alt %1").arg(++n);
+        const std::string daten = std::string("2\t0\r3\t") + f.wert + "\t0\r0\t\t0\r0\t\t0\r\nWHERE  " + f.bedingung + " ";
+        db.verbindung.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                              {name.toStdString(), daten});
+        const qint64 id = db.verbindung.OpenRecordset("SELECT max(CrossqueryID) FROM tblCrossquery").Fields(0).GetValue().AsInt();
+        QLocale::setDefault(f.sprache);
+        cq = db.Suchen();
+        titel = db.Titel();
+        d = std::make_unique<frmSuchForm>();
+        d->SetzeRueckfragen(antworten.Rueckfragen());
+        d->SetzeCrossqueryTabelle(&cq);
+        d->SetzeSuchTestTabelle(&titel);
+        d->SetzeSuchFldArr(cqtest::Felder());
+        d->SetzeTexte(cqtest::Texte());
+        d->Laden();
+        d->show();
+        cqtest::WaehleText(d->cmbCrossqueryn(), name);
+        QLineEdit* feld = d->Zeile(0)->SQLTB(0)->txtWert();
+        EXPECT_EQ(feld->text(), QString::fromUtf8(f.gezeigt));
+        const bool rot = feld->styleSheet().contains(QLatin1String("background"));
+        if (f.roh) {
+            EXPECT_FALSE(rot);
+            const long long roh = db.RohAnzahl(std::string("WHERE ") + f.roh);
+            EXPECT_EQ(d->Anzahl(), roh);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [%1]").arg(roh));
+            zahlen.insert(roh);
+        } else {
+            EXPECT_TRUE(rot);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Suche [\u2013]"));
+        }
+        EXPECT_FALSE(d->Geaendert());
+        d->Abbrechen();
+        EXPECT_EQ(Daten(static_cast<int>(id)), name.toStdString() + "|" + daten) << "loading wrote the row";
+    }
+    EXPECT_EQ(zahlen.size(), 4) << "the cases tell the dates apart";
 }
 
 } // namespace

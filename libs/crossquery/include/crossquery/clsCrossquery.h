@@ -77,6 +77,10 @@ public:
     // The tool tips of a refused value: no date, a date before 1 January 100 or after
     // 31 December 9999, a number beyond the column's type. Without them the library's own.
     void SetzeHinweise(const QStringList& hinweise) { hinweise_ = hinweise; }
+    // Two messages about a value a field refuses: 0 a save refused, 1 unsaved rows about to be
+    // left (Yes goes back to the field, No discards them); @1 the field, @2 the value, @3 the
+    // reason, @4 a line break. Without them the library's own.
+    void SetzeAblehnung(const QStringList& texte) { ablehnung_ = texte; }
 
     // The help file given to the last InitData.
     static QString HilfeDatei();
@@ -91,6 +95,7 @@ signals:
 private:
     Rueckfragen rueckfragen_;
     QStringList hinweise_;
+    QStringList ablehnung_;
 };
 
 } // namespace crossquery

@@ -27,6 +27,7 @@
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -505,6 +506,81 @@ TEST_F(ListenGui, EnterOnTheKeyboardStartsTheQuickSearchInBothLanguages)
         }
         VorDemBild();
         testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-") + sprache.name());
+    }
+    EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
+}
+
+// Enter searches from each option button and the check box of the quick search as well, not only
+// from its text box: clicked, then Return or the keypad's Enter on the keyboard of the X server,
+// in German and in English; each key opens one result with the window's settings.
+TEST_F(ListenGui, EnterFromEachOptionOfTheQuickSearchSearches)
+{
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'Night Train ' || TitelID WHERE TitelID % 40 = 0");
+    const auto titellisten = [this] {
+        QList<frmTitelliste*> l;
+        for (QMdiSubWindow* w : haupt->MdiArea()->subWindowList())
+            if (auto* t = qobject_cast<frmTitelliste*>(w->widget()))
+                l << t;
+        return l;
+    };
+    QStringList knopftexte;
+    for (const QLocale& sprache : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(sprache.name().toStdString());
+        if (sprache.language() == QLocale::English) {
+            delete haupt;
+            QLocale::setDefault(sprache);
+            haupt = new frmMain;
+            haupt->resize(1500, 950);
+            haupt->show();
+        }
+        haupt->activateWindow();
+        ASSERT_TRUE(Bis([&] { return haupt->isActiveWindow(); }));
+        XTaste(QStringLiteral("F3"));
+        frmSchnellSuche* schnell = nullptr;
+        ASSERT_TRUE(Bis([&] { return (schnell = Offen<frmSchnellSuche>(QStringLiteral("frmSchnellSuche"))) != nullptr; }));
+        QComboBox* text = schnell->SuchText();
+        ASSERT_TRUE(Bis([&] { return text->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == text; }));
+        XTaste(QStringLiteral("ctrl+a"));
+        XTippe(QStringLiteral("night train"));
+        ASSERT_TRUE(Bis([&] { return text->currentText() == QLatin1String("night train"); }));
+        for (QPushButton* k : schnell->findChildren<QPushButton*>())
+            if (k->property("ControlIndex").toInt() == 1)
+                knopftexte << k->text();
+
+        QList<QAbstractButton*> optionen;
+        for (const char* name : {"optWoerterSuchen", "chkGanzeWoerter", "optInkEx"})
+            for (QAbstractButton* k : schnell->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                optionen << k;
+        ASSERT_EQ(optionen.size(), 6);
+        int n = 0;
+        for (QAbstractButton* option : optionen) {
+            const char* taste = n++ % 2 ? "KP_Enter" : "Return";
+            SCOPED_TRACE(option->objectName().toStdString() + " " + option->text().toStdString() + " " + taste);
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+            ASSERT_TRUE(Bis([&] { return option->hasFocus(); }));
+            const qsizetype vorher = titellisten().size();
+            XTaste(QString::fromLatin1(taste));
+            frmTitelliste* liste = nullptr;
+            ASSERT_TRUE(Bis([&] {
+                const QList<frmTitelliste*> f = titellisten();
+                liste = f.size() > vorher ? f.last() : nullptr;
+                return liste && liste->Geladen() && !liste->Gitter()->Modell()->Liest();
+            })) << "Enter opened no result";
+            EXPECT_EQ(titellisten().size(), vorher + 1) << "one search per key";
+            // The heading names the word mode and inclusive or exclusive as the options stand.
+            int modus = 0;
+            const QList<QAbstractButton*> woerter = schnell->findChildren<QAbstractButton*>(QStringLiteral("optWoerterSuchen"));
+            for (int i = 0; i < woerter.size(); ++i)
+                if (woerter.at(i)->isChecked())
+                    modus = i;
+            const bool aus = schnell->findChildren<QAbstractButton*>(QStringLiteral("optInkEx")).value(1)->isChecked();
+            EXPECT_TRUE(liste->windowTitle().contains(schnell->Text(modus) + schnell->Text(aus ? 4 : 3)))
+                << liste->windowTitle().toStdString();
+            EXPECT_TRUE(liste->Filter().contains(QLatin1String("night"))) << liste->Filter().toStdString();
+            ASSERT_TRUE(Bis([&] { return schnell->isAncestorOf(QApplication::focusWidget()); }));
+        }
+        VorDemBild();
+        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-optionen-") + sprache.name());
     }
     EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
 }
