@@ -515,6 +515,8 @@ void DatenGitter::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     bearbeitet_ = QPersistentModelIndex();
     abgelehnterText_.reset();
     QTableView::closeEditor(editor, hint);
+    if (beobachter_)
+        beobachter_->AfterColEdit();
     if (nachher_) {
         auto schritt = std::move(nachher_);
         nachher_ = nullptr;

@@ -60,6 +60,8 @@ public:
     // its stamp) and returns true, or refuses it with false, which keeps the editor open with the
     // text.
     virtual bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) = 0;
+    // The editor has closed (taken over or left with Escape); not after a refused commit.
+    virtual void AfterColEdit() {}
     // A wheel turn (angle delta, 120 a notch) with the keys and buttons held.
     virtual void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) = 0;
     // A key pressed in the grid (not in an open editor); true when the watcher handled it.

@@ -18,7 +18,8 @@ const QSet<QString>& NurLesend()
     static const QSet<QString> s = {QStringLiteral("TitelID"), QStringLiteral("Dateiname"), QStringLiteral("Größe"),
                                     QStringLiteral("LetztesAbspiel"), QStringLiteral("IntLAb"),
                                     QStringLiteral("KompLAb"), QStringLiteral("IndustrieNummer"),
-                                    QStringLiteral("Label"), QStringLiteral("LCNR")};
+                                    QStringLiteral("Label"), QStringLiteral("LCNR"), QStringLiteral("GeändertAm"),
+                                    QStringLiteral("GeändertVon")};
     return s;
 }
 
@@ -133,31 +134,48 @@ bool DarfBearbeiten(Spaltenart art, int taste)
 
 bool DarfUebernehmen(const QString& f, const QString& text, int diesesJahr)
 {
+    return PruefeEingabe(f, text, diesesJahr) == Ablehnung::Keine;
+}
+
+Ablehnung PruefeEingabe(const QString& f, const QString& text, int diesesJahr)
+{
+    const auto wenn = [](bool gut, Ablehnung grund) { return gut ? Ablehnung::Keine : grund; };
     if (IstBewertung(f)) {
         const auto n = GanzeZahl(text);
-        return n && *n <= 10;
+        return wenn(n && *n <= 10, Ablehnung::Bewertung);
     }
     if (f == QLatin1String("BPM")) {
         const auto n = GanzeZahl(text);
-        return n && *n <= 999;
+        return wenn(n && *n <= 999, Ablehnung::Tempo);
     }
     if (f == QLatin1String("TagJahr")) {
         const QString t = text.trimmed();
         const auto n = GanzeZahl(t);
-        return t.size() == 4 && n && *n <= diesesJahr;
+        return wenn(t.size() == 4 && n && *n <= diesesJahr, Ablehnung::Jahr);
     }
     if (f == QLatin1String("DauerInSeks") || f == QStringLiteral("Größe")) {
         const auto n = GanzeZahl(text);
-        return n && *n <= 2147483647;
+        return wenn(n && *n <= 2147483647, Ablehnung::GanzeZahl);
     }
     if (IstDatumsspalte(f))
-        return text.trimmed().isEmpty() || Datumswert(text, QLocale(), diesesJahr).has_value();
+        return wenn(text.trimmed().isEmpty() || Datumswert(text, QLocale(), diesesJahr).has_value(), Ablehnung::Datum);
     if (f == QLatin1String("VollerPfad")) {
         // The title is its file: a path that names none would leave it without one.
         const QFileInfo datei(text);
-        return !text.isEmpty() && datei.isAbsolute() && datei.isFile();
+        return wenn(!text.isEmpty() && datei.isAbsolute() && datei.isFile(), Ablehnung::Pfad);
     }
-    return true;
+    return Ablehnung::Keine;
+}
+
+bool IstUnveraendert(const QString& f, const QString& text, const QString& alterWert)
+{
+    if (text == alterWert)
+        return true;
+    // Typed otherwise but stored alike: " 120" for 120, "2024-03-05" for midnight of that day.
+    if (ArtDerSpalte(f) == Spaltenart::Nachschlag || PruefeEingabe(f, text, QDate::currentDate().year()) != Ablehnung::Keine)
+        return false;
+    const QVariant wert = GespeicherterWert(f, text);
+    return (wert.isNull() ? QString() : wert.toString()) == alterWert;
 }
 
 QVariant GespeicherterWert(const QString& f, const QString& text)

@@ -12,7 +12,7 @@
 namespace grids {
 
 // Columns by their data field (exact comparison). Every field whose name ends in "ID" is a key
-// and read-only.
+// and read-only, and so are the edit stamps, which every change writes itself.
 enum class Spaltenart { NurLesen, Zahl, Nachschlag, Text };
 Spaltenart ArtDerSpalte(const QString& dataField);
 
@@ -26,6 +26,12 @@ bool DarfBearbeiten(Spaltenart art, int taste);
 // is refused). The file's dates take a date (see Datumswert) or nothing; the full path
 // (`VollerPfad`) only the absolute path of an existing regular file. Other columns take every text.
 bool DarfUebernehmen(const QString& dataField, const QString& text, int diesesJahr);
+// Why DarfUebernehmen refuses a text (Keine: it does not).
+enum class Ablehnung { Keine, Bewertung, Tempo, Jahr, GanzeZahl, Datum, Pfad };
+Ablehnung PruefeEingabe(const QString& dataField, const QString& text, int diesesJahr);
+// Whether `text` would store what the cell holds now (`alterWert`, its text as the editor
+// showed it): an edit that changes nothing.
+bool IstUnveraendert(const QString& dataField, const QString& text, const QString& alterWert);
 // The value a checked text is stored as: a whole number for numeric columns, a date as stored
 // dates are ("yyyy-MM-dd HH:mm:ss") and Null for an emptied date, the text itself otherwise; the
 // year stays text as typed.

@@ -277,7 +277,7 @@ QVariant RecordsetModell::data(const QModelIndex& index, int role) const
         // A recordset closed under the view has no rows to show until its window reads again;
         // any other cell that cannot be read shows empty, and the window says why once.
         if (rs_.IsOpen())
-            MeldeLesefehler(e.Number(), QString::fromUtf8(e.what()));
+            MeldeLesefehler(e.Number(), Systemmeldung::JetBeschreibung(e));
         return {};
     }
 }

@@ -11,11 +11,14 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "planning/WinampDienst.h"
 
+#include "common/FuelleParameter.h"
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <QHeaderView>
 #include <QStyle>
 #include <QMenu>
@@ -59,8 +62,6 @@ const Beschriftung kBeschriftungen[] = {
 };
 
 const char* const kBewertungen[] = {"Vorrang", "Def2", "Def3", "Def4", "Def5"};
-
-QString Beschreibung(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
 
@@ -142,7 +143,7 @@ bool clsDataGrids::init(QWidget* InForm, grids::DatenGitter* DG, int ListNr)
         Modell()->SetzeTipps(Text(29), Text(28));
         return true;
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(Text(31) + QLatin1Char('\r') + Beschreibung(e),
+        basTools::ZeigeMsgBox(Text(31) + QLatin1Char('\r') + Systemmeldung::Beschreibung(e),
                               QApplication::applicationName() + QStringLiteral(" - clsDataGrids"), 0);
         return false;
     }
@@ -248,7 +249,7 @@ void clsDataGrids::saveGridFormat()
     try {
         basTools::SetzeFormWert(MutterForm_.data(), grids::SchreibeLayout(Modell()->Spalten()));
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 0);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 0);
     }
 }
 
@@ -408,7 +409,7 @@ void clsDataGrids::Click(Qt::KeyboardModifiers mods)
             DGSortieren(spalteUnterMaus_, mods.testFlag(Qt::ControlModifier));
         }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(Beschreibung(e) + QLatin1Char('\r') + Text(30), QString(), 1);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e) + QLatin1Char('\r') + Text(30), QString(), 1);
         try {
             m_RS().Requery();
         } catch (...) {
@@ -496,6 +497,11 @@ bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, c
         return false;
     }
     const QString feld = Modell()->Spalten().at(spalte).dataField;
+    // Enter on a cell left as it was changes nothing, and nothing is stamped.
+    if (grids::IstUnveraendert(feld, text, alterWert)) {
+        ZeigeGrund(QString());
+        return true;
+    }
     try {
         m_DG_->SetzeRecordsetAufZeile(zeile);
         if (grids::ArtDerSpalte(feld) == grids::Spaltenart::Nachschlag) {
@@ -510,8 +516,10 @@ bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, c
             m_DG_->NachDemSchliessen([this, titelID] { LiesNeu(titelID); });
             return true;
         }
-        if (!grids::DarfUebernehmen(feld, text, QDate::currentDate().year())) {
+        if (const grids::Ablehnung grund = grids::PruefeEingabe(feld, text, QDate::currentDate().year());
+            grund != grids::Ablehnung::Keine) {
             Piep();
+            ZeigeGrund(Grundtext(grund, text));
             return false;
         }
         // The value and the stamp go in one write.
@@ -519,12 +527,48 @@ bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, c
                       {jet::FromVariant(grids::GespeicherterWert(feld, text)),
                        jet::FromVariant(basGlobal::JetztAlsText()), jet::FromVariant(basGlobal::DBBenutzer)});
         emit Modell()->dataChanged(Modell()->index(zeile, 0), Modell()->index(zeile, Modell()->columnCount() - 1));
+        ZeigeGrund(QString());
         return true;
     } catch (const std::exception& e) {
         m_RS().CancelUpdate();
-        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
         return false;
     }
+}
+
+void clsDataGrids::AfterColEdit() { ZeigeGrund(QString()); }
+
+void clsDataGrids::ZeigeGrund(const QString& text)
+{
+    if (text.isEmpty() && !grundGezeigt_)
+        return;   // the panel shows someone else's message
+    try {
+        basTools::ZeigeMeldung(text);
+        grundGezeigt_ = !text.isEmpty();
+    } catch (...) {
+        // Without a main window the beep is all there is.
+    }
+}
+
+QString clsDataGrids::Grundtext(grids::Ablehnung grund, const QString& text) const
+{
+    constexpr qsizetype kZitat = 200;   // characters of the typed text the reason quotes
+    const QString zitat = text.size() > kZitat ? text.left(kZitat) + QChar(0x2026) : text;
+    const QDate heute = QDate::currentDate();
+    const QLocale locale;
+    switch (grund) {
+    case grids::Ablehnung::Keine: return {};
+    case grids::Ablehnung::Bewertung: return Text(35);
+    case grids::Ablehnung::Tempo: return Text(36);
+    case grids::Ablehnung::Jahr: return FuelleParameter(Text(37), QStringList{QString::number(heute.year())});
+    case grids::Ablehnung::GanzeZahl: return Text(38);
+    case grids::Ablehnung::Datum:
+        return FuelleParameter(Text(39), QStringList{locale.toString(heute, QLocale::ShortFormat),
+                                                     heute.toString(QStringLiteral("yyyy-MM-dd")),
+                                                     locale.toString(QTime(14, 30), QLocale::ShortFormat), zitat});
+    case grids::Ablehnung::Pfad: return FuelleParameter(Text(40), QStringList{zitat});
+    }
+    return {};
 }
 
 void clsDataGrids::LiesNeu(qint64 titelID)
@@ -554,7 +598,7 @@ void clsDataGrids::LiesNeu(qint64 titelID)
         m_DG_->SetFirstRow(oben);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
     }
 }
 
@@ -589,6 +633,6 @@ void clsDataGrids::Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons b
         rs.SetAbsolutePosition(ziel);
         m_DG_->FolgeRecordset();
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(Beschreibung(e), QString(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
     }
 }

@@ -119,6 +119,7 @@ public:
     void MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos) override;
     bool BeforeColEdit(int spalte, int taste) override;
     bool BeforeColUpdate(int zeile, int spalte, const QString& text, const QString& alterWert) override;
+    void AfterColEdit() override;
     void Rad(int delta, Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) override;
     bool KeyDown(int taste, Qt::KeyboardModifiers mods) override;
 
@@ -131,6 +132,10 @@ private:
     void KoepfeGanz();
     void ZeigeSortierung(bool sortiert);
     void SchreibeStempel();
+    // Why a typed text was refused, in the main window's status-bar panel while the cell stays in
+    // edit; an empty text takes a reason shown before away again.
+    void ZeigeGrund(const QString& text);
+    QString Grundtext(grids::Ablehnung grund, const QString& text) const;
     void LiesNeu(qint64 titelID);
     QVector<QString> DataFields() const;
     grids::RecordsetModell* Modell() const { return m_DG_->Modell(); }
@@ -166,6 +171,7 @@ private:
     bool transferLaeuft_ = false;
     bool waehltAlle_ = false;
     bool layoutGelesen_ = false;   // a stored column layout was applied
+    bool grundGezeigt_ = false;    // the status bar shows why an edit was refused
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
     QMetaObject::Connection lesefehlerVerbindung_;

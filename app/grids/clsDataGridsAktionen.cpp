@@ -533,7 +533,7 @@ void clsDataGrids::EditMenu(const QString& was)
             }
         }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), QString(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
     }
 }
 
@@ -564,7 +564,7 @@ bool clsDataGrids::KeyDown(int taste, Qt::KeyboardModifiers mods)
         default: return false;
         }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), QString(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
         return true;
     }
 }

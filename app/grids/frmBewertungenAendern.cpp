@@ -10,6 +10,7 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -148,7 +149,7 @@ void frmBewertungenAendern::Ok()
             grids::SchreibeBewertungen(DB().TitelDB, auswahl->AusgewaehlteTitel(), werte, basGlobal::JetztAlsText(),
                                        basGlobal::DBBenutzer);
         } catch (const std::exception& e) {
-            basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), QString(), 3);
+            basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
             return;
         }
         auswahl->AktualisiereGitter();

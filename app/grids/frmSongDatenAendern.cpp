@@ -13,6 +13,7 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 
 #include "jet/QtValue.h"
 
@@ -208,7 +209,7 @@ bool frmSongDatenAendern::Ok()
             throw;
         }
     } catch (const std::exception& ex) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(ex.what()), windowTitle(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(ex), windowTitle(), 3);
         return false;
     }
     if (ITitelAuswahl* auswahl = AuswahlVon(this))

@@ -15,6 +15,7 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 
 #include "jet/QtValue.h"
 
@@ -344,7 +345,7 @@ bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
             throw;
         }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), windowTitle(), 4);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 4);
         return false;
     }
     if (ITitelAuswahl* auswahl = AuswahlVon(this))

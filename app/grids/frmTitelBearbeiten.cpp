@@ -12,6 +12,7 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 #include "planning/WinampDienst.h"
 
 #include "jet/QtValue.h"
@@ -298,7 +299,7 @@ bool frmTitelBearbeiten::Starte()
                 titel_ << rs.GetValue("TitelID").AsInt();
         }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), windowTitle(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
         return false;
     }
     const bool ein = modus_ == Modus::EinTitel;
@@ -521,7 +522,7 @@ bool frmTitelBearbeiten::Speichere()
         werte.emplace_back(static_cast<long long>(AktuellerTitel()));
         DB().TitelDB.Execute(sql, werte);
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), windowTitle(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
         return false;
     }
     Lade();
@@ -577,7 +578,7 @@ void frmTitelBearbeiten::SucheTitel(const QString& text)
                 return;
             }
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QString::fromUtf8(e.what()), windowTitle(), 3);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
         return;
     }
     Piep();

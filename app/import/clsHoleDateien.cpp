@@ -1,5 +1,7 @@
 #include "import/clsHoleDateien.h"
 
+#include "core/texts/Sprachtexte.h"
+
 #include "jet/Error.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,6 @@ namespace einlesen {
 namespace {
 
 constexpr int kFehlerOrdnerFehlt = 1001;
-const char* const kKeinUtf8 = "the name is not valid UTF-8 (the program cannot open it by that name)";
 
 QString Systemgrund(int fehler) { return QString::fromLocal8Bit(std::strerror(fehler)); }
 
@@ -133,6 +134,8 @@ const QStringList& clsHoleDateien::GibFiles(const QString& WurzelOrdner, const Q
     }
     gefunden_.clear();
     besucht_.clear();
+    keinUtf8_ = Sprachtexte::Text(QStringLiteral("clsHoleDateien"), 0,
+                                  QStringLiteral("the name is not valid UTF-8 (the program cannot open it by that name)"));
     start_.restart();
     seitRuhe_.invalidate();
 
@@ -210,7 +213,7 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
             if (IstUtf8(e.name))
                 ordner.push_back(Verbinde(pfad, e.name));
             else
-                nichtLesbareOrdner_.append({PfadText(Verbinde(pfad, e.name)), QString::fromLatin1(kKeinUtf8)});
+                nichtLesbareOrdner_.append({PfadText(Verbinde(pfad, e.name)), keinUtf8_});
             continue;
         }
         if (abbruch_)
@@ -224,7 +227,7 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
             continue;
         const QByteArray voll = Verbinde(pfad, e.name);
         if (!IstUtf8(e.name)) {
-            nichtLesbareDateien_.append({PfadText(voll), QString::fromLatin1(kKeinUtf8)});
+            nichtLesbareDateien_.append({PfadText(voll), keinUtf8_});
             continue;
         }
         if (::faccessat(fd, e.name.constData(), R_OK, AT_EACCESS) != 0) {

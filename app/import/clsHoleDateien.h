@@ -84,6 +84,7 @@ private:
     QElapsedTimer start_;
     QElapsedTimer seitRuhe_;         // since the last turn of the event loop
     bool abbruch_ = false;
+    QString keinUtf8_;               // the reason for a name that is not UTF-8, read once per run
     std::set<std::pair<std::uint64_t, std::uint64_t>> besucht_;   // (device, inode) of folders read
 };
 

@@ -1,6 +1,8 @@
 #include "import/clsScannen.h"
 
 #include "fieldmerge/clsTags_RW.h"
+#include "core/texts/Sprachtexte.h"
+#include "core/texts/Systemmeldung.h"
 #include "grids/LookupService.h"
 #include "jet/Error.h"
 #include "jet/PreparedStatement.h"
@@ -101,6 +103,12 @@ void Vorauslesen(const QString& pfad)
     ::close(fd);
 }
 
+// A database error as the user reads it, on one line: the lists show one line per file.
+QString Fehlergrund(const std::exception& e)
+{
+    return Systemmeldung::Beschreibung(e).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 struct LaufEnde {
     QString grund;
 };
@@ -176,7 +184,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
             } catch (const jet::JetError&) {
             }
             // The batch is gone: its new titles were not entered after all.
-            const QString grund = QString::fromUtf8(e.what());
+            const QString grund = Fehlergrund(e);
             for (const QString& p : neuImBatch)
                 fehlschlaege_.append({p, grund});
             zaehler_ = festgeschrieben;
@@ -188,7 +196,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
 
     try {
         if (!db_.IsOpen())
-            throw LaufEnde{QStringLiteral("database is closed")};
+            throw LaufEnde{Fehlergrund(jet::JetError(jet::errClosed, "database is closed"))};
         grids::LookupService::SorgeFuerIndizes(db_);
         // The large page cache the inserts into the title indexes need is the connection's own
         // (set at keying); a PRAGMA here would be refused on a connection opened as a user.
@@ -232,7 +240,7 @@ void clsScannen::SongsInDatenbankEintragen(const QStringList& DateiCol, bool Mit
         grund_ = e.grund;
     } catch (const std::exception& e) {
         status_ = Fehlgeschlagen;
-        grund_ = QString::fromUtf8(e.what());
+        grund_ = Fehlergrund(e);
     }
     if (transaktion) {
         try {
@@ -263,7 +271,9 @@ void clsScannen::HandleDatei(const QString& pfad)
         return;
     }
     if (!S_ISREG(sx.stx_mode)) {
-        fehlschlaege_.append({pfad, QStringLiteral("not a regular file")});
+        if (keineDatei_.isEmpty())
+            keineDatei_ = Sprachtexte::Text(QStringLiteral("clsScannen"), 0, QStringLiteral("not a regular file"));
+        fehlschlaege_.append({pfad, keineDatei_});
         return;
     }
     const std::time_t mtime = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
@@ -312,8 +322,8 @@ void clsScannen::HandleDatei(const QString& pfad)
             }
         }
         if (BeendetLauf(e))
-            throw LaufEnde{QString::fromUtf8(e.what())};
-        fehlschlaege_.append({pfad, QString::fromUtf8(e.what())});
+            throw LaufEnde{Fehlergrund(e)};
+        fehlschlaege_.append({pfad, Fehlergrund(e)});
     }
 }
 

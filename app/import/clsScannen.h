@@ -83,6 +83,7 @@ private:
     Status status_ = Laeuft;
     QString grund_;
     QList<Fehlschlag> fehlschlaege_;
+    QString keineDatei_;   // the reason for a path that is no regular file, read at first use
     std::function<QString()> jetzt_;
     std::unique_ptr<fieldmerge::clsTags_RW> leser_;
     std::unique_ptr<grids::LookupService> lookups_;

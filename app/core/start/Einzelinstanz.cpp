@@ -107,9 +107,10 @@ bool Einzelinstanz::IstErste()
             s.write(kBitte);
             erreicht_ = s.waitForBytesWritten(1000);
             // The answer names the running instance's data folder (percent-encoded: one line).
-            for (QDeadlineTimer frist(3000); erreicht_ && !s.canReadLine() && !frist.hasExpired();)
+            for (QDeadlineTimer frist(kAntwortMs); erreicht_ && !s.canReadLine() && !frist.hasExpired();)
                 s.waitForReadyRead(static_cast<int>(std::max<qint64>(1, frist.remainingTime())));
-            if (s.canReadLine()) {
+            geantwortet_ = s.canReadLine();
+            if (geantwortet_) {
                 const QString ordner = QString::fromUtf8(QByteArray::fromPercentEncoding(s.readLine().trimmed()));
                 if (!ordner.isEmpty())
                     ersterOrdner_ = ordner;

@@ -21,12 +21,17 @@ public:
     ~Einzelinstanz() override;
 
     // True for the first instance, which then listens. False when another runs: it has been asked
-    // to show itself (or could not be reached, reported by `Erreicht`).
+    // to show itself (or could not be reached, reported by `Erreicht`). A running instance that
+    // takes the request but sends no answer within kAntwortMs (stopped, hanging) has not
+    // answered (`Geantwortet`).
     bool IstErste();
     bool Erreicht() const { return erreicht_; }
-    // The data folder of the running instance that was reached, as it answered; none when it
-    // gave none (it was still starting).
+    bool Geantwortet() const { return geantwortet_; }
+    // The data folder of the running instance that answered, as it gave it; none when it gave
+    // none (it was still starting).
     std::optional<QString> OrdnerDesErsten() const { return ersterOrdner_; }
+
+    static constexpr int kAntwortMs = 3000;
 
     // Makes the data folder (0700) where it is missing and takes its lock without waiting; false
     // when another process holds it. Throws std::runtime_error naming the path and the cause.
@@ -53,6 +58,7 @@ private:
     QLocalServer* server_ = nullptr;
     std::function<void()> anzeige_;
     bool erreicht_ = false;
+    bool geantwortet_ = false;
     std::optional<QString> ersterOrdner_;
     QString ordner_;   // the locked data folder, told to later starts
     int ordnerSperre_ = -1;

@@ -308,21 +308,23 @@ void LadeNachDemFenster(const std::function<void(const QString&)>& meldung)
 
 std::optional<int> Main(Einzelinstanz& instanz)
 {
+    // What a second start says is said in the user's language too.
+    basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
     if (!instanz.IstErste()) {
-        if (instanz.Erreicht()) {
+        if (instanz.Geantwortet()) {
             MeldeUebergabe(instanz.OrdnerDesErsten());
             return 0;
         }
-        const QString grund = Sprachtexte::Text(QStringLiteral("basStart"), 8,
-                                                QStringLiteral("Quilvaren läuft schon, antwortet aber nicht."));
-        SchreibeFehlerausgabe(grund);
-        Systemmeldung::Zeige(Sprachtexte::Text(QStringLiteral("basStart"), 7, QStringLiteral("Quilvaren wird beendet.")) +
-                                 QLatin1Char('\r') + grund,
-                             QMessageBox::Critical);
+        // Stopped, hanging or unreachable: it was not brought to the front, and this start must
+        // not open its data folder beside it.
+        const QString text = Sprachtexte::Text(
+            QStringLiteral("Startablauf"), 8,
+            QStringLiteral("Quilvaren läuft schon, hat aber nicht geantwortet. Dieser Start öffnet nichts."));
+        SchreibeFehlerausgabe(text);
+        Systemmeldung::Zeige(text, QMessageBox::Warning);
         return 1;
     }
 
-    basGlobal::SprachID = Sprachtexte::SprachIdDesSystems();
     const QString datenordner = Ordner::Benutzerordner();
     try {
         // Another program of this user on the same data folder (from another login session,

@@ -65,16 +65,21 @@ QString AktuelleFehlerbeschreibung()
 {
     try {
         throw;
-    } catch (const jet::ConditionError& e) {
-        // A refused condition is told in the user's language.
-        return Bedingungstexte::Text(e);
-    } catch (const jet::JetError& e) {
-        return JetBeschreibung(e);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return Beschreibung(e);
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+QString Beschreibung(const std::exception& fehler)
+{
+    // A refused condition is told in the user's language.
+    if (const auto* bedingung = dynamic_cast<const jet::ConditionError*>(&fehler))
+        return Bedingungstexte::Text(*bedingung);
+    if (const auto* jet = dynamic_cast<const jet::JetError*>(&fehler))
+        return JetBeschreibung(*jet);
+    return QString::fromUtf8(fehler.what());
 }
 
 QString JetBeschreibung(const jet::JetError& fehler)

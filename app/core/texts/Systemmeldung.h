@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace jet {
@@ -27,6 +28,8 @@ QString Fehlertext(int nummer, const QString& beschreibung, const QString& proze
 // is described as JetBeschreibung says.
 int AktuelleFehlernummer();
 QString AktuelleFehlerbeschreibung();
+// The same description for a caught exception.
+QString Beschreibung(const std::exception& fehler);
 
 // An error of the database platform in the user's language: the language table's sentence for
 // its number (module "jet"), then, on a line of its own, the engine's own text where it has one.

@@ -44,6 +44,23 @@ RowCounts CountRows(sqlite3* db, const std::string& schema)
     return counts;
 }
 
+// The export function reports what stopped it as a failure of its own, with the engine's text of
+// the cause (SQLITE_ERROR, "database or disk is full"): the cause is read back from that text, so
+// that a full disk or an I/O error in the middle of the copy is told as such.
+void ExportAll(sqlite3* db)
+{
+    try {
+        Exec(db, "SELECT sqlcipher_export('jet_export')", "compaction");
+    } catch (const JetError& e) {
+        if (e.Number() == errGeneric)
+            for (const int ursache : {SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_CORRUPT,
+                                      SQLITE_NOTADB, SQLITE_BUSY, SQLITE_LOCKED})
+                if (e.EngineText() == sqlite3_errstr(ursache))
+                    ThrowEngineError(db, ursache, "compaction");
+        throw;
+    }
+}
+
 // Exports the open database into `file` (which exists, empty) with `key`; answers the source's
 // row counts, read in the same transaction as the export.
 RowCounts ExportInto(sqlite3* db, const std::string& file, const std::string& key)
@@ -62,7 +79,7 @@ RowCounts ExportInto(sqlite3* db, const std::string& file, const std::string& ke
         // so that a source the process may only read still compacts into a new file.
         Exec(db, "BEGIN", "compaction");
         try {
-            Exec(db, "SELECT sqlcipher_export('jet_export')", "compaction");
+            ExportAll(db);
             Statement version(db, "PRAGMA main.user_version");
             version.Step();
             Exec(db, "PRAGMA jet_export.user_version = " + std::to_string(version.Int(0)), "compaction");

@@ -27,6 +27,8 @@ TEST(Gitterregeln, EditGatesPerColumnKindAndStartKey)
         {"InterpretID", '9', false}, {"KomponistID", '1', false}, {"AlbumID", 0, false},    {"GenreID", 'a', false},
         {"TitelGruppenID", '1', false}, {"IntGruppenID", '1', false}, {"KompGruppenID", 0, false},
         {"TitLogID", '1', false},
+        // The edit stamps are written by every change itself.
+        {"GeändertAm", '1', false}, {"GeändertAm", 0, false}, {"GeändertVon", 'a', false},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(DarfBearbeiten(ArtDerSpalte(QString::fromUtf8(f.feld)), f.taste), f.darf)

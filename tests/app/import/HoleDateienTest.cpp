@@ -1,5 +1,8 @@
 #include "import/clsHoleDateien.h"
 
+#include "core/basGlobal.h"
+#include "core/texts/Sprachtexte.h"
+
 #include "support/OhneDac.h"
 #include "support/TempDir.h"
 #include "jet/Error.h"
@@ -204,6 +207,25 @@ TEST_F(HoleDateien, NamesThatAreNotUtf8AreListedNeverTaken)
               (QStringList{wurzel + "/b\\xFE.mp3" + grund, wurzel + "/b\\xFF.mp3" + grund,
                            wurzel + "/c\\xC3(\\xE2\\x82.mp3" + grund}));
     EXPECT_EQ(Zeilen(h.NichtLesbareOrdner()), QStringList{wurzel + "/d\\xC3" + grund});
+}
+
+// The reason is told in the user's language, as the rest of the list of files not read in.
+TEST_F(HoleDateien, TheReasonForANameThatIsNotUtf8IsInTheUsersLanguage)
+{
+    Datei("b\xFF.mp3");
+    const QString wurzel = QString::fromStdString(dir.path.string());
+    const int sprache = basGlobal::SprachID;
+    QStringList gruende;
+    for (const int id : {1031, 1033}) {
+        basGlobal::SprachID = id;
+        clsHoleDateien h;
+        h.GibFiles(wurzel, "MP3", true);
+        ASSERT_EQ(h.NichtLesbareDateien().size(), 1);
+        EXPECT_EQ(h.NichtLesbareDateien()[0].grund, Sprachtexte::Text(QStringLiteral("clsHoleDateien"), 0));
+        gruende << h.NichtLesbareDateien()[0].grund;
+    }
+    basGlobal::SprachID = sprache;
+    EXPECT_TRUE(gruende[0].contains(QStringLiteral("UTF-8")) && gruende[0] != gruende[1]) << gruende.join('|').toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "grids/TitelDaten.h"
 #include "support/Bildschirm.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -347,17 +349,19 @@ TEST_F(ZellenGui, AnotherWindowTakesOrRefusesTheValueOfItsOwnCell)
     PruefeBestand();
 }
 
-TEST_F(ZellenGui, KeyColumnsNeverOpenForTyping)
+// Key columns and the edit stamps, which every change writes itself, never open for typing.
+TEST_F(ZellenGui, KeyColumnsAndEditStampsNeverOpenForTyping)
 {
     TestWirt* w = NeuerWirt();
     grids::DatenGitter* g = w->gitter;
     WarteAufAktiv(haupt);
-    QStringList schluessel;
+    QStringList schluessel, stempel;
     for (int spalte = 0; spalte < g->Modell()->columnCount(); ++spalte) {
         const QString feld = g->Modell()->Spalten().at(spalte).dataField;
-        if (!feld.endsWith(QLatin1String("ID")))
+        const bool istStempel = feld == QStringLiteral("GeändertAm") || feld == QStringLiteral("GeändertVon");
+        if (!feld.endsWith(QLatin1String("ID")) && !istStempel)
             continue;
-        schluessel << feld;
+        (istStempel ? stempel : schluessel) << feld;
         g->setCurrentIndex(g->Modell()->index(5, spalte));
         g->scrollTo(g->currentIndex());
         g->setFocus();
@@ -386,7 +390,88 @@ TEST_F(ZellenGui, KeyColumnsNeverOpenForTyping)
     EXPECT_EQ(schluessel, (QStringList{QStringLiteral("TitelGruppenID"), QStringLiteral("InterpretID"), QStringLiteral("GenreID"),
                                        QStringLiteral("TitelID"), QStringLiteral("KomponistID"), QStringLiteral("AlbumID"),
                                        QStringLiteral("IntGruppenID"), QStringLiteral("KompGruppenID")}));
+    stempel.sort();
+    EXPECT_EQ(stempel, (QStringList{QStringLiteral("GeändertAm"), QStringLiteral("GeändertVon")}));
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("schluesselspalten"));
+    EXPECT_EQ(Geaendert(), QVector<qint64>());
+    PruefeBestand();
+}
+
+// A refused value says why in the main window's status bar while its cell stays in edit, in the
+// user's language (here German, as the window's texts); leaving the cell with Escape takes the
+// reason away.
+TEST_F(ZellenGui, ARefusedValueSaysWhyInTheStatusBarWhileItsCellStaysInEdit)
+{
+    auto* panel = haupt->findChild<QLabel*>(QStringLiteral("Meldung"));
+    ASSERT_NE(panel, nullptr);
+    const QString fehlt = Pfad(QStringLiteral("fehlt.mp3"));
+    TestWirt* w = NeuerWirt();
+    grids::DatenGitter* g = w->gitter;
+    const int sprache = basGlobal::SprachID;
+    basGlobal::SprachID = 1031;
+    struct Fall {
+        const char* feld;
+        QString text;
+        QString zeile;   // the language table's sentence the reason is made of
+    } const faelle[] = {
+        {"EingelesenAm", QStringLiteral("abc"), Sprachtexte::Text(QStringLiteral("clsDataGrids"), 39)},
+        {"VollerPfad", fehlt, Sprachtexte::Text(QStringLiteral("clsDataGrids"), 40)},
+        {"BPM", QStringLiteral("1000"), Sprachtexte::Text(QStringLiteral("clsDataGrids"), 36)},
+    };
+    basGlobal::SprachID = sprache;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        const int spalte = Spalte(w, f.feld);
+        ASSERT_GE(spalte, 0);
+        g->scrollTo(g->Modell()->index(1, spalte));
+        Tippe(g, 1, spalte, f.text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(g->EditorOffen());
+        EXPECT_EQ(g->Text(), f.text);
+        const QString grund = panel->text();
+        EXPECT_FALSE(f.zeile.isEmpty());
+        for (const QString& teil : f.zeile.split(QRegularExpression(QStringLiteral("@[1-9]")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(grund.contains(teil)) << grund.toStdString() << " lacks " << teil.toStdString();
+        if (f.zeile.contains(QStringLiteral("@"))) {
+            EXPECT_TRUE(grund.contains(f.text)) << grund.toStdString();
+        }
+        if (f.text == QLatin1String("abc"))
+            testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("zelle-abgelehnt-grund"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(g->EditorOffen());
+        EXPECT_TRUE(panel->text().isEmpty()) << panel->text().toStdString();
+    }
+    EXPECT_EQ(Geaendert(), QVector<qint64>());
+    PruefeBestand();
+}
+
+// Enter on a cell left as it was changes nothing: no edit stamp either.
+TEST_F(ZellenGui, EnterOnACellLeftAsItWasWritesNothing)
+{
+    TestWirt* w = NeuerWirt();
+    grids::DatenGitter* g = w->gitter;
+    WarteAufAktiv(haupt);
+    for (const char* feld : {"EingelesenAm", "TagTitel", "Interpret", "VollerPfad"}) {
+        SCOPED_TRACE(feld);
+        const int spalte = Spalte(w, feld);
+        ASSERT_GE(spalte, 0);
+        g->scrollTo(g->Modell()->index(3, spalte));
+        g->setCurrentIndex(g->Modell()->index(3, spalte));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_F2);
+        ASSERT_TRUE(g->EditorOffen());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->EditorOffen());
+    }
+    // A number typed as it stands.
+    const int bpm = Spalte(w, "BPM");
+    Tippe(g, 3, bpm, g->Modell()->Rohtext(3, bpm));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->EditorOffen());
+    EXPECT_EQ(pieps_, 0);
     EXPECT_EQ(Geaendert(), QVector<qint64>());
     PruefeBestand();
 }

@@ -754,6 +754,72 @@ TEST_F(StartSicherheit, SecondStartHandsOverAndTellsWhenItsDataFolderDiffers)
     EXPECT_EQ(kind::Warte(erste), -SIGKILL);
 }
 
+// A second start speaks the user's language, also before it opens anything. A running program
+// that takes the request but does not answer (stopped) was not brought to the front: the start
+// says so in a box and on standard error, opens nothing and ends; once the running one goes on,
+// it answers the next start again.
+TEST_F(StartSicherheit, SecondStartInGermanAndWhenTheRunningOneDoesNotAnswer)
+{
+    const QString lauf = Pfad(QStringLiteral("lauf"));
+    QDir().mkpath(lauf);
+    QFile::setPermissions(lauf, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    kind::Prozess erste = kind::Starte("start", {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_KIND_HALTEN=1"});
+    struct Wache {
+        pid_t pid;
+        ~Wache() { ::kill(pid, SIGKILL); }   // a stopped child ends as well
+    } const wache{erste.pid};
+    const QByteArray gestartet = kind::Lies(erste, "GESTARTET");
+    ASSERT_TRUE(gestartet.endsWith("GESTARTET\n")) << gestartet.toStdString();
+
+    const int sprache = basGlobal::SprachID;
+    basGlobal::SprachID = 1031;
+    const QString vorn = FuelleParameter(Sprachtexte::Text(QStringLiteral("Startablauf"), 4), QStringList{heim_});
+    const QString stumm = Sprachtexte::Text(QStringLiteral("Startablauf"), 8);
+    basGlobal::SprachID = sprache;
+    EXPECT_TRUE(vorn.contains(QStringLiteral("läuft schon"))) << vorn.toStdString();
+    EXPECT_TRUE(stumm.contains(QStringLiteral("läuft schon"))) << stumm.toStdString();
+
+    const QString anderer = Pfad(QStringLiteral("anderer Ordner"));
+    const auto zweiterStart = [&](const QString& heim, QStringList* boxen, QStringList* fehlerausgabe) {
+        QByteArray gesagt;
+        const int ende = kind::Laufe("start-fehlerausgabe",
+                                     {"XDG_RUNTIME_DIR=" + lauf.toStdString(), "QUILVAREN_HOME=" + heim.toStdString(),
+                                      "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "LANGUAGE=de"},
+                                     &gesagt);
+        for (const QString& z : QString::fromUtf8(gesagt).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            (z.startsWith(QStringLiteral("MELDUNG ")) ? boxen : fehlerausgabe)->append(z);
+        return ende;
+    };
+
+    {
+        SCOPED_TRACE("the running program answers");
+        QStringList boxen, fehlerausgabe;
+        EXPECT_EQ(zweiterStart(heim_, &boxen, &fehlerausgabe), 0);
+        EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(fehlerausgabe.size(), 1) << fehlerausgabe.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(fehlerausgabe[0].endsWith(vorn)) << fehlerausgabe[0].toStdString();
+    }
+    {
+        SCOPED_TRACE("the running program is stopped");
+        ASSERT_EQ(::kill(erste.pid, SIGSTOP), 0);
+        QStringList boxen, fehlerausgabe;
+        EXPECT_EQ(zweiterStart(anderer, &boxen, &fehlerausgabe), 1);
+        EXPECT_EQ(boxen, QStringList{QStringLiteral("MELDUNG ") + stumm});
+        ASSERT_EQ(fehlerausgabe.size(), 1) << fehlerausgabe.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(fehlerausgabe[0].endsWith(stumm)) << fehlerausgabe[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(anderer));
+        ASSERT_EQ(::kill(erste.pid, SIGCONT), 0);
+    }
+    {
+        SCOPED_TRACE("the running program goes on");
+        QStringList boxen, fehlerausgabe;
+        EXPECT_EQ(zweiterStart(heim_, &boxen, &fehlerausgabe), 0);
+        EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('|')).toStdString();
+    }
+    ::kill(erste.pid, SIGKILL);
+    EXPECT_EQ(kind::Warte(erste), -SIGKILL);
+}
+
 // The messages name the cause: a full disk while the first start gives the database its key.
 TEST_F(StartSicherheit, FullDiskDuringTheFirstStartsKeyingIsToldAsSuch)
 {

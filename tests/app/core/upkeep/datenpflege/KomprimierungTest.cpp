@@ -11,6 +11,8 @@
 #include "jet/Error.h"
 #include "jet/FileSwap.h"
 
+#include "support/VolleTemporaerdateien.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +132,40 @@ TEST_F(PflegeTest, FailureCausesAreToldInTheUsersLanguage)
         const QString beschreibung = Systemmeldung::AktuelleFehlerbeschreibung();
         EXPECT_TRUE(beschreibung.startsWith(satz)) << beschreibung.toStdString();
         EXPECT_TRUE(beschreibung.endsWith(QStringLiteral("near \"SELEC\": syntax error"))) << beschreibung.toStdString();
+    }
+    basGlobal::SprachID = sprache;
+}
+
+// A disk that fills during the menu compaction is told as a full disk, in German and English,
+// when the engine runs out of room in the middle of its copy (its own words for that are English
+// and say no more than the sentence); the library stays as it was and no temporary file remains.
+TEST_F(PflegeTest, FullDiskDuringTheMenuCompactionIsToldAsSuch)
+{
+    FuelleBeispiel();
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO tblLogs (UserName, LogZeit, Ort, LogDaten) SELECT 'x', '2026-01-01 00:00:00', 'Test', "
+        "hex(randomblob(500)) FROM n");
+    const auto vorher = Bestand();
+    const int sprache = basGlobal::SprachID;
+    for (const int id : {1031, 1033}) {
+        SCOPED_TRACE(id);
+        basGlobal::SprachID = id;
+        meldungen.clear();
+        testsupport::VolleTemporaerdateien::Abgewiesen() = 0;
+        {
+            testsupport::VolleTemporaerdateien voll;
+            Komprimierung::mnuDBaufraeumen({});
+            DB().TitelDB.Close();   // its file layer ends with `voll`
+        }
+        DB().TitelDB.Open();
+        EXPECT_GT(testsupport::VolleTemporaerdateien::Abgewiesen(), 0);
+        const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errDiskFull);
+        EXPECT_EQ(satz.contains(QStringLiteral("kein Platz")), id == 1031) << satz.toStdString();
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text.toStdString(),
+                  (Sprachtexte::Text(QStringLiteral("basDB_Ops"), 3) + QLatin1Char('\r') + satz).toStdString());
+        EXPECT_EQ(Bestand(), vorher);
+        EXPECT_EQ(QDir(ordner_.path()).entryList(QDir::Files).filter(QString::fromLatin1(jet::kTempMarker)), QStringList());
     }
     basGlobal::SprachID = sprache;
 }

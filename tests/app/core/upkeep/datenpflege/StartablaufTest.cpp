@@ -25,9 +25,13 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 
 #include <sys/resource.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -75,28 +79,50 @@ TEST_F(PflegeTest, SplashWaitRunsEventsWithoutKeepingAProcessorBusy)
 
 TEST_F(PflegeTest, SecondInstanceAsksTheFirstAndTouchesNoDatabase)
 {
+    // The first runs its own event loop, as a program of its own would, so that it answers while
+    // the second waits for the answer.
     const QString name = QStringLiteral("quilvaren-test-%1").arg(QCoreApplication::applicationPid());
-    Einzelinstanz erste(name);
-    ASSERT_TRUE(erste.IstErste());
-    int gezeigt = 0;
-    erste.SetzeAnzeige([&] { ++gezeigt; });
+    QThread faden;
+    faden.start();
+    QObject dort;
+    dort.moveToThread(&faden);
+    std::unique_ptr<Einzelinstanz> erste;
+    bool istErste = false;
+    std::atomic<int> gezeigt{0};
+    QMetaObject::invokeMethod(
+        &dort,
+        [&] {
+            erste = std::make_unique<Einzelinstanz>(name);
+            istErste = erste->IstErste();
+            erste->SetzeAnzeige([&] { ++gezeigt; });
+        },
+        Qt::BlockingQueuedConnection);
+    struct Ende {
+        QThread& faden;
+        QObject& dort;
+        std::unique_ptr<Einzelinstanz>& erste;
+        ~Ende()
+        {
+            QMetaObject::invokeMethod(&dort, [this] { erste.reset(); }, Qt::BlockingQueuedConnection);
+            faden.quit();
+            faden.wait();
+        }
+    } const ende{faden, dort, erste};
+    ASSERT_TRUE(istErste);
 
     GibDBFrei();
     qputenv("QUILVAREN_HOME", Pfad(QStringLiteral("nie")).toUtf8());
     Einzelinstanz zweite(name);
     EXPECT_EQ(Startablauf::Main(zweite), std::optional<int>(0));
-    EXPECT_TRUE(zweite.Erreicht());
+    EXPECT_TRUE(zweite.Geantwortet());
     EXPECT_FALSE(DB().TitelDB.IsOpen());
     EXPECT_FALSE(QFileInfo::exists(Pfad(QStringLiteral("nie"))));
 
     QElapsedTimer uhr;
     uhr.start();
     while (gezeigt == 0 && uhr.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
     EXPECT_EQ(gezeigt, 1);
-
-    // Once the first has gone, the next start is the first again.
-    { Einzelinstanz weg(std::move(name)); }
 }
 
 TEST_F(PflegeTest, StaleLockOfAProgramThatDiedIsTakenOver)
