@@ -51,21 +51,23 @@ QString Txt(const jet::Recordset& rs, const char* feld)
 QString Iso(const QDateTime& zeit) { return zeit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // Whether the title's field that a frame is written from holds what the scan makes of the file
-// (read by the scan's own reader): then the user did not give it a value. The title is the file's
-// name where the file gives none; the encoded-by text is the program's own, never the user's.
+// (read by the scan's own reader): then the user did not give it a value. A text the file's
+// ID3v1 block holds cut to its field's width counts as the whole (an earlier write put it there);
+// the title may also be the file's name, which the scan takes where the file gives none. The
+// encoded-by text is the program's own, never the user's.
 bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fieldmerge::clsTags_RW& datei,
                 const QString& pfad)
 {
     const auto gleich = [&](const char* feld, const std::string& wert) {
-        return Txt(rs, feld) == QString::fromStdString(wert);
+        const QString db = Txt(rs, feld);
+        const QString gelesen = QString::fromStdString(wert);
+        return db == gelesen || (gelesen.size() >= 28 && db.startsWith(gelesen));
     };
     switch (id) {
     case frametide::eTitle: {
-        if (!datei.Titel().empty())
-            return gleich("TagTitel", datei.Titel());
         const QString name = QFileInfo(pfad).fileName();
         const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
-        return Txt(rs, "TagTitel") == (punkt < 0 ? name : name.left(punkt));
+        return gleich("TagTitel", datei.Titel()) || Txt(rs, "TagTitel") == (punkt < 0 ? name : name.left(punkt));
     }
     case frametide::eArtist: return gleich("Interpret", datei.Interpret());
     case frametide::eComposer: return gleich("Komponist", datei.Komponist());

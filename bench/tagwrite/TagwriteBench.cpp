@@ -226,8 +226,21 @@ double Median(std::vector<double> v)
 
 } // namespace
 
-int main()
+// With the argument "large-frames" only the lines of the 250 MiB frame are measured.
+int main(int argc, char** argv)
 {
+    auto grosseRahmen = [] {
+        try {
+            benchdaten::PruefePlatz(benchdaten::Ordner(), std::uintmax_t{800} << 20);
+            GrosseRahmen();
+        } catch (const benchdaten::KeinPlatz&) {
+            benchdaten::DruckeKeinPlatz("tag writing, tags with a 250 MiB compressed private frame", "no goal");
+        }
+    };
+    if (argc > 1 && std::string(argv[1]) == "large-frames") {
+        grosseRahmen();
+        return 0;
+    }
     const std::string messung = "tag writing, 150 MP3 files (title and ratings), safe rewrite";
     std::vector<fs::path> quellen;
     std::vector<fs::path> wir, bare, taglib;
@@ -263,11 +276,6 @@ int main()
     const bool ok = benchdaten::DruckeZiel({messung, "ms", ours, peer, "bare copy, fsync and rename", std::nullopt, 1.3});
     benchdaten::DruckeZiel({"tag writing, TagLib's save of the same change (no fsync), reference", "ms", ref, peer,
                             "bare copy, fsync and rename", std::nullopt, std::nullopt});
-    try {
-        benchdaten::PruefePlatz(benchdaten::Ordner(), std::uintmax_t{800} << 20);
-        GrosseRahmen();
-    } catch (const benchdaten::KeinPlatz&) {
-        benchdaten::DruckeKeinPlatz("tag writing, tags with a 250 MiB compressed private frame", "no goal");
-    }
+    grosseRahmen();
     return ok ? 0 : 1;
 }
