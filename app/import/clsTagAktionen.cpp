@@ -9,7 +9,9 @@
 #include "core/basToolsTexte.h"
 #include "jet/QtValue.h"
 
+#include "fieldmerge/clsTags_RW.h"
 #include "frametide/Frametide.h"
+#include "grids/LookupService.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -46,6 +48,52 @@ QString Txt(const jet::Recordset& rs, const char* feld)
 }
 
 QString Iso(const QDateTime& zeit) { return zeit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Whether the title's field that a frame is written from holds what the scan makes of the file
+// (read by the scan's own reader): then the user did not give it a value. A text the file's
+// ID3v1 block holds cut to its field's width counts as the whole (an earlier write put it there);
+// the title may also be the file's name, which the scan takes where the file gives none. The
+// encoded-by text is the program's own, never the user's.
+bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fieldmerge::clsTags_RW& datei,
+                const QString& pfad)
+{
+    const auto gleich = [&](const char* feld, const std::string& wert) {
+        const QString db = Txt(rs, feld);
+        const QString gelesen = QString::fromStdString(wert);
+        return db == gelesen || (gelesen.size() >= 28 && db.startsWith(gelesen));
+    };
+    switch (id) {
+    case frametide::eTitle: {
+        const QString name = QFileInfo(pfad).fileName();
+        const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+        return gleich("TagTitel", datei.Titel()) || Txt(rs, "TagTitel") == (punkt < 0 ? name : name.left(punkt));
+    }
+    case frametide::eArtist: return gleich("Interpret", datei.Interpret());
+    case frametide::eComposer: return gleich("Komponist", datei.Komponist());
+    case frametide::eAlbum: return gleich("AlbumName", datei.Album());
+    case frametide::eYear: return gleich("TagJahr", datei.Jahr());
+    case frametide::eComment: return gleich("TagKommentar", datei.Kommentar());
+    case frametide::eGenre: {
+        const jet::Value g = rs.GetValue("GenreID");
+        const std::int64_t schluessel = g.IsNull() ? 12 : g.AsInt();
+        const std::string& text = datei.Genre();
+        if (text.empty())
+            return schluessel == 12;
+        return gleich("Genre", text) || (grids::LookupService::IstKlammerForm(text) &&
+                                         grids::LookupService::ZahlNachKlammer(text) == schluessel);
+    }
+    case frametide::eQuilvaren: {
+        const int gelesen[5] = {datei.Vorrang(), datei.Def2(), datei.Def3(), datei.Def4(), datei.Def5()};
+        for (int k = 0; k < 5; ++k) {
+            const jet::Value v = rs.GetValue(kFelder[k]);
+            if (v.IsNull() || v.AsInt() != (datei.ZQTagGefunden() ? gelesen[k] : 5))
+                return false;
+        }
+        return true;
+    }
+    default: return true;
+    }
+}
 
 } // namespace
 
@@ -279,7 +327,19 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
         try {
             const std::string datei = QFile::encodeName(pfad).toStdString();
             v2_->ReadTag(datei);
-            const auto setze = [this](frametide::eID3FrameIDs id, const QString& text) {
+            // A frame the tag object left unread (compressed past the bounds, or without its
+            // length) holds a value the program never saw. It is kept as stored unless the
+            // title's field differs from what the file gives: only then did the user set it.
+            std::unique_ptr<fieldmerge::clsTags_RW> gelesen;
+            const auto setze = [&](frametide::eID3FrameIDs id, const QString& text) {
+                if (v2_->IsFrameUnread(id)) {
+                    if (!gelesen) {
+                        gelesen = std::make_unique<fieldmerge::clsTags_RW>();
+                        gelesen->RWAktionen(fieldmerge::TagRW_Lesen, datei, "MP3");
+                    }
+                    if (WieGelesen(id, rs, *gelesen, pfad))
+                        return;
+                }
                 v2_->SetFrameValue(id, text.toStdString());
             };
             setze(frametide::eTitle, Txt(rs, "TagTitel"));

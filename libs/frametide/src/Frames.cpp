@@ -13,6 +13,13 @@ std::string WithFinalNul(const std::string& s)
     return !s.empty() && s.back() == '\0' ? s : s + '\0';
 }
 
+// Texts that differ only in NULs at their end are the same value.
+bool SameValue(const std::string& a, const std::string& b)
+{
+    const std::size_t n = a.find_last_not_of('\0') + 1, m = b.find_last_not_of('\0') + 1;
+    return n == m && a.compare(0, n, b, 0, m) == 0;
+}
+
 void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 // A body "description, terminator, data"; without a terminator all of it is the description and
@@ -50,8 +57,23 @@ void clsTextBearingFrame::setFlags(const Bytes& a_flags)
     m_flags[1] = a_flags[1];
 }
 
+void clsTextBearingFrame::getFlags(Bytes& a_flags) const
+{
+    a_flags = m_stored ? Bytes{m_stored->flags[0], m_stored->flags[1]} : Bytes{m_flags[0], m_flags[1]};
+}
+
+void clsTextBearingFrame::KeepStoredForm(const Bytes& a_flags, Bytes a_body)
+{
+    if (a_flags.size() != 2)
+        RaiseError(errInvalidFlags, std::string(m_sourcePrefix) + "::setFlags");
+    m_stored = StoredForm{{a_flags[0], a_flags[1]}, std::move(a_body)};
+    m_parsedBody.reset(); // the texts hold it; a change encodes them afresh
+}
+
 std::uint8_t clsTextBearingFrame::TextEncoding() const
 {
+    if (m_stored)
+        return m_encoding;
     if (m_parsedBody)
         return (*m_parsedBody)[0];
     // ISO-8859-1 when every character fits, else UTF-16; 1 set by the caller forces UTF-16.
@@ -66,18 +88,22 @@ void clsTextBearingFrame::TextEncoding(std::uint8_t a_enc)
 
 void clsTextBearingFrame::getBytes(Bytes& a_bytes) const
 {
-    a_bytes = m_parsedBody ? *m_parsedBody : Encode(TextEncoding());
+    a_bytes = m_stored ? m_stored->body : m_parsedBody ? *m_parsedBody : Encode(TextEncoding());
 }
 
 std::size_t clsTextBearingFrame::FrameSize() const
 {
-    Bytes body;
-    getBytes(body);
-    return body.size();
+    if (m_stored)
+        return m_stored->body.size();
+    if (m_parsedBody)
+        return m_parsedBody->size();
+    return Encode(TextEncoding()).size();
 }
 
 void clsTextBearingFrame::Data(const std::string& a_sData)
 {
+    if (AsStored() && SameValue(a_sData, m_data))
+        return;
     m_data = WithFinalNul(a_sData);
     m_encoding = kLatin1;
     Changed();
@@ -85,7 +111,11 @@ void clsTextBearingFrame::Data(const std::string& a_sData)
 
 bool clsTextBearingFrame::FitsLatin1() const { return frametide::FitsLatin1(m_data); }
 
-void clsTextBearingFrame::Changed() { m_parsedBody.reset(); }
+void clsTextBearingFrame::Changed()
+{
+    m_parsedBody.reset();
+    m_stored.reset();
+}
 
 // ---- text frame -----------------------------------------------------------------------------
 
@@ -109,6 +139,8 @@ Bytes clsText_Frame::Encode(std::uint8_t encoding) const
 
 void clsLine_Frame::Data(const std::string& a_sData)
 {
+    if (AsStored() && SameValue(a_sData, m_data))
+        return;
     m_data = a_sData.substr(0, a_sData.find_last_not_of('\0') + 1);
     m_encoding = kLatin1;
     Changed();

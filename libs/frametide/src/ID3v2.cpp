@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -43,6 +44,10 @@ public:
     bool withoutUnused = false; // the list lacks the frames ReadTagBytes stepped over
     bool deferFlush = false;
     FileIdentity parsed; // the file whose version 2.3 tag ReadTag parsed without fault
+    // The frames of the version 2.2 or 2.4 tag that ReadTag found, in their version 2.3 form, and
+    // the file they come from.
+    std::optional<ConvertedTag> converted;
+    FileIdentity convertedFrom;
     std::set<std::string> cleanedFolders; // stale temporary files removed there already
     std::set<std::string> unflushed;      // folders of rewrites whose flush was deferred
     bool deferCommit = false;
@@ -146,11 +151,25 @@ void clsID3v2::ReadTag(const std::string& a_sfile)
     m_impl->frames.Clear();
     m_impl->withoutUnused = false;
     m_impl->parsed = {};
+    m_impl->converted.reset();
+    m_impl->convertedFrom = {};
     if (!FileExists(a_sfile))
         RaiseError(errFileNotFound, source, {"%FILE%"}, {a_sfile});
     ReadFile in(a_sfile, source);
     TagHeader header = TagHeader::FromBytes(in.ReadAt(0, 10));
     m_impl->hasTag = header.IsID3() && header.majorVersion == 3;
+    if (header.IsID3() && (header.majorVersion == 2 || header.majorVersion == 4)) {
+        // Not this object's tag, but a rewrite keeps its frames: which of them were left unread
+        // is known from here on. A tag that cannot be read is refused by the rewrite.
+        std::uint64_t size = std::min<std::uint64_t>(ByteToLong(header.size), in.Size() > 10 ? in.Size() - 10 : 0);
+        try {
+            m_impl->converted = ConvertOldTag(header.majorVersion, header.flags,
+                                              in.ReadAt(10, static_cast<std::size_t>(size)), a_sfile, source);
+            m_impl->convertedFrom = in.Identity();
+        } catch (const FrametideError&) {
+            m_impl->converted.reset();
+        }
+    }
     if (!m_impl->hasTag)
         return;
     // The declared size is taken no further than the file goes, before anything is allocated.
@@ -167,6 +186,8 @@ void clsID3v2::ReadTagBytes(const std::string& a_sfile, const unsigned char* a_d
     m_impl->hasTag = false;
     m_impl->withoutUnused = false;
     m_impl->parsed = {};
+    m_impl->converted.reset();
+    m_impl->convertedFrom = {};
     auto cutOff = [&] {
         RaiseError(errFileRead, source, {"%FILE%", "%REASON%"}, {a_sfile, "the bytes handed over end before the tag"});
     };
@@ -260,8 +281,11 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
     } else if (header.IsID3() && (header.majorVersion == 2 || header.majorVersion == 4)) {
         // The frames of a version 2.2 or 2.4 tag are kept in their version 2.3 form; the frames
         // this object holds win over old ones of the same ID.
-        ConvertedTag converted = ConvertOldTag(header.majorVersion, header.flags,
-                                               in.ReadAt(10, ByteToLong(header.size)), a_sfile, source);
+        ConvertedTag converted = this->converted && convertedFrom == in.Identity()
+                                     ? std::move(*this->converted)
+                                     : ConvertOldTag(header.majorVersion, header.flags,
+                                                     in.ReadAt(10, ByteToLong(header.size)), a_sfile, source);
+        this->converted.reset();
         for (const auto& frame : frames)
             merged.Add(frame);
         // A year of our own over another one leaves the old day and time behind.
@@ -305,6 +329,19 @@ void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
     m_impl->Replace(a_sfile, real, in, {}, oldLength, in.Size(), std::string(), source);
     m_impl->frames.Clear();
     m_impl->hasTag = false;
+}
+
+bool clsID3v2::IsFrameUnread(eID3FrameIDs a_eFrameID) const
+{
+    const std::string id = LookupFrameID(a_eFrameID);
+    for (const auto& frame : m_impl->frames)
+        if (frame->FrameID() == id)
+            return dynamic_cast<const clsTextBearingFrame*>(frame.get()) == nullptr;
+    if (m_impl->converted)
+        for (const V23Frame& f : m_impl->converted->frames)
+            if (f.id == id)
+                return f.unread;
+    return false;
 }
 
 std::string clsID3v2::GetFrameValue(eID3FrameIDs a_eFrameID) const

@@ -45,4 +45,25 @@ bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::
     return true;
 }
 
+bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::uint8_t window[64 * 1024];
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = static_cast<uInt>(n);
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = window;
+        z.avail_out = sizeof window;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_BUF_ERROR && z.avail_in == 0)
+            break; // the stream ends without its end mark
+    }
+    size = z.total_out;
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
 } // namespace frametide

@@ -13,4 +13,8 @@ namespace frametide {
 // zlib can reach.
 bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::uint64_t most, Bytes& out);
 
+// The size the zlib stream p[0..n) inflates to, found in small steps without keeping the output.
+// False for a damaged stream.
+bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size);
+
 } // namespace frametide

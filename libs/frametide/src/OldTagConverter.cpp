@@ -10,12 +10,11 @@
 #include "TextCodec.h"
 #include "frametide/Error.h"
 
+#include <common/FrameBounds.h>
+
 namespace frametide {
 
 namespace {
-
-// A rewrite keeps every frame of the old tag, so it inflates each whole: no larger than a tag.
-constexpr std::uint64_t kMaxKeptFrame = std::uint64_t{1} << 28;
 
 // One frame of the old tag with its frame-level transformations undone.
 struct OldFrame {
@@ -23,9 +22,11 @@ struct OldFrame {
     std::uint8_t statusFlags = 0;     // version 2.4 layout
     bool encrypted = false;
     std::uint8_t encryptionMethod = 0;
-    bool compressed = false;          // only while encrypted: the data is still deflated
-    std::uint32_t dataLength = 0;     // the data length indicator of a compressed frame
+    bool compressed = false;          // the data is still deflated: the frame is encrypted or left unread
+    bool unread = false;              // compressed past the bounds, or without a data length indicator
+    std::uint32_t dataLength = 0;     // the size a compressed frame inflates to
     Bytes data;
+    Bytes packed;                     // a frame that was inflated: its data as stored, deflated
 };
 
 [[noreturn]] void Damaged(const std::string& file, const std::string& source, const std::string& reason)
@@ -89,6 +90,7 @@ public:
     static std::vector<OldFrame> Read(std::uint8_t tagFlags, const Bytes& data, const std::string& file,
                                       const std::string& source)
     {
+        std::int64_t tagBudget = framebounds::kMaxDecodedTag;
         std::size_t pos = 0;
         if (tagFlags & 0x40) {
             // The extended header's size counts its own bytes.
@@ -114,7 +116,7 @@ public:
             pos += 10 + size;
             if (size == 0)
                 continue;
-            frames.push_back(Frame(id, status, format, body, size, tagUnsync, file, source));
+            frames.push_back(Frame(id, status, format, body, size, tagUnsync, tagBudget, file, source));
         }
         return frames;
     }
@@ -135,8 +137,12 @@ private:
         return Syncsafe(&data[end + 4]) <= room || BigEndian32(&data[end + 4]) <= room;
     }
 
+    // A compressed frame is inflated while it stays within what one frame and what the tag may
+    // still inflate, and keeps its data as stored beside; past the bounds, or without a data
+    // length indicator, it is left unread, its data kept deflated.
     static OldFrame Frame(const std::string& id, std::uint8_t status, std::uint8_t format, const std::uint8_t* body,
-                          std::size_t size, bool tagUnsync, const std::string& file, const std::string& source)
+                          std::size_t size, bool tagUnsync, std::int64_t& tagBudget, const std::string& file,
+                          const std::string& source)
     {
         OldFrame f;
         f.id = id;
@@ -164,13 +170,27 @@ private:
         }
         f.data = ((format & 0x02) || tagUnsync) ? Resynchronise(body + k, size - k) : Bytes(body + k, body + size);
         if (format & 0x08) {
-            if (f.encrypted) {
-                f.compressed = true;
-            } else {
+            f.compressed = true;
+            if (f.encrypted)
+                return f;
+            const std::int64_t length = hasLength ? std::int64_t{f.dataLength} : 0;
+            if (length > 0 && length <= framebounds::kMaxDecodedFrame && length <= tagBudget) {
+                tagBudget -= length;
                 Bytes plain;
-                if (!Inflate(f.data.data(), f.data.size(), hasLength ? f.dataLength : 0, kMaxKeptFrame, plain))
+                if (!Inflate(f.data.data(), f.data.size(), f.dataLength, f.dataLength, plain))
                     Damaged(file, source, "the compressed frame " + id + " does not inflate");
+                f.packed.swap(f.data);
                 f.data.swap(plain);
+                f.compressed = false;
+                return f;
+            }
+            f.unread = true;
+            if (length <= 0) {
+                // Version 2.3 gives the size it inflates to: counted without keeping the output.
+                std::uint64_t n = 0;
+                if (!InflatedSize(f.data.data(), f.data.size(), n) || n == 0 || n > 0xFFFFFFFFu)
+                    Damaged(file, source, "the compressed frame " + id + " does not inflate");
+                f.dataLength = static_cast<std::uint32_t>(n);
             }
         }
         return f;
@@ -344,20 +364,40 @@ public:
 
     void AddV24(const OldFrame& old)
     {
+        const std::size_t before = result.frames.size();
+        Convert(old);
+        // A frame that was inflated and comes out as it was keeps its data as stored, deflated.
+        if (!old.packed.empty() && result.frames.size() == before + 1) {
+            V23Frame& f = result.frames.back();
+            if (f.id == old.id && f.body == old.data) {
+                f.flags[1] = 0x80;
+                std::uint8_t size[4];
+                ToBigEndian32(static_cast<std::uint32_t>(old.data.size()), size);
+                f.body.assign(size, size + 4);
+                Append(f.body, old.packed);
+            }
+        }
+    }
+
+private:
+    void Convert(const OldFrame& old)
+    {
         const std::uint8_t status = StatusFlags23(old.statusFlags);
-        if (old.encrypted) {
+        if (old.encrypted || old.unread) {
             // Kept as stored: the version 2.3 additions are the decompressed size, then the method.
             V23Frame f;
             f.id = old.id;
+            f.unread = true;
             f.flags[0] = status;
-            f.flags[1] = 0x40;
+            f.flags[1] = old.encrypted ? 0x40 : 0;
             if (old.compressed) {
                 f.flags[1] |= 0x80;
                 std::uint8_t size[4];
                 ToBigEndian32(old.dataLength, size);
                 f.body.assign(size, size + 4);
             }
-            f.body.push_back(old.encryptionMethod);
+            if (old.encrypted)
+                f.body.push_back(old.encryptionMethod);
             Append(f.body, old.data);
             result.frames.push_back(std::move(f));
             return;
@@ -406,6 +446,7 @@ public:
         Add(old.id, ToVersion23Text(old.id, old.data), status);
     }
 
+public:
     ConvertedTag Finish()
     {
         if (people >= 0) {

@@ -8,8 +8,12 @@
 // IDs without a version 2.3 form are dropped and counted); TDRC becomes TYER, TDAT and TIME;
 // TDOR becomes TORY; TIPL and TMCL become one IPLS; several values of a text frame are joined by
 // "/"; UTF-8 and UTF-16BE texts become UTF-16 with
-// a byte-order mark; unsynchronisation, data length indicators, compression and grouping are
-// undone; frames without a version 2.3 form keep their ID; frames of size 0 are dropped.
+// a byte-order mark; unsynchronisation, data length indicators and grouping are undone; frames
+// without a version 2.3 form keep their ID; frames of size 0 are dropped. A compressed frame stays
+// compressed: it is inflated only while it stays within framebounds' bounds of one frame and of
+// the tag, and where its version 2.3 form is its data as it was, it keeps its data as stored with
+// its data length as the version 2.3 decompressed size; past the bounds, or without a data length
+// indicator, it is left unread and kept as stored, its size counted.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@ struct V23Frame {
     std::string id;
     std::uint8_t flags[2] = {0, 0};
     Bytes body;
+    bool unread = false; // kept as stored: encrypted, or compressed and left unread
 };
 
 struct ConvertedTag {

@@ -115,26 +115,35 @@ private:
 };
 
 // A compressed frame (not encrypted) that the object reads (a text, web or comment frame) is
-// inflated: its body then holds the plain data, and the compression and grouping flags go, so it is
-// read like any frame and written back plain. Any other compressed frame, one that would inflate
-// past framebounds::kMaxDecodedFrame, and a body that does not inflate stay as they are: read as
+// inflated while it stays within what one frame and what the tag may still inflate: it is then read
+// like any frame and, until its value changes, written back compressed as stored. Any other
+// compressed frame, one past the bounds, and a body that does not inflate stay as they are: read as
 // no value, and written back byte for byte.
-void InflateCompressed(FrameHeader& header, Bytes& body)
+bool Inflated(const FrameHeader& header, const Bytes& body, std::int64_t& tagBudget, Bytes& plain)
 {
     constexpr std::uint8_t kCompressed = 0x80, kEncrypted = 0x40, kGrouped = 0x20;
     const std::uint8_t flags = header.flags[1];
     if (!(flags & kCompressed) || (flags & kEncrypted) || GetFrameKind(header.frameID) == FrameKind::Other)
-        return;
+        return false;
     const std::size_t at = 4 + ((flags & kGrouped) ? 1 : 0);
     if (body.size() <= at)
-        return;
-    Bytes plain;
-    if (!Inflate(body.data() + at, body.size() - at, BigEndian32(body.data()),
-                 static_cast<std::uint64_t>(framebounds::kMaxDecodedFrame), plain) ||
-        plain.empty())
-        return;
-    body.swap(plain);
-    header.flags[1] = static_cast<std::uint8_t>(flags & ~(kCompressed | kGrouped));
+        return false;
+    const std::int64_t declared = BigEndian32(body.data());
+    if (declared <= 0 || declared > framebounds::kMaxDecodedFrame || declared > tagBudget)
+        return false;
+    tagBudget -= declared;
+    return Inflate(body.data() + at, body.size() - at, static_cast<std::uint64_t>(declared),
+                   static_cast<std::uint64_t>(declared), plain) &&
+           !plain.empty();
+}
+
+std::shared_ptr<clsFrame> NewTextBearingFrame(FrameKind kind)
+{
+    switch (kind) {
+    case FrameKind::Web: return std::make_shared<clsWeb_Frame>();
+    case FrameKind::Comment: return std::make_shared<clsComment_Frame>();
+    default: return std::make_shared<clsText_Frame>();
+    }
 }
 
 std::shared_ptr<clsFrame> NewFrameFor(const FrameHeader& header)
@@ -264,6 +273,7 @@ void ParseFrames(const std::uint8_t* bytes, std::size_t size, std::uint8_t heade
         pos = static_cast<std::size_t>(extended);
     }
     FrameSizeChooser sizes(bytes, size);
+    std::int64_t tagBudget = framebounds::kMaxDecodedTag;
     while (size - pos >= 10) {
         FrameHeader header;
         header.frameID.assign(reinterpret_cast<const char*>(bytes + pos), 4);
@@ -282,8 +292,16 @@ void ParseFrames(const std::uint8_t* bytes, std::size_t size, std::uint8_t heade
         if (skipUnused && (header.frameID == "APIC" || header.frameID == "GEOB" || header.frameID == "PRIV"))
             continue; // stepped over: nothing asks for these bytes, compressed or not
         Bytes body(begin, begin + frameSize);
-        InflateCompressed(header, body);
-
+        Bytes plain;
+        if (Inflated(header, body, tagBudget, plain)) {
+            auto frame = NewTextBearingFrame(GetFrameKind(header.frameID));
+            frame->FrameID(header.frameID);
+            frame->setFlags({header.flags[0], static_cast<std::uint8_t>(header.flags[1] & 0x1F)});
+            frame->parseBytes(plain);
+            static_cast<clsTextBearingFrame&>(*frame).KeepStoredForm({header.flags[0], header.flags[1]}, std::move(body));
+            frames.Add(std::move(frame));
+            continue;
+        }
         auto frame = NewFrameFor(header);
         frame->FrameID(header.frameID);
         frame->setFlags({header.flags[0], header.flags[1]});

@@ -41,7 +41,7 @@ FrameResult ID3V22FrameReader::ReadFrame(const uint8_t* b, int64_t n, cID3V22Fra
 }
 
 FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncsafeSize, bool skipUnused,
-                                         bool keepData, cID3V23Frame& f)
+                                         bool keepData, cID3V23Frame& f, int64_t* tagBudget)
 {
     FrameResult r;
     if (n < kHeaderLength)
@@ -85,10 +85,13 @@ FrameResult ID3V23FrameReader::ReadFrame(const uint8_t* b, int64_t n, bool syncs
             r.accepted = true;
             return r;
         }
-        if (decompressedSize < 0 || decompressedSize > framebounds::kMaxDecodedFrame) {
+        if (decompressedSize < 0 || decompressedSize > framebounds::kMaxDecodedFrame ||
+            (tagBudget && decompressedSize > *tagBudget)) {
             r.dropped = true;
             return r;
         }
+        if (tagBudget)
+            *tagBudget -= decompressedSize;
     }
     // A body that is not compressed is accepted whatever it holds.
     if (!keepData && !(f.formatFlags_ & 0x80)) {
@@ -131,7 +134,7 @@ bool ID3V24FrameReader::Lands(ByteSource& file, int64_t at, int64_t end)
 }
 
 FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t position, int64_t end, bool tagUnsync,
-                                                 cID3V24Frame& f)
+                                                 cID3V24Frame& f, int64_t* tagBudget)
 {
     FrameResult r;
     uint8_t h[kHeaderLength];
@@ -193,11 +196,17 @@ FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t posit
             r.accepted = true;
             return r;
         }
-        if (((f.formatFlags_ & 0x08) && dataLength > framebounds::kMaxDecodedFrame) ||
+        // A compressed frame without its data length cannot say what it inflates to; version
+        // 2.4 asks for the indicator, and some writers leave it out.
+        const bool compressed = (f.formatFlags_ & 0x08) != 0;
+        if ((compressed && (!(f.formatFlags_ & 0x01) || dataLength > framebounds::kMaxDecodedFrame ||
+                            (tagBudget && dataLength > *tagBudget))) ||
             (unsync && size - additions > 2 * framebounds::kMaxDecodedFrame)) {
             r.dropped = true;
             return r;
         }
+        if (compressed && tagBudget)
+            *tagBudget -= dataLength;
     }
     // The source refuses a read past the end of the file before it allocates.
     if (!file.Read(at, size - additions, f.data_))

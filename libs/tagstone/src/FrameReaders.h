@@ -10,8 +10,9 @@ struct FrameResult {
     bool accepted = false;
     bool padding = false;     // the bytes where an ID should start begin with 0x00
     bool empty = false;       // a frame header declaring size 0: nothing to read, skipped
-    // A text or comment frame whose decoded data would exceed framebounds::kMaxDecodedFrame:
-    // left out, and the frames after it are read.
+    // A text or comment frame whose decoded data would exceed framebounds::kMaxDecodedFrame or
+    // what is left of its tag's framebounds::kMaxDecodedTag, or a version 2.4 one compressed
+    // without a data length indicator: left out, and the frames after it are read.
     bool dropped = false;
 };
 
@@ -35,9 +36,10 @@ public:
     static constexpr int64_t kHeaderLength = 10;
     // skipUnused: the payload of a picture, object or private-data frame is not taken.
     // keepData: the frame gets its data; else it is only checked, and only a body that must
-    // inflate to be accepted is copied.
+    // inflate to be accepted is copied. tagBudget: what the tag may still inflate, lowered by
+    // what this frame inflates; null for no bound beyond the frame's own.
     static FrameResult ReadFrame(const uint8_t* bytes, int64_t count, bool syncsafeSize, bool skipUnused,
-                                 bool keepData, cID3V23Frame& frame);
+                                 bool keepData, cID3V23Frame& frame, int64_t* tagBudget = nullptr);
     static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
 
 private:
@@ -52,8 +54,9 @@ public:
     // end: the first position after the frame area. The size is read syncsafe; where that reading
     // does not end on the next frame, padding or the area's end but the plain one does (a fault of
     // some writers), the plain reading is taken.
+    // tagBudget as for version 2.3.
     static FrameResult ReadFrameFromFile(ByteSource& file, int64_t position, int64_t end, bool tagUnsync,
-                                         cID3V24Frame& frame);
+                                         cID3V24Frame& frame, int64_t* tagBudget = nullptr);
     static int64_t TotalSize(const cID3V2FrameBase& frame) { return frame.totalSize_; }
 
 private:

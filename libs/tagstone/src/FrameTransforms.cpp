@@ -104,15 +104,21 @@ std::string DecodeGenreFrame24(const std::vector<uint8_t>& data)
 {
     if (data.size() < 2)
         return std::string();
-    std::vector<std::string> parts = SplitAtNul(DecodeStrings(data[0], data.data() + 1, data.size() - 1));
-    for (std::string& p : parts) {
-        bool number = !p.empty() && p.size() <= 3;
+    const std::vector<std::string> parts = SplitAtNul(DecodeStrings(data[0], data.data() + 1, data.size() - 1));
+    // The first value that names a genre; "RX" (remix) and "CR" (cover) only where none does.
+    std::string genre;
+    for (const std::string& p : parts) {
+        if (p.empty() || p == "RX" || p == "CR") {
+            if (genre.empty() && !p.empty())
+                genre = "(" + p + ")";
+            continue;
+        }
+        bool number = p.size() <= 3;
         for (char c : p)
             number = number && c >= '0' && c <= '9';
-        if (p == "RX" || p == "CR" || (number && std::stoi(p) <= 255))
-            p = "(" + p + ")";
+        return number && std::stoi(p) <= 255 ? "(" + p + ")" : p;
     }
-    return Join(parts, 0, "/");
+    return genre;
 }
 
 bool IsFrameIDAt(const uint8_t* body, int64_t size, int64_t i, int idLength)

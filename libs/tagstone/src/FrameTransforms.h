@@ -18,9 +18,10 @@ bool Decompress(std::vector<uint8_t>& data, int64_t declaredSize);
 // TextData of a frame: the decoded text of a "T..." frame, empty for every other frame.
 std::string DecodeTextFrame(const std::string& id, const std::vector<uint8_t>& data);
 
-// The text of a version 2.4 genre frame (TCON): as DecodeTextFrame, but each value that is a genre
-// reference as version 2.4 writes it (a number 0 to 255, "RX" remix, "CR" cover) comes in the
-// parenthesised form of the older versions: "17" gives "(17)".
+// The genre of a version 2.4 genre frame (TCON): the first of its values that is not empty, "RX"
+// (remix) or "CR" (cover), or else the first "RX" or "CR". A genre reference as version 2.4 writes
+// it (a number 0 to 255, "RX", "CR") comes in the parenthesised form of the older versions: "17"
+// gives "(17)".
 std::string DecodeGenreFrame24(const std::vector<uint8_t>& data);
 
 // A frame ID of idLength upper-case letters and digits starts at index i.

@@ -4,6 +4,8 @@
 #include "FrameTransforms.h"
 #include "HelperFunctions.h"
 
+#include <common/FrameBounds.h>
+
 namespace tagstone::detail {
 
 namespace {
@@ -113,6 +115,7 @@ bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, 
                                  cID3V23Tag& tag)
 {
     const int64_t h = ID3V23FrameReader::kHeaderLength;
+    int64_t budget = framebounds::kMaxDecodedTag;
     int64_t i = start;
     while (i < n - 1) {
         if (body[i] == 0x00)
@@ -140,14 +143,15 @@ bool ID3V23TagReader::ReadFrames(const uint8_t* body, int64_t n, int64_t start, 
         }
         if (!keep) {
             cID3V23Frame checked;
-            const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, false, checked);
+            const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, false, checked,
+                                                                 &budget);
             if (!r.dropped && !r.accepted)
                 return false;
             i += r.dropped ? length : ID3V23FrameReader::TotalSize(checked);
             continue;
         }
         auto frame = std::make_shared<cID3V23Frame>();
-        const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, true, *frame);
+        const FrameResult r = ID3V23FrameReader::ReadFrame(body + i, length, syncsafe, skipUnused, true, *frame, &budget);
         if (r.dropped) {
             i += length;
             continue;
@@ -193,10 +197,11 @@ bool ID3V24TagReader::ReadTagBody(ByteSource& file, int64_t tagPosition, const I
 
 bool ID3V24TagReader::ReadFrames(ByteSource& file, int64_t start, int64_t end, bool tagUnsync, cID3V24Tag& tag)
 {
+    int64_t budget = framebounds::kMaxDecodedTag;
     int64_t p = start;
     while (p < end) {
         auto frame = std::make_shared<cID3V24Frame>();
-        const FrameResult r = ID3V24FrameReader::ReadFrameFromFile(file, p, end, tagUnsync, *frame);
+        const FrameResult r = ID3V24FrameReader::ReadFrameFromFile(file, p, end, tagUnsync, *frame, &budget);
         if (r.empty) {
             p += ID3V24FrameReader::kHeaderLength;   // a frame of size 0 holds nothing: skipped
             continue;

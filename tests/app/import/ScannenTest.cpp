@@ -22,6 +22,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sstream>
 
@@ -357,6 +358,72 @@ TEST_F(Scannen, Version24GenreReferencesGiveTheirGenre)
         }
     }
     EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE Genre IN ('RX', 'CR')"), 0);
+}
+
+// A version 2.4 genre frame of several values: the first value that is not empty, RX or CR names
+// the genre; RX or CR alone gives Remix or Cover. No genre is made of the values joined.
+TEST_F(Scannen, Version24GenreListsGiveOneGenre)
+{
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/scan_folder.py";
+    const std::string ordner = (dir.path / "listen").string();
+    std::string zeilen;
+    FILE* p = ::popen(("/usr/bin/python3 '" + script + "' genre-lists '" + ordner + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    char puffer[1024];
+    while (std::fgets(puffer, sizeof puffer, p))
+        zeilen += puffer;
+    ASSERT_EQ(::pclose(p), 0) << "the files need ffmpeg and python3-mutagen (scripts/install-deps.sh)";
+    EXPECT_EQ(zeilen, "cr-eurodisco.mp3\tCR|Eurodisco\nempty-17.mp3\t|17\nrock-17.mp3\tRock|17\n"
+                      "rx-17.mp3\tRX|17\nrx.mp3\tRX\n")
+        << "the values as mutagen reads them";
+    const struct {
+        const char* datei;
+        const char* genre;
+        bool standard;   // the standard key of ID3's list
+    } faelle[] = {
+        {"rx-17.mp3", "Rock", true}, {"empty-17.mp3", "Rock", true}, {"rock-17.mp3", "Rock", true},
+        {"cr-eurodisco.mp3", "Eurodisco", false}, {"rx.mp3", "Remix", false},
+    };
+    std::vector<std::string> pfade;
+    for (const auto& f : faelle)
+        pfade.push_back(ordner + "/" + f.datei);
+    Scan(pfade);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        const std::int64_t key = Titel(ordner + "/" + f.datei)["GenreID"].AsInt();
+        const std::string name = db.OpenRecordset("SELECT Genre FROM tblID3Genres WHERE GenreID = ?", {key})
+                                     .Fields(0).GetValue().AsText();
+        EXPECT_EQ(name, f.genre);
+        EXPECT_EQ(key < 256, f.standard);
+    }
+    EXPECT_EQ(Zahl("SELECT COUNT(*) FROM tblID3Genres WHERE GenreID >= 256 AND Genre NOT IN ('Eurodisco', 'Remix')"), 0);
+}
+
+// A version 2.3 tag of 240 compressed comments of 1 MB each and 20 MB of compressed private data
+// (some 350 KB stored): the scan takes the title and the first comment at no more memory than
+// the stored tag, the bound of what one tag may inflate (16 MB) and 32 MB.
+TEST_F(Scannen, ManyCompressedFramesCostNoMoreThanTheTagBound)
+{
+    const std::string pfad = (musik / "viele.mp3").string();
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/libs/frametide/stored_frames.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' make-v23 '" + pfad + "'").c_str()), 0)
+        << "the file needs python3-mutagen";
+    EXPECT_EXIT(
+        {
+            rusage vorher{};
+            rusage nachher{};
+            ::getrusage(RUSAGE_SELF, &vorher);
+            Scan({pfad});
+            ::getrusage(RUSAGE_SELF, &nachher);
+            const long mehrKB = nachher.ru_maxrss - vorher.ru_maxrss;
+            auto zeile = Titel(pfad);
+            const bool ok = !zeile.empty() && zeile["TagTitel"].AsText() == "Old title" &&
+                            zeile["TagKommentar"].AsText().size() >= (1u << 20) - 16 &&
+                            Zahl("SELECT COUNT(*) FROM tblInterpreten WHERE Interpret = 'Band'") == 1;
+            std::fprintf(stderr, "row %d, %ld KB more\n", ok, mehrKB);
+            std::_Exit(ok && mehrKB < (16 << 10) + (32 << 10) + 400 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Scannen, RatingsOnlyWhenAskedAndFound)

@@ -555,3 +555,52 @@ TEST_F(TagSchreiben, AStopEndsBeforeTheNextTitleWithTheFinalEvent)
 }
 
 } // namespace
+
+// A compressed title of 20 MB is left unread by the scan and by the tag object. A write after a
+// rating change keeps that frame as stored: the title's text in the database is what the scan
+// made of the file (its name). Once the user gives the title a text, the frame takes it.
+TEST_F(TagSchreiben, AnUnreadFrameTakesOnlyAValueTheUserGave)
+{
+    const std::string pfad = Mp3("gross.mp3");
+    const std::string script = std::string(QUILVAREN_SOURCE_DIR) + "/tests/libs/frametide/stored_frames.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' make-v24-title '" + pfad + "'").c_str()), 0)
+        << "the file needs python3-mutagen";
+    auto frames = [&] {
+        std::string out;
+        FILE* p = ::popen(("/usr/bin/python3 '" + script + "' frames '" + pfad + "'").c_str(), "r");
+        char puffer[4096];
+        while (p && std::fgets(puffer, sizeof puffer, p))
+            out += puffer;
+        EXPECT_TRUE(p && ::pclose(p) == 0);
+        return out;
+    };
+    const std::string vorher = frames();
+    const std::string titelRahmen = vorher.substr(0, vorher.find('\n'));
+    ASSERT_EQ(titelRahmen.substr(0, 15), "TIT2 c 20971521");
+
+    DB().TitelDB.Execute("DELETE FROM tblTitel");
+    clsScannen scan(DB().TitelDB);
+    scan.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, true);
+    const qint64 id = DB().TitelDB.OpenRecordset("SELECT TitelID FROM tblTitel").Fields(0).GetValue().AsInt();
+    EXPECT_EQ(Wert(id, "TagTitel").AsText(), "gross");
+    DB().TitelDB.Execute("UPDATE tblTitel SET Vorrang = 9 WHERE TitelID = ?", {static_cast<long long>(id)});
+    {
+        clsTagAktionen schreiber;
+        schreiber.TagDGSels({id});
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    std::string nachher = frames();
+    EXPECT_NE(("\n" + nachher).find("\n" + titelRahmen + "\n"), std::string::npos) << nachher.substr(0, 400);
+    EXPECT_NE(nachher.find("\nTIT2 20971520\n"), std::string::npos) << "mutagen reads the title in full";
+    EXPECT_NE(nachher.find("\nXZQX "), std::string::npos) << "the ratings are written";
+
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'Getippt' WHERE TitelID = ?", {static_cast<long long>(id)});
+    {
+        clsTagAktionen schreiber;
+        schreiber.TagDGSels({id});
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    nachher = frames();
+    EXPECT_NE(nachher.find("\nTIT2 Getippt\n"), std::string::npos) << nachher.substr(0, 400);
+    EXPECT_EQ(nachher.find("TIT2 c"), std::string::npos);
+}

@@ -13,6 +13,9 @@ reads from each of them.
                              ID3v2.4 standard writes them (bare numbers, RX, CR) and a version 2.3
                              one with a bare number; prints per file: name, version, the genre
                              mutagen makes of it, the frame's text as stored
+  scan_folder.py genre-lists DIR
+                             writes ID3v2.4 MP3 files whose genre frame holds several values;
+                             prints per file: name, the values as mutagen reads them joined by "|"
   scan_folder.py comment FILE
                              prints, as mutagen reads the Ogg file, its other fields that the
                              title's comment holds ("KEY=value" of every field with no other "="
@@ -150,6 +153,25 @@ def genres(d: Path) -> None:
         print("\t".join([path.name, str(t.version[1]), t["TCON"].genres[0], t["TCON"].text[0]]))
 
 
+def genre_lists(d: Path) -> None:
+    d.mkdir(parents=True, exist_ok=True)
+    ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a", "libmp3lame", "-b:a", "64k",
+           "-map_metadata", "-1", str(d / "audio.tmp.mp3"))
+    audio = (d / "audio.tmp.mp3").read_bytes()
+    (d / "audio.tmp.mp3").unlink()
+    for name, text in (("rx-17", ["RX", "17"]), ("empty-17", ["", "17"]), ("rock-17", ["Rock", "17"]),
+                       ("cr-eurodisco", ["CR", "Eurodisco"]), ("rx", ["RX"])):
+        path = d / f"{name}.mp3"
+        path.write_bytes(audio)
+        t = ID3()
+        t.add(TIT2(encoding=3, text=[name]))
+        t.add(TCON(encoding=3, text=text))
+        t.save(str(path), v2_version=4)
+    for path in sorted(d.glob("*.mp3")):
+        t = ID3(str(path), translate=False)
+        print("\t".join([path.name, "|".join(t["TCON"].text)]))
+
+
 def first(values) -> str:
     return "/".join(str(v) for v in values) if values else ""
 
@@ -199,6 +221,9 @@ def main() -> int:
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "genres":
         genres(Path(sys.argv[2]))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "genre-lists":
+        genre_lists(Path(sys.argv[2]))
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "comment":
         comment(Path(sys.argv[2]))

@@ -552,3 +552,116 @@ TEST_F(MpegRoad, CompressedAndUnsynchronisedFramesTakeBoundedMemory)
             ::testing::ExitedWithCode(0), "");
     }
 }
+
+// A tag of 240 compressed comments of 1 MB each (some 300 KB stored) costs no more than the
+// bound of what one tag may inflate (16 MB): the first comment is read, those past the bound
+// are left unread, and the frames after them are read. Mutagen reads every comment in full.
+TEST_F(MpegRoad, ManyCompressedFramesAreBoundedPerTag)
+{
+    auto deflate = [](const Bytes& data) {
+        uLongf n = compressBound(uLong(data.size()));
+        Bytes out(n, '\0');
+        compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()));
+        out.resize(n);
+        return out;
+    };
+    auto be32 = [](size_t v) {
+        Bytes b;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b += static_cast<char>(v >> shift & 0xFF);
+        return b;
+    };
+    constexpr size_t kText = (1u << 20) - 16;
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        Bytes frames;
+        for (int i = 0; i < 240; ++i) {
+            const std::string desc = "d" + std::to_string(i);
+            const Bytes body = Bytes(1, '\0') + "eng" + desc + '\0' + Bytes(kText, char('a' + i % 26));
+            const Bytes packed = deflate(body);
+            if (version == 3) {
+                frames += "COMM" + be32(packed.size() + 4) + '\0' + '\x80' + be32(body.size()) + packed;
+            } else {
+                Bytes f = id3v24Frame("COMM", syncsafe(uint32_t(body.size())) + packed);
+                f[9] = '\x09';
+                frames += f;
+            }
+        }
+        const Bytes title = Bytes(1, '\0') + "After";
+        frames += version == 3 ? "TIT2" + be32(title.size()) + Bytes(2, '\0') + title : id3v24Frame("TIT2", title);
+        const Bytes tag = id3v2Tag(version, frames + Bytes(100, '\0'));
+        ASSERT_LT(tag.size(), size_t(1) << 20);
+        const std::string path = write("many.mp3", tag + mpegFrames(60));
+
+        std::string gelesen;
+        FILE* p = ::popen(("/usr/bin/python3 -c \"import sys, mutagen.id3 as m; t = m.ID3(sys.argv[1]); "
+                           "c = t.getall('COMM'); print(len(c), min(len(x.text[0]) for x in c), t['TIT2'].text[0])\" '" +
+                           path + "'").c_str(), "r");
+        ASSERT_TRUE(p);
+        char puffer[256];
+        while (std::fgets(puffer, sizeof puffer, p))
+            gelesen += puffer;
+        ASSERT_EQ(::pclose(p), 0) << "the check needs python3-mutagen";
+        EXPECT_EQ(gelesen, "240 " + std::to_string(kText) + " After\n");
+
+        const long grenzeKB = long(tag.size() / 1024) + (16 << 10) + (32 << 10);
+        EXPECT_EXIT(
+            {
+                rusage vorher{};
+                rusage nachher{};
+                ::getrusage(RUSAGE_SELF, &vorher);
+                clsTags_RW leser;
+                const bool ok = leser.RWAktionen(TagRW_Lesen, path, "MP3");
+                ::getrusage(RUSAGE_SELF, &nachher);
+                const long mehrKB = nachher.ru_maxrss - vorher.ru_maxrss;
+                std::fprintf(stderr, "read %d, found %d, title '%s', comment %zu bytes, %ld KB more\n", ok,
+                             leser.TagGefunden(), leser.Titel().c_str(), leser.Kommentar().size(), mehrKB);
+                std::_Exit(ok && leser.TagGefunden() && leser.Titel() == "After" &&
+                                   leser.Kommentar().size() >= kText && mehrKB < grenzeKB
+                               ? 0
+                               : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// Version 2.4 asks compressed frames for a data length indicator; a title or comment without one
+// is left out, and the rest of the tag is read.
+TEST_F(MpegRoad, CompressedFrameWithoutLengthIsLeftOut)
+{
+    auto deflate = [](const Bytes& data) {
+        uLongf n = compressBound(uLong(data.size()));
+        Bytes out(n, '\0');
+        compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()));
+        out.resize(n);
+        return out;
+    };
+    for (const char* id : {"TIT2", "COMM"}) {
+        SCOPED_TRACE(id);
+        const Bytes value = std::string(id) == "TIT2" ? Bytes(1, '\3') + "Packed" : Bytes(1, '\3') + "eng" + '\0' + "Packed";
+        Bytes packed = id3v24Frame(id, deflate(value));
+        packed[9] = '\x08';
+        const Bytes tag = id3v2Tag(4, packed + id3v24Frame("TPE1", Bytes(1, '\3') + "Band") +
+                                          id3v24Frame("TALB", Bytes(1, '\3') + "Album") +
+                                          id3v24Frame("TDRC", Bytes(1, '\3') + "2001") + Bytes(50, '\0'));
+        const std::string path = write("nolength.mp3", tag + mpegFrames(60));
+        std::string gelesen;
+        FILE* p = ::popen(("/usr/bin/python3 -c \"import sys, mutagen.id3 as m; t = m.ID3(sys.argv[1]); "
+                           "print(t['TPE1'].text[0], t['TALB'].text[0], t['TDRC'].text[0])\" '" + path + "'").c_str(),
+                          "r");
+        ASSERT_TRUE(p);
+        char puffer[256];
+        while (std::fgets(puffer, sizeof puffer, p))
+            gelesen += puffer;
+        ASSERT_EQ(::pclose(p), 0) << "the check needs python3-mutagen";
+        EXPECT_EQ(gelesen, "Band Album 2001\n");
+
+        ASSERT_TRUE(tags.RWAktionen(TagRW_Lesen, path, "MP3"));
+        EXPECT_TRUE(tags.TagGefunden());
+        EXPECT_EQ(tags.Interpret(), "Band");
+        EXPECT_EQ(tags.Album(), "Album");
+        EXPECT_EQ(tags.Jahr(), "2001");
+        EXPECT_EQ(tags.Titel(), "");
+        EXPECT_EQ(tags.Kommentar(), "");
+    }
+}

@@ -57,7 +57,9 @@ TEST(TagstoneFrames, Decompression)
         {"with data length indicator", 4, Frame24("COMM", Cat({SyncSafe(256), packed}), 0x09), true, 256},
         {"declared size", 3, Frame23("COMM", Cat({BE32(256), packed}), 0x80), true, 256},
         {"declared size 0", 3, Frame23("COMM", Cat({BE32(0), packed}), 0x80), false, 0},
-        {"without indicator", 4, Frame24("COMM", packed, 0x08), false, 0},
+        // Version 2.4 asks for the indicator; a frame without it is left out, the tag read.
+        {"without indicator", 4, Frame24("COMM", packed, 0x08), true, -1},
+        {"text frame without indicator", 4, Frame24("TALB", Deflate(Latin1("Packed")), 0x08), true, -1},
         {"not a zlib stream", 3, Frame23("COMM", Cat({BE32(256), Bytes(20, 0x55)}), 0x80), false, 0},
         {"declared size too small", 3, Frame23("COMM", Cat({BE32(100), packed}), 0x80), false, 0},
         // Past the bound of 1 MB: left out unread, the tag read.
@@ -76,7 +78,7 @@ TEST(TagstoneFrames, Decompression)
         ASSERT_EQ(tag != nullptr, c.read);
         if (!tag)
             continue;
-        const std::string id = c.body[0] == 'C' ? "COMM" : c.body[0] == 'P' ? "PRIV" : "APIC";
+        const std::string id(c.body.begin(), c.body.begin() + 4);
         std::shared_ptr<const cID3V2FrameBase> frame;
         if (tag->Version() == 4)
             frame = tag->ID3V24Tag()->GetFrameByID(id);
@@ -86,6 +88,44 @@ TEST(TagstoneFrames, Decompression)
         if (frame)
             EXPECT_EQ(static_cast<int>(frame->RawData().size()), c.rawSize);
         EXPECT_EQ(tag->Title(), "After") << "the frames after it are read";
+    }
+}
+
+// What one tag may inflate in all is bounded (16 MB): of 20 compressed comments of 1 MB each the
+// first 16 are read and the others left out unread; a small compressed frame that fits what is
+// left is read, and so are the plain frames after them.
+TEST(TagstoneFrames, InflatingIsBoundedPerTag)
+{
+    constexpr uint32_t kText = (1u << 20) - 8;   // with its 4 leading bytes and terminator: 1 MB - 3
+    Bytes text = Cat({B({0}), S("eng"), B({0}), Zeros(kText, 'c'), B({0})});
+    const auto n = uint32_t(text.size());
+    const Bytes packed = Deflate(text);
+    const Bytes small = Latin1("Album");
+    for (uint8_t version : {3, 4}) {
+        SCOPED_TRACE(int(version));
+        Bytes body;
+        for (int i = 0; i < 20; ++i)
+            body = Cat({body, version == 3 ? Frame23("COMM", Cat({BE32(n), packed}), 0x80)
+                                           : Frame24("COMM", Cat({SyncSafe(n), packed}), 0x09)});
+        body = Cat({body, version == 3 ? Frame23("TALB", Cat({BE32(uint32_t(small.size())), Deflate(small)}), 0x80)
+                                       : Frame24("TALB", Cat({SyncSafe(uint32_t(small.size())), Deflate(small)}), 0x09),
+                    version == 3 ? Frame23("TIT2", Latin1("After")) : Frame24("TIT2", Latin1("After"))});
+        auto tag = ReadID3V2(Cat({Tag(version, 0, body), Zeros(20)}));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->Title(), "After");
+        EXPECT_EQ(tag->Album(), "Album");
+        const std::string list = version == 3 ? tag->ID3V23Tag()->FrameList() : tag->ID3V24Tag()->FrameList();
+        std::string expected;
+        for (int i = 0; i < 16; ++i)
+            expected += "COMM;";
+        EXPECT_EQ(list, expected + "TALB;TIT2;");
+        std::shared_ptr<const cID3V2FrameBase> comm;
+        if (version == 3)
+            comm = tag->ID3V23Tag()->GetFrameByID("COMM");
+        else
+            comm = tag->ID3V24Tag()->GetFrameByID("COMM");
+        ASSERT_TRUE(comm);
+        EXPECT_EQ(comm->RawData(), text);
     }
 }
 

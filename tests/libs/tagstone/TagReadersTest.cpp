@@ -255,7 +255,8 @@ TEST(TagstoneTagReaders, Version24PlainFrameSizes)
 }
 
 // Version 2.4 writes genre references as bare numbers and the words RX and CR; its reader gives
-// them in the parenthesised form of the older versions, value by value. Version 2.3 keeps its text.
+// them in the parenthesised form of the older versions. Of several values the first that is not
+// empty, RX or CR is the genre; RX or CR alone stays. Version 2.3 keeps its text.
 TEST(TagstoneTagReaders, Version24GenreReferences)
 {
     struct Case {
@@ -265,8 +266,13 @@ TEST(TagstoneTagReaders, Version24GenreReferences)
         {S("17"), "(17)"},          {S("RX"), "(RX)"},           {S("CR"), "(CR)"},
         {S("0"), "(0)"},            {S("255"), "(255)"},         {S("256"), "256"},
         {S("2004"), "2004"},        {S("Rock"), "Rock"},         {S("(17)"), "(17)"},
-        {S("rx"), "rx"},            {S("17 "), "17 "},           {Cat({S("17"), B({0}), S("Rock")}), "(17)/Rock"},
-        {Cat({S("RX"), B({0}), S("8")}), "(RX)/(8)"},
+        {S("rx"), "rx"},            {S("17 "), "17 "},           {Cat({S("17"), B({0}), S("Rock")}), "(17)"},
+        {Cat({S("RX"), B({0}), S("8")}), "(8)"},
+        {Cat({B({0}), S("17")}), "(17)"},
+        {Cat({S("Rock"), B({0}), S("17")}), "Rock"},
+        {Cat({S("CR"), B({0}), S("Eurodisco")}), "Eurodisco"},
+        {Cat({S("RX"), B({0}), S("CR")}), "(RX)"},
+        {Cat({S("CR"), B({0})}), "(CR)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.genre);

@@ -34,18 +34,24 @@ public:
 };
 
 // What the three text-bearing frame classes share: ID, flags, encoding and the body as parsed.
+// Setting the text of a frame as read to the value it has (NULs at the end aside) changes nothing.
 class clsTextBearingFrame : public clsFrame {
 public:
     void FrameID(const std::string& a_sFrameID) override;
     const std::string& FrameID() const override { return m_frameID; }
     std::size_t FrameSize() const override;
     void setFlags(const Bytes& a_flags) override;
-    void getFlags(Bytes& a_flags) const override { a_flags = {m_flags[0], m_flags[1]}; }
+    void getFlags(Bytes& a_flags) const override;
     void getBytes(Bytes& a_bytes) const override;
     std::uint8_t TextEncoding() const override;
     void TextEncoding(std::uint8_t a_enc) override;
     std::string Data() const override { return m_data; }
     void Data(const std::string& a_sData) override;
+
+    // The frame as the file stores it (for a compressed frame: its flags and its body with the
+    // additions, still compressed), given back by getFlags and getBytes until a text changes.
+    // Called after parseBytes with the body inflated.
+    void KeepStoredForm(const Bytes& a_flags, Bytes a_body);
 
 protected:
     explicit clsTextBearingFrame(const char* sourcePrefix) : m_sourcePrefix(sourcePrefix) {}
@@ -54,6 +60,7 @@ protected:
     // Whether every text of the frame can be written as ISO-8859-1.
     virtual bool FitsLatin1() const;
     void Changed();                   // drops the parsed body, so getBytes encodes afresh
+    bool AsStored() const { return m_parsedBody || m_stored; } // as read, not changed since
     void KeepParsedBody(const Bytes& a_bytes) { m_parsedBody = a_bytes; }
 
     std::string m_data = std::string(1, '\0');
@@ -64,6 +71,11 @@ private:
     std::string m_frameID;
     std::uint8_t m_flags[2] = {0, 0};
     std::optional<Bytes> m_parsedBody;
+    struct StoredForm {
+        std::uint8_t flags[2];
+        Bytes body;
+    };
+    std::optional<StoredForm> m_stored;
 };
 
 // Text frames ("T..." and the ratings frame "XZQX"): encoding byte, then the text.

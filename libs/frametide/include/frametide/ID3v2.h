@@ -43,9 +43,10 @@ public:
 
     // Empties the frame list and loads the frames of the file's ID3v2.3 tag. A file without a
     // tag, or with another ID3v2 version, gives HasTag False and no frames, without error. A
-    // compressed text, web or comment frame is inflated, to at most 1 MB; any other compressed
-    // frame, or one that would come out larger, is kept as stored: it gives no value, and a
-    // rewrite keeps it byte for byte.
+    // compressed text, web or comment frame is inflated, to at most 1 MB and, with the others of
+    // the tag, to at most 16 MB (common/FrameBounds.h); a rewrite keeps it compressed as stored
+    // until its value changes. Any other compressed frame, or one past those bounds, is left
+    // unread: it gives no value, and a rewrite keeps it byte for byte.
     // Errors: 109 file missing, 114 unreadable, 116 damaged tag (the frames read before the
     // damage stay in the list), 104/105/106 a frame body that its class rejects.
     void ReadTag(const std::string& a_sfile);
@@ -106,6 +107,12 @@ public:
     // The text of the first frame with that ID, without NUL characters; empty when there is
     // none. Error 108 for a value outside 1 to 13.
     std::string GetFrameValue(eID3FrameIDs a_eFrameID) const;
+
+    // True when the first frame with that ID in the file's tag, as the last ReadTag found it (of
+    // version 2.2, 2.3 or 2.4), holds a value that was left unread: compressed past the bounds
+    // or without its data length, or encrypted. A rewrite keeps such a frame as stored unless
+    // SetFrameValue gives that ID a value. Error 108 for a value outside 1 to 13.
+    bool IsFrameUnread(eID3FrameIDs a_eFrameID) const;
 
     // Sets the text of the first frame with that ID, or adds a frame at the end of the list.
     // Changes memory only. Error 108 for a value outside 1 to 13.

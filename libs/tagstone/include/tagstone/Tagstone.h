@@ -172,7 +172,7 @@ public:
     std::string Artist() const;   // TPE1
     std::string Album() const;    // TALB
     std::string Title() const;    // TIT2
-    std::string Genre() const;    // TCON; "17", "RX", "CR" as "(17)", "(RX)", "(CR)"
+    std::string Genre() const;    // TCON: its first value that is not empty, "RX" or "CR" (else "RX" or "CR"); "17", "RX", "CR" as "(17)", "(RX)", "(CR)"
     std::string Track() const;    // TRCK, as stored
 };
 

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""MP3 files whose ID3v2 tag holds compressed frames, built by hand, and what such a tag holds as
+stored and as mutagen reads it.
+
+  stored_frames.py make-v23 FILE     version 2.3: a plain title, a compressed artist, 240
+                                     compressed comments of 1 MB each, 20 MB of compressed private
+                                     data, a compressed and grouped TXXX
+  stored_frames.py make-v24 FILE     version 2.4: a plain title, a compressed artist with a data
+                                     length indicator, a compressed album without one, 20 MB of
+                                     compressed private data
+  stored_frames.py make-v24-title FILE
+                                     version 2.4: a compressed title of 20 MB, a plain artist
+  stored_frames.py frames FILE       the tag's frames as stored, walked by hand, one line each:
+                                     ID, "c" for compressed or "-", the declared size (version 2.3)
+                                     or data length indicator (version 2.4) or "-", the SHA-1 and
+                                     length of the data after the additions; then a line
+                                     "mutagen" and one line per frame as mutagen reads it: its
+                                     key (the frame ID for binary data), then its text (up to 40
+                                     characters) or its length
+
+Debian's python3-mutagen belongs to /usr/bin/python3.
+"""
+import hashlib
+import struct
+import sys
+import zlib
+
+from mutagen.id3 import ID3
+
+AUDIO = (b"\xff\xfb\x90\x00" + bytes(413)) * 60
+
+
+def syncsafe(n: int) -> bytes:
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def unsyncsafe(b: bytes) -> int:
+    return (b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 | (b[3] & 0x7F)
+
+
+def frame23(fid: str, body: bytes, flags: int = 0) -> bytes:
+    return fid.encode() + struct.pack(">I", len(body)) + bytes([0, flags]) + body
+
+
+def packed23(fid: str, data: bytes, extra: int = 0, group: bytes = b"") -> bytes:
+    return frame23(fid, struct.pack(">I", len(data)) + group + zlib.compress(data), 0x80 | extra)
+
+
+def frame24(fid: str, body: bytes, flags: int = 0) -> bytes:
+    return fid.encode() + syncsafe(len(body)) + bytes([0, flags]) + body
+
+
+def packed24(fid: str, data: bytes, indicator: bool = True) -> bytes:
+    if indicator:
+        return frame24(fid, syncsafe(len(data)) + zlib.compress(data), 0x09)
+    return frame24(fid, zlib.compress(data), 0x08)
+
+
+def tag(version: int, frames: bytes) -> bytes:
+    body = frames + bytes(100)
+    return b"ID3" + bytes([version, 0, 0]) + syncsafe(len(body)) + body
+
+
+def comment(i: int) -> bytes:
+    return b"\x00eng" + f"d{i}".encode() + b"\x00" + bytes([97 + i % 26]) * ((1 << 20) - 16)
+
+
+PRIVATE = b"owner\x00" + bytes(range(256)) * (20 * 4096)
+
+
+def make_v23(path: str) -> None:
+    frames = frame23("TIT2", b"\x00Old title")
+    frames += packed23("TPE1", b"\x00Band")
+    for i in range(240):
+        frames += packed23("COMM", comment(i))
+    frames += packed23("PRIV", PRIVATE)
+    frames += packed23("TXXX", b"\x00key\x00value", 0x20, b"\x07")
+    open(path, "wb").write(tag(3, frames) + AUDIO)
+
+
+def make_v24(path: str) -> None:
+    frames = frame24("TIT2", b"\x03Old title")
+    frames += packed24("TPE1", b"\x00Band")
+    frames += packed24("TALB", b"\x00Album", indicator=False)
+    frames += packed24("PRIV", PRIVATE)
+    open(path, "wb").write(tag(4, frames) + AUDIO)
+
+
+def make_v24_title(path: str) -> None:
+    frames = packed24("TIT2", b"\x00" + b"t" * (20 << 20))
+    frames += frame24("TPE1", b"\x03Band")
+    open(path, "wb").write(tag(4, frames) + AUDIO)
+
+
+def stored(path: str) -> None:
+    data = open(path, "rb").read()
+    assert data[:3] == b"ID3", "no ID3v2 tag"
+    version, flags = data[3], data[5]
+    assert flags == 0, "tag flags are not walked here"
+    end = 10 + unsyncsafe(data[6:10])
+    pos = 10
+    while pos + 10 <= end and data[pos] != 0:
+        fid = data[pos:pos + 4].decode("latin-1")
+        size = unsyncsafe(data[pos + 4:pos + 8]) if version == 4 else struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        fmt = data[pos + 9]
+        body = data[pos + 10:pos + 10 + size]
+        pos += 10 + size
+        k = 0
+        declared = "-"
+        if version == 3:
+            compressed = bool(fmt & 0x80)
+            if fmt & 0x80:
+                declared = str(struct.unpack(">I", body[:4])[0])
+                k += 4
+            k += (1 if fmt & 0x40 else 0) + (1 if fmt & 0x20 else 0)
+        else:
+            compressed = bool(fmt & 0x08)
+            k += (1 if fmt & 0x40 else 0) + (1 if fmt & 0x04 else 0)
+            if fmt & 0x01:
+                declared = str(unsyncsafe(body[k:k + 4]))
+                k += 4
+        rest = body[k:]
+        print(fid, "c" if compressed else "-", declared, hashlib.sha1(rest).hexdigest(), len(rest))
+    print("mutagen")
+    for key, f in ID3(path, translate=False).items():
+        if hasattr(f, "data"):
+            print(f.FrameID, len(f.data))
+        else:
+            text = "/".join(str(t) for t in f.text)
+            print(key, text if len(text) <= 40 else len(text))
+
+
+def main() -> int:
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    mode, path = sys.argv[1], sys.argv[2]
+    {"make-v23": make_v23, "make-v24": make_v24, "make-v24-title": make_v24_title, "frames": stored}[mode](path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
