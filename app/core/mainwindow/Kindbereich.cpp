@@ -88,27 +88,38 @@ void HalteImBereich(QWidget* fenster)
             return;
         const QRect bereich = rahmen->mdiArea()->viewport()->rect();
         const QSize mindest = Mindestens(rahmen);
+        QWidget* inneres = rahmen->widget();
         // A window of fixed size that is larger than the area scrolls instead.
         QRect ort = rahmen->geometry();
-        if ((mindest.width() > bereich.width() || mindest.height() > bereich.height()) && rahmen->widget() &&
-            Rollflaeche::MachRollbar(rahmen->widget())) {
-            rahmen->widget()->updateGeometry();
+        if ((mindest.width() > bereich.width() || mindest.height() > bereich.height()) && inneres &&
+            Rollflaeche::MachRollbar(inneres)) {
+            inneres->updateGeometry();
             if (rahmen->layout()) {
                 rahmen->layout()->invalidate();
                 rahmen->layout()->activate();
             }
-            // The scroll bar that comes takes its room beside the controls, not from them.
-            const QSize balken = Rollflaeche::Balken(rahmen->widget());
             // A frame held at its window's size may now be smaller, though not larger.
             if (rahmen->minimumSize() == rahmen->maximumSize()) {
                 const QSize fest = rahmen->maximumSize();
                 rahmen->setMinimumSize(0, 0);
-                rahmen->setMaximumSize(fest + balken);
+                rahmen->setMaximumSize(fest + Rollflaeche::Balken(inneres));
             }
-            if (ort.height() > bereich.height())
-                ort.setWidth(ort.width() + balken.width());
-            if (ort.width() > bereich.width())
-                ort.setHeight(ort.height() + balken.height());
+        }
+        if (inneres && Rollflaeche::Rollt(inneres)) {
+            // The frame that shows all controls without scrolling. A window of fixed size has that
+            // size wherever the area lets it, so it grows again with the area; the others keep
+            // the size they have.
+            const QSize platz = Rollflaeche::Platz(inneres) + (rahmen->size() - inneres->size());
+            if (Rollflaeche::Fest(inneres))
+                ort.setSize(platz);
+            // A scroll bar takes its room beside the controls, not from them; it is given that
+            // room once, not at every opening.
+            const QSize balken = Rollflaeche::Balken(inneres);
+            const QSize passt = ort.size().boundedTo(bereich.size());
+            if (passt.height() < platz.height())
+                ort.setWidth(std::max(ort.width(), platz.width() + balken.width()));
+            if (passt.width() < platz.width())
+                ort.setHeight(std::max(ort.height(), platz.height() + balken.height()));
         }
         // A frame narrower than its window's minimum would cut the window off.
         ort.setSize(ort.size().expandedTo(Mindestens(rahmen)));
@@ -147,10 +158,11 @@ bool Waechter::eventFilter(QObject* o, QEvent* e)
                 r->installEventFilter(this);
         } else if (e->type() == QEvent::Resize) {
             const QSize neu = flaeche_->viewport()->size();
-            const bool kleiner = neu.width() < letzteGroesse_.width() || neu.height() < letzteGroesse_.height();
+            const bool anders = neu != letzteGroesse_;
             letzteGroesse_ = neu;
-            // After the area has laid itself out anew.
-            if (kleiner)
+            // After the area has laid itself out anew. A larger area gives a window of fixed
+            // size that it made smaller its room again.
+            if (anders)
                 QTimer::singleShot(0, this, &Waechter::AlleEinpassen);
         }
         return false;

@@ -30,7 +30,7 @@ void HalteImBereich(QWidget* fenster);
 
 // Watches the main window's child area: a child window is brought inside when it opens, when it
 // is restored from maximised or placed by the program, and every child window when the area gets
-// smaller.
+// smaller or larger.
 class Waechter : public QObject {
 public:
     explicit Waechter(QMdiArea* flaeche);
