@@ -31,10 +31,30 @@ QSize Mindestens(const QWidget* w)
     return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
 }
 
-QRect Arbeitsflaeche(const QWidget* w)
+// The work area of the screen that holds most of `ort`; a place on no screen goes onto the
+// screen of the window's parent, for a window without one that of the main window.
+QRect Arbeitsflaeche(const QWidget* w, const QRect& ort)
 {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    const QScreen* schirm = nullptr;
+    qint64 meist = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect teil = s->geometry() & ort;
+        const qint64 flaeche = qint64(teil.width()) * teil.height();
+        if (flaeche > meist) {
+            meist = flaeche;
+            schirm = s;
+        }
+    }
+    if (!schirm) {
+        const QWidget* eltern = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        for (const QWidget* t : QApplication::topLevelWidgets())
+            if (!eltern && t->objectName() == QLatin1String("frmMain"))
+                eltern = t;
+        schirm = eltern ? eltern->screen() : w->screen();
+    }
+    if (!schirm)
+        schirm = QGuiApplication::primaryScreen();
+    return schirm ? schirm->availableGeometry() : QRect();
 }
 
 // The window manager's frame around a top-level window: its own once it has one, else that of
@@ -74,7 +94,7 @@ QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
         return gespeichert;
     const QMargins rand = Fensterrand(fenster);
     const QRect aussen(gespeichert.topLeft(), gespeichert.size().grownBy(rand));
-    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster), Mindestens(fenster).grownBy(rand));
+    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster, aussen), Mindestens(fenster).grownBy(rand));
     return QRect(neu.topLeft(), neu.size().shrunkBy(rand));
 }
 
