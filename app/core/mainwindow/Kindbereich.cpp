@@ -18,6 +18,9 @@ namespace Kindbereich {
 
 namespace {
 
+// How long a window restored from maximised is kept whole while the window manager answers.
+constexpr int kWiederherstellenMs = 1000;
+
 QMdiSubWindow* RahmenVon(const QWidget* fenster)
 {
     if (auto* r = qobject_cast<QMdiSubWindow*>(const_cast<QWidget*>(fenster)))
@@ -227,16 +230,55 @@ Fensterwaechter::Fensterwaechter(QObject* parent) : QObject(parent)
 
 bool Fensterwaechter::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() != QEvent::Show || !o->isWidgetType())
+    const QEvent::Type typ = e->type();
+    if ((typ != QEvent::Show && typ != QEvent::WindowStateChange && typ != QEvent::Resize && typ != QEvent::Move) ||
+        !o->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(o);
     const Qt::WindowType art = w->windowType();
     if (!w->isWindow() || (art != Qt::Window && art != Qt::Dialog && art != Qt::Tool) ||
         (w->windowFlags() & Qt::FramelessWindowHint))
         return false;
-    // Once the window manager had its say about the place.
-    QTimer::singleShot(0, w, [w] { HalteImBereich(w); });
+    if (typ == QEvent::Show) {
+        // Once the window manager had its say about the place.
+        QTimer::singleShot(0, w, [w] { HalteImBereich(w); });
+    } else if (typ == QEvent::WindowStateChange) {
+        // Restored from maximised by the window manager, for the user (the program's own
+        // restoring comes with the place the program gives): the window manager gives it its
+        // size of before a moment later, which may be larger than the area (a main window that
+        // started maximised has its design size), and its frame changes with it. The window is
+        // brought whole into the area once it has that size, and at the latest after a while.
+        constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!e->spontaneous() || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross) ||
+            (w->windowState() & (kGross | Qt::WindowMinimized)))
+            return false;
+        const QPointer<QWidget> p(w);
+        wiederhergestellt_.append({p, w->size()});
+        QTimer::singleShot(0, this, [this, p] { Wiederherstellen(p, false); });
+        QTimer::singleShot(kWiederherstellenMs, this, [this, p] {
+            Wiederherstellen(p, true);
+            wiederhergestellt_.removeIf([&](const Wiederhergestellt& x) { return x.fenster == p || !x.fenster; });
+        });
+    } else {
+        for (const Wiederhergestellt& x : wiederhergestellt_)
+            if (x.fenster == w) {
+                const QPointer<QWidget> p(w);
+                QTimer::singleShot(0, this, [this, p] { Wiederherstellen(p, false); });
+                break;
+            }
+    }
     return false;
+}
+
+void Fensterwaechter::Wiederherstellen(QWidget* w, bool zuletzt)
+{
+    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    // Still at its maximised size: the window manager has not answered yet.
+    for (const Wiederhergestellt& x : wiederhergestellt_)
+        if (x.fenster == w && w->size() == x.maximiert && !zuletzt)
+            return;
+    HalteImBereich(w);
 }
 
 } // namespace Kindbereich

@@ -4,9 +4,11 @@
 // window in the work area of its screen (the screen less the panels that reserve room). A place
 // is moved, and the window made smaller where it is larger than its area; never below its
 // minimum size, so a window that cannot shrink keeps at least its title bar in the area.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -47,13 +49,24 @@ private:
     QSize letzteGroesse_;
 };
 
-// Watches the program's top-level windows: each is brought whole into the work area once shown.
+// Watches the program's top-level windows: each is brought whole into the work area once shown,
+// and again once the window manager has restored it from maximised.
 class Fensterwaechter : public QObject {
 public:
     explicit Fensterwaechter(QObject* parent);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Wiederherstellen(QWidget* w, bool zuletzt);
+
+    // Windows restored from maximised a moment ago, with the size they had maximised.
+    struct Wiederhergestellt {
+        QPointer<QWidget> fenster;
+        QSize maximiert;
+    };
+    QList<Wiederhergestellt> wiederhergestellt_;
 };
 
 } // namespace Kindbereich
