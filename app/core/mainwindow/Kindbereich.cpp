@@ -181,12 +181,13 @@ bool Waechter::eventFilter(QObject* o, QEvent* e)
                 r->installEventFilter(this);
         } else if (e->type() == QEvent::Resize) {
             const QSize neu = flaeche_->viewport()->size();
-            const bool anders = neu != letzteGroesse_;
+            const bool kleiner = neu.width() < letzteGroesse_.width() || neu.height() < letzteGroesse_.height();
+            const bool groesser = neu.width() > letzteGroesse_.width() || neu.height() > letzteGroesse_.height();
             letzteGroesse_ = neu;
-            // After the area has laid itself out anew. A larger area gives a window of fixed
-            // size that it made smaller its room again.
-            if (anders)
-                QTimer::singleShot(0, this, &Waechter::AlleEinpassen);
+            // After the area has laid itself out anew. A larger area gives the windows of fixed
+            // size that it made smaller their room again.
+            if (kleiner || groesser)
+                QTimer::singleShot(0, this, [this, kleiner] { AlleEinpassen(!kleiner); });
         }
         return false;
     }
@@ -215,12 +216,13 @@ void Waechter::Spaeter(QMdiSubWindow* rahmen)
     QTimer::singleShot(0, rahmen, [rahmen] { HalteImBereich(rahmen); });
 }
 
-void Waechter::AlleEinpassen()
+void Waechter::AlleEinpassen(bool nurFeste)
 {
     if (!flaeche_ || !flaeche_->isVisible())
         return;
     for (QMdiSubWindow* r : flaeche_->subWindowList())
-        HalteImBereich(r);
+        if (!nurFeste || (r->widget() && Rollflaeche::Fest(r->widget())))
+            HalteImBereich(r);
 }
 
 Fensterwaechter::Fensterwaechter(QObject* parent) : QObject(parent)

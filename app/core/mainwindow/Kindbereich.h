@@ -32,8 +32,8 @@ QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert);
 void HalteImBereich(QWidget* fenster);
 
 // Watches the main window's child area: a child window is brought inside when it opens, when it
-// is restored from maximised or placed by the program, and every child window when the area gets
-// smaller or larger.
+// is restored from maximised or placed by the program, every child window when the area gets
+// smaller, and a window of fixed size that it made smaller when the area gets larger again.
 class Waechter : public QObject {
 public:
     explicit Waechter(QMdiArea* flaeche);
@@ -43,7 +43,8 @@ protected:
 
 private:
     void Spaeter(QMdiSubWindow* rahmen);
-    void AlleEinpassen();
+    // Every child window, or only those of fixed size that scroll.
+    void AlleEinpassen(bool nurFeste);
 
     QPointer<QMdiArea> flaeche_;
     QSize letzteGroesse_;
