@@ -573,8 +573,16 @@ TEST_P(Bildschirm, LegendStepsBehindAModalDialog)
         return legende && !X().Rahmen(legende->winId()).isEmpty();
     }));
     // In the middle of the screen, where a dialog opens.
-    legende->move(arbeit.center() - QPoint(legende->width() / 2, legende->height() / 2));
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(legende->winId()).contains(arbeit.center()); }));
+    // Moved there once the window manager has put it there (its frame's corner within a title
+    // bar of the place asked for): it opens by its play-log window, which may be near the middle
+    // already.
+    const QPoint mitte = arbeit.center() - QPoint(legende->width() / 2, legende->height() / 2);
+    legende->move(mitte);
+    ASSERT_TRUE(Bis([&] {
+        const QRect r = X().Rahmen(legende->winId());
+        return r.contains(arbeit.center()) && (r.topLeft() - mitte).manhattanLength() <= 30 &&
+               X().Ort(legende->winId()) == Global(legende);
+    })) << Text(X().Rahmen(legende->winId())).toStdString();
     const QRect ort = X().Rahmen(legende->winId());
     const auto ueber = [](WId oben, WId unten) {
         const QList<uint32_t> s = X().Stapel();
