@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6svg6
   libsqlcipher-dev sqlcipher libssl-dev libicu-dev zlib1g-dev libtag1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
-  mpv xvfb xauth openbox xdotool trayer x11-utils util-linux
+  mpv xvfb xauth openbox xdotool trayer x11-utils x11-xserver-utils util-linux
   ffmpeg sox lame vorbis-tools python3-mutagen
   libxcb-xkb-dev qt6-translations-l10n desktop-file-utils hyperfine
   fonts-dejavu-core tzdata locales

@@ -86,7 +86,7 @@ frmAuswahlAuto::frmAuswahlAuto(QWidget* parent, Welt welt) : QWidget(parent), we
                                                      welt_.planung.dateiDa);
     pool_->Fehler = [this](const PlanungsMeldung& m) { poolFehler_ = m; };
     tp_ = std::make_unique<clsTitelPlanungPlaylist>(DB().TitelDB, welt_.planung);
-    basTools::LadeFormPos(this, false);
+    // The place is restored when the dialog is first shown, onto its child-window frame.
 
     FuelleQuellen();
     SetzeReglerStatus(true);
@@ -866,6 +866,17 @@ void frmAuswahlAuto::Cancel_Click()
     Fensterrahmen::SchliesseMitRahmen(this);
 }
 
+void frmAuswahlAuto::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (ortGeladen_)
+        return;
+    ortGeladen_ = true;
+    // The place, never the size: the dialog opens at its design size, made smaller only by a
+    // child area that is smaller. The place stored is the frame's, as it is restored.
+    Fensterrahmen::LadeRahmenPos(this, false);
+}
+
 void frmAuswahlAuto::closeEvent(QCloseEvent* e)
 {
     // A running plan is cancelled first; the window closes when the run has ended.
@@ -878,7 +889,7 @@ void frmAuswahlAuto::closeEvent(QCloseEvent* e)
     QApplication::restoreOverrideCursor();
     timer1_->stop();
     aufbauTimer_->stop();
-    basTools::SpeichereFormPos(this);
+    Fensterrahmen::SpeichereRahmenPos(this);
     basTools::SetzeFormWert(this, HoleReglerStatus());
     e->accept();
 }

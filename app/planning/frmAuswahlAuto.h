@@ -95,6 +95,7 @@ public:
     int PlanungsModus() const { return modus_; }
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -138,6 +139,7 @@ private:
     bool aktualisiert_ = false;
     bool vorschau_ = false;
     bool schliessenNachLauf_ = false;
+    bool ortGeladen_ = false;
     int modus_ = 0;
     std::int64_t poolGroesse_ = -2;
     std::array<int, 2> angenommeneDauer_{0, 0};

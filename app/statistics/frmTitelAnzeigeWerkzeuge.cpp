@@ -9,6 +9,7 @@
 #include "core/texts/Systemmeldung.h"
 #include "core/export/basDateienOpsPlaylist.h"
 #include "core/basGlobal.h"
+#include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/frmMain.h"
 #include "planning/WinampDienst.h"
 
@@ -24,6 +25,29 @@
 namespace {
 
 constexpr double kTwips = 15.0;
+constexpr int kLegendenAbstand = 4;   // pixels between the legend's frame and the chart's edges
+
+// The legend, which keeps no place of its own, opens by the top right of the chart of the window
+// that asks for it, over the rows or the chart where it must: never over the main window's menus
+// and toolbar, nor over this window's toolbars with the date fields. Brought whole into the work
+// area of its screen.
+void LegeLegendeAn(QWidget* legende, const QWidget* diagramm, const QWidget* fenster)
+{
+    const QRect sicht(fenster->mapToGlobal(QPoint(0, 0)), fenster->size());
+    const QRect flaeche = QRect(diagramm->mapToGlobal(QPoint(0, 0)), diagramm->size()) & sicht;
+    if (flaeche.isEmpty())
+        return;
+    legende->adjustSize();
+    // The frame the window manager draws around it, as it draws one around the main window.
+    QMargins rand;
+    if (const frmMain* haupt = frmMain::Instanz()) {
+        const QRect a = haupt->frameGeometry(), i = haupt->geometry();
+        rand = QMargins(i.left() - a.left(), i.top() - a.top(), a.right() - i.right(), a.bottom() - i.bottom());
+    }
+    const int aussenBreite = legende->width() + rand.left() + rand.right();
+    const QPoint ort(flaeche.right() + 1 - kLegendenAbstand - aussenBreite, flaeche.top() + kLegendenAbstand);
+    legende->move(Kindbereich::EingepasstePosition(legende, QRect(ort, legende->size())).topLeft());
+}
 
 } // namespace
 
@@ -95,6 +119,8 @@ void frmTitelAnzeige::Werkzeug(const QString& key)
                 Legende() = new frmVorrangFarben;
             legende_ = Legende();
             Legende()->SetzeForm(this);
+            if (!Legende()->isVisible())
+                LegeLegendeAn(Legende(), stapel_, this);
             Legende()->show();
             Legende()->raise();
         } else if (key == QLatin1String("SongPlay")) {

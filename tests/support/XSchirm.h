@@ -110,6 +110,28 @@ public:
         return r;
     }
 
+    // Maximises the window or takes it out of its maximised state the way the title bar's
+    // button does: a request to the window manager, which then gives the window the whole work
+    // area or its place of before.
+    void Maximiere(uint32_t fenster, bool an)
+    {
+        if (!schirm_)
+            return;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = fenster;
+        e.type = Atom("_NET_WM_STATE");
+        e.data.data32[0] = an ? 1 : 0;   // add or remove
+        e.data.data32[1] = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        e.data.data32[2] = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        e.data.data32[3] = 2;   // asked for by the user
+        xcb_send_event(c_, 0, schirm_->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

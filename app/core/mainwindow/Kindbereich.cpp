@@ -18,6 +18,9 @@ namespace Kindbereich {
 
 namespace {
 
+// How long a window restored from maximised is kept whole while the window manager answers.
+constexpr int kWiederherstellenMs = 1000;
+
 QMdiSubWindow* RahmenVon(const QWidget* fenster)
 {
     if (auto* r = qobject_cast<QMdiSubWindow*>(const_cast<QWidget*>(fenster)))
@@ -31,10 +34,30 @@ QSize Mindestens(const QWidget* w)
     return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
 }
 
-QRect Arbeitsflaeche(const QWidget* w)
+// The work area of the screen that holds most of `ort`; a place on no screen goes onto the
+// screen of the window's parent, for a window without one that of the main window.
+QRect Arbeitsflaeche(const QWidget* w, const QRect& ort)
 {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    const QScreen* schirm = nullptr;
+    qint64 meist = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect teil = s->geometry() & ort;
+        const qint64 flaeche = qint64(teil.width()) * teil.height();
+        if (flaeche > meist) {
+            meist = flaeche;
+            schirm = s;
+        }
+    }
+    if (!schirm) {
+        const QWidget* eltern = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        for (const QWidget* t : QApplication::topLevelWidgets())
+            if (!eltern && t->objectName() == QLatin1String("frmMain"))
+                eltern = t;
+        schirm = eltern ? eltern->screen() : w->screen();
+    }
+    if (!schirm)
+        schirm = QGuiApplication::primaryScreen();
+    return schirm ? schirm->availableGeometry() : QRect();
 }
 
 // The window manager's frame around a top-level window: its own once it has one, else that of
@@ -74,7 +97,7 @@ QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
         return gespeichert;
     const QMargins rand = Fensterrand(fenster);
     const QRect aussen(gespeichert.topLeft(), gespeichert.size().grownBy(rand));
-    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster), Mindestens(fenster).grownBy(rand));
+    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster, aussen), Mindestens(fenster).grownBy(rand));
     return QRect(neu.topLeft(), neu.size().shrunkBy(rand));
 }
 
@@ -88,27 +111,38 @@ void HalteImBereich(QWidget* fenster)
             return;
         const QRect bereich = rahmen->mdiArea()->viewport()->rect();
         const QSize mindest = Mindestens(rahmen);
+        QWidget* inneres = rahmen->widget();
         // A window of fixed size that is larger than the area scrolls instead.
         QRect ort = rahmen->geometry();
-        if ((mindest.width() > bereich.width() || mindest.height() > bereich.height()) && rahmen->widget() &&
-            Rollflaeche::MachRollbar(rahmen->widget())) {
-            rahmen->widget()->updateGeometry();
+        if ((mindest.width() > bereich.width() || mindest.height() > bereich.height()) && inneres &&
+            Rollflaeche::MachRollbar(inneres)) {
+            inneres->updateGeometry();
             if (rahmen->layout()) {
                 rahmen->layout()->invalidate();
                 rahmen->layout()->activate();
             }
-            // The scroll bar that comes takes its room beside the controls, not from them.
-            const QSize balken = Rollflaeche::Balken(rahmen->widget());
             // A frame held at its window's size may now be smaller, though not larger.
             if (rahmen->minimumSize() == rahmen->maximumSize()) {
                 const QSize fest = rahmen->maximumSize();
                 rahmen->setMinimumSize(0, 0);
-                rahmen->setMaximumSize(fest + balken);
+                rahmen->setMaximumSize(fest + Rollflaeche::Balken(inneres));
             }
-            if (ort.height() > bereich.height())
-                ort.setWidth(ort.width() + balken.width());
-            if (ort.width() > bereich.width())
-                ort.setHeight(ort.height() + balken.height());
+        }
+        if (inneres && Rollflaeche::Rollt(inneres)) {
+            // The frame that shows all controls without scrolling. A window of fixed size has that
+            // size wherever the area lets it, so it grows again with the area; the others keep
+            // the size they have.
+            const QSize platz = Rollflaeche::Platz(inneres) + (rahmen->size() - inneres->size());
+            if (Rollflaeche::Fest(inneres))
+                ort.setSize(platz);
+            // A scroll bar takes its room beside the controls, not from them; it is given that
+            // room once, not at every opening.
+            const QSize balken = Rollflaeche::Balken(inneres);
+            const QSize passt = ort.size().boundedTo(bereich.size());
+            if (passt.height() < platz.height())
+                ort.setWidth(std::max(ort.width(), platz.width() + balken.width()));
+            if (passt.width() < platz.width())
+                ort.setHeight(std::max(ort.height(), platz.height() + balken.height()));
         }
         // A frame narrower than its window's minimum would cut the window off.
         ort.setSize(ort.size().expandedTo(Mindestens(rahmen)));
@@ -156,10 +190,12 @@ bool Waechter::eventFilter(QObject* o, QEvent* e)
         } else if (e->type() == QEvent::Resize) {
             const QSize neu = sicht_->size();
             const bool kleiner = neu.width() < letzteGroesse_.width() || neu.height() < letzteGroesse_.height();
+            const bool groesser = neu.width() > letzteGroesse_.width() || neu.height() > letzteGroesse_.height();
             letzteGroesse_ = neu;
-            // After the area has laid itself out anew.
-            if (kleiner)
-                QTimer::singleShot(0, this, &Waechter::AlleEinpassen);
+            // After the area has laid itself out anew. A larger area gives the windows of fixed
+            // size that it made smaller their room again.
+            if (kleiner || groesser)
+                QTimer::singleShot(0, this, [this, kleiner] { AlleEinpassen(!kleiner); });
         }
         return false;
     }
@@ -188,12 +224,13 @@ void Waechter::Spaeter(QMdiSubWindow* rahmen)
     QTimer::singleShot(0, rahmen, [rahmen] { HalteImBereich(rahmen); });
 }
 
-void Waechter::AlleEinpassen()
+void Waechter::AlleEinpassen(bool nurFeste)
 {
     if (!flaeche_ || !flaeche_->isVisible())
         return;
     for (QMdiSubWindow* r : flaeche_->subWindowList())
-        HalteImBereich(r);
+        if (!nurFeste || (r->widget() && Rollflaeche::Fest(r->widget())))
+            HalteImBereich(r);
 }
 
 Fensterwaechter::Fensterwaechter(QObject* parent) : QObject(parent)
@@ -203,16 +240,55 @@ Fensterwaechter::Fensterwaechter(QObject* parent) : QObject(parent)
 
 bool Fensterwaechter::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() != QEvent::Show || !o->isWidgetType())
+    const QEvent::Type typ = e->type();
+    if ((typ != QEvent::Show && typ != QEvent::WindowStateChange && typ != QEvent::Resize && typ != QEvent::Move) ||
+        !o->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(o);
     const Qt::WindowType art = w->windowType();
     if (!w->isWindow() || (art != Qt::Window && art != Qt::Dialog && art != Qt::Tool) ||
         (w->windowFlags() & Qt::FramelessWindowHint))
         return false;
-    // Once the window manager had its say about the place.
-    QTimer::singleShot(0, w, [w] { HalteImBereich(w); });
+    if (typ == QEvent::Show) {
+        // Once the window manager had its say about the place.
+        QTimer::singleShot(0, w, [w] { HalteImBereich(w); });
+    } else if (typ == QEvent::WindowStateChange) {
+        // Restored from maximised by the window manager, for the user (the program's own
+        // restoring comes with the place the program gives): the window manager gives it its
+        // size of before a moment later, which may be larger than the area (a main window that
+        // started maximised has its design size), and its frame changes with it. The window is
+        // brought whole into the area once it has that size, and at the latest after a while.
+        constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!e->spontaneous() || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross) ||
+            (w->windowState() & (kGross | Qt::WindowMinimized)))
+            return false;
+        const QPointer<QWidget> p(w);
+        wiederhergestellt_.append({p, w->size()});
+        QTimer::singleShot(0, this, [this, p] { Wiederherstellen(p, false); });
+        QTimer::singleShot(kWiederherstellenMs, this, [this, p] {
+            Wiederherstellen(p, true);
+            wiederhergestellt_.removeIf([&](const Wiederhergestellt& x) { return x.fenster == p || !x.fenster; });
+        });
+    } else {
+        for (const Wiederhergestellt& x : wiederhergestellt_)
+            if (x.fenster == w) {
+                const QPointer<QWidget> p(w);
+                QTimer::singleShot(0, this, [this, p] { Wiederherstellen(p, false); });
+                break;
+            }
+    }
     return false;
+}
+
+void Fensterwaechter::Wiederherstellen(QWidget* w, bool zuletzt)
+{
+    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    // Still at its maximised size: the window manager has not answered yet.
+    for (const Wiederhergestellt& x : wiederhergestellt_)
+        if (x.fenster == w && w->size() == x.maximiert && !zuletzt)
+            return;
+    HalteImBereich(w);
 }
 
 } // namespace Kindbereich

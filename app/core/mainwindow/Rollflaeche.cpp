@@ -69,6 +69,23 @@ bool Rollflaeche::MachRollbar(QWidget* fenster)
     return true;
 }
 
+QSize Rollflaeche::Platz(const QWidget* fenster)
+{
+    const auto* r = fenster->findChild<Rollflaeche*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    if (!r || !r->widget())
+        return {};
+    if (r->begrenzt_)
+        return r->sizeHint();
+    const QWidget* w = r->widget();
+    return w->minimumSizeHint().expandedTo(w->minimumSize()).grownBy(r->contentsMargins());
+}
+
+bool Rollflaeche::Fest(const QWidget* fenster)
+{
+    const auto* r = fenster->findChild<Rollflaeche*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    return r && r->begrenzt_;
+}
+
 QSize Rollflaeche::Balken(const QWidget* fenster)
 {
     const auto* r = fenster->findChild<Rollflaeche*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);

@@ -11,6 +11,12 @@ public:
     // False when the window already scrolls.
     static bool MachRollbar(QWidget* fenster);
     static bool Rollt(const QWidget* fenster);
+    // The room the controls of a window that scrolls need to be seen without scrolling: their
+    // design size in a window of fixed size, else their minimum; an invalid size for a window
+    // that does not scroll.
+    static QSize Platz(const QWidget* fenster);
+    // Whether the window scrolls and has a fixed design size, which it never exceeds.
+    static bool Fest(const QWidget* fenster);
     // The width of the vertical and the height of the horizontal scroll bar of the window's
     // scroll area; none when it has none.
     static QSize Balken(const QWidget* fenster);

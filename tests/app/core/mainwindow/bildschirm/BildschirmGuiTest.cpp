@@ -57,6 +57,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -363,13 +367,192 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     }
 }
 
-// The planning dialog whole in the child area, with its buttons reachable.
+// The planning dialog whole in the child area, with its buttons reachable, at every opening: at
+// its design size, made smaller only by a child area that is smaller, never by a place stored at
+// an earlier opening. Opened, closed by its own button, opened again, closed with all child
+// windows, opened beside the list explorer; then the main window gets smaller and larger again.
 TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
 {
-    QMdiSubWindow* plan = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuPlayListMake")); });
-    ASSERT_NE(plan, nullptr);
-    PruefeGanz(plan->widget(), QStringLiteral("frmAuswahlAuto"));
-    Bild(QStringLiteral("planung"));
+    // At its design size where the area has room: as large as its controls, with a scroll bar
+    // beside them where it scrolls; it scrolls only where the area is too small, and then takes
+    // the area's whole width or height. The mode buttons beside the source and the dialog's own
+    // buttons are in view without scrolling sideways where it does not scroll sideways.
+    const auto soll = [&](QMdiSubWindow* plan) {
+        QWidget* dialog = plan->widget();
+        auto* rolle = dialog->findChild<QScrollArea*>(QStringLiteral("Rollflaeche"));
+        if (!rolle)
+            return plan->sizeHint().boundedTo(Kindbereich().size());
+        const QSize rand = plan->size() - dialog->size();
+        const int senkrecht = rolle->verticalScrollBar()->isVisible() ? rolle->verticalScrollBar()->width() : 0;
+        const int waagrecht = rolle->horizontalScrollBar()->isVisible() ? rolle->horizontalScrollBar()->height() : 0;
+        return (rolle->widget()->size() + rand + QSize(senkrecht, waagrecht)).boundedTo(Kindbereich().size());
+    };
+    const auto pruefeGroesse = [&](QMdiSubWindow* plan, const QString& was) {
+        SCOPED_TRACE(was.toStdString());
+        QWidget* dialog = plan->widget();
+        auto* rolle = dialog->findChild<QScrollArea*>(QStringLiteral("Rollflaeche"));
+        EXPECT_EQ(plan->size(), soll(plan)) << "frame " << Text(Global(plan)).toStdString() << " in "
+                                            << Text(Kindbereich()).toStdString();
+        if (rolle && rolle->horizontalScrollBar()->isVisible())
+            return;
+        const QRect sicht = rolle ? Global(rolle->viewport()) : Global(dialog);
+        QList<QWidget*> knoepfe;
+        for (QWidget* k : dialog->findChildren<QWidget*>(QStringLiteral("optPlanungsArt")))
+            if (k->property("ControlIndex").toInt() == 1)
+                knoepfe << k;
+        for (const char* name : {"OKButton", "CancelButton", "chkTesten", "icbQuelle"})
+            knoepfe << dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_EQ(knoepfe.size(), 5);
+        for (QWidget* k : knoepfe) {
+            ASSERT_NE(k, nullptr);
+            const QRect r = Global(k);
+            EXPECT_TRUE(r.left() >= sicht.left() && r.right() <= sicht.right())
+                << k->objectName().toStdString() << " at " << Text(r).toStdString() << " beside the view "
+                << Text(sicht).toStdString();
+        }
+    };
+    for (int mal = 1; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        if (mal == 3) {
+            QMdiSubWindow* explorer = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuListenExplorer")); });
+            ASSERT_NE(explorer, nullptr);
+            ASSERT_EQ(explorer->widget()->objectName(), QStringLiteral("frmExplorer"));
+        }
+        QMdiSubWindow* plan = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuPlayListMake")); });
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->widget()->objectName(), QStringLiteral("frmAuswahlAuto"));
+        PruefeGanz(plan->widget(), QStringLiteral("frmAuswahlAuto"));
+        pruefeGroesse(plan, QStringLiteral("opening %1").arg(mal));
+        Bild(QStringLiteral("planung-%1").arg(mal));
+        if (mal == 3) {
+            // Smaller, then as large as before: the dialog follows the area both ways.
+            const QRect vorher = haupt->geometry();
+            const bool maximiert = haupt->isMaximized();
+            haupt->showNormal();
+            haupt->setGeometry(40, 40, 760, 480);
+            ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480); }));
+            EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(plan)); }));
+            pruefeGroesse(plan, QStringLiteral("main window 760 x 480"));
+            Bild(QStringLiteral("planung-hauptfenster-klein"));
+            if (maximiert) {
+                haupt->showMaximized();
+                ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+            } else {
+                haupt->setGeometry(vorher);
+                ASSERT_TRUE(Bis([&] { return haupt->geometry() == vorher; }));
+            }
+            QApplication::processEvents();
+            (void)Bis([&] { return plan->size() == soll(plan); });
+            pruefeGroesse(plan, QStringLiteral("main window large again"));
+            Bild(QStringLiteral("planung-hauptfenster-wieder-gross"));
+        }
+        QWidget* dialog = plan->widget();
+        if (mal == 1)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        else
+            haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+        // Gone, as it is for a user once the program has handled its closing.
+        const QPointer<QWidget> weg(dialog);
+        ASSERT_TRUE(Bis([&] { return !weg && haupt->MdiArea()->subWindowList().isEmpty(); }));
+    }
+}
+
+// The main window leaves its maximised state by the title bar's button whole in the work area,
+// its status bar above the panel: at the size it had before the user maximised it, or from its
+// start state at its design size of 1180 x 760, made smaller where the area is smaller.
+TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
+{
+    QSize vorher(1180, 760);
+    if (!GetParam().maximiert) {
+        vorher = haupt->size();
+        X().Maximiere(static_cast<uint32_t>(haupt->winId()), true);
+        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+    }
+    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
+    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    const auto ganz = [&] {
+        const QRect r = X().Rahmen(haupt->winId());
+        return !r.isEmpty() && arbeit.contains(r) && X().Ort(haupt->winId()) == Global(haupt) &&
+               arbeit.contains(Global(haupt->statusBar()));
+    };
+    EXPECT_TRUE(Bis(ganz)) << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", status bar "
+                           << Text(Global(haupt->statusBar())).toStdString() << " in "
+                           << Text(arbeit).toStdString();
+    const QRect rahmen = X().Rahmen(haupt->winId());
+    const QSize rand = rahmen.size() - haupt->size();
+    EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
+    EXPECT_EQ(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
+    Bild(QStringLiteral("hauptfenster-wiederhergestellt"));
+}
+
+// The play-log window keeps the size and place the user left it at: opened, closed by its frame,
+// opened again and closed with all child windows, then opened beside the list explorer.
+TEST_P(Bildschirm, PlayLogKeepsItsSizeFromOneOpeningToTheNext)
+{
+    QRect erster;
+    for (int mal = 1; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        if (mal == 3) {
+            ASSERT_NE(NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuListenExplorer")); }), nullptr);
+        }
+        QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
+        ASSERT_NE(log, nullptr);
+        auto* f = qobject_cast<frmTitelAnzeige*>(log->widget());
+        ASSERT_TRUE(f && Bis([&] { return f->Geoeffnet(); }));
+        PruefeGanz(f, QStringLiteral("play-log window"));
+        if (mal == 1)
+            erster = log->geometry();
+        else
+            EXPECT_EQ(log->geometry(), erster) << Text(log->geometry()).toStdString() << " after "
+                                               << Text(erster).toStdString();
+        Bild(QStringLiteral("statistik-%1").arg(mal));
+        if (mal == 1)
+            log->close();
+        else
+            haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+        ASSERT_TRUE(Bis([&] { return Rahmen(QStringLiteral("frmTitelAnzeige")) == nullptr; }));
+    }
+}
+
+// The legend opens beside the top right of its play-log window, in the work area, and covers
+// neither the main window's menus and toolbar nor the play-log's toolbars with their date fields.
+TEST_P(Bildschirm, LegendOpensByItsPlayLogWindow)
+{
+    QMdiSubWindow* log = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele")); });
+    ASSERT_NE(log, nullptr);
+    auto* statistik = qobject_cast<frmTitelAnzeige*>(log->widget());
+    ASSERT_TRUE(statistik && Bis([&] { return statistik->Geoeffnet(); }));
+    statistik->Werkzeug(QStringLiteral("Legende"));
+    QWidget* legende = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVorrangFarben") && w->isVisible())
+                legende = w;
+        return legende && !X().Rahmen(legende->winId()).isEmpty() && X().Ort(legende->winId()) == Global(legende);
+    }));
+    const QRect ort = X().Rahmen(legende->winId());
+    EXPECT_TRUE(arbeit.contains(ort)) << Text(ort).toStdString();
+    QList<QWidget*> frei{haupt->menuBar()};
+    for (QToolBar* t : haupt->findChildren<QToolBar*>())
+        if (t->isVisible())
+            frei << t;
+    QList<QToolBar*> leisten = statistik->findChildren<QToolBar*>();
+    ASSERT_GE(leisten.size(), 2);
+    int unterLeisten = 0;
+    for (QToolBar* t : leisten) {
+        frei << t;
+        unterLeisten = std::max(unterLeisten, Global(t).bottom());
+    }
+    for (QWidget* w : frei)
+        EXPECT_FALSE(ort.intersects(Global(w))) << "covers " << w->objectName().toStdString() << " at "
+                                                << Text(Global(w)).toStdString() << " from " << Text(ort).toStdString();
+    // By the top right of the window's chart.
+    const QRect fenster = Global(statistik);
+    EXPECT_LE(ort.right(), fenster.right());
+    EXPECT_GE(ort.right(), fenster.right() - 40) << Text(ort).toStdString() << " by " << Text(fenster).toStdString();
+    EXPECT_GT(ort.top(), unterLeisten);
+    EXPECT_LE(ort.top(), unterLeisten + 40) << Text(ort).toStdString() << " under " << unterLeisten;
+    Bild(QStringLiteral("legende-erste-oeffnung"));
 }
 
 // The legend stays on top of the program's windows, but a modal dialog opened while it is open
@@ -390,8 +573,16 @@ TEST_P(Bildschirm, LegendStepsBehindAModalDialog)
         return legende && !X().Rahmen(legende->winId()).isEmpty();
     }));
     // In the middle of the screen, where a dialog opens.
-    legende->move(arbeit.center() - QPoint(legende->width() / 2, legende->height() / 2));
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(legende->winId()).contains(arbeit.center()); }));
+    // Moved there once the window manager has put it there (its frame's corner within a title
+    // bar of the place asked for): it opens by its play-log window, which may be near the middle
+    // already.
+    const QPoint mitte = arbeit.center() - QPoint(legende->width() / 2, legende->height() / 2);
+    legende->move(mitte);
+    ASSERT_TRUE(Bis([&] {
+        const QRect r = X().Rahmen(legende->winId());
+        return r.contains(arbeit.center()) && (r.topLeft() - mitte).manhattanLength() <= 30 &&
+               X().Ort(legende->winId()) == Global(legende);
+    })) << Text(X().Rahmen(legende->winId())).toStdString();
     const QRect ort = X().Rahmen(legende->winId());
     const auto ueber = [](WId oben, WId unten) {
         const QList<uint32_t> s = X().Stapel();
