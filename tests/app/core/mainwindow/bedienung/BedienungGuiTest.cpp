@@ -519,9 +519,10 @@ TEST_P(Bedienung, RangeSlidersOfThePlanningDialogAreSetByKeys)
         {Qt::Key_Left, {}, "1..8"},            {Qt::Key_Up, {}, "1..9"},           {Qt::Key_Down, {}, "1..8"},
         {Qt::Key_Tab, Qt::ShiftModifier, "1..8"}, {Qt::Key_Right, {}, "2..8"},     {Qt::Key_End, {}, "2..10"},
     };
+    // End leaves the focus on the upper handle it moved.
     const Tastendruck stunden[] = {
-        {Qt::Key_Home, {}, "0..%1"},          {Qt::Key_End, {}, "0..24"},         {Qt::Key_Tab, {}, "0..24"},
-        {Qt::Key_Left, {}, "0..23"},           {Qt::Key_Tab, Qt::ShiftModifier, "0..23"},
+        {Qt::Key_Home, {}, "0..%1"}, {Qt::Key_End, {}, "0..24"}, {Qt::Key_Left, {}, "0..23"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "0..23"}, {Qt::Key_Right, {}, "1..23"},
     };
     // A single value: the handles meet, and go no further.
     const auto zusammen = [](Bereichsregler* r, int hand, int mal) {
@@ -541,7 +542,7 @@ TEST_P(Bedienung, RangeSlidersOfThePlanningDialogAreSetByKeys)
     const Fall faelle[] = {
         {"rating", plan->sldFeature(0), plan->lblFeatLow(0), plan->lblFeatHigh(0), {std::begin(bewertung), std::end(bewertung)},
          "2..2"},
-        {"hours", plan->slidZeit(), plan->lblZeit(0), plan->lblZeit(1), {std::begin(stunden), std::end(stunden)}, "0..1"},
+        {"hours", plan->slidZeit(), plan->lblZeit(0), plan->lblZeit(1), {std::begin(stunden), std::end(stunden)}, "1..2"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -552,7 +553,9 @@ TEST_P(Bedienung, RangeSlidersOfThePlanningDialogAreSetByKeys)
         r->setFocus(Qt::TabFocusReason);   // as Tab comes to it
         ASSERT_TRUE(Bis([&] { return r->hasFocus(); }));
         for (const Tastendruck& t : fall.tasten) {
-            const QString soll = QString::fromLatin1(t.danach).arg(ende);
+            QString soll = QString::fromLatin1(t.danach);
+            if (soll.contains(QLatin1String("%1")))
+                soll = soll.arg(ende);
             SCOPED_TRACE(QKeySequence(int(t.taste) | int(t.mit)).toString().toStdString() + " -> " + soll.toStdString());
             QTest::keyClick(r, t.taste, t.mit);
             EXPECT_EQ(Spanne(r).toStdString(), soll.toStdString());
