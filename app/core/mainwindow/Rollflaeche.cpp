@@ -1,5 +1,6 @@
 #include "core/mainwindow/Rollflaeche.h"
 
+#include <QAbstractSlider>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
@@ -21,6 +22,15 @@ Rollflaeche::Rollflaeche(QWidget* inhalt, QWidget* fenster, bool begrenzt) : QSc
     inhalt->setAutoFillBackground(false);
     setWidget(inhalt);
     inhalt->installEventFilter(this);
+    // A slider takes the wheel only while it has the keyboard focus: the wheel that scrolls the
+    // window must not change a value on its way, also where the window cannot scroll further.
+    for (QAbstractSlider* regler : inhalt->findChildren<QAbstractSlider*>()) {
+        if (qobject_cast<QScrollBar*>(regler))
+            continue;
+        if ((regler->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            regler->setFocusPolicy(Qt::StrongFocus);
+        regler->installEventFilter(this);
+    }
     FolgeInhalt();
 }
 
@@ -95,6 +105,13 @@ bool Rollflaeche::eventFilter(QObject* o, QEvent* e)
 {
     if (o == widget() && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize))
         FolgeInhalt();
+    // Passed on unhandled, the wheel goes up to the scroll area. (The area watches its own scroll
+    // bars too; they take the wheel as ever.)
+    if (e->type() == QEvent::Wheel && o != widget() && qobject_cast<QAbstractSlider*>(o) && !qobject_cast<QScrollBar*>(o) &&
+        !static_cast<QWidget*>(o)->hasFocus()) {
+        e->ignore();
+        return true;
+    }
     return QScrollArea::eventFilter(o, e);
 }
 
