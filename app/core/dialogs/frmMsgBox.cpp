@@ -62,6 +62,37 @@ int HoechsteBreite(const QWidget* box)
     return flaeche - (rahmen > 0 ? rahmen : 16);
 }
 
+// A word wider than the label (a long path, a box as wide as the work area) gets a break
+// opportunity (a zero-width space) after each of its characters, so that it wraps instead of
+// being cut; the other words stay as they are.
+QString MitUmbruchstellen(const QString& text, const QFontMetrics& fm, int breite)
+{
+    QString aus;
+    QString wort;
+    const auto gibWort = [&] {
+        if (fm.horizontalAdvance(wort) <= breite) {
+            aus += wort;
+        } else {
+            for (qsizetype i = 0; i < wort.size(); ++i) {
+                aus += wort.at(i);
+                if (i + 1 < wort.size() && !wort.at(i).isHighSurrogate())
+                    aus += QChar(0x200B);
+            }
+        }
+        wort.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
+            gibWort();
+            aus += c;
+        } else {
+            wort += c;
+        }
+    }
+    gibWort();
+    return aus;
+}
+
 QIcon SymbolFuer(int type)
 {
     static const QStyle::StandardPixmap bilder[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion,
@@ -177,7 +208,7 @@ bool frmMsgBox::init(const QString& text, const QString& title, int type, const 
     labelBreite = std::min(labelBreite, std::max(breite_ - kSymbolGroesse - 360, 1));
 
     // The height that the estimate gives, or that of the wrapped text where that is more.
-    lblMeldung_->setText(zeilen);
+    lblMeldung_->setText(MitUmbruchstellen(zeilen, fm, Px(labelBreite)));
     const int umbrueche = static_cast<int>(zeilen.count(QLatin1Char('\n')));
     const int zeilenHoehe = fm.height() * kTwipsProPixel;
     int labelHoehe = static_cast<int>((TextBreite(fm, zeilen) / labelBreite + 1 + umbrueche) * (1.5 * zeilenHoehe));
