@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QImage>
@@ -420,7 +421,8 @@ QString Spanne(QWidget* r)
 }
 
 // In a window that scrolls, the wheel over a slider scrolls the window, also when the window
-// cannot scroll that way; only a slider that has the keyboard focus takes the wheel.
+// cannot scroll that way; only a slider that has the keyboard focus takes the wheel. So do the
+// boxes that the wheel would step through a list or a date.
 TEST_P(Bedienung, WheelOverASliderScrollsItsWindowUnlessTheSliderHasTheFocus)
 {
     ZeigeHaupt(false);
@@ -432,10 +434,16 @@ TEST_P(Bedienung, WheelOverASliderScrollsItsWindowUnlessTheSliderHasTheFocus)
         {"title editor, rating", [](Bedienung& t) { return t.OeffneTitelEditor(); },
          [](QWidget* f) { return static_cast<QWidget*>(static_cast<frmTitelBearbeiten*>(f)->Regler(0)); },
          [](QWidget* r) { return QString::number(static_cast<QSlider*>(r)->value()); }, true},
+        {"title editor, interpreter box", nullptr,
+         [](QWidget* f) { return static_cast<QWidget*>(static_cast<frmTitelBearbeiten*>(f)->Kombi(frmTitelBearbeiten::Interpret)); },
+         [](QWidget* r) { return static_cast<QComboBox*>(r)->currentText(); }, true},
         {"planning dialog, rating range", plan,
          [](QWidget* f) { return static_cast<QWidget*>(static_cast<frmAuswahlAuto*>(f)->sldFeature(0)); }, Spanne, false},
         {"planning dialog, hours", nullptr,
          [](QWidget* f) { return static_cast<QWidget*>(static_cast<frmAuswahlAuto*>(f)->slidZeit()); }, Spanne, false},
+        {"planning dialog, first day", nullptr,
+         [](QWidget* f) { return static_cast<QWidget*>(static_cast<frmAuswahlAuto*>(f)->dtpDatum(0)); },
+         [](QWidget* r) { return static_cast<QDateEdit*>(r)->date().toString(Qt::ISODate); }, true},
     };
     QMdiSubWindow* rahmen = nullptr;
     for (const Regler& fall : faelle) {
