@@ -127,7 +127,8 @@ bool Rad(QWidget* ziel, bool runter)
 {
     auto* zaehler = new RadZaehler(ziel);
     const QPoint p = ziel->mapToGlobal(ziel->rect().center());
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y()),
+    // The X server takes the move before the click.
+    Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
              QStringLiteral("click"), runter ? QStringLiteral("5") : QStringLiteral("4")});
     const bool da = Bis([&] { return zaehler->anzahl > 0; });
     delete zaehler;
