@@ -371,8 +371,9 @@ public:
         });
     }
 
-    // The disabled texts of a window, each measured on a screenshot; the number measured.
-    int MissGrau(QWidget* fenster, const QString& was)
+    // The disabled texts of a window, each measured on a screenshot; the number measured, and the
+    // lowest contrast in `tiefster`.
+    int MissGrau(QWidget* fenster, const QString& was, double* tiefster = nullptr)
     {
         SCOPED_TRACE(was.toStdString());
         const QString datei = Bild(QStringLiteral("grau-") + was);
@@ -394,6 +395,8 @@ public:
             if (m.textPunkte < 10)
                 continue;
             ++gemessen;
+            if (tiefster)
+                *tiefster = std::min(*tiefster, m.kontrast);
             EXPECT_GE(m.kontrast, 4.5) << w->metaObject()->className() << " " << w->objectName().toStdString() << " \""
                                        << Beschriftung(w).toStdString() << "\" at " << Text(aufSchirm) << ": "
                                        << m.kontrast << ":1";
@@ -760,7 +763,11 @@ TEST_P(Bedienung, GreyedTextsAreReadableInEveryWindow)
         const auto zaehle = [&](QWidget* w, const QString& name) {
             if (zeige)
                 zeige(w);
-            (MissGrau(w, was + QLatin1Char('-') + name) > 0 ? mitGrau : ohneGrau) << was + QLatin1Char('/') + name;
+            double tiefster = 1e9;
+            if (MissGrau(w, was + QLatin1Char('-') + name, &tiefster) > 0)
+                mitGrau << QStringLiteral("%1/%2 (lowest %3:1)").arg(was, name).arg(tiefster, 0, 'f', 2);
+            else
+                ohneGrau << was + QLatin1Char('/') + name;
         };
         QTimer bediener;
         QObject::connect(&bediener, &QTimer::timeout, [&] {
@@ -828,10 +835,15 @@ TEST_P(Bedienung, GreyedTextsAreReadableInEveryWindow)
             liste->SLTimer_Timer();
             liste->Toolbar_ButtonClick(QString::fromUtf8(key));
         });
-    (MissGrau(haupt, QStringLiteral("frmMain")) > 0 ? mitGrau : ohneGrau) << QStringLiteral("frmMain");
+    double tiefster = 1e9;
+    if (MissGrau(haupt, QStringLiteral("frmMain"), &tiefster) > 0)
+        mitGrau << QStringLiteral("frmMain (lowest %1:1)").arg(tiefster, 0, 'f', 2);
+    else
+        ohneGrau << QStringLiteral("frmMain");
     std::cout << "greyed texts measured in: " << mitGrau.join(QStringLiteral(", ")).toStdString() << std::endl
               << "none greyed in: " << ohneGrau.join(QStringLiteral(", ")).toStdString() << std::endl;
-    EXPECT_TRUE(mitGrau.contains(QStringLiteral("mnuPlayListMake/frmAuswahlAuto"))) << "the planning dialog's greyed texts were not found";
+    EXPECT_TRUE(mitGrau.join(QLatin1Char(' ')).contains(QStringLiteral("mnuPlayListMake/frmAuswahlAuto")))
+        << "the planning dialog's greyed texts were not found";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprachen, Bedienung,
