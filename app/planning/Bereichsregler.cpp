@@ -1,5 +1,6 @@
 #include "planning/Bereichsregler.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +10,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kRand = 8;   // room for the handle at both ends
+constexpr int kRand = 10;   // room for the handle and its focus ring at both ends
 }
 
 Bereichsregler::Bereichsregler(int minimum, int maximum, QWidget* parent)
@@ -82,11 +83,74 @@ void Bereichsregler::mouseReleaseEvent(QMouseEvent* e)
     if (!zieht_ || e->button() != Qt::LeftButton)
         return;
     zieht_ = false;
+    // The keys go on with the handle the mouse left.
+    griff_ = pos_ > auswahl_.start ? 1 : 0;
     emit Losgelassen();
+}
+
+bool Bereichsregler::Schiebe(int griff, int schritte)
+{
+    const int richtung = schritte < 0 ? -1 : 1;
+    bool bewegt = false;
+    for (int i = 0; i != schritte; i += richtung) {
+        const int start = auswahl_.start + (griff == 0 ? richtung : 0);
+        const int ende = auswahl_.Ende() + (griff == 1 ? richtung : 0);
+        if (start < min_ || ende > max_ || start > ende)
+            break;
+        planung::Bereich neu{start, ende - start};
+        // A range the slider would correct (the hour slider's limits) is one the handle cannot reach.
+        if (korrektur) {
+            const planung::Bereich k = korrektur(neu);
+            if (k.start != neu.start || k.laenge != neu.laenge)
+                break;
+        }
+        auswahl_ = neu;
+        bewegt = true;
+    }
+    if (bewegt) {
+        pos_ = auswahl_.start;
+        update();
+        emit AuswahlGeaendert(auswahl_.start, auswahl_.laenge);
+    }
+    return bewegt;
+}
+
+bool Bereichsregler::GriffTaste(QKeyEvent* e)
+{
+    bool bewegt = false;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        bewegt = Schiebe(griff_, -1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        bewegt = Schiebe(griff_, 1);
+        break;
+    case Qt::Key_Home:
+        griff_ = 0;
+        bewegt = Schiebe(0, min_ - max_ - 1);
+        update();
+        break;
+    case Qt::Key_End:
+        griff_ = 1;
+        bewegt = Schiebe(1, max_ - min_ + 1);
+        update();
+        break;
+    default:
+        return false;
+    }
+    tasteBewegt_ = tasteBewegt_ || bewegt;
+    return true;
 }
 
 void Bereichsregler::keyPressEvent(QKeyEvent* e)
 {
+    if (griffTasten_) {
+        if (!GriffTaste(e))
+            QWidget::keyPressEvent(e);
+        return;
+    }
     int schritt = 0;
     if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Down)
         schritt = -1;
@@ -104,6 +168,16 @@ void Bereichsregler::keyPressEvent(QKeyEvent* e)
 
 void Bereichsregler::keyReleaseEvent(QKeyEvent* e)
 {
+    if (griffTasten_) {
+        // The range is chosen once the key is let go, as with the mouse.
+        if (tasteBewegt_ && !e->isAutoRepeat()) {
+            tasteBewegt_ = false;
+            emit Losgelassen();
+            return;
+        }
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
     if (zieht_ && !e->isAutoRepeat() &&
         (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
         zieht_ = false;
@@ -111,6 +185,33 @@ void Bereichsregler::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyReleaseEvent(e);
+}
+
+void Bereichsregler::focusInEvent(QFocusEvent* e)
+{
+    if (e->reason() == Qt::TabFocusReason)
+        griff_ = 0;
+    else if (e->reason() == Qt::BacktabFocusReason)
+        griff_ = 1;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void Bereichsregler::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+bool Bereichsregler::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go from one handle to the other before they leave the slider.
+    if (griffTasten_ && hasFocus() && griff_ == (next ? 0 : 1)) {
+        griff_ = next ? 1 : 0;
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Bereichsregler::paintEvent(QPaintEvent*)
@@ -131,5 +232,17 @@ void Bereichsregler::paintEvent(QPaintEvent*)
         p.drawLine(XVon(w), height() - 3, XVon(w), height() - 1);
     p.setPen(pal.color(QPalette::Shadow));
     p.setBrush(pal.color(QPalette::Button));
-    p.drawEllipse(QPoint(XVon(pos_), mitte), 6, 6);
+    if (!griffTasten_) {
+        p.drawEllipse(QPoint(XVon(pos_), mitte), 6, 6);
+        return;
+    }
+    // Both ends are handles; the one the keys move is ringed while the slider has the focus.
+    const int enden[2] = {auswahl_.start, auswahl_.Ende()};
+    for (int g = 0; g < 2; ++g)
+        p.drawEllipse(QPoint(XVon(enden[g]), mitte), 6, 6);
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+        p.drawEllipse(QPoint(XVon(enden[griff_]), mitte), 8, 8);
+    }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // A horizontal slider that selects a range: pressing sets the anchor and collapses the range to
 // it, dragging spans anchor to position, releasing reports the range. The arrow keys move the
-// position and span from where they started likewise.
+// position and span from where they started likewise, unless the slider is set to take the keys
+// by its two handles (SetzeGriffTasten): then Left/Down and Right/Up move the handle that has the
+// focus by one step, a handle stopping at the other; Tab goes from the lower to the upper handle,
+// Shift+Tab back (and past them on to the next control); Home takes the lower handle to the start
+// of the scale, End the upper one to its end. No key collapses a range.
 #include "planning/AuswahlAutoRegeln.h"
 
 #include <QWidget>
@@ -26,6 +30,13 @@ public:
     // Several sliders may share one anchor: a press on any of them sets it, and the keys then
     // span from it instead of from where they started.
     void SetzeGeteiltenAnker(std::shared_ptr<int> anker) { geteilterAnker_ = std::move(anker); }
+    void SetzeGriffTasten(bool an)
+    {
+        griffTasten_ = an;
+        update();
+    }
+    // The handle the keys move: 0 the lower, 1 the upper.
+    int Griff() const { return griff_; }
 
     // The value under a point of the widget.
     int WertBei(int x) const;
@@ -44,9 +55,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Ziehe(int wert);
+    // Moves the focused handle `schritte` steps as far as the range stays one the slider allows;
+    // true when it moved.
+    bool Schiebe(int griff, int schritte);
+    bool GriffTaste(QKeyEvent* e);
 
     int min_, max_;
     int pos_;
@@ -55,4 +73,7 @@ private:
     int& Anker() { return geteilterAnker_ ? *geteilterAnker_ : anker_; }
     planung::Bereich auswahl_;
     bool zieht_ = false;
+    bool griffTasten_ = false;
+    int griff_ = 0;
+    bool tasteBewegt_ = false;
 };

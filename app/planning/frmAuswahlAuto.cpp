@@ -164,6 +164,7 @@ void frmAuswahlAuto::BaueFenster()
         g->addWidget(chkBoxen_[3], 0, 2);
         slidZeit_ = Element(new Bereichsregler(0, 24), QStringLiteral("slidZeit"), -1);
         slidZeit_->korrektur = StundenBereich;
+        slidZeit_->SetzeGriffTasten(true);
         g->addWidget(slidZeit_, 1, 0, 1, 2);
         g->addWidget(chkBoxen_[1], 1, 2);
         auto* zeiten = new QHBoxLayout;
@@ -235,6 +236,7 @@ void frmAuswahlAuto::BaueFenster()
             lblFeatHigh_[r] = Element(new QLabel(QStringLiteral("1")), QStringLiteral("lblFeatHigh"), r);
             sldFeature_[r] = Element(new Bereichsregler(1, 10), QStringLiteral("sldFeature"), r);
             sldFeature_[r]->SetzeAuswahl({1, 9});   // a new user starts with the whole range
+            sldFeature_[r]->SetzeGriffTasten(true);
             lblFeatHigh_[r]->setText(QStringLiteral("10"));
             g->addWidget(chkFeature_[r], r, 0);
             g->addWidget(lblFeatName_[r], r, 1);

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -41,6 +43,54 @@ QString Zeilen(const QString& text)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
+}
+
+// The widest the box may be, in pixels: its screen's work area less the window manager's frame,
+// as it frames the box's owner or another window of the program.
+int HoechsteBreite(const QWidget* box)
+{
+    const QWidget* eigner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    const QScreen* s = eigner && eigner->screen() ? eigner->screen() : QGuiApplication::primaryScreen();
+    const int flaeche = s ? s->availableGeometry().width() : 1024;
+    const auto rand = [](const QWidget* w) { return w->frameGeometry().width() - w->width(); };
+    int rahmen = 0;
+    if (eigner && eigner->isVisible() && !eigner->isMaximized())
+        rahmen = rand(eigner);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (rahmen <= 0 && w != box && w->isVisible() && !w->isMaximized() && !(w->windowFlags() & Qt::FramelessWindowHint))
+            rahmen = rand(w);
+    return flaeche - (rahmen > 0 ? rahmen : 16);
+}
+
+// A word wider than the label (a long path, a box as wide as the work area) gets a break
+// opportunity (a zero-width space) after each of its characters, so that it wraps instead of
+// being cut; the other words stay as they are.
+QString MitUmbruchstellen(const QString& text, const QFontMetrics& fm, int breite)
+{
+    QString aus;
+    QString wort;
+    const auto gibWort = [&] {
+        if (fm.horizontalAdvance(wort) <= breite) {
+            aus += wort;
+        } else {
+            for (qsizetype i = 0; i < wort.size(); ++i) {
+                aus += wort.at(i);
+                if (i + 1 < wort.size() && !wort.at(i).isHighSurrogate())
+                    aus += QChar(0x200B);
+            }
+        }
+        wort.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
+            gibWort();
+            aus += c;
+        } else {
+            wort += c;
+        }
+    }
+    gibWort();
+    return aus;
 }
 
 QIcon SymbolFuer(int type)
@@ -86,6 +136,7 @@ QPushButton* frmMsgBox::NeuerButton(int index)
     b->setProperty("ControlIndex", index);
     b->setAutoDefault(false);
     b->setVisible(false);
+    b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, [this, index] {
         retBut_ = index;
         accept();
@@ -127,6 +178,11 @@ bool frmMsgBox::init(const QString& text, const QString& title, int type, const 
     }
     buttonBreite_ = Runde(1.5 * w);
 
+    // The box is never wider than the work area, its frame included: a longer caption is cut by
+    // the window manager and the text wraps.
+    const int hoechstens = HoechsteBreite(this) * kTwipsProPixel;
+    const int labelHoechstens = std::max(hoechstens - kSymbolGroesse - 360, 1);
+
     int labelBreite = 4215;
     const int n = letzter + 1;
     const int noetig = n * buttonBreite_ + (n + 1) * kAbstand;
@@ -139,23 +195,27 @@ bool frmMsgBox::init(const QString& text, const QString& title, int type, const 
     for (const QString& wort : zeilen.split(QRegularExpression(QStringLiteral("[ \n]"))))
         breitestesWort = std::max(breitestesWort, TextBreite(fm, wort));
     if (labelBreite < breitestesWort) {
-        labelBreite = breitestesWort;
+        labelBreite = std::min(breitestesWort, labelHoechstens);
         breite_ = std::max(breite_, Runde(labelBreite + kSymbolGroesse + 360));
     }
-    // The caption shows whole in the title bar, beside the window's icon and three buttons.
+    // The caption shows whole in the title bar, beside the window's icon and three buttons, as
+    // far as the work area allows.
     QFont titelschrift = QApplication::font();
     titelschrift.setBold(true);
     const int titelBreite = QFontMetrics(titelschrift).horizontalAdvance(windowTitle()) +
                             4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8;
-    breite_ = std::max(breite_, titelBreite * kTwipsProPixel);
+    breite_ = std::min(std::max(breite_, titelBreite * kTwipsProPixel), std::max(hoechstens, noetig));
+    labelBreite = std::min(labelBreite, std::max(breite_ - kSymbolGroesse - 360, 1));
 
+    // The height that the estimate gives, or that of the wrapped text where that is more.
+    lblMeldung_->setText(MitUmbruchstellen(zeilen, fm, Px(labelBreite)));
     const int umbrueche = static_cast<int>(zeilen.count(QLatin1Char('\n')));
     const int zeilenHoehe = fm.height() * kTwipsProPixel;
     int labelHoehe = static_cast<int>((TextBreite(fm, zeilen) / labelBreite + 1 + umbrueche) * (1.5 * zeilenHoehe));
+    labelHoehe = std::max(labelHoehe, (lblMeldung_->heightForWidth(Px(labelBreite)) + 1) * kTwipsProPixel);
     labelHoehe = std::max(labelHoehe, kSymbolGroesse);
     hoehe_ = kButtonHoehe + labelHoehe + 360;
     lblMeldung_->setGeometry(Px(kLabelLinks), Px(120), Px(labelBreite), Px(labelHoehe));
-    lblMeldung_->setText(zeilen);
 
     if (!(buttons && buttons->isEmpty())) {
         const int links = Runde((breite_ - (n * buttonBreite_ + (n - 1) * kAbstand)) / 2.0);
@@ -169,6 +229,22 @@ bool frmMsgBox::init(const QString& text, const QString& title, int type, const 
     retBut_ = -1;
     setFixedSize(Px(breite_), Px(hoehe_));
     return true;
+}
+
+bool frmMsgBox::eventFilter(QObject* o, QEvent* e)
+{
+    // Return presses the button that has the focus (Space does so by itself). Without a focused
+    // button it goes to the box, which presses the default button, if there is one.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        auto* b = qobject_cast<QPushButton*>(o);
+        if (b && b->hasFocus() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & ~Qt::KeypadModifier)) {
+            b->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void frmMsgBox::Timer1_Timer()

@@ -36,6 +36,9 @@ public:
     int BreiteTwips() const { return breite_; }
     int HoeheTwips() const { return hoehe_; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void Timer1_Timer();
     QPushButton* NeuerButton(int index);

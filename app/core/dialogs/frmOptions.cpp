@@ -1,5 +1,7 @@
 #include "core/dialogs/frmOptions.h"
 
+#include "core/Lesbarkeit.h"
+
 #include "core/dialogs/Dateiwahl.h"
 #include "core/db/Ordner.h"
 #include "core/start/basAutoStart.h"
@@ -124,34 +126,6 @@ void Setze(QRadioButton* knopf, bool an)
         gruppe->setExclusive(true);
 }
 
-// Relative luminance of a colour (sRGB, as the accessibility guidelines count it).
-double Leuchtdichte(const QColor& c)
-{
-    const auto linear = [](double s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double Kontrast(const QColor& a, const QColor& b)
-{
-    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// `text`, moved towards black on a light ground (white on a dark one) until it reads with a
-// contrast of 4.5:1 on `grund`.
-QColor Lesbar(const QColor& text, const QColor& grund)
-{
-    constexpr double kMindestkontrast = 4.5;
-    const QColor ziel = Leuchtdichte(grund) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    QColor c = text;
-    for (int schritt = 1; schritt <= 20 && Kontrast(c, grund) < kMindestkontrast; ++schritt) {
-        const double t = schritt / 20.0;
-        c = QColor::fromRgbF(text.redF() + (ziel.redF() - text.redF()) * t, text.greenF() + (ziel.greenF() - text.greenF()) * t,
-                             text.blueF() + (ziel.blueF() - text.blueF()) * t);
-    }
-    return c;
-}
-
 } // namespace
 
 frmOptions::frmOptions(QWidget* parent)
@@ -207,7 +181,7 @@ frmOptions::frmOptions(QWidget* parent)
         const QColor grund = standard.color(QPalette::Active, QPalette::Window);
         // Measured against a shade darker: the style fills a group box's frame a little darker
         // than the window.
-        const QColor grau = Lesbar(standard.color(QPalette::Disabled, QPalette::WindowText), grund.darker(112));
+        const QColor grau = Lesbarkeit::Lesbar(standard.color(QPalette::Disabled, QPalette::WindowText), grund.darker(112));
         for (QWidget* seite : seiten_) {
             QPalette p = seite->palette();
             p.setBrush(QPalette::All, QPalette::Window, standard.brush(QPalette::Active, QPalette::Window));

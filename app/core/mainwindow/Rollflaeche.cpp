@@ -1,5 +1,8 @@
 #include "core/mainwindow/Rollflaeche.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
@@ -8,6 +11,14 @@
 namespace {
 
 const char* const kName = "Rollflaeche";
+
+// A control that the wheel would change: a slider, a box that steps through a list, a number or
+// a date. The area's own scroll bars are none of them.
+bool AendertSichMitRad(const QObject* o)
+{
+    return (qobject_cast<const QAbstractSlider*>(o) && !qobject_cast<const QScrollBar*>(o)) ||
+           qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o);
+}
 
 } // namespace
 
@@ -21,6 +32,16 @@ Rollflaeche::Rollflaeche(QWidget* inhalt, QWidget* fenster, bool begrenzt) : QSc
     inhalt->setAutoFillBackground(false);
     setWidget(inhalt);
     inhalt->installEventFilter(this);
+    // A slider (or a box) takes the wheel only while it has the keyboard focus: the wheel that
+    // scrolls the window must not change a value on its way, also where the window cannot scroll
+    // further. Nor does the wheel give it the focus.
+    for (QWidget* regler : inhalt->findChildren<QWidget*>()) {
+        if (!AendertSichMitRad(regler))
+            continue;
+        if ((regler->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            regler->setFocusPolicy(Qt::StrongFocus);
+        regler->installEventFilter(this);
+    }
     FolgeInhalt();
 }
 
@@ -112,6 +133,12 @@ bool Rollflaeche::eventFilter(QObject* o, QEvent* e)
 {
     if (o == widget() && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize))
         FolgeInhalt();
+    // Passed on unhandled, the wheel goes up to the scroll area. (The area watches its own scroll
+    // bars too; they take the wheel as ever.)
+    if (e->type() == QEvent::Wheel && o != widget() && AendertSichMitRad(o) && !static_cast<QWidget*>(o)->hasFocus()) {
+        e->ignore();
+        return true;
+    }
     return QScrollArea::eventFilter(o, e);
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -115,12 +116,25 @@ TEST_F(MsgBoxTest, TextFitsLabelAndIcon)
     const int zeile = QFontMetrics(ohne.font()).height() * 15;
     EXPECT_GE(ohne.Meldung()->height() * 15, 3 * 1.5 * zeile - 15);   // two line breaks: three lines
 
-    frmMsgBox wort;
-    const QString lang = QString(120, QLatin1Char('W'));
-    ASSERT_TRUE(wort.init(lang, QStringLiteral("T"), 4, std::nullopt, 0));
-    EXPECT_GE(wort.Meldung()->width() * 15, TwipsBreite(wort, lang) - 15);
-    EXPECT_GT(wort.BreiteTwips(), 5340);
-    EXPECT_THROW(wort.init(QStringLiteral("x"), QString(), 5, std::nullopt, 0), std::invalid_argument);
+    // A word wider than the label widens label and box; one wider than the screen's work area
+    // breaks into lines instead, and shows whole.
+    const int flaeche = QApplication::primaryScreen()->availableGeometry().width();
+    for (int zeichen : {40, 200}) {
+        SCOPED_TRACE(zeichen);
+        frmMsgBox wort;
+        const QString lang = QString(zeichen, QLatin1Char('W'));
+        ASSERT_TRUE(wort.init(lang, QStringLiteral("T"), 4, std::nullopt, 0));
+        EXPECT_GT(wort.BreiteTwips(), 5340);
+        EXPECT_LE(wort.width(), flaeche);
+        QLabel* l = wort.Meldung();
+        const QRect text = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap, l->text());
+        EXPECT_LE(text.width(), l->width()) << "cut at the right";
+        EXPECT_LE(text.height(), l->height()) << "cut at the bottom";
+        EXPECT_EQ(QString(l->text()).remove(QChar(0x200B)), lang);
+        if (TwipsBreite(wort, lang) < flaeche * 15 - 2000)
+            EXPECT_GE(l->width() * 15, TwipsBreite(wort, lang) - 15);
+        EXPECT_THROW(wort.init(QStringLiteral("x"), QString(), 5, std::nullopt, 0), std::invalid_argument);
+    }
 }
 
 // The caption shows whole in the window manager's title bar, beside its icon and three buttons,
