@@ -12,8 +12,8 @@
 #include "frametide/Error.h"
 #include "frametide/TempFiles.h"
 
+#include <common/JournalTemp.h>
 #include <mutex>
-#include <sys/random.h>
 
 namespace frametide {
 
@@ -37,26 +37,6 @@ TempFileJournal CurrentJournal()
     return Journal();
 }
 
-// Six characters of mkstemp's alphabet, from the kernel's random source.
-std::string RandomPart()
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6] = {};
-    std::size_t have = 0;
-    while (have < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + have, sizeof bytes - have, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    std::string part;
-    for (std::size_t i = 0; i < sizeof bytes; ++i)
-        part += alphabet[(i < have ? bytes[i] : static_cast<unsigned char>(::rand())) % 62];
-    return part;
-}
-
 } // namespace
 
 void SetTempFileJournal(TempFileJournal journal)
@@ -72,58 +52,13 @@ int CreateTempFile(const std::string& path, std::string& name)
     const std::string pattern = MakeTempFileName(path);
     const std::size_t at = pattern.rfind("XXXXXX");
     const TempFileJournal journal = CurrentJournal();
-    if (!journal.record) {
-        std::string n = pattern;
-        const int fd = ::mkostemps(n.data(), static_cast<int>(n.size() - at - 6), O_CLOEXEC);
-        if (fd >= 0)
-            name = n;
-        return fd;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string n = pattern;
-        n.replace(at, 6, RandomPart());
-        // A name that is taken is never recorded: the journal's names are the program's alone.
-        struct stat st {};
-        if (::lstat(n.c_str(), &st) == 0)
-            continue;
-        if (errno != ENOENT)
-            return -1;
-        int err = 0;
-        try {
-            err = journal.record({n});
-        } catch (...) {
-            err = EIO;
-        }
-        if (err) {
-            errno = err;
-            return -1;
-        }
-        const int fd = ::open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        err = errno;
-        if (fd >= 0) {
-            name = n;
-            return fd;
-        }
-        StrikeTempFile(n);
-        if (err != EEXIST) {
-            errno = err;
-            return -1;
-        }
-    }
-    errno = EEXIST;
-    return -1;
+    return journaltemp::Create(pattern.substr(0, at), pattern.substr(at + 6), journal.record, journal.strike,
+                               [](const std::string& n) { return std::vector<std::string>{n}; }, name);
 }
 
 void StrikeTempFile(const std::string& name)
 {
-    const TempFileJournal journal = CurrentJournal();
-    if (!journal.strike || name.empty())
-        return;
-    try {
-        journal.strike({name});
-    } catch (...) {
-        // An unstruck name is removed by the program's next start, where nothing has it any more.
-    }
+    journaltemp::StrikeNames(CurrentJournal().strike, {name});
 }
 
 bool FileExists(const std::string& path)

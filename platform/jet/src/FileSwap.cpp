@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sys/random.h>
+#include <common/JournalTemp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,26 +123,6 @@ std::vector<std::string> Names(const std::string& path, bool engineJournal)
     return names;
 }
 
-// Six characters of mkstemp's alphabet, from the kernel's random source.
-std::string RandomPart()
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6];
-    std::size_t have = 0;
-    while (have < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + have, sizeof bytes - have, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    std::string part;
-    for (std::size_t i = 0; i < sizeof bytes; ++i)
-        part += alphabet[(i < have ? bytes[i] : static_cast<unsigned char>(::rand())) % 62];
-    return part;
-}
-
 } // namespace
 
 void SetTempFileJournal(TempFileJournal journal)
@@ -154,58 +134,13 @@ void SetTempFileJournal(TempFileJournal journal)
 int CreateTempFile(const std::string& prefix, const std::string& suffix, std::string& path, bool engineJournal)
 {
     const TempFileJournal journal = CurrentJournal();
-    if (!journal.record) {
-        std::string pattern = prefix + "XXXXXX" + suffix;
-        const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-        if (fd >= 0)
-            path = pattern;
-        return fd;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = prefix + RandomPart() + suffix;
-        // A name that is taken is never recorded: the journal's names are the program's alone.
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) == 0)
-            continue;
-        if (errno != ENOENT)
-            return -1;
-        const std::vector<std::string> names = Names(name, engineJournal);
-        int recorded = 0;
-        try {
-            recorded = journal.record(names);
-        } catch (...) {
-            recorded = EIO;
-        }
-        if (recorded) {
-            errno = recorded;
-            return -1;
-        }
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const int err = errno;
-        if (fd >= 0) {
-            path = name;
-            return fd;
-        }
-        StrikeTempFile(name, engineJournal);
-        if (err != EEXIST) {
-            errno = err;
-            return -1;
-        }
-    }
-    errno = EEXIST;
-    return -1;
+    return journaltemp::Create(prefix, suffix, journal.record, journal.strike,
+                               [engineJournal](const std::string& n) { return Names(n, engineJournal); }, path);
 }
 
 void StrikeTempFile(const std::string& path, bool engineJournal)
 {
-    const TempFileJournal journal = CurrentJournal();
-    if (!journal.strike || path.empty())
-        return;
-    try {
-        journal.strike(Names(path, engineJournal));
-    } catch (...) {
-        // An unstruck name is removed by the next start, where nothing has it any more.
-    }
+    journaltemp::StrikeNames(CurrentJournal().strike, Names(path, engineJournal));
 }
 
 void SetSwapFaultHook(SwapFaultHook hook)
