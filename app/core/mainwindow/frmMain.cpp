@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -548,9 +549,35 @@ void frmMain::Form_Activate()
         geteilte_.remove(QStringLiteral("frmZQFlashPlayer"));
 }
 
+void frmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !e->spontaneous())
+        return;
+    constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool warGross = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross;
+    if (!warGross || (windowState() & (kGross | Qt::WindowMinimized)))
+        return;
+    // Restored by the window manager, which may give back the maximised size (a window that
+    // started maximised never had another): the window takes its own normal size, whole in the
+    // work area.
+    stelltWiederHer_ = true;
+    QTimer::singleShot(0, this, [this] {
+        stelltWiederHer_ = false;
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
+        if (size() != normaleGroesse_)
+            resize(normaleGroesse_);
+        Kindbereich::HalteImBereich(this);
+    });
+}
+
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
+    if (isVisible() && !stelltWiederHer_ &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        normaleGroesse_ = size();
     QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"));
     if (!explorer || isMinimized())
         return;

@@ -112,6 +112,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -156,6 +157,10 @@ private:
     QStringList texte_;
     QMdiArea* mdi_;
     QObject* kindwaechter_ = nullptr;   // goes before the child area does
+    // The size of the window when it is not maximised: its design size until the user gives it
+    // another. What the window manager gives while it restores the window is not counted.
+    QSize normaleGroesse_{1180, 760};
+    bool stelltWiederHer_ = false;
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

@@ -123,19 +123,34 @@ const sqlite3_io_methods kCounted = {
 
 constexpr int kTemporary = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL;
 
+// Room left in our file for a layer that another part of the process put in front of the
+// system's as the default (a test that injects faults does), so that its files fit below ours.
+constexpr int kRoomForAnotherLayer = 128;
+
+// The layer files open on: the default one as it stands when the file opens, where its files fit
+// into `room`, else the system's.
+sqlite3_vfs* Below(int room)
+{
+    sqlite3_vfs* d = sqlite3_vfs_find(nullptr);
+    return d && d != &gLayer && d->szOsFile <= room ? d : gReal;
+}
+
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     const std::shared_ptr<SpillBudget>& budget = tCurrent;
-    // Other files are the system layer's own, in the same place.
-    if (!budget || !(flags & kTemporary))
-        return gReal->xOpen(gReal, name, f, flags, outFlags);
+    // Other files are the layer's below, in the same place.
+    if (!budget || !(flags & kTemporary)) {
+        sqlite3_vfs* below = Below(gLayer.szOsFile);
+        return below->xOpen(below, name, f, flags, outFlags);
+    }
+    sqlite3_vfs* below = Below(gLayer.szOsFile - static_cast<int>(kHeader));
     CountedFile* c = Of(f);
     c->base.pMethods = nullptr;
     c->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + kHeader);
     c->real->pMethods = nullptr;
     c->size = 0;
     c->budget = nullptr;
-    const int rc = gReal->xOpen(gReal, name, c->real, flags, outFlags);
+    const int rc = below->xOpen(below, name, c->real, flags, outFlags);
     // The engine closes a file whose methods are set, also after a failed open.
     if (rc != SQLITE_OK && !c->real->pMethods)
         return rc;
@@ -161,10 +176,13 @@ const char* SpillFileSystem()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        gReal = sqlite3_vfs_find(nullptr);
+        // The system's own layer: a layer in front of it may go again while we stay.
+        gReal = sqlite3_vfs_find("unix");
+        if (!gReal)
+            gReal = sqlite3_vfs_find(nullptr);
         gLayer = *gReal;
         gLayer.zName = "quilvaren-zwischenspeicher";
-        gLayer.szOsFile = static_cast<int>(kHeader) + gReal->szOsFile;
+        gLayer.szOsFile = static_cast<int>(kHeader) + gReal->szOsFile + kRoomForAnotherLayer;
         gLayer.pNext = nullptr;
         gLayer.xOpen = Open;
         sqlite3_vfs_register(&gLayer, 0);
