@@ -562,6 +562,7 @@ void frmMain::changeEvent(QEvent* e)
     // started maximised never had another): the window takes its own normal size, whole in the
     // work area.
     stelltWiederHer_ = true;
+    nachWiederherstellen_ = QDeadlineTimer(3000);
     QTimer::singleShot(0, this, [this] {
         stelltWiederHer_ = false;
         if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
@@ -572,9 +573,18 @@ void frmMain::changeEvent(QEvent* e)
     });
 }
 
+void frmMain::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
+        QTimer::singleShot(0, this, [this] { Kindbereich::HalteImBereich(this); });
+}
+
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
+    if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
+        QTimer::singleShot(0, this, [this] { Kindbereich::HalteImBereich(this); });
     if (isVisible() && !stelltWiederHer_ &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         normaleGroesse_ = size();

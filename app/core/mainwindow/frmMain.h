@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 // The main window: the MDI parent of the list, editing and statistics windows, with the menus,
 // the toolbar, the status bar, the shared image lists, popup menus and common dialog, and the
 // routing of every command (menus, shortcuts, toolbar keys, popups) to the window or routine
@@ -113,6 +114,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -161,6 +163,9 @@ private:
     // another. What the window manager gives while it restores the window is not counted.
     QSize normaleGroesse_{1180, 760};
     bool stelltWiederHer_ = false;
+    // Until then, every place and size the window manager gives after a restore is brought into
+    // the work area (it frames the window once more when it has taken the size).
+    QDeadlineTimer nachWiederherstellen_;
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;
