@@ -577,17 +577,30 @@ void frmMain::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
     if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
-        QTimer::singleShot(0, this, [this] { Kindbereich::HalteImBereich(this); });
+        QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
+}
+
+// A size the window manager gives after the restore that is larger than the window's own goes
+// back to its own; then the window is brought whole into the work area.
+void frmMain::NachWiederherstellen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    if (width() > normaleGroesse_.width() || height() > normaleGroesse_.height())
+        resize(size().boundedTo(normaleGroesse_));
+    Kindbereich::HalteImBereich(this);
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
-        QTimer::singleShot(0, this, [this] { Kindbereich::HalteImBereich(this); });
-    if (isVisible() && !stelltWiederHer_ &&
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    if (!nachWiederherstellen_.hasExpired()) {
+        if (!stelltWiederHer_)
+            QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
+    } else if (isVisible() && !stelltWiederHer_ &&
+               !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         normaleGroesse_ = size();
+    }
     QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"));
     if (!explorer || isMinimized())
         return;

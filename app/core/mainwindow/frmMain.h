@@ -115,6 +115,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void NachWiederherstellen();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

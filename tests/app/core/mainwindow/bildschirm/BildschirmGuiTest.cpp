@@ -475,9 +475,16 @@ TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
         return !r.isEmpty() && arbeit.contains(r) && X().Ort(haupt->winId()) == Global(haupt) &&
                arbeit.contains(Global(haupt->statusBar()));
     };
-    EXPECT_TRUE(Bis(ganz)) << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", status bar "
-                           << Text(Global(haupt->statusBar())).toStdString() << " in "
-                           << Text(arbeit).toStdString();
+    // The window manager frames the window again once it has taken its size: the state to judge
+    // is the one it comes to rest in.
+    const auto massRichtig = [&] {
+        const QSize rand = X().Rahmen(haupt->winId()).size() - haupt->size();
+        return haupt->width() == std::min(vorher.width(), arbeit.width() - rand.width()) &&
+               haupt->height() == std::min(vorher.height(), arbeit.height() - rand.height());
+    };
+    EXPECT_TRUE(Bis([&] { return ganz() && massRichtig(); }))
+        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", status bar "
+        << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(arbeit).toStdString();
     const QRect rahmen = X().Rahmen(haupt->winId());
     const QSize rand = rahmen.size() - haupt->size();
     EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
