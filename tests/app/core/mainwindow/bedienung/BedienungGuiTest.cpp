@@ -29,6 +29,7 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
+#include "support/Fensterschritt.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
 
@@ -754,12 +755,6 @@ TEST_P(Bedienung, GreyedTextsAreReadableInEveryWindow)
     const auto pruefe = [&](const QString& was, const std::function<void()>& schritt,
                             const std::function<void(QWidget*)>& zeige = {}) {
         SCOPED_TRACE(was.toStdString());
-        const QList<QMdiSubWindow*> kinderVorher = haupt->MdiArea()->subWindowList();
-        QList<QWidget*> obenVorher;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                obenVorher << w;
-        QList<QPointer<QWidget>> erledigt;
         const auto zaehle = [&](QWidget* w, const QString& name) {
             if (zeige)
                 zeige(w);
@@ -769,46 +764,19 @@ TEST_P(Bedienung, GreyedTextsAreReadableInEveryWindow)
             else
                 ohneGrau << was + QLatin1Char('/') + name;
         };
-        QTimer bediener;
-        QObject::connect(&bediener, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || erledigt.contains(m) || X().Rahmen(m->winId()).isEmpty())
-                return;
-            bediener.stop();
-            erledigt << m;
-            zaehle(m, m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className()) : m->objectName());
-            if (auto* d = qobject_cast<QDialog*>(m))
-                d->reject();
-            else
-                m->close();
-            bediener.start();
-        });
-        bediener.start(50);
-        schritt();
-        const auto neue = [&] {
-            QList<QWidget*> neu;
-            for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-                if (!kinderVorher.contains(s) && s->isVisible() && s->widget())
-                    neu << s->widget();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !obenVorher.contains(w) && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
-                    w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !erledigt.contains(w))
-                    neu << w;
-            return neu;
-        };
-        EXPECT_TRUE(Bis([&] { return !QApplication::activeModalWidget() && (!erledigt.isEmpty() || !neue().isEmpty()); }, 20000))
+        testhilfe::Fensterschritt fenster(
+            haupt->MdiArea(), [](QWidget* w) { return !X().Rahmen(w->winId()).isEmpty(); }, zaehle);
+        fenster.Laufe(schritt);
+        EXPECT_TRUE(Bis([&] { return !QApplication::activeModalWidget() && (fenster.Modale() > 0 || !fenster.Neue().isEmpty()); }, 20000))
             << "no window";
-        bediener.stop();
-        for (QWidget* w : neue()) {
+        fenster.Halte();
+        for (QWidget* w : fenster.Neue()) {
             if (w->isWindow())
                 (void)Bis([&] { return !X().Rahmen(w->winId()).isEmpty(); });
             zaehle(w, w->objectName());
-            if (auto* r = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                r->close();
-            else
-                w->close();
+            testhilfe::Fensterschritt::Schliesse(w);
         }
-        EXPECT_TRUE(Bis([&] { return neue().isEmpty(); })) << "a window did not close";
+        EXPECT_TRUE(Bis([&] { return fenster.Neue().isEmpty(); })) << "a window did not close";
     };
     const auto befehl = [&](const char* name) {
         pruefe(QString::fromUtf8(name), [&, name] { haupt->Befehl(QString::fromUtf8(name)); });

@@ -38,6 +38,7 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
+#include "support/Fensterschritt.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
 #include "winamp/FakePlayer.h"
@@ -646,43 +647,16 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
     const auto oeffne = [&](const QString& was, const QString& erwartet, const std::function<void()>& schritt,
                             const QString& auchModal = {}) {
         SCOPED_TRACE(was.toStdString());
-        const QList<QMdiSubWindow*> kinderVorher = haupt->MdiArea()->subWindowList();
-        QList<QWidget*> obenVorher;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                obenVorher << w;
-        QList<QPointer<QWidget>> erledigt;
         QStringList modal;
-        QTimer bediener;
-        QObject::connect(&bediener, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || erledigt.contains(m) || X().Rahmen(m->winId()).isEmpty())
-                return;
-            bediener.stop();
-            erledigt << m;
-            const QString name = m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className()) : m->objectName();
-            modal << name;
-            PruefeGanz(m, was + QLatin1Char('/') + name);
-            Bild(was + QLatin1Char('-') + name);
-            if (auto* d = qobject_cast<QDialog*>(m))
-                d->reject();
-            else
-                m->close();
-            bediener.start();
-        });
-        bediener.start(50);
-        schritt();
-        const auto neueFenster = [&] {
-            QList<QWidget*> neu;
-            for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-                if (!kinderVorher.contains(s) && s->isVisible() && s->widget())
-                    neu << s->widget();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !obenVorher.contains(w) && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
-                    w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !erledigt.contains(w))
-                    neu << w;
-            return neu;
-        };
+        testhilfe::Fensterschritt fenster(
+            haupt->MdiArea(), [](QWidget* w) { return !X().Rahmen(w->winId()).isEmpty(); },
+            [&](QWidget* m, const QString& name) {
+                modal << name;
+                PruefeGanz(m, was + QLatin1Char('/') + name);
+                Bild(was + QLatin1Char('-') + name);
+            });
+        fenster.Laufe(schritt);
+        const auto neueFenster = [&] { return fenster.Neue(); };
         const auto da = [&] {
             if (QApplication::activeModalWidget() || (!auchModal.isEmpty() && !modal.contains(auchModal)))
                 return false;
@@ -709,13 +683,10 @@ TEST_P(Bildschirm, EveryWindowIsWholeWithEveryButtonReachable)
             gesehen << name;
             PruefeGanz(w, was + QLatin1Char('/') + name);
             Bild(was + QLatin1Char('-') + name);
-            if (auto* r = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                r->close();
-            else
-                w->close();
+            testhilfe::Fensterschritt::Schliesse(w);
         }
         EXPECT_TRUE(Bis([&] { return neueFenster().isEmpty(); })) << "a window did not close";
-        bediener.stop();
+        fenster.Halte();
         gesehen << modal;
     };
     const auto befehl = [&](const char* name, const char* fenster) {
