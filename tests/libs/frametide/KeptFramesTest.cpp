@@ -21,7 +21,9 @@ namespace {
 
 const std::string kScript = std::string(QUILVAREN_TEST_DATA_DIR) + "/stored_frames.py";
 constexpr long kTagBoundKB = 16 << 10;
-constexpr long kSlackKB = 32 << 10;
+// Room for the rest of the rewrite and for an allocator that keeps freed blocks a while (the
+// address sanitizer's does): a tag inflated whole costs hundreds of MB more than the bound.
+constexpr long kSlackKB = 112 << 10;
 
 std::string RunScript(const std::string& command)
 {
@@ -68,7 +70,7 @@ std::uint64_t StoredTagSize(const std::string& file)
 }
 
 // ReadTag, the change, WriteTag, in a child whose peak memory may grow by the stored tag, the
-// bound of what one tag may inflate, and 32 MB.
+// bound of what one tag may inflate, and 112 MB. The exact figures are the tag writing benchmark's.
 void RewriteWithinMemory(const std::string& file, const std::function<void(clsID3v2&)>& change)
 {
     const long limitKB = long(StoredTagSize(file) / 1024) + kTagBoundKB + kSlackKB;
