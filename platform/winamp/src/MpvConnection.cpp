@@ -248,6 +248,7 @@ void MpvConnection::Dispatch(const QJsonObject& m)
         startedEntry = entry;
         lastEndReason.clear();
         soundFailed_ = false;
+        soundTold_ = false;
         soundLog_.clear();
         soundEnd_.clear();
     } else if (event == "log-message") {
@@ -294,6 +295,7 @@ void MpvConnection::NoteLogLine(const std::string& prefix, const std::string& te
             soundLog_ += (soundLog_.empty() ? "" : "; ") + prefix + ": " + text.substr(0, kMaxLog - soundLog_.size());
     } else if (prefix == "cplayer" && text.find("audio device") != std::string::npos) {
         soundFailed_ = true;
+        soundTold_ = true;
     }
 }
 

@@ -64,6 +64,9 @@ public:
     // Why no sound output could be opened for the last file started ("" while it could): mpv's
     // own error lines of its sound output, or the end's file_error.
     std::string SoundOutputFailure() const { return soundFailed_ ? (soundLog_.empty() ? soundEnd_ : soundLog_) : std::string(); }
+    // The player's own line that no sound output could open has come: the drivers' lines are
+    // all in. mpv sends log lines after its events, so they may follow the end that names it.
+    bool SoundOutputFailureToldWhole() const { return soundTold_; }
 
     // The observed properties as mpv last reported them; nullopt: unavailable (idle, not loaded).
     struct Observed {
@@ -95,6 +98,7 @@ private:
     std::map<long long, QJsonObject> replies_;
     std::set<long long> pending_;  // replies still awaited; late ones are dropped
     bool soundFailed_ = false;     // since the last start-file
+    bool soundTold_ = false;       // the player's own line about it, since the last start-file
     std::string soundLog_;         // the sound output's error lines since then, bounded
     std::string soundEnd_;         // the file_error of an end that names the sound output
 };

@@ -91,8 +91,15 @@ std::string MpvPlayer::SoundOutputFailure()
 {
     if (!Running())
         return {};
-    connection_->Drain();
-    return connection_->SoundOutputFailure();
+    MpvConnection& c = *connection_;
+    c.Drain();
+    // The end of a file may say that the sound output failed before the lines that say which
+    // drivers failed and why have come; they are waited for once per file.
+    if (c.startedEntry != soundWaitedEntry_ && !c.SoundOutputFailure().empty() && !c.SoundOutputFailureToldWhole()) {
+        soundWaitedEntry_ = c.startedEntry;
+        c.WaitUntil([&] { return c.SoundOutputFailureToldWhole() || !c.Alive(); }, options_.replyTimeoutMs);
+    }
+    return c.SoundOutputFailure();
 }
 
 bool MpvPlayer::AddFile(const std::string& file)
@@ -239,6 +246,12 @@ bool MpvPlayer::Sync()
     o.pause = pause->isBool() ? std::optional<bool>(pause->toBool()) : std::nullopt;
     o.playbackTime = time->isDouble() ? std::optional<double>(time->toDouble()) : std::nullopt;
     o.duration = duration->isDouble() ? std::optional<double>(duration->toDouble()) : std::nullopt;
+    // mpv answers a question before it sends the events that came before it: an idle player has
+    // ended the file it started, but that end (its reason, and why the sound output could not
+    // open) may still be on its way.
+    const long long entry = c.startedEntry;
+    if (o.idle.value_or(false) && entry >= 0 && !c.endedEntries.count(entry))
+        c.WaitUntil([&] { return c.endedEntries.count(entry) > 0 || !c.Alive(); }, t);
     stateStale_ = false;
     return true;
 }

@@ -56,6 +56,7 @@ private:
 
     // Set by every command; the observed state is then asked for once before it is trusted.
     bool stateStale_ = true;
+    long long soundWaitedEntry_ = -1;   // the file whose sound output lines were waited for
 
     MpvOptions options_;
     std::unique_ptr<MpvConnection> connection_;
