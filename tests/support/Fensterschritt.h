@@ -1,8 +1,9 @@
 #pragma once
 // One step of a gui test that opens windows. While the step runs, each modal window that comes up
-// is handed to `beiModal` once the window manager has framed it, then rejected or closed; after the
-// step, Neue() lists the windows it left open: new child windows of the main window's area and new
-// top-level windows (menus, tool tips and the modal ones already handled left out).
+// is handed to `beiModal` once the window manager has framed it, then rejected or closed until it
+// goes; after the step, Neue() lists the windows it left open: new child windows of the main
+// window's area and new top-level windows (menus, tool tips and the modal ones already handled
+// left out).
 #include <QApplication>
 #include <QDialog>
 #include <QList>
@@ -74,11 +75,15 @@ private:
     void Bediene()
     {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || erledigt_.contains(m) || !gerahmt_(m))
+        if (!m || !m->isVisible() || !gerahmt_(m))
             return;
         bediener_.stop();
-        erledigt_ << m;
-        beiModal_(m, Name(m));
+        if (!erledigt_.contains(m)) {
+            erledigt_ << m;
+            beiModal_(m, Name(m));
+        }
+        // A dialog busy with its work stays open until it is done: it is asked again at the
+        // next tick, as a user would press Escape again.
         if (auto* d = qobject_cast<QDialog*>(m))
             d->reject();
         else
