@@ -15,7 +15,7 @@ checked by mutagen, and what mutagen reads of a file.
       v22       version 2.2 with tag unsynchronisation: a TT2 of 1.5 MB, TP1, TAL, TYE, COM;
                 the same ID3v1 block
   kept_tags.py read FILE        one line per field as mutagen reads it: TIT2, TPE1, TALB, TDRC,
-                                COMM (the first comment's text); a text longer than 60 characters
+                                COMM (the first comment's text); a text longer than 200 characters
                                 as "#<length>:<sha1 of its UTF-8>"; then "version 2.N"
 
 Debian's python3-mutagen belongs to /usr/bin/python3.
@@ -130,7 +130,7 @@ def make_v22() -> tuple:
 
 
 def shown(text: str) -> str:
-    if len(text) <= 60:
+    if len(text) <= 200:
         return text
     return "#%d:%s" % (len(text), hashlib.sha1(text.encode()).hexdigest())
 

@@ -211,8 +211,9 @@ TEST(KeptFrames, Version24TextsReencodedForVersion23StayCompressed)
 
         const Frames after = Walk(file);
         ASSERT_EQ(after.stored.size(), 16u);
-        for (std::size_t i = 0; i < 15; ++i)
-            EXPECT_EQ(after.stored[i].substr(4, 3), " c ") << after.stored[i];
+        for (const std::string& frame : after.stored)
+            if (frame.rfind("XZQX", 0) != 0)
+                EXPECT_EQ(frame.substr(4, 3), " c ") << frame;
         std::vector<std::string> texts = Texts(file);
         texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& l) { return l.rfind("XZQX", 0) == 0; }),
                     texts.end());
