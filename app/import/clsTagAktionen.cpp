@@ -49,24 +49,30 @@ QString Txt(const jet::Recordset& rs, const char* feld)
 
 QString Iso(const QDateTime& zeit) { return zeit.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// Whether the title's field that a frame is written from holds what the scan makes of the file
-// (read by the scan's own reader): then the user did not give it a value. A text the file's
-// ID3v1 block holds cut to its field's width counts as the whole (an earlier write put it there);
-// the title may also be the file's name, which the scan takes where the file gives none. The
-// encoded-by text is the program's own, never the user's.
+// The file's name without folder and extension: the scan's title where the file gives none.
+QString Basisname(const QString& pfad)
+{
+    const QString name = QFileInfo(pfad).fileName();
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    return punkt < 0 ? name : name.left(punkt);
+}
+
+// Whether the title's field that a frame is written from holds exactly what the scan stores of
+// the file (read by the scan's own reader): then the user did not give it a value. A value that
+// only begins with it is the user's, even where the file's ID3v1 block holds it cut to its
+// field's width. The title may also be the file's name, which the scan took where the file gave
+// none before an earlier write put that name into the ID3v1 block. The encoded-by text is the
+// program's own, never the user's.
 bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fieldmerge::clsTags_RW& datei,
                 const QString& pfad)
 {
     const auto gleich = [&](const char* feld, const std::string& wert) {
-        const QString db = Txt(rs, feld);
-        const QString gelesen = QString::fromStdString(wert);
-        return db == gelesen || (gelesen.size() >= 28 && db.startsWith(gelesen));
+        return Txt(rs, feld) == QString::fromStdString(wert);
     };
     switch (id) {
     case frametide::eTitle: {
-        const QString name = QFileInfo(pfad).fileName();
-        const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
-        return gleich("TagTitel", datei.Titel()) || Txt(rs, "TagTitel") == (punkt < 0 ? name : name.left(punkt));
+        const QString titel = Txt(rs, "TagTitel");
+        return titel == Basisname(pfad) || (!datei.Titel().empty() && gleich("TagTitel", datei.Titel()));
     }
     case frametide::eArtist: return gleich("Interpret", datei.Interpret());
     case frametide::eComposer: return gleich("Komponist", datei.Komponist());
@@ -242,6 +248,7 @@ void clsTagAktionen::SchliesseAb()
     }
     if (w.ohneV1)
         bilanz_.gruende << w.pfad + QStringLiteral(": ") + Text(3);
+    UebernimmLesbare(w.titelID, w.pfad, w.behalten);
     AktualisiereZeile(w.titelID, w.pfad);
     Zaehle(w.fehler ? Ausgang::Fehler : Ausgang::Geschrieben);
 }
@@ -264,6 +271,68 @@ void clsTagAktionen::AktualisiereZeile(qint64 titelID, const QString& pfad)
                          {jet::Value(static_cast<long long>(st.st_size)), jet::Value(zeit.toStdString()),
                           jet::Value(zeit.toStdString()), jet::Value(basGlobal::DBBenutzer.toStdString()),
                           jet::Value(static_cast<long long>(titelID))});
+}
+
+// A version 2.4 frame that the scan left out (compressed without its data length or with a wrong
+// one, unsynchronised past the bound) is written as a version 2.3 frame that every reader reads.
+// Its field in the row still holds the scan's stand-in (the file's name, the ID3v1 text, nothing),
+// which the next write would put into the frame; so the row takes, for those fields only, what a
+// scan of the written file stores, as a rescan of it would.
+void clsTagAktionen::UebernimmLesbare(qint64 titelID, const QString& pfad, const QVector<int>& behalten)
+{
+    if (behalten.isEmpty())
+        return;
+    const std::string datei = QFile::encodeName(pfad).toStdString();
+    QVector<int> lesbar;
+    try {
+        frametide::clsID3v2 neu;
+        neu.ReadTag(datei);
+        for (int id : behalten)
+            if (neu.HasTag() && !neu.IsFrameUnread(static_cast<frametide::eID3FrameIDs>(id)))
+                lesbar << id;
+    } catch (const frametide::FrametideError&) {
+        return; // the file holds the frames; the row keeps what it had
+    }
+    if (lesbar.isEmpty())
+        return;
+    fieldmerge::clsTags_RW tag;
+    tag.RWAktionen(fieldmerge::TagRW_Lesen, datei, "MP3");
+    if (!tag.Fehler().empty() || !tag.TagGefunden())
+        return;
+    jet::Connection& db = DB().TitelDB;
+    grids::LookupService dienst(db);
+    using Art = grids::LookupService::Art;
+    const jet::Value titel(static_cast<long long>(titelID));
+    const auto setze = [&](const char* spalten, std::vector<jet::Value> werte) {
+        werte.push_back(titel);
+        db.Execute(std::string("UPDATE tblTitel SET ") + spalten + " WHERE TitelID = ?", werte);
+    };
+    const auto nachschlag = [&](const char* spalten, Art art, const std::string& text) {
+        setze(spalten, {jet::Value(text), jet::Value(static_cast<long long>(dienst.FindeOderLege(art, text)))});
+    };
+    for (int id : lesbar) {
+        switch (id) {
+        case frametide::eTitle:
+            setze("TagTitel = ?", {jet::Value(tag.Titel().empty() ? Basisname(pfad).toStdString() : tag.Titel())});
+            break;
+        case frametide::eArtist: nachschlag("TagInterpret = ?, InterpretID = ?", Art::Interpret, tag.Interpret()); break;
+        case frametide::eComposer: nachschlag("TagKomponist = ?, KomponistID = ?", Art::Komponist, tag.Komponist()); break;
+        case frametide::eAlbum: nachschlag("TagAlbum = ?, AlbumID = ?", Art::Album, tag.Album()); break;
+        case frametide::eYear: setze("TagJahr = ?", {jet::Value(tag.Jahr())}); break;
+        case frametide::eComment: setze("TagKommentar = ?", {jet::Value(tag.Kommentar())}); break;
+        case frametide::eGenre:
+            setze("GenreID = ?", {jet::Value(static_cast<long long>(dienst.GenreSchluessel(tag.Genre())))});
+            break;
+        case frametide::eQuilvaren:
+            if (tag.ZQTagGefunden())
+                setze("Vorrang = ?, Def2 = ?, Def3 = ?, Def4 = ?, Def5 = ?",
+                      {jet::Value(static_cast<long long>(tag.Vorrang())), jet::Value(static_cast<long long>(tag.Def2())),
+                       jet::Value(static_cast<long long>(tag.Def3())), jet::Value(static_cast<long long>(tag.Def4())),
+                       jet::Value(static_cast<long long>(tag.Def5()))});
+            break;
+        default: break;
+        }
+    }
 }
 
 clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStringList& flags)
@@ -331,14 +400,17 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
             // length) holds a value the program never saw. It is kept as stored unless the
             // title's field differs from what the file gives: only then did the user set it.
             std::unique_ptr<fieldmerge::clsTags_RW> gelesen;
+            QVector<int> behalten;
             const auto setze = [&](frametide::eID3FrameIDs id, const QString& text) {
                 if (v2_->IsFrameUnread(id)) {
                     if (!gelesen) {
                         gelesen = std::make_unique<fieldmerge::clsTags_RW>();
                         gelesen->RWAktionen(fieldmerge::TagRW_Lesen, datei, "MP3");
                     }
-                    if (WieGelesen(id, rs, *gelesen, pfad))
+                    if (WieGelesen(id, rs, *gelesen, pfad)) {
+                        behalten << id;
                         return;
+                    }
                 }
                 v2_->SetFrameValue(id, text.toStdString());
             };
@@ -370,7 +442,7 @@ clsTagAktionen::Ausgang clsTagAktionen::SchreibeTitel(qint64 titelID, const QStr
                 v2_->WriteTag(datei, true);
             }
             // Written in full; its row follows once it is in place.
-            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_, ohneV1});
+            wartend_.append({titelID, pfad, fehler, zusammen, zaehler_, ohneV1, behalten});
             return Ausgang::Wartet;
         } catch (const std::exception& e) {
             fehler = true;

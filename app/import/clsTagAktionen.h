@@ -60,6 +60,7 @@ private:
         bool zusammen = false;   // both tag kinds in this rewrite: their events follow it
         int nummer = 0;          // the title's number in the run
         bool ohneV1 = false;     // too short for the ID3v1 block: written with ID3v2 alone
+        QVector<int> behalten;   // frames kept as stored because the scan had left them unread
     };
     Ausgang SchreibeTitel(qint64 titelID, const QStringList& flags);
     // Puts the oldest waiting file in place and updates its row, or counts it as failed.
@@ -68,6 +69,9 @@ private:
     void Zaehle(Ausgang a);
     void MeldeFehler(const QString& pfad, const QString& beschreibung);
     void AktualisiereZeile(qint64 titelID, const QString& pfad);
+    // The fields of frames kept unread that the rewrite made readable: the row takes what a scan
+    // of the file stores for them, in place of the scan's stand-in.
+    void UebernimmLesbare(qint64 titelID, const QString& pfad, const QVector<int>& behalten);
     QString Text(int n) const;
 
     int zaehler_ = 0;

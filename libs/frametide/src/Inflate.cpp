@@ -66,4 +66,14 @@ bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size)
     return rc == Z_STREAM_END;
 }
 
+Bytes Deflate(const Bytes& in)
+{
+    uLongf n = compressBound(static_cast<uLong>(in.size()));
+    Bytes out(n);
+    if (compress2(out.data(), &n, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(n);
+    return out;
+}
+
 } // namespace frametide

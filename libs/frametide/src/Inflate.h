@@ -17,4 +17,8 @@ bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::
 // False for a damaged stream.
 bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size);
 
+// The zlib stream of `in` at zlib's default level, as a frame stores it compressed; empty when
+// zlib fails.
+Bytes Deflate(const Bytes& in);
+
 } // namespace frametide

@@ -23,7 +23,8 @@ struct OldFrame {
     bool encrypted = false;
     std::uint8_t encryptionMethod = 0;
     bool compressed = false;          // the data is still deflated: the frame is encrypted or left unread
-    bool unread = false;              // compressed past the bounds, or without a data length indicator
+    bool unread = false;              // compressed past the bounds, without a data length indicator or with
+                                      // a wrong one, or unsynchronised past the bound of one frame
     std::uint32_t dataLength = 0;     // the size a compressed frame inflates to
     Bytes data;
     Bytes packed;                     // a frame that was inflated: its data as stored, deflated
@@ -168,7 +169,8 @@ private:
             hasLength = true;
             k += 4;
         }
-        f.data = ((format & 0x02) || tagUnsync) ? Resynchronise(body + k, size - k) : Bytes(body + k, body + size);
+        const bool unsync = (format & 0x02) || tagUnsync;
+        f.data = unsync ? Resynchronise(body + k, size - k) : Bytes(body + k, body + size);
         if (format & 0x08) {
             f.compressed = true;
             if (f.encrypted)
@@ -177,21 +179,28 @@ private:
             if (length > 0 && length <= framebounds::kMaxDecodedFrame && length <= tagBudget) {
                 tagBudget -= length;
                 Bytes plain;
-                if (!Inflate(f.data.data(), f.data.size(), f.dataLength, f.dataLength, plain))
-                    Damaged(file, source, "the compressed frame " + id + " does not inflate");
-                f.packed.swap(f.data);
-                f.data.swap(plain);
-                f.compressed = false;
-                return f;
+                if (Inflate(f.data.data(), f.data.size(), f.dataLength, f.dataLength, plain)) {
+                    f.packed.swap(f.data);
+                    f.data.swap(plain);
+                    f.compressed = false;
+                    return f;
+                }
+                // A data length that is not what the data inflates to: left unread, as the
+                // scan leaves it out, and kept with the size it has.
+                hasLength = false;
             }
             f.unread = true;
-            if (length <= 0) {
+            if (!hasLength) {
                 // Version 2.3 gives the size it inflates to: counted without keeping the output.
                 std::uint64_t n = 0;
                 if (!InflatedSize(f.data.data(), f.data.size(), n) || n == 0 || n > 0xFFFFFFFFu)
                     Damaged(file, source, "the compressed frame " + id + " does not inflate");
                 f.dataLength = static_cast<std::uint32_t>(n);
             }
+        } else if (unsync && !f.encrypted && static_cast<std::int64_t>(f.data.size()) > framebounds::kMaxDecodedFrame) {
+            // Past what the scan decodes of one frame: it has no value there. Version 2.3 holds
+            // it plain.
+            f.unread = true;
         }
         return f;
     }
@@ -223,6 +232,18 @@ Bytes Utf16(const std::uint8_t* p, std::size_t n, std::uint8_t encoding)
 
 void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
+// A body whose texts all follow `head`: ISO-8859-1 where every character fits, else UTF-16 with
+// byte-order marks.
+Bytes Reencoded(const Bytes& head, const std::uint8_t* p, std::size_t n, std::uint8_t encoding)
+{
+    const std::string text = DecodeText(p, n, encoding);
+    const std::uint8_t enc = FitsLatin1(text) ? kLatin1 : kUtf16Bom;
+    Bytes out{enc};
+    Append(out, head);
+    Append(out, EncodeText(text, enc));
+    return out;
+}
+
 // The length of a string of the encoding at p, its terminator included (or to the end).
 std::size_t WithTerminator(const std::uint8_t* p, std::size_t n, std::uint8_t encoding)
 {
@@ -247,12 +268,11 @@ Bytes ToVersion23Text(const std::string& id, const Bytes& body)
     std::size_t n = body.size() - 1;
     Bytes out{kUtf16Bom};
     if (id[0] == 'T' || id == "IPLS") {
-        Append(out, Utf16(p, n, enc));
+        return Reencoded({}, p, n, enc);
     } else if (id == "COMM" || id == "USLT") {
         if (n < 3)
             return body;
-        out.insert(out.end(), p, p + 3);
-        Append(out, Utf16(p + 3, n - 3, enc));
+        return Reencoded(Bytes(p, p + 3), p + 3, n - 3, enc);
     } else if (id == "WXXX") {
         const std::size_t desc = WithTerminator(p, n, enc);
         Append(out, Utf16(p, desc, enc));
@@ -366,15 +386,22 @@ public:
     {
         const std::size_t before = result.frames.size();
         Convert(old);
-        // A frame that was inflated and comes out as it was keeps its data as stored, deflated.
+        // Unsynchronised past the bound: converted, and still without a value for the scan.
+        if (old.unread && !old.compressed)
+            for (std::size_t i = before; i < result.frames.size(); ++i)
+                result.frames[i].unread = true;
+        // A frame that was inflated stays compressed: as stored where it comes out as it was,
+        // else its version 2.3 form compressed anew.
         if (!old.packed.empty() && result.frames.size() == before + 1) {
             V23Frame& f = result.frames.back();
-            if (f.id == old.id && f.body == old.data) {
-                f.flags[1] = 0x80;
+            const bool asStored = f.id == old.id && f.body == old.data;
+            Bytes packed = asStored ? Bytes() : Deflate(f.body);
+            if (asStored || !packed.empty()) {
                 std::uint8_t size[4];
-                ToBigEndian32(static_cast<std::uint32_t>(old.data.size()), size);
+                ToBigEndian32(static_cast<std::uint32_t>(f.body.size()), size);
+                f.flags[1] = 0x80;
                 f.body.assign(size, size + 4);
-                Append(f.body, old.packed);
+                Append(f.body, asStored ? old.packed : packed);
             }
         }
     }
@@ -383,7 +410,7 @@ private:
     void Convert(const OldFrame& old)
     {
         const std::uint8_t status = StatusFlags23(old.statusFlags);
-        if (old.encrypted || old.unread) {
+        if (old.encrypted || (old.unread && old.compressed)) {
             // Kept as stored: the version 2.3 additions are the decompressed size, then the method.
             V23Frame f;
             f.id = old.id;
@@ -436,7 +463,7 @@ private:
                 std::string joined = texts[0];
                 for (std::size_t i = 1; i < texts.size(); ++i)
                     joined += "/" + texts[i];
-                const std::uint8_t enc = old.data[0] == kLatin1 && FitsLatin1(joined) ? kLatin1 : kUtf16Bom;
+                const std::uint8_t enc = FitsLatin1(joined) ? kLatin1 : kUtf16Bom;
                 Bytes body{enc};
                 Append(body, EncodeText(joined, enc));
                 Add(old.id, body, status);
@@ -477,8 +504,11 @@ ConvertedTag ConvertOldTag(std::uint8_t majorVersion, std::uint8_t tagFlags, con
         for (const OldFrame& f : V22Reader::Read(tagFlags, data, file, source))
             mapper.AddV22(f);
     } else if (majorVersion == 4) {
-        for (const OldFrame& f : V24Reader::Read(tagFlags, data, file, source))
+        // Each frame's inflated data goes once it is converted.
+        for (OldFrame& f : V24Reader::Read(tagFlags, data, file, source)) {
             mapper.AddV24(f);
+            Bytes().swap(f.data);
+        }
     }
     return mapper.Finish();
 }

@@ -7,13 +7,16 @@
 // The mapping: version 2.2 IDs by the ID3 table (PIC becomes APIC, "JPG" becomes "image/jpeg",
 // IDs without a version 2.3 form are dropped and counted); TDRC becomes TYER, TDAT and TIME;
 // TDOR becomes TORY; TIPL and TMCL become one IPLS; several values of a text frame are joined by
-// "/"; UTF-8 and UTF-16BE texts become UTF-16 with
-// a byte-order mark; unsynchronisation, data length indicators and grouping are undone; frames
-// without a version 2.3 form keep their ID; frames of size 0 are dropped. A compressed frame stays
+// "/"; UTF-8 and UTF-16BE texts become ISO-8859-1 where they fit, else UTF-16 with a byte-order
+// mark; unsynchronisation, data length indicators and grouping are undone; frames without a
+// version 2.3 form keep their ID; frames of size 0 are dropped. A compressed frame stays
 // compressed: it is inflated only while it stays within framebounds' bounds of one frame and of
-// the tag, and where its version 2.3 form is its data as it was, it keeps its data as stored with
-// its data length as the version 2.3 decompressed size; past the bounds, or without a data length
-// indicator, it is left unread and kept as stored, its size counted.
+// the tag; where its version 2.3 form is its data as it was, it keeps its data as stored with its
+// data length as the version 2.3 decompressed size, else its version 2.3 form is compressed anew.
+// Past the bounds, without a data length indicator or with one that is not what it inflates to,
+// it is left unread and kept as stored, its size counted. A frame whose unsynchronisation undone
+// is past the bound of one frame is converted, and marked unread like those (the scan leaves it
+// out).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +29,8 @@ struct V23Frame {
     std::string id;
     std::uint8_t flags[2] = {0, 0};
     Bytes body;
-    bool unread = false; // kept as stored: encrypted, or compressed and left unread
+    bool unread = false; // the scan gives it no value: encrypted, compressed and left unread, or
+                         // unsynchronised past the bound
 };
 
 struct ConvertedTag {

@@ -212,6 +212,13 @@ FrameResult ID3V24FrameReader::ReadFrameFromFile(ByteSource& file, int64_t posit
     if (!file.Read(at, size - additions, f.data_))
         return r;
     r.accepted = ProcessFlags(f, tagUnsync, (f.formatFlags_ & 0x01) != 0, dataLength) || f.encrypted_;
+    if (!r.accepted && (f.formatFlags_ & 0x08)) {
+        // Its data length is not what it inflates to (or it does not inflate): it has no value,
+        // and the frames after it are read.
+        f.data_.clear();
+        r.dropped = true;
+        return r;
+    }
     if (r.accepted && !f.encrypted_ && unsync && static_cast<int64_t>(f.data_.size()) > framebounds::kMaxDecodedFrame) {
         f.data_.clear();
         r.accepted = false;

@@ -12,7 +12,8 @@ struct FrameResult {
     bool empty = false;       // a frame header declaring size 0: nothing to read, skipped
     // A text or comment frame whose decoded data would exceed framebounds::kMaxDecodedFrame or
     // what is left of its tag's framebounds::kMaxDecodedTag, or a version 2.4 one compressed
-    // without a data length indicator: left out, and the frames after it are read.
+    // without a data length indicator, or with one that is not what it inflates to: left out,
+    // and the frames after it are read.
     bool dropped = false;
 };
 

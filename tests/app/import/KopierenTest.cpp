@@ -103,6 +103,9 @@ TEST_F(Kopie, SelectionOrderNamesAndTheManifest)
     EXPECT_EQ(Inhalt(), (QStringList{".quilvaren-kopien", "001_ACDC [Who Live].mp3", "002_Zwei @2 @3 [].mp3",
                                      "003_ACDC [Who Live].mp3"}));
     EXPECT_EQ(Lies(ziel / ".quilvaren-kopien"), "001_ACDC [Who Live].mp3\n002_Zwei @2 @3 [].mp3\n003_ACDC [Who Live].mp3\n");
+    // The copies are the files byte for byte: no tag is written into a copy for a CD.
+    EXPECT_EQ(Lies(ziel / "001_ACDC [Who Live].mp3"), Lies((dir.path / "musik" / "a.mp3").string()));
+    EXPECT_EQ(Lies(ziel / "002_Zwei @2 @3 [].mp3"), "OggS-Daten");
 }
 
 TEST_F(Kopie, ClearingKeepsForeignFilesAndRefusesALibrary)

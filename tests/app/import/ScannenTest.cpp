@@ -6,6 +6,7 @@
 #include "planning/clsAuswahlBerechnen.h"
 #include "planning/clsTitelPlanungPlaylist.h"
 #include "support/OhneDac.h"
+#include "support/Speicherspielraum.h"
 #include "support/TempDir.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
@@ -401,9 +402,9 @@ TEST_F(Scannen, Version24GenreListsGiveOneGenre)
 
 // A version 2.3 tag of 240 compressed comments of 1 MB each and 20 MB of compressed private data
 // (some 350 KB stored): the scan takes the title and the first comment at no more memory than
-// the stored tag, the bound of what one tag may inflate (16 MB) and 112 MB, room for an allocator
-// that keeps freed blocks a while (the address sanitizer's does). Inflating the whole tag would
-// cost 260 MB.
+// the stored tag, the bound of what one tag may inflate (16 MB) and 32 MB (more only under the
+// address sanitizer, whose quarantine keeps freed blocks). Inflating the whole tag would cost
+// 260 MB.
 TEST_F(Scannen, ManyCompressedFramesCostNoMoreThanTheTagBound)
 {
     const std::string pfad = (musik / "viele.mp3").string();
@@ -423,7 +424,7 @@ TEST_F(Scannen, ManyCompressedFramesCostNoMoreThanTheTagBound)
                             zeile["TagKommentar"].AsText().size() >= (1u << 20) - 16 &&
                             Zahl("SELECT COUNT(*) FROM tblInterpreten WHERE Interpret = 'Band'") == 1;
             std::fprintf(stderr, "row %d, %ld KB more\n", ok, mehrKB);
-            std::_Exit(ok && mehrKB < (16 << 10) + (112 << 10) + 400 ? 0 : 1);
+            std::_Exit(ok && mehrKB < (16 << 10) + testsupport::kSpeicherspielraumKB + 400 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -350,23 +350,37 @@ TEST_F(TagSchreiben, MissingForeignAndReadOnlyFiles)
     const std::string nurLesen = Mp3("nurlesen.mp3");
     ::chmod(nurLesen.c_str(), 0444);
     const std::string gross = Mp3("GROSS.Mp3");
-    const std::string ogg = (dir.path / "musik" / "x.ogg").string();
-    std::ofstream(ogg) << "OggS";
+    // Ogg, WAV and WMA files are never written, not even one that begins with an ID3v2 tag.
+    const std::string vorlage = Mp3("vorlage.mp3");
+    {
+        frametide::clsID3v2 alt;
+        alt.SetFrameValue(frametide::eTitle, "alt");
+        alt.WriteTag(vorlage);
+    }
+    QVector<qint64> fremde;
+    std::map<std::string, std::string> inhalt;
+    for (const char* name : {"x.ogg", "x.wav", "x.WMA"}) {
+        const std::string pfad = (dir.path / "musik" / name).string();
+        inhalt[pfad] = Lies(vorlage);
+        std::ofstream(pfad, std::ios::binary) << inhalt[pfad];
+        fremde << Voll(pfad);
+    }
     const qint64 r = Voll(nurLesen);
     const qint64 g = Voll(gross);
-    const qint64 o = Voll(ogg);
     const qint64 m = Voll((dir.path / "musik" / "fehlt.mp3").string());
     clsTagAktionen schreiber;
-    schreiber.TagDGSels({r, g, o, m, 999999});
+    schreiber.TagDGSels({r, g, fremde[0], fremde[1], fremde[2], m, 999999});
     EXPECT_EQ(schreiber.Ergebnis().geschrieben, 2);
-    EXPECT_EQ(schreiber.Ergebnis().uebersprungen, 3);
-    EXPECT_EQ(schreiber.Ergebnis().gruende.size(), 2);
+    EXPECT_EQ(schreiber.Ergebnis().uebersprungen, 5);
+    EXPECT_EQ(schreiber.Ergebnis().gruende.size(), 4);
+    for (const auto& [pfad, bytes] : inhalt)
+        EXPECT_EQ(Lies(pfad), bytes) << pfad;
+    for (qint64 f : fremde)
+        EXPECT_EQ(Wert(f, "GeändertVon").AsText(), "alt");
     struct stat st {};
     ASSERT_EQ(::stat(nurLesen.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(Lies(nurLesen).compare(0, 3, "ID3"), 0);
-    EXPECT_EQ(Lies(ogg), "OggS");
-    EXPECT_EQ(Wert(o, "GeändertVon").AsText(), "alt");
     EXPECT_EQ(Wert(g, "GeändertVon").AsText(), "Quilvaren");
 }
 

@@ -13,6 +13,7 @@
 
 #include "TagFixtures.h"
 #include "frametide/Frametide.h"
+#include "support/Speicherspielraum.h"
 
 using namespace frametide;
 using namespace tagfixtures;
@@ -21,9 +22,8 @@ namespace {
 
 const std::string kScript = std::string(QUILVAREN_TEST_DATA_DIR) + "/stored_frames.py";
 constexpr long kTagBoundKB = 16 << 10;
-// Room for the rest of the rewrite and for an allocator that keeps freed blocks a while (the
-// address sanitizer's does): a tag inflated whole costs hundreds of MB more than the bound.
-constexpr long kSlackKB = 112 << 10;
+// Room for the rest of the rewrite: a tag inflated whole costs hundreds of MB more than the bound.
+constexpr long kSlackKB = testsupport::kSpeicherspielraumKB;
 
 std::string RunScript(const std::string& command)
 {
@@ -70,7 +70,7 @@ std::uint64_t StoredTagSize(const std::string& file)
 }
 
 // ReadTag, the change, WriteTag, in a child whose peak memory may grow by the stored tag, the
-// bound of what one tag may inflate, and 112 MB. The exact figures are the tag writing benchmark's.
+// bound of what one tag may inflate, and 32 MB (more under the address sanitizer). The exact figures are the tag writing benchmark's.
 void RewriteWithinMemory(const std::string& file, const std::function<void(clsID3v2&)>& change)
 {
     const long limitKB = long(StoredTagSize(file) / 1024) + kTagBoundKB + kSlackKB;
@@ -178,4 +178,64 @@ TEST(KeptFrames, AnUnreadFrameKeepsItsBytes)
     std::sort(after.mutagen.begin(), after.mutagen.end());
     EXPECT_EQ(after.mutagen, (std::vector<std::string>{"TIT2 20971520", "TPE1 Other"}));
     EXPECT_LT(SizeOf(file), 64u << 10);
+}
+
+// The mutagen texts of each frame (their SHA-1).
+std::vector<std::string> Texts(const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " texts '" + file + "'"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Version 2.4 text frames that version 2.3 cannot hold as stored (UTF-8, several values) are
+// re-encoded and, when they were stored compressed, written compressed: 15 frames of 1 MiB each
+// when inflated (inside both bounds) cost no more than the bound, the file grows by no more than
+// the re-encoded frames compressed, and mutagen reads the same texts.
+TEST(KeptFrames, Version24TextsReencodedForVersion23StayCompressed)
+{
+    for (const char* mode : {"make-v24-utf8", "make-v24-latin1"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const std::string file = (dir / "texts.mp3").string();
+        RunScript("/usr/bin/python3 " + kScript + " " + mode + " '" + file + "'");
+        const std::vector<std::string> before = Texts(file);
+        ASSERT_EQ(before.size(), 15u);
+        const std::uint64_t sizeBefore = SizeOf(file);
+        const long grown = std::stol(RunScript("/usr/bin/python3 " + kScript + " growth '" + file + "'"));
+
+        RewriteWithinMemory(file, [](clsID3v2& tag) { tag.SetFrameValue(eQuilvaren, "1.0~Vorrang;Vorrang;9"); });
+
+        const Frames after = Walk(file);
+        ASSERT_EQ(after.stored.size(), 16u);
+        for (const std::string& frame : after.stored)
+            if (frame.rfind("XZQX", 0) != 0)
+                EXPECT_EQ(frame.substr(4, 3), " c ") << frame;
+        std::vector<std::string> texts = Texts(file);
+        texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& l) { return l.rfind("XZQX", 0) == 0; }),
+                    texts.end());
+        EXPECT_EQ(texts, before);
+        // The ratings frame: 10 bytes of header, 22 of text; the padding below 257.
+        EXPECT_LE(SizeOf(file), std::uint64_t(std::int64_t(sizeBefore) + grown) + 32 + 257);
+    }
+}
+
+// A version 2.4 title of 1.5 MB with frame unsynchronisation, past what one frame may decode to:
+// the rewrite keeps its text, as a plain version 2.3 frame, within the memory bound.
+TEST(KeptFrames, AnUnsynchronisedTitlePastTheBoundKeepsItsText)
+{
+    TempDir dir;
+    const std::string file = (dir / "unsync.mp3").string();
+    RunScript("/usr/bin/python3 " + kScript + " make-v24-unsync '" + file + "'");
+    const std::vector<std::string> before = Texts(file);
+    ASSERT_EQ(before.size(), 2u);
+    const std::uint64_t sizeBefore = SizeOf(file);
+
+    RewriteWithinMemory(file, [](clsID3v2& tag) { tag.SetFrameValue(eArtist, "Band"); });
+
+    EXPECT_EQ(Texts(file), before);
+    EXPECT_LE(SizeOf(file), sizeBefore + 257);
 }

@@ -232,14 +232,15 @@ TEST_F(TagFile, AVersion24TagIsConvertedNotLost)
     WrittenTag w(path);
     ASSERT_TRUE(w.tag);
     EXPECT_EQ(w.Count("TPE1"), 1);
-    EXPECT_EQ(w.Body("TIT2"), Bytes({1, 0xFF, 0xFE, 'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0}));
+    // UTF-8 texts become ISO-8859-1 where they fit.
+    EXPECT_EQ(w.Body("TIT2"), Bytes({0, 'G', 'r', 0xFC, 0xDF, 'e'}));
     EXPECT_EQ(w.Body("TYER"), Bytes({0, '2', '0', '0', '4'}));
     EXPECT_EQ(w.tag->GetText("TDAT"), "0605");
     EXPECT_EQ(w.tag->GetText("TIME"), "1020");
     EXPECT_EQ(w.tag->GetText("TORY"), "1999");
     EXPECT_EQ(w.Body("IPLS"), Concat({{0}, FromText("producer\0P\0mix\0M\0guitar\0G"s)}));
     EXPECT_EQ(w.Body("APIC"), picture);
-    EXPECT_EQ(w.Body("TXXX"), Concat({{1}, Utf16("key"), {0, 0}, Utf16("value")}));
+    EXPECT_EQ(w.Body("TXXX"), Concat({{0}, FromText("key\0value"s)}));
     EXPECT_EQ(w.tag->GetText("TSOP"), "Sort");
     EXPECT_EQ(w.Body("PRIV"), Bytes({'o', 'w', 'n', 0, 0xFF, 0xE0, 5}));
     for (const char* gone : {"TDRC", "TDOR", "TIPL", "TMCL", "TLEN"})
@@ -286,7 +287,7 @@ TEST_F(TagFile, MultipleValuesAndTheOldDateOnWrite)
         ASSERT_TRUE(w.tag);
         EXPECT_EQ(w.Body("TIT2"), Latin1Text("Single"));
         if (&c.tag == &v24) {
-            EXPECT_EQ(w.Body("TPE1"), Concat({{1}, Utf16("One/Two")}));
+            EXPECT_EQ(w.Body("TPE1"), Concat({{0}, FromText("One/Two")}));
             EXPECT_EQ(w.Body("TCOM"), Concat({{0}, FromText("A/B")}));
         }
         for (const char* id : {"TDAT", "TIME", "TRDA"})

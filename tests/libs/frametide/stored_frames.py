@@ -10,6 +10,20 @@ stored and as mutagen reads it.
                                      compressed private data
   stored_frames.py make-v24-title FILE
                                      version 2.4: a compressed title of 20 MB, a plain artist
+  stored_frames.py make-v24-utf8 FILE
+                                     version 2.4: 15 text frames compressed with their data
+                                     length, 1 MiB of UTF-8 (ASCII) text each when inflated
+  stored_frames.py make-v24-latin1 FILE
+                                     the same with Latin-1 values separated by NUL
+  stored_frames.py make-v24-unsync FILE
+                                     version 2.4: a title of 1.5 MB with frame unsynchronisation
+                                     (past what one frame may decode to), a plain artist
+  stored_frames.py growth FILE       what the compressed text frames of a version 2.4 file grow by
+                                     when each is re-encoded for version 2.3 (values joined by
+                                     "/", Latin-1 where the text fits, else UTF-16) and
+                                     compressed again with zlib's default level, in bytes
+  stored_frames.py texts FILE        one line per frame as mutagen reads it: its key and the SHA-1
+                                     of its text (or data)
   stored_frames.py frames FILE       the tag's frames as stored, walked by hand, one line each:
                                      ID, "c" for compressed or "-", the declared size (version 2.3)
                                      or data length indicator (version 2.4) or "-", the SHA-1 and
@@ -92,6 +106,72 @@ def make_v24_title(path: str) -> None:
     open(path, "wb").write(tag(4, frames) + AUDIO)
 
 
+TEXT_IDS = ["TIT1", "TIT2", "TIT3", "TPE1", "TPE2", "TPE3", "TPE4", "TALB", "TCOM", "TEXT", "TOLY",
+            "TOPE", "TPUB", "TCOP", "TSRC"]
+MIB = 1 << 20
+
+
+def make_v24_texts(path: str, latin1: bool) -> None:
+    frames = b""
+    for i, fid in enumerate(TEXT_IDS):
+        if latin1:
+            values = b"\x00".join(b"Wert %d von %s" % (k % 10, fid.encode()) for k in range(MIB // 8))
+            data = b"\x00" + values[:MIB - 1]
+        else:
+            data = b"\x03" + (b"Text of frame %02d. " % i * MIB)[:MIB - 1]
+        frames += packed24(fid, data)
+    open(path, "wb").write(tag(4, frames) + AUDIO)
+
+
+def unsynchronise(b: bytes) -> bytes:
+    out = bytearray()
+    for i, c in enumerate(b):
+        out.append(c)
+        if c == 0xFF and (i + 1 == len(b) or b[i + 1] >= 0xE0 or b[i + 1] == 0):
+            out.append(0)
+    return bytes(out)
+
+
+def make_v24_unsync(path: str) -> None:
+    text = ("Tanz \u00ff\u00e4 " * 200000)[: 3 * (1 << 19)].encode("latin-1")
+    frames = frame24("TIT2", unsynchronise(b"\x00" + text), 0x02)
+    frames += frame24("TPE1", b"\x03Band")
+    open(path, "wb").write(tag(4, frames) + AUDIO)
+
+
+def growth(path: str) -> None:
+    data = open(path, "rb").read()
+    assert data[3] == 4 and data[5] == 0
+    end = 10 + unsyncsafe(data[6:10])
+    pos, grown = 10, 0
+    while pos + 10 <= end and data[pos] != 0:
+        size = unsyncsafe(data[pos + 4:pos + 8])
+        fmt = data[pos + 9]
+        body = data[pos + 10:pos + 10 + size]
+        pos += 10 + size
+        if fmt != 0x09:
+            continue
+        plain = zlib.decompress(body[4:])
+        enc, raw = plain[0], plain[1:]
+        text = raw.decode("utf-8" if enc == 3 else "latin-1")
+        values = text.split("\x00")
+        while len(values) > 1 and values[-1] == "":
+            values.pop()
+        joined = "/".join(values)
+        try:
+            again = b"\x00" + joined.encode("latin-1")
+        except UnicodeEncodeError:
+            again = b"\x01" + joined.encode("utf-16")
+        grown += 4 + len(zlib.compress(again)) - size
+    print(grown)
+
+
+def texts(path: str) -> None:
+    for key, f in ID3(path, translate=False).items():
+        payload = f.data if hasattr(f, "data") else "/".join(str(t) for t in f.text).encode()
+        print(key, hashlib.sha1(payload).hexdigest())
+
+
 def stored(path: str) -> None:
     data = open(path, "rb").read()
     assert data[:3] == b"ID3", "no ID3v2 tag"
@@ -135,7 +215,9 @@ def main() -> int:
         print(__doc__)
         return 2
     mode, path = sys.argv[1], sys.argv[2]
-    {"make-v23": make_v23, "make-v24": make_v24, "make-v24-title": make_v24_title, "frames": stored}[mode](path)
+    {"make-v23": make_v23, "make-v24": make_v24, "make-v24-title": make_v24_title,
+     "make-v24-utf8": lambda p: make_v24_texts(p, False), "make-v24-latin1": lambda p: make_v24_texts(p, True),
+     "make-v24-unsync": make_v24_unsync, "growth": growth, "texts": texts, "frames": stored}[mode](path)
     return 0
 
 

@@ -110,7 +110,8 @@ public:
 
     // True when the first frame with that ID in the file's tag, as the last ReadTag found it (of
     // version 2.2, 2.3 or 2.4), holds a value that was left unread: compressed past the bounds
-    // or without its data length, or encrypted. A rewrite keeps such a frame as stored unless
+    // or without its data length or with a wrong one, encrypted, or (version 2.4) unsynchronised
+    // past the bound of one frame. A rewrite keeps such a frame as stored unless
     // SetFrameValue gives that ID a value. Error 108 for a value outside 1 to 13.
     bool IsFrameUnread(eID3FrameIDs a_eFrameID) const;
 

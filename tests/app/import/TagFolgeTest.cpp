@@ -1,0 +1,272 @@
+// Tags written again and again: a file with frames the scan left unread is scanned, then the user
+// changes titles through the roads that end in "Song-Tags schreiben" (a rating change, a bulk
+// interpreter change, a change in the title editor, a search and replace) and the tags are written
+// after each, with a rescan between the writes. After every write mutagen reads, for every field
+// the user did not change, the text the file held before the first write, and for every field the
+// user changed, the user's value; a scan of the written file stores what the title's row holds.
+// The files are built by hand (kept_tags.py) and checked by mutagen before and after.
+#include "import/clsScannen.h"
+#include "import/clsTagAktionen.h"
+
+#include "DateiAktionenFixture.h"
+#include "grids/Bewertungsaenderung.h"
+#include "grids/LookupService.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+
+using namespace einlesen;
+using testsupport::DateiAktionen;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Felder = std::map<std::string, std::string>;
+using Art = grids::LookupService::Art;
+
+const std::string kSkript = std::string(QUILVAREN_SOURCE_DIR) + "/tests/app/import/kept_tags.py";
+
+std::string Lauf(const std::string& befehl)
+{
+    std::string out;
+    FILE* p = ::popen(befehl.c_str(), "r");
+    char puffer[4096];
+    while (p && std::fgets(puffer, sizeof puffer, p))
+        out += puffer;
+    EXPECT_TRUE(p && ::pclose(p) == 0) << befehl << " (the files need python3-mutagen)";
+    return out;
+}
+
+// The ID3v1 block's texts of the files that have one: each fills its 30 bytes.
+const std::string kV1Titel = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+const std::string kV1Interpret = "ZYXWVUTSRQPONMLKJIHGFEDCBA9876";
+const std::string kV1Album = "abcdefghijklmnopqrstuvwxyz4567";
+const std::string kV1Kommentar = "Comment that is thirty chars!!";
+
+} // namespace
+
+class TagFolge : public DateiAktionen {
+protected:
+    std::string Datei(const std::string& art, const std::string& name)
+    {
+        const std::string pfad = (dir.path / "musik" / name).string();
+        Lauf("/usr/bin/python3 '" + kSkript + "' make " + art + " '" + pfad + "'");
+        return pfad;
+    }
+
+    // What mutagen reads: TIT2, TPE1, TALB, TDRC, COMM and the version.
+    static Felder Mutagen(const std::string& pfad)
+    {
+        Felder f;
+        std::istringstream in(Lauf("/usr/bin/python3 '" + kSkript + "' read '" + pfad + "'"));
+        for (std::string zeile; std::getline(in, zeile);) {
+            const std::size_t blank = zeile.find(' ');
+            f[zeile.substr(0, blank)] = blank == std::string::npos ? std::string() : zeile.substr(blank + 1);
+        }
+        return f;
+    }
+
+    qint64 Scanne(const std::string& pfad)
+    {
+        clsScannen scan(DB().TitelDB);
+        scan.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, true);
+        const jet::Recordset rs =
+            DB().TitelDB.OpenRecordset("SELECT TitelID FROM tblTitel WHERE VollerPfad = ?", {jet::Value(pfad)});
+        return rs.Eof() ? 0 : rs.GetValue("TitelID").AsInt();
+    }
+
+    // The fields a scan stores, of the title's row.
+    Felder Zeile(qint64 id)
+    {
+        const jet::Recordset rs = DB().TitelDB.OpenRecordset(
+            "SELECT TagTitel, Interpret, AlbumName, TagJahr, TagKommentar FROM tblTitel "
+            "LEFT JOIN tblInterpreten ON tblInterpreten.InterpretID = tblTitel.InterpretID "
+            "LEFT JOIN tblAlben ON tblAlben.AlbumID = tblTitel.AlbumID WHERE TitelID = ?",
+            {static_cast<long long>(id)});
+        Felder f;
+        for (const char* feld : {"TagTitel", "Interpret", "AlbumName", "TagJahr", "TagKommentar"}) {
+            const jet::Value v = rs.GetValue(feld);
+            f[feld] = v.IsNull() ? std::string() : v.AsText();
+        }
+        return f;
+    }
+
+    // What a scan makes of the file now: a copy under the same name in another folder is scanned
+    // as a new title, and that title is removed again.
+    Felder FrischerScan(const std::string& pfad)
+    {
+        const fs::path kopie = dir.path / "nochmal" / fs::path(pfad).filename();
+        fs::create_directories(kopie.parent_path());
+        fs::copy_file(pfad, kopie, fs::copy_options::overwrite_existing);
+        const qint64 id = Scanne(kopie.string());
+        Felder f = Zeile(id);
+        DB().TitelDB.Execute("DELETE FROM tblTitel WHERE TitelID = ?", {static_cast<long long>(id)});
+        return f;
+    }
+
+    void Schreibe(qint64 id)
+    {
+        clsTagAktionen schreiber;
+        schreiber.TagDGSels({id});
+        EXPECT_EQ(schreiber.Ergebnis().geschrieben, 1) << schreiber.Ergebnis().gruende.join('\n').toStdString();
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+        fehler.clear();
+    }
+
+    // The roads, each as it changes the row.
+    void Bewertung(qint64 id, int wert)
+    {
+        grids::Bewertungswerte w;
+        w.wert[0] = wert;
+        grids::SchreibeBewertungen(DB().TitelDB, {id}, w, basGlobal::JetztAlsText(), basGlobal::DBBenutzer);
+    }
+    void Setze(qint64 id, const std::string& spalte, const jet::Value& wert)
+    {
+        DB().TitelDB.Execute("UPDATE tblTitel SET " + spalte + " = ?, \"GeändertAm\" = ?, \"GeändertVon\" = ? "
+                             "WHERE TitelID = ?",
+                             {wert, basGlobal::JetztAlsText().toStdString(), basGlobal::DBBenutzer.toStdString(),
+                              static_cast<long long>(id)});
+    }
+    // The bulk change and the editor's boxes of a lookup field: the entry found or added.
+    void Nachschlag(qint64 id, Art art, const std::string& text)
+    {
+        grids::LookupService dienst(DB().TitelDB);
+        Setze(id, grids::LookupService::TabelleVon(art).schluessel,
+              jet::Value(static_cast<long long>(dienst.FindeOderLege(art, text))));
+    }
+    // Search and replace in a lookup column: the title's text with the part replaced.
+    void Ersetze(qint64 id, Art art, const std::string& alt, const std::string& neu)
+    {
+        const char* feld = art == Art::Interpret ? "Interpret" : "AlbumName";
+        std::string text = Zeile(id)[feld];
+        const std::size_t an = text.find(alt);
+        ASSERT_NE(an, std::string::npos) << text;
+        Nachschlag(id, art, text.replace(an, alt.size(), neu));
+    }
+
+    static std::string Zusatz()
+    {
+        return (QStringLiteral(" [") + basGlobal::DBBenutzer + QStringLiteral(", ") +
+                QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral("]"))
+            .toStdString();
+    }
+
+    // Mutagen reads what is expected (a comment may carry the writer's own suffix), the rescan
+    // finds the file unchanged, and a scan of it stores what the row holds.
+    void Pruefe(const std::string& pfad, qint64 id, const Felder& erwartet, const std::string& schritt)
+    {
+        const Felder gelesen = Mutagen(pfad);
+        EXPECT_EQ(gelesen.at("version"), "2.3") << schritt;
+        for (const auto& [feld, text] : erwartet) {
+            const std::string ist = gelesen.at(feld);
+            if (feld == "COMM")
+                EXPECT_TRUE(ist == text || ist == text + Zusatz()) << schritt << ": COMM " << ist.substr(0, 80);
+            else
+                EXPECT_EQ(ist.substr(0, 80), text.substr(0, 80)) << schritt << ": " << feld;
+        }
+        clsScannen scan(DB().TitelDB);
+        scan.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, true);
+        EXPECT_EQ(scan.ScanZaehler()[3], 0) << schritt << ": the rescan finds the file changed";
+        const Felder zeile = Zeile(id);
+        const Felder scan2 = FrischerScan(pfad);
+        for (const char* feld : {"TagTitel", "Interpret", "AlbumName", "TagJahr"})
+            EXPECT_EQ(scan2.at(feld).substr(0, 80), zeile.at(feld).substr(0, 80))
+                << schritt << ": a scan of the file stores another " << feld;
+        const std::string k = scan2.at("TagKommentar");
+        EXPECT_TRUE(k == zeile.at("TagKommentar") || k == zeile.at("TagKommentar") + Zusatz())
+            << schritt << ": a scan of the file stores the comment " << k.substr(0, 80);
+    }
+
+    // The four roads with a write after each; `zuerst` (the user's own change of a field, and
+    // what mutagen then reads) goes with the first.
+    void Folge(const std::string& pfad, const std::function<void(qint64, Felder&)>& zuerst = {})
+    {
+        Felder erwartet;
+        for (const auto& [feld, text] : Mutagen(pfad))
+            if (feld != "version" && !text.empty())
+                erwartet[feld] = text;
+        const qint64 id = Scanne(pfad);
+        ASSERT_NE(id, 0);
+
+        if (zuerst)
+            zuerst(id, erwartet);
+        Bewertung(id, 9);
+        Schreibe(id);
+        Pruefe(pfad, id, erwartet, "after a rating change");
+
+        Nachschlag(id, Art::Interpret, "Neue Band");
+        erwartet["TPE1"] = "Neue Band";
+        Schreibe(id);
+        Pruefe(pfad, id, erwartet, "after a bulk interpreter change");
+
+        Setze(id, "TagJahr", jet::Value(std::string("2001")));
+        erwartet["TDRC"] = "2001";
+        Schreibe(id);
+        Pruefe(pfad, id, erwartet, "after the title editor's year");
+
+        Ersetze(id, Art::Interpret, "Band", "Gruppe");
+        erwartet["TPE1"] = "Neue Gruppe";
+        Schreibe(id);
+        Pruefe(pfad, id, erwartet, "after a search and replace");
+    }
+};
+
+// Version 2.4 frames the scan leaves out: a title and a comment compressed without their data
+// length, a title of 1.5 MB with frame unsynchronisation, a title whose data length is wrong.
+// The first write makes them readable; no later write replaces them with the scan's stand-in.
+TEST_F(TagFolge, FramesTheScanLeftOutKeepTheirTextsThroughEveryLaterWrite)
+{
+    for (const char* art : {"nodli", "unsync", "wrongdli"}) {
+        SCOPED_TRACE(art);
+        Folge(Datei(art, std::string("v24_") + art + "_title.mp3"));
+    }
+}
+
+// Version 2.2 holds no compressed frames: a title of 1.5 MB under the tag's unsynchronisation,
+// with an ID3v1 block of full fields, goes through the same writes.
+TEST_F(TagFolge, Version22FramesKeepTheirTextsThroughEveryLaterWrite)
+{
+    Folge(Datei("v22", "v22.mp3"));
+}
+
+// Title, interpreter, album and comment left unread (compressed past the bound) stand in the
+// database as the ID3v1 block gives them, 30 characters each. The user's value that begins with
+// such a text reaches the file, and stays there through the later writes.
+TEST_F(TagFolge, AnEditThatBeginsWithTheId3v1TextReachesTheFile)
+{
+    const std::string live = " (Live)";
+    struct Fall {
+        const char* name;
+        std::function<void(qint64)> aendere;
+        const char* feld;
+        std::string wert;
+    };
+    const std::vector<Fall> faelle = {
+        {"title in the title editor",
+         [&](qint64 id) { Setze(id, "TagTitel", jet::Value(kV1Titel + live)); }, "TIT2",
+         kV1Titel + live},
+        {"interpreter in the bulk change",
+         [&](qint64 id) { Nachschlag(id, Art::Interpret, kV1Interpret + live); }, "TPE1",
+         kV1Interpret + live},
+        {"album in search and replace",
+         [&](qint64 id) { Ersetze(id, Art::Album, kV1Album, kV1Album + live); }, "TALB",
+         kV1Album + live},
+        {"comment in the title editor",
+         [&](qint64 id) { Setze(id, "TagKommentar", jet::Value(kV1Kommentar + live)); }, "COMM",
+         kV1Kommentar + live},
+    };
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const std::string pfad = Datei("v1long", "v1long" + std::to_string(++n) + ".mp3");
+        Folge(pfad, [&](qint64 id, Felder& erwartet) {
+            fall.aendere(id);
+            erwartet[fall.feld] = fall.wert;
+        });
+    }
+}
