@@ -151,6 +151,8 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
     txtKommentar_->setObjectName(QStringLiteral("txtTitelFeld"));
     txtKommentar_->setProperty("ControlIndex", 5);
     txtKommentar_->setMaximumHeight(60);
+    // Tab moves on to the next field, as in every other field of the form.
+    txtKommentar_->setTabChangesFocus(true);
     raster->addWidget(beschriftung(24, "Info:"), zeile, 0);
     raster->addWidget(txtKommentar_, zeile++, 1, 1, 3);
     mapper_->addMapping(txtKommentar_, Kommentar, "plainText");
