@@ -127,7 +127,10 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
     for (int i = 1; i <= 3; ++i)
         connect(txtTitelFeld_[i], &QLineEdit::inputRejected, this, [] { Piep(); });
     connect(txtTitelFeld_[2], &QLineEdit::editingFinished, this, [this] {
-        txtTitelFeld_[2]->setText(grids::JahrVervollstaendigt(txtTitelFeld_[2]->text(), QDate::currentDate().year()));
+        // Only a year the user typed is completed: leaving a stored "76" or an empty year
+        // untouched changes nothing.
+        if (txtTitelFeld_[2]->isModified())
+            txtTitelFeld_[2]->setText(grids::JahrVervollstaendigt(txtTitelFeld_[2]->text(), QDate::currentDate().year()));
     });
 
     static const char* const kKombi[] = {"Interpret:", "Album:", "Komponist:", "Genre:"};
@@ -148,6 +151,8 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
     txtKommentar_->setObjectName(QStringLiteral("txtTitelFeld"));
     txtKommentar_->setProperty("ControlIndex", 5);
     txtKommentar_->setMaximumHeight(60);
+    // Tab moves on to the next field, as in every other field of the form.
+    txtKommentar_->setTabChangesFocus(true);
     raster->addWidget(beschriftung(24, "Info:"), zeile, 0);
     raster->addWidget(txtKommentar_, zeile++, 1, 1, 3);
     mapper_->addMapping(txtKommentar_, Kommentar, "plainText");
@@ -371,9 +376,13 @@ void frmTitelBearbeiten::Lade()
         modell_.setData(modell_.index(0, s), original_[s], Qt::EditRole);
     mapper_->setCurrentIndex(0);
     mapper_->revert();
-    // An unreadable rating leaves its slider as it was; remember what the slider shows.
-    for (int i = 0; i < 5; ++i)
-        original_[Vorrang + i] = sldBewertung_[i]->value();
+    // A change is what the user did to the fields, so the fields as loaded are the measure: some
+    // cannot show a stored value as it is (the comment shows CR LF and a lone CR as line breaks,
+    // a slider holds 0 to 10, an unreadable rating leaves its slider as it was). What the user
+    // leaves alone is then neither asked about nor written back.
+    mapper_->submit();
+    for (int s = 0; s < AnzahlSpalten; ++s)
+        original_[s] = modell_.data(modell_.index(0, s), Qt::EditRole);
 
     static const char* const kFest[] = {"TitelID", "Dateiname", "EingelesenAm", "GeändertAm", nullptr,
                                         "LetztesAbspiel", "ErzeugtDatum", "LetzteAenderung", "TitelGruppenID"};

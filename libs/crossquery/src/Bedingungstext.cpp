@@ -172,7 +172,44 @@ QString DatumZumSpeichern(const QString& wert)
     return datum->toString(mitZeit ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
 }
 
-QString DatumZumZeigen(const QString& gespeichert)
+namespace {
+
+// An old value with "/" read day first (as en_GB and fr_FR write it) and month first (en_US):
+// the reading whose date the stored condition names, when exactly one of two different ones is.
+std::optional<QDateTime> GemeintesDatum(const QString& gespeichert, const QStringList& genannt, bool* mitZeit)
+{
+    bool zeitT = false, zeitM = false;
+    const auto tagZuerst = LiesDatum(gespeichert, QLocale(QLocale::English, QLocale::UnitedKingdom), &zeitT);
+    const auto monatZuerst = LiesDatum(gespeichert, QLocale(QLocale::English, QLocale::UnitedStates), &zeitM);
+    if (!tagZuerst || !monatZuerst || *tagZuerst == *monatZuerst)
+        return std::nullopt;
+    const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const bool t = genannt.contains(tagZuerst->toString(form));
+    const bool m = genannt.contains(monatZuerst->toString(form));
+    if (t == m)
+        return std::nullopt;
+    *mitZeit = t ? zeitT : zeitM;
+    return t ? tagZuerst : monatZuerst;
+}
+
+} // namespace
+
+QStringList GenannteDaten(const QString& bedingung, const QString& feld, const QString& op)
+{
+    QStringList daten;
+    if (feld.isEmpty() || op.isEmpty())
+        return daten;
+    // The box writes " <feld> <op> #yyyy-MM-dd HH:mm:ss# "; a longer name that ends in this one
+    // ("tblTitel.LetztesAbspiel" for "LetztesAbspiel") is another field.
+    const QRegularExpression term(QStringLiteral(R"((?<![\w.\]])%1\s+%2\s+#(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})#)")
+                                      .arg(QRegularExpression::escape(feld), QRegularExpression::escape(op)),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    for (auto it = term.globalMatch(bedingung); it.hasNext();)
+        daten << it.next().captured(1);
+    return daten;
+}
+
+QString DatumZumZeigen(const QString& gespeichert, const QStringList& genannt)
 {
     static const QRegularExpression iso(QStringLiteral(R"(^\s*\d{4}-\d{1,2}-\d{1,2}(\s|$))"));
     const QLocale l;
@@ -188,6 +225,11 @@ QString DatumZumZeigen(const QString& gespeichert)
             datum = LiesDatum(gespeichert, QLocale(QLocale::German, QLocale::Germany), &mitZeit);
         else if (!datum && gespeichert.contains(QLatin1Char('/')))
             datum = LiesDatum(gespeichert, QLocale(QLocale::English, QLocale::UnitedStates), &mitZeit);
+        // "01/06/2004" is 1 June for the en_GB user who saved it and 6 January in en_US: the
+        // condition saved with it holds the date as it was meant.
+        if (gespeichert.contains(QLatin1Char('/')) && !genannt.isEmpty())
+            if (const auto gemeint = GemeintesDatum(gespeichert, genannt, &mitZeit))
+                datum = gemeint;
     }
     if (!datum)
         return gespeichert;

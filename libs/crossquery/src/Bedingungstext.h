@@ -35,8 +35,13 @@ std::optional<QDateTime> LiesDatum(const QString& wert, const QLocale& ort = QLo
 QString DatumZumSpeichern(const QString& wert);
 // A saved date value in the user's form (four-digit year). A value saved as typed is read in the
 // user's form first, else by its shape: with "." in the German form, with "/" in the English
-// interface's form (United States); one that reads as no date stays as it is.
-QString DatumZumZeigen(const QString& gespeichert);
+// interface's form (United States); one that reads as no date stays as it is. A value with "/"
+// that reads both day first and month first takes the order whose date is one of `genannt`, the
+// dates the search's stored condition compares this field with (see GenannteDaten).
+QString DatumZumZeigen(const QString& gespeichert, const QStringList& genannt = {});
+// The dates, as "yyyy-MM-dd HH:mm:ss", of the terms "<feld> <op> #date#" in a condition the
+// condition boxes wrote (a search's WHERE part), in the order they stand.
+QStringList GenannteDaten(const QString& bedingung, const QString& feld, const QString& op);
 
 // A quoted text literal: apostrophes doubled; for LIKE the wildcards * and ? become % and _.
 QString TextLiteral(const QString& wert, bool fuerLike);

@@ -94,14 +94,18 @@ QStringList SQLAbfrageTB::GibWerte() const
             QString::number(cmbUndOder_->currentIndex() < 0 ? 0 : cmbUndOder_->currentIndex())};
 }
 
-void SQLAbfrageTB::SetzeWerte(const QStringList& werte)
+void SQLAbfrageTB::SetzeWerte(const QStringList& werte, const QString& bedingung)
 {
     beschaeftigt_ = true;
     const int op = werte.value(0).trimmed().toInt();
     cmbOp_->setCurrentIndex(op >= 0 && op < cmbOp_->count() ? op : -1);
     merkOp_ = -1;
-    txtWert_->setText(OhneTrenner(feldArt_ == 7 ? DatumZumZeigen(werte.value(1)) : werte.value(1)));
-    merkWert_.clear();
+    txtWert_->setText(OhneTrenner(
+        feldArt_ == 7 ? DatumZumZeigen(werte.value(1), GenannteDaten(bedingung, feldname_, kOperatoren.value(op)))
+                      : werte.value(1)));
+    // The value as restored is no change: leaving it untouched reports nothing, also when the
+    // field refuses it.
+    merkWert_ = txtWert_->text();
     ZeigeGrund(Gut);
     const int uo = werte.value(2).trimmed().toInt();
     cmbUndOder_->setCurrentIndex(uo >= 0 && uo < cmbUndOder_->count() ? uo : 0);

@@ -24,10 +24,12 @@ public:
     // Operator index, value text, connector index (as texts, the form of a saved row). A date
     // column's value is given as "yyyy-MM-dd" (and " HH:mm:ss" when a time was typed).
     QStringList GibWerte() const;
-    // Restores the three values without an event; the next choice or commit counts as a change.
-    // An index outside its list selects nothing. A date column's value is shown in the user's
-    // form, so FeldArt is set first.
-    void SetzeWerte(const QStringList& werte);
+    // Restores the three values without an event; the next choice of an operator or connector
+    // counts as a change, a commit only when the value differs from the one restored. An index
+    // outside its list selects nothing. A date column's value is shown in the user's form, so
+    // FeldArt and Feldname are set first; `bedingung`, the condition saved with the value, tells
+    // which date an old value with "/" meant (DatumZumZeigen).
+    void SetzeWerte(const QStringList& werte, const QString& bedingung = {});
 
     QString text() const;
     void setText(const QString& text);          // no event

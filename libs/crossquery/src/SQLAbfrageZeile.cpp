@@ -72,7 +72,7 @@ QString SQLAbfrageZeile::GibZeilentext() const
     return gruppen.join(QLatin1Char('\r'));
 }
 
-bool SQLAbfrageZeile::SetzeAlleWerte(const QString& text)
+bool SQLAbfrageZeile::SetzeAlleWerte(const QString& text, const QString& bedingung)
 {
     const QStringList gruppen = text.split(QLatin1Char('\r'));
     bool ok = false;
@@ -85,18 +85,18 @@ bool SQLAbfrageZeile::SetzeAlleWerte(const QString& text)
     fwsp_->show();
     const int letzte = std::min<int>(gruppen.size() - 1, 3);
     for (int g = 1; g <= letzte; ++g)
-        SetzeBox(g - 1, gruppen.at(g).split(QLatin1Char('\t')), g == letzte, feld);
+        SetzeBox(g - 1, gruppen.at(g).split(QLatin1Char('\t')), g == letzte, feld, bedingung);
     return true;
 }
 
-void SQLAbfrageZeile::SetzeBox(int i, const QStringList& werte, bool letzte, int feld)
+void SQLAbfrageZeile::SetzeBox(int i, const QStringList& werte, bool letzte, int feld, const QString& bedingung)
 {
     SQLAbfrageTB* box = sqltb_[i];
     box->SetzeKeinUndOder(letzte || i == 2);
     box->init();
     box->SetzeFeldArt(suchFelder_[feld].typ);
     box->SetzeFeldname(suchFelder_[feld].spalte);
-    box->SetzeWerte(werte);
+    box->SetzeWerte(werte, bedingung);
     box->setVisible(werte.value(0).trimmed().toInt() != 0);
 }
 

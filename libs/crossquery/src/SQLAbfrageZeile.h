@@ -37,7 +37,8 @@ public:
     QString GibZeilentext() const;
     // Restores the row from its text without an event. False, with nothing changed, when the
     // text names a field the field table lacks; groups beyond the fourth are ignored.
-    bool SetzeAlleWerte(const QString& text);
+    // `bedingung`: the condition saved with the row, for the boxes' old date values.
+    bool SetzeAlleWerte(const QString& text, const QString& bedingung = {});
     void KopiereVonZeile(const SQLAbfrageZeile& andere);
     void SetzeUO(int wasdenn);
     int GibUO() const;
@@ -66,7 +67,7 @@ private:
     void OpGeklickt(int box, int wasdenn);
     void UndOderGeklickt(int box, int wasdenn);
     void PruefeZeilenSQL();
-    void SetzeBox(int i, const QStringList& werte, bool letzte, int feld);
+    void SetzeBox(int i, const QStringList& werte, bool letzte, int feld, const QString& bedingung);
 
     FeldWahlSpalte* fwsp_;
     std::array<SQLAbfrageTB*, 3> sqltb_;

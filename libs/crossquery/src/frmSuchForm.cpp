@@ -499,10 +499,13 @@ void frmSuchForm::FuelleZeilen(const QString& zustand)
     const qsizetype ende = zustand.indexOf(QStringLiteral("\r\n"));
     const QString teil = ende < 0 ? zustand : zustand.left(ende);
     const QStringList texte = teil.isEmpty() ? QStringList() : teil.split(QLatin1Char('\n'));
+    // The rows are rebuilt from the state part; the stored condition only tells what an old date
+    // value meant.
+    const QString bedingung = ende < 0 ? QString() : zustand.mid(ende + 2);
     for (int i = 0; i < ZeilenAnzahl(); ++i) {
         SQLAbfrageZeile* z = zeilen_[i];
         z->init();
-        z->setVisible(i < texte.size() && z->SetzeAlleWerte(texte.at(i)));
+        z->setVisible(i < texte.size() && z->SetzeAlleWerte(texte.at(i), bedingung));
     }
     zeilen_[0]->show();
 }

@@ -230,6 +230,99 @@ TEST_F(TitelBearbeiten, APendingChangeOnCloseIsSavedOrDiscardedAsAnswered)
     antwort = 1;
 }
 
+// Stored values a field cannot show as they are: no genre, CR LF and a lone CR in the comment,
+// keys whose lookup entry is gone, a rating beyond the slider, a two-digit year, no year, tempo or
+// length. On each title, opened each way (all titles, the player's one title, a grid's
+// selection), every field visited without typing and the editor closed: no question, no write.
+// After a change the question comes, and saving it keeps what the user did not touch.
+TEST_F(TitelBearbeiten, ClosingUntouchedAsksNothingWhateverTheTitleHolds)
+{
+    Sql("INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, Größe, TagTitel, TagJahr, TagKommentar, InterpretID,"
+        " KomponistID, AlbumID, GenreID, Vorrang, Def2, Def3, Def4, Def5, BPM, DauerInSeks) VALUES"
+        " (9, 'i', '/m/i.mp3', 100, 'Ohne Genre', NULL, NULL, 2, 1, 1, NULL, 5, 5, 5, 5, 5, 100, 100),"
+        " (10, 'j', '/m/j.mp3', 100, 'Zeilen', '1981', 'eins' || char(13) || char(10) || 'zwei' || char(13) || 'drei',"
+        "  2, 1, 1, 17, 5, 5, 5, 5, 5, 100, 100),"
+        " (11, 'k', '/m/k.mp3', 100, 'Verwaist', '1982', '', 99, 98, 97, 96, 15, 5, 5, 5, 5, 100, 100),"
+        " (12, 'l', '/m/l.mp3', 100, 'Kurz', '76', 'x', 2, 1, 1, 17, 5, 5, 5, 5, 5, NULL, NULL)");
+    const QString zeilen = QStringLiteral("eins\r\nzwei\rdrei");
+    ASSERT_EQ(Wert(10, "TagKommentar"), zeilen);
+    const auto schreibvorgaenge = [this] {
+        return static_cast<int>(TitelDB().OpenRecordset("SELECT COUNT(*) AS n FROM Schreibzaehler").GetValue("n").AsInt());
+    };
+    // Every field that takes the keyboard gets it in turn, as tabbing through them does.
+    const auto durchsehen = [this] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.data()));
+        for (QWidget* w : editor->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(editor) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+                qobject_cast<QPushButton*>(w))
+                continue;
+            w->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+        editor->Feld(frmTitelBearbeiten::TagTitel)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    };
+    const auto schliesse = [this] {
+        editor->close();
+        Aufraeumen();
+        EXPECT_TRUE(editor.isNull()) << "the editor stayed open";
+        delete editor.data();
+    };
+
+    for (qlonglong id = 1; id <= 12; ++id) {
+        SCOPED_TRACE(id);
+        Oeffne(id);
+        durchsehen();
+        EXPECT_FALSE(editor->HatAenderung());
+        schliesse();
+    }
+    Oeffne();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(editor->AktuellerTitel());
+        durchsehen();
+        EXPECT_FALSE(editor->HatAenderung());
+        QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
+    }
+    schliesse();
+    Oeffne(std::nullopt, QVector<qint64>{9, 10, 11, 12});
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(editor->AktuellerTitel());
+        durchsehen();
+        EXPECT_FALSE(editor->HatAenderung());
+        QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
+    }
+    schliesse();
+    EXPECT_EQ(meldungen, QStringList());
+    EXPECT_EQ(schreibvorgaenge(), 0);
+
+    // A change asks; discarded, nothing is written, saved, only the change is.
+    for (const int antwortIndex : {1, 0}) {
+        SCOPED_TRACE(antwortIndex);
+        for (qlonglong id : {9, 10, 11, 12}) {
+            SCOPED_TRACE(id);
+            meldungen.clear();
+            Oeffne(id);
+            durchsehen();
+            editor->Regler(1)->setValue(antwortIndex == 0 ? 9 : 8);
+            EXPECT_TRUE(editor->HatAenderung());
+            antwort = antwortIndex;
+            schliesse();
+            EXPECT_EQ(meldungen.size(), 1);
+        }
+    }
+    EXPECT_EQ(schreibvorgaenge(), 4);
+    EXPECT_EQ(Wert(10, "TagKommentar"), zeilen);
+    EXPECT_EQ(Wert(9, "GenreID"), QString());
+    EXPECT_EQ(Wert(9, "TagJahr"), QString());
+    EXPECT_EQ(Wert(11, "InterpretID") + Wert(11, "KomponistID") + Wert(11, "AlbumID") + Wert(11, "GenreID"),
+              QStringLiteral("99989796"));
+    EXPECT_EQ(Wert(11, "Vorrang"), QStringLiteral("15"));
+    EXPECT_EQ(Wert(12, "TagJahr") + Wert(12, "BPM") + Wert(12, "DauerInSeks"), QStringLiteral("76"));
+    for (qlonglong id : {9, 10, 11, 12})
+        EXPECT_EQ(Wert(id, "Def2"), QStringLiteral("9"));
+    antwort = 1;
+}
+
 TEST_F(TitelBearbeiten, ANewInterpreterIsMadeOnlyWhenTheUserSaysSo)
 {
     Oeffne(std::nullopt, QVector<qint64>{4, 1});

@@ -181,6 +181,14 @@ TEST_F(Box, SetzeWerteRestoresWithoutEventsAndCountsTheNextChoice)
     EXPECT_EQ(box.GibSQLStr(), QStringLiteral(" Größe > 10 \tAND"));
     cqtest::Waehle(box.cmbOp(), 5);   // the same operator counts as a change after SetzeWerte
     EXPECT_EQ(op.size(), 1);
+    // The value as restored is remembered: leaving it untouched reports nothing, a new one does.
+    QSignalSpy wert(&box, &SQLAbfrageTB::NeuerWert);
+    QFocusEvent weg(QEvent::FocusOut);
+    QApplication::sendEvent(box.txtWert(), &weg);
+    EXPECT_EQ(wert.size(), 0);
+    box.setText(QStringLiteral("11"));
+    QApplication::sendEvent(box.txtWert(), &weg);
+    EXPECT_EQ(wert.size(), 1);
 
     box.SetzeWerte({"0", "", "0"});
     EXPECT_TRUE(box.cmbOp()->isHidden());

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using crossquery::frmSuchForm;
 
 namespace {
@@ -405,6 +407,191 @@ TEST_F(Gespeichert, OldSavedDatesAreReadInTheUsersFormFirst)
         EXPECT_EQ(Daten(static_cast<int>(id)), name.toStdString() + "|" + daten) << "loading wrote the row";
     }
     EXPECT_EQ(zahlen.size(), 4) << "the cases tell the dates apart";
+}
+
+} // namespace
+
+namespace {
+
+// A dialog over the fixture's recordsets in a language, as each opening of the search makes one.
+std::unique_ptr<frmSuchForm> OeffneIn(const QLocale& sprache, cqtest::Datenbank& db, jet::Recordset& cq,
+                                      jet::Recordset& titel, cqtest::Antworten& antworten, const QString& start = {})
+{
+    QLocale::setDefault(sprache);
+    cq = db.Suchen();
+    titel = db.Titel();
+    auto d = std::make_unique<frmSuchForm>();
+    d->SetzeRueckfragen(antworten.Rueckfragen());
+    d->SetzeCrossqueryTabelle(&cq);
+    d->SetzeSuchTestTabelle(&titel);
+    d->SetzeSuchFldArr(cqtest::Felder());
+    d->SetzeTexte(cqtest::Texte());
+    d->SetzeLetzteSuche(start);
+    d->Laden();
+    d->show();
+    return d;
+}
+
+// Before dates were kept as yyyy-MM-dd, a "/" date was saved as its user typed it: day first
+// in en_GB and fr_FR, month first in en_US. The condition saved with it after CR LF names the
+// date meant. Read in any of those languages or in German, through a picked search and through
+// the last search, the field shows that date and the count is the stored condition's; saving
+// the search unchanged writes that condition back byte for byte.
+TEST_F(Gespeichert, AnOldSlashDateMeansTheDateItsStoredConditionNames)
+{
+    // Dates on both sides of 6 January, 3 February, 2 March and 1 June 2004, so that a swapped
+    // day and month changes every count.
+    db.verbindung.Execute("INSERT INTO tblTitel (TitelID, TagTitel, Größe, LetzteAenderung, InterpretID) VALUES "
+                          "(13, 'Neu 1', 1, '2004-01-03 00:00:00', 1), (14, 'Neu 2', 1, '2004-03-15 00:00:00', 1), "
+                          "(15, 'Neu 3', 1, '2004-06-05 00:00:00', 2), (16, 'Neu 4', 1, '2004-06-10 00:00:00', 2), "
+                          "(17, 'Neu 5', 1, '2004-02-20 00:00:00', 2)");
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QLocale sprachen[] = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::French, QLocale::France)};
+    struct Fall {
+        const char* wert;       // as its user typed it
+        const char* op;         // operator index, operator
+        const char* gemeint;    // the date of the stored condition
+        const char* vertauscht; // day and month swapped
+        const char* iso;        // the value as a save writes it now
+        const char* gezeigt[4]; // shown in de_DE, en_US, en_GB, fr_FR
+    } faelle[] = {
+        {"01/06/2004", "3\t<", "2004-06-01 00:00:00", "2004-01-06 00:00:00", "2004-06-01",
+         {"01.06.2004", "6/1/2004", "01/06/2004", "01/06/2004"}},   // en_GB
+        {"01/06/2004", "5\t>", "2004-06-01 00:00:00", "2004-01-06 00:00:00", "2004-06-01",
+         {"01.06.2004", "6/1/2004", "01/06/2004", "01/06/2004"}},   // en_GB
+        {"02/03/2004 14:30", "6\t>=", "2004-03-02 14:30:00", "2004-02-03 14:30:00", "2004-03-02 14:30:00",
+         {"02.03.2004 14:30", "3/2/2004 2:30 PM", "02/03/2004 14:30", "02/03/2004 14:30"}},   // en_GB with a time
+        {"1/6/2004", "3\t<", "2004-01-06 00:00:00", "2004-06-01 00:00:00", "2004-01-06",
+         {"06.01.2004", "1/6/2004", "06/01/2004", "06/01/2004"}},   // en_US
+        {"01/06/2004", "5\t>", "2004-01-06 00:00:00", "2004-06-01 00:00:00", "2004-01-06",
+         {"06.01.2004", "1/6/2004", "06/01/2004", "06/01/2004"}},   // en_US, written with two digits
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        const QStringList op = QString::fromUtf8(f.op).split(QLatin1Char('\t'));
+        const std::string wo = "LetzteAenderung " + op.at(1).toStdString() + " ";
+        const std::string where = "WHERE  " + wo + "#" + f.gemeint + "# ";
+        const std::string daten = "2\t0\r" + op.at(0).toStdString() + "\t" + f.wert + "\t0\r0\t\t0\r0\t\t0\r\n" + where;
+        const long long roh = db.RohAnzahl("WHERE " + wo + "'" + f.gemeint + "'");
+        ASSERT_NE(roh, db.RohAnzahl("WHERE " + wo + "'" + f.vertauscht + "'")) << "the case tells the dates apart";
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(std::string(f.wert) + " " + f.gemeint + " read in " + sprachen[s].name().toStdString());
+            const QString name = QStringLiteral("Alt %1").arg(++n);
+            db.verbindung.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
+                                  {name.toStdString(), daten});
+            const int id = static_cast<int>(
+                db.verbindung.OpenRecordset("SELECT max(CrossqueryID) FROM tblCrossquery").Fields(0).GetValue().AsInt());
+            const auto gelesen = [&](frmSuchForm& dialog, const char* weg) {
+                SCOPED_TRACE(weg);
+                QLineEdit* feld = dialog.Zeile(0)->SQLTB(0)->txtWert();
+                EXPECT_EQ(feld->text(), QString::fromUtf8(f.gezeigt[s]));
+                EXPECT_FALSE(feld->styleSheet().contains(QLatin1String("background")));
+                EXPECT_EQ(dialog.Anzahl(), roh);
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Suche [%1]").arg(roh));
+                EXPECT_FALSE(dialog.Geaendert());
+            };
+
+            // The last search of an earlier opening, then the saved search picked in the box.
+            d = OeffneIn(sprachen[s], db, cq, titel, antworten, QString::fromStdString(daten) + QStringLiteral("|~|-1"));
+            gelesen(*d, "last search");
+            d->Abbrechen();
+            d = OeffneIn(sprachen[s], db, cq, titel, antworten);
+            cqtest::WaehleText(d->cmbCrossqueryn(), name);
+            gelesen(*d, "picked");
+
+            // Saved as it was loaded: the condition as it stood, the value in the form of today.
+            antworten.gefragt.clear();
+            antworten.knoepfe = {QMessageBox::Yes};
+            ASSERT_TRUE(d->SucheSpeichern());
+            const std::string neu = Daten(id);
+            EXPECT_EQ(neu.substr(neu.find("\r\n")), "\r\n" + where) << "the saved search changed its meaning";
+            EXPECT_EQ(neu, name.toStdString() + "|2\t0\r" + op.at(0).toStdString() + "\t" + f.iso + "\t0\r0\t\t0\r0\t\t0\r\n" + where);
+            d->Abbrechen();
+
+            // Read again, as the next start reads it.
+            d = OeffneIn(sprachen[s], db, cq, titel, antworten);
+            cqtest::WaehleText(d->cmbCrossqueryn(), name);
+            gelesen(*d, "saved anew");
+        }
+    }
+}
+
+// A loaded value the dialog refuses (red, no count) that the user did not touch is nothing to
+// save: another search, the same one again, "new" and deleting go on without a question. Once the
+// user changed something, leaving asks.
+TEST_F(Gespeichert, AnUntouchedRefusedValueAsLoadedRaisesNoQuestion)
+{
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const char* const rot[] = {"0050-01-01", "01.01.0050", "31.02.2004"};   // out of range, twice; no date
+    for (const char* wert : rot) {
+        SCOPED_TRACE(wert);
+        db.verbindung.Execute("DELETE FROM tblCrossquery WHERE SuchName = 'Rot'");
+        db.verbindung.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES ('Rot', ?, 1)",
+                              {std::string("2\t0\r3\t") + wert + "\t0\r0\t\t0\r0\t\t0\r\n"});
+        d = OeffneIn(QLocale(QLocale::German, QLocale::Germany), db, cq, titel, antworten);
+        auto* box = d->Zeile(0)->SQLTB(0);
+        const auto lade = [&] {
+            cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Rot"));
+            ASSERT_TRUE(box->txtWert()->styleSheet().contains(QLatin1String("background")));
+            ASSERT_EQ(d->windowTitle(), QStringLiteral("Suche [\u2013]"));
+            ASSERT_FALSE(d->Geaendert());
+        };
+        antworten.gefragt.clear();
+        antworten.knoepfe.clear();
+
+        lade();
+        cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Rot"));   // the same search again
+        EXPECT_EQ(d->SuchName(), QStringLiteral("Rot"));
+        cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle"));
+        EXPECT_EQ(d->CrossqueryID(), 7);
+        lade();
+        d->NeueSuche();
+        EXPECT_EQ(d->CrossqueryID(), 0);
+        EXPECT_TRUE(box->isHidden());
+        lade();
+        QFocusEvent weg(QEvent::FocusOut);
+        QApplication::sendEvent(box->txtWert(), &weg);   // left as it is
+        d->Timer1_Timer();
+        EXPECT_FALSE(d->Taste(QStringLiteral("Speichern"))->isEnabled());
+        d->NeueSuche();
+        EXPECT_EQ(antworten.gefragt, QStringList()) << antworten.gefragt.join(QLatin1String(" | ")).toStdString();
+
+        // Changed: another refused value, then another operator; leaving asks, Yes goes back.
+        const auto fragt = [&](const std::function<void()>& verlassen, const char* wie) {
+            SCOPED_TRACE(wie);
+            antworten.gefragt.clear();
+            antworten.knoepfe = {QMessageBox::Yes};
+            verlassen();
+            ASSERT_EQ(antworten.gefragt.size(), 1) << antworten.gefragt.join(QLatin1String(" | ")).toStdString();
+            EXPECT_TRUE(antworten.gefragt.at(0).startsWith(QStringLiteral("The changes cannot be saved")))
+                << antworten.gefragt.at(0).toStdString();
+            EXPECT_EQ(d->SuchName(), QStringLiteral("Rot"));
+            EXPECT_FALSE(box->isHidden());
+        };
+        lade();
+        box->setText(QStringLiteral("30.02.2004"));
+        QApplication::sendEvent(box->txtWert(), &weg);
+        EXPECT_TRUE(d->Geaendert());
+        fragt([&] { d->NeueSuche(); }, "new after another value");
+        fragt([&] { cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle")); }, "another search after another value");
+        antworten.knoepfe = {QMessageBox::No};
+        d->NeueSuche();
+        lade();
+        cqtest::Waehle(box->cmbOp(), 4);
+        fragt([&] { cqtest::WaehleText(d->cmbCrossqueryn(), QStringLiteral("Alle")); }, "another search after another operator");
+
+        // Deleting the untouched search asks whether to delete it, nothing more.
+        antworten.knoepfe = {QMessageBox::No};
+        d->NeueSuche();
+        lade();
+        antworten.gefragt.clear();
+        antworten.knoepfe = {QMessageBox::Yes};
+        d->SucheLoeschen();
+        EXPECT_EQ(antworten.gefragt, QStringList{QStringLiteral("T17 delete ROT?\n")});
+        EXPECT_EQ(d->cmbCrossqueryn()->findText(QStringLiteral("Rot")), -1);
+        d->Abbrechen();
+    }
 }
 
 } // namespace

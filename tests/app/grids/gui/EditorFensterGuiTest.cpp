@@ -12,6 +12,7 @@
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/EditorModul.h"
 #include "grids/frmBewertungenAendern.h"
 #include "grids/frmSongDatenAendern.h"
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -359,6 +361,72 @@ TEST_P(EditorFensterGui, EachWindowFromItsRoadWithTheChangeShownInTheGrid)
     Bild("titelliste-danach");
     delete player;
     planung::SetzeWinampSpieler(nullptr, nullptr);
+}
+
+// "Alle Songs", a row, the toolbar's title editor, closed untouched through its frame: no
+// question and no write, on the first titles of the list, which here hold what a field cannot
+// show as it is (CR LF in the comment, no genre, a composer key without entry, an interpreter
+// whose entry is gone). A change then asks.
+TEST_P(EditorFensterGui, TheEditorFromTheListClosedUntouchedAsksNothing)
+{
+    jet::Connection& db = DB().TitelDB;
+    db.Execute("UPDATE tblTitel SET TagKommentar = 'eins' || char(13) || char(10) || 'zwei' WHERE TitelID = 1");
+    db.Execute("UPDATE tblTitel SET GenreID = NULL, TagJahr = NULL WHERE TitelID = 2");
+    db.Execute("UPDATE tblTitel SET KomponistID = 0, TagJahr = '76' WHERE TitelID = 3");
+    db.Execute("UPDATE tblTitel SET InterpretID = 9999 WHERE TitelID = 4");
+    db.Execute("CREATE TABLE Schreibzaehler (TitelID INTEGER)");
+    db.Execute("CREATE TRIGGER zaehle AFTER UPDATE ON tblTitel BEGIN INSERT INTO Schreibzaehler VALUES (NEW.TitelID); END");
+    QStringList meldungen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        meldungen << text;
+        return 1;   // discard
+    });
+    const auto zurueck = qScopeGuard([] { basTools::SetzeMsgBoxZiel({}); });
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    ASSERT_TRUE(Bis([&] {
+        return (liste = Kind<frmTitelliste>(QStringLiteral("frmTitelliste"))) && liste->Geladen() &&
+               !liste->Gitter()->Modell()->Liest();
+    }));
+    grids::DatenGitter* g = liste->Gitter();
+    const auto oeffne = [&](int zeile) -> frmTitelBearbeiten* {
+        KlickSelektor(zeile, Qt::NoModifier);
+        EXPECT_TRUE(Bis([&] { return g->Auswahl().Liste().size() == 1; }));
+        QAction* bearbeiten = liste->Knopf(QStringLiteral("TitelBearbeiten"));
+        EXPECT_TRUE(Bis([&] { return bearbeiten->isEnabled(); }));
+        bearbeiten->trigger();
+        frmTitelBearbeiten* editor = nullptr;
+        EXPECT_TRUE(Bis([&] { return (editor = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"))) != nullptr; }));
+        if (editor)
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+        return editor;
+    };
+    const auto zu = [&](frmTitelBearbeiten* editor) {
+        editor->parentWidget()->close();
+        EXPECT_TRUE(Bis([&] { return Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten")) == nullptr; }));
+        EXPECT_EQ(LeereRahmen(), 0);
+    };
+    int zeilen = 0;
+    for (int zeile = 0; zeile < 8; ++zeile) {
+        SCOPED_TRACE(zeile);
+        frmTitelBearbeiten* editor = oeffne(zeile);
+        ASSERT_NE(editor, nullptr);
+        zeilen += editor->AktuellerTitel() <= 4 ? 1 : 0;
+        // Through every field with the keyboard, typing nothing.
+        for (int i = 0; i < 14; ++i)
+            if (QWidget* fokus = QApplication::focusWidget())
+                QTest::keyClick(fokus, Qt::Key_Tab);
+        zu(editor);
+        EXPECT_EQ(meldungen, QStringList());
+        meldungen.clear();
+    }
+    EXPECT_GT(zeilen, 0) << "the odd titles were not among the rows opened";
+    EXPECT_EQ(db.OpenRecordset("SELECT COUNT(*) FROM Schreibzaehler").Fields(0).GetValue().AsInt(), 0);
+
+    frmTitelBearbeiten* editor = oeffne(0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->Feld(frmTitelBearbeiten::TagTitel), QStringLiteral("!"));
+    zu(editor);
+    EXPECT_EQ(meldungen.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprachen, EditorFensterGui,

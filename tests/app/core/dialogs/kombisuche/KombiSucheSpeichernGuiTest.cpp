@@ -433,4 +433,46 @@ TEST_F(KombiSpeichernGui, LeavingUnsavedRowsWithARefusedFieldAsksToGoBackOrDisca
     EXPECT_EQ(Gespeichert(), 1);
 }
 
+// A saved search whose date the field refuses as loaded (red, no count), not touched: picking
+// another search from the keyboard and clicking "new" ask nothing, also when the field had the
+// keyboard and lost it to the click; typing another value there makes "new" ask.
+TEST_F(KombiSpeichernGui, AnUntouchedRefusedValueAsLoadedAsksNothing)
+{
+    DB().TitelDB.Execute("INSERT INTO tblCrossquery (CrossqueryID, SuchName, SuchDaten, SuchKategorie) VALUES "
+                         "(9, 'Rot', ?, 1)",
+                         {std::string("4\t0\r3\t0050-01-01\t0\r0\t\t0\r0\t\t0\r\n")});
+    Hauptfenster(true);
+    Antworter antworter;
+    antworter.knoepfe = {QMessageBox::Yes};
+    MitSuche([&](frmSuchForm& d) {
+        auto* box = d.Zeile(0)->SQLTB(0);
+        const auto lade = [&] {
+            WaehleMitTasten(d.cmbCrossqueryn(), QStringLiteral("Rot"));
+            ASSERT_EQ(d.CrossqueryID(), 9);
+            ASSERT_TRUE(Rot(d));
+            ASSERT_EQ(d.windowTitle().right(3), QStringLiteral("[\u2013]"));
+        };
+        lade();
+        WaehleMitTasten(d.cmbCrossqueryn(), QStringLiteral("Zweite"));
+        EXPECT_EQ(d.CrossqueryID(), 8);
+        lade();
+        XKlick(box->txtWert());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->txtWert()->hasFocus(); }, 5000));
+        KlickeTaste(d, QStringLiteral("Neu"));
+        EXPECT_EQ(d.CrossqueryID(), 0);
+        EXPECT_TRUE(box->isHidden());
+        EXPECT_EQ(antworter.gesehen, QStringList()) << antworter.gesehen.join(QLatin1String(" | ")).toStdString();
+
+        // Changed: "new" asks, Yes goes back to the field.
+        lade();
+        TippeInsFeld(d, QStringLiteral("01.01.0060"));
+        KlickeTaste(d, QStringLiteral("Neu"));
+        ASSERT_EQ(antworter.gesehen.size(), 1);
+        EXPECT_TRUE(antworter.gesehen.first().contains(QStringLiteral("01.01.0060"))) << antworter.gesehen.first().toStdString();
+        EXPECT_EQ(d.CrossqueryID(), 9);
+        d.reject();
+    });
+    EXPECT_EQ(listen, 0);
+}
+
 } // namespace
