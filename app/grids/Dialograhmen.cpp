@@ -1,10 +1,10 @@
 #include "grids/Dialograhmen.h"
 
+#include "core/mainwindow/Arbeitsbereich.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -50,11 +50,7 @@ void ZeigeDialograhmen(QWidget* fenster)
         }
     } else if (fenster->isWindow()) {
         fenster->setFixedSize(fenster->sizeHint().expandedTo(fenster->minimumSizeHint()));
-        if (QScreen* s = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen()) {
-            QRect r = fenster->frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            fenster->move(r.topLeft());
-        }
+        Arbeitsbereich::Mittig(fenster);
     }
 }
 

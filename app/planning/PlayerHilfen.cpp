@@ -8,19 +8,6 @@
 
 namespace planung {
 
-QPoint PlatziereImBild(QPoint p, QSize b)
-{
-    if (p.x() > b.width() - 200)
-        p.setX(b.width() - 200);
-    if (p.x() < 0)
-        p.setX(200);
-    if (p.y() > b.height() - 200)
-        p.setY(b.height() - 200);
-    if (p.y() < 0)
-        p.setY(200);
-    return p;
-}
-
 std::optional<QPoint> FensterBewegen(QPoint p, const QString& argument, const QString& dezimal)
 {
     QString text = argument;

@@ -1,11 +1,10 @@
 #pragma once
-// Small rules of the player window: its placement on the screen, the movie's window moves, the
-// tray tip and the list of sources.
+// Small rules of the player window: the movie's window moves, the tray tip and the list of
+// sources.
 #include "jet/Connection.h"
 #include "movie/PlayerMovie.h"
 
 #include <QPoint>
-#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -13,10 +12,6 @@
 namespace planung {
 
 constexpr int kTwipsProPixel = 15;
-
-// Keeps the window's left and top (twips) on a screen of `bildschirm` (twips): past the right or
-// lower edge it goes to 200 twips before it, above or left of the screen to 200.
-QPoint PlatziereImBild(QPoint linksOben, QSize bildschirm);
 
 // "dx;dy" with "." as decimal point, read with the user's decimal separator and rounded to whole
 // numbers (halves to the even one): the new left and top, 3 twips a unit. None for a text that

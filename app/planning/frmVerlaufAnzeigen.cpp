@@ -1,12 +1,11 @@
 #include "planning/frmVerlaufAnzeigen.h"
 
 #include "core/dialogs/frmBilder.h"
+#include "core/mainwindow/Arbeitsbereich.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -34,8 +33,7 @@ frmVerlaufAnzeigen::frmVerlaufAnzeigen(QWidget* parent)
     layout->addWidget(label1_, 1);
     layout->addWidget(fortschritt_);
     setCursor(Qt::WaitCursor);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    Arbeitsbereich::Mittig(this);
 }
 
 void frmVerlaufAnzeigen::MaxWert(int wert)

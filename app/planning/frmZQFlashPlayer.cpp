@@ -2,6 +2,7 @@
 
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/Kindbereich.h"
 #include "core/dialogs/Hilfe.h"
 #include "core/db/Ordner.h"
 #include "core/texts/Sprachtexte.h"
@@ -27,7 +28,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -370,13 +370,9 @@ void frmZQFlashPlayer::ErsteAktivierung()
 
 void frmZQFlashPlayer::Platziere()
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const int t = planung::kTwipsProPixel;
-    const QPoint p = planung::PlatziereImBild(pos() * t, s->geometry().size() * t);
-    if (p != pos() * t)
-        move(p / t);
+    // Whole in the work area of the monitor that holds most of it; a window that is whole there
+    // stays where the user left it.
+    Kindbereich::HalteImBereich(this);
 }
 
 void frmZQFlashPlayer::SchliesseWennFrei()

@@ -1,6 +1,7 @@
 #include "core/dialogs/frmMsgBox.h"
 
 #include "core/dialogs/frmBilder.h"
+#include "core/mainwindow/Arbeitsbereich.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -51,7 +52,7 @@ int HoechsteBreite(const QWidget* box)
 {
     const QWidget* eigner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
     const QScreen* s = eigner && eigner->screen() ? eigner->screen() : QGuiApplication::primaryScreen();
-    const int flaeche = s ? s->availableGeometry().width() : 1024;
+    const int flaeche = s ? Arbeitsbereich::Von(s).width() : 1024;
     const auto rand = [](const QWidget* w) { return w->frameGeometry().width() - w->width(); };
     int rahmen = 0;
     if (eigner && eigner->isVisible() && !eigner->isMaximized())

@@ -9,6 +9,7 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
+#include "core/mainwindow/Arbeitsbereich.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -217,10 +217,7 @@ frmOptions::frmOptions(QWidget* parent)
     FuelleControls();
 
     adjustSize();
-    if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
-        const QRect flaeche = schirm->geometry();
-        move(flaeche.x() + (flaeche.width() - width()) / 2, flaeche.y() + (flaeche.height() - height()) / 2);
-    }
+    Arbeitsbereich::Mittig(this);
 }
 
 void frmOptions::BaueSeiteAllgemein(QWidget* seite)

@@ -1,5 +1,6 @@
 #include "core/mainwindow/Kindbereich.h"
 
+#include "core/mainwindow/Arbeitsbereich.h"
 #include "core/mainwindow/Rollflaeche.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -34,36 +34,12 @@ QSize Mindestens(const QWidget* w)
     return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
 }
 
-// The work area of the screen that holds most of `ort`; a place on no screen goes onto the
-// screen of the window's parent, for a window without one that of the main window.
-QRect Arbeitsflaeche(const QWidget* w, const QRect& ort)
-{
-    const QScreen* schirm = nullptr;
-    qint64 meist = 0;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect teil = s->geometry() & ort;
-        const qint64 flaeche = qint64(teil.width()) * teil.height();
-        if (flaeche > meist) {
-            meist = flaeche;
-            schirm = s;
-        }
-    }
-    if (!schirm) {
-        const QWidget* eltern = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        for (const QWidget* t : QApplication::topLevelWidgets())
-            if (!eltern && t->objectName() == QLatin1String("frmMain"))
-                eltern = t;
-        schirm = eltern ? eltern->screen() : w->screen();
-    }
-    if (!schirm)
-        schirm = QGuiApplication::primaryScreen();
-    return schirm ? schirm->availableGeometry() : QRect();
-}
-
 // The window manager's frame around a top-level window: its own once it has one, else that of
 // another framed window of the program, as the frame it is about to get.
 QMargins Fensterrand(const QWidget* w)
 {
+    if (w->windowFlags() & Qt::FramelessWindowHint)
+        return {};
     const auto rand = [](const QWidget* x) {
         const QRect a = x->frameGeometry(), i = x->geometry();
         return QMargins(i.left() - a.left(), i.top() - a.top(), a.right() - i.right(), a.bottom() - i.bottom());
@@ -97,7 +73,7 @@ QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
         return gespeichert;
     const QMargins rand = Fensterrand(fenster);
     const QRect aussen(gespeichert.topLeft(), gespeichert.size().grownBy(rand));
-    const QRect neu = Einpassen(aussen, Arbeitsflaeche(fenster, aussen), Mindestens(fenster).grownBy(rand));
+    const QRect neu = Einpassen(aussen, Arbeitsbereich::Fuer(fenster, aussen), Mindestens(fenster).grownBy(rand));
     return QRect(neu.topLeft(), neu.size().shrunkBy(rand));
 }
 

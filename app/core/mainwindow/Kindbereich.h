@@ -22,7 +22,7 @@ QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum
 
 // A place and size stored for the window, brought into the area the window lies in: the frame's
 // child area when it sits in a child-window frame (the place is then the frame's), else the work
-// area of the screen that holds most of the place, or of its parent's screen (the main
+// area of the monitor that holds most of the place, or of its parent's monitor (the main
 // window's for a window without one) where the place is on no screen (the place is then that of
 // the window manager's frame, the size the window's own, as top-level windows keep them).
 QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert);

@@ -4,9 +4,11 @@
 #include "shell/ModalAusweicher.h"
 #include "shell/HilfeFenster.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace shell {
 
@@ -49,6 +51,13 @@ HilfeFenster* HilfeViewer::OeffneFenster()
     }
     if (!fenster_) {
         fenster_ = new HilfeFenster(ordner_, LeseInhalt(ordner_), texte_);
+        // On the monitor where the user works: a window without an owner would go to the window
+        // manager's first monitor. The program brings it whole into that monitor's work area.
+        if (const QWidget* aktiv = QApplication::activeWindow(); aktiv && aktiv->screen()) {
+            QRect r = fenster_->frameGeometry();
+            r.moveCenter(aktiv->screen()->geometry().center());
+            fenster_->move(r.topLeft());
+        }
     }
     fenster_->setWindowFlag(Qt::WindowStaysOnTopHint, oben_);
     // Above the program's windows, it must not lie over the questions they ask.

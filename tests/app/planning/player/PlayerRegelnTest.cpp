@@ -60,17 +60,6 @@ TEST(PlayerRegeln, WindowMovesRoundHalvesToEvenInTheUsersDecimalForm)
     }
 }
 
-TEST(PlayerRegeln, PlacementKeepsTheWindowOnTheScreen)
-{
-    const QSize bild(19200, 12000);
-    struct Fall {
-        QPoint vorher, nachher;
-    };
-    for (const Fall& f : {Fall{{-500, 300}, {200, 300}}, Fall{{300, 12500}, {300, 11800}}, Fall{{19100, -1}, {19000, 200}},
-                          Fall{{1890, 1710}, {1890, 1710}}})
-        EXPECT_EQ(PlatziereImBild(f.vorher, bild), f.nachher) << f.vorher.x() << "," << f.vorher.y();
-}
-
 TEST(PlayerRegeln, TrayTipKeepsSixtyThreeCharacters)
 {
     const QString lang(100, QLatin1Char('x'));
