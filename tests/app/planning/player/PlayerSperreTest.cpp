@@ -167,6 +167,10 @@ TEST_F(GehalteneDatenbank, OneActionWaitsForTheHeldDatabaseAtMostTheBoundInAll)
     AlsAktion([&] { haupt->Befehl(QStringLiteral("ZumMixer")); });
     EXPECT_GT(gewartet, 0);
     EXPECT_LE(gewartet, jet::kBusyTimeoutMs);
+    // The main window's own tick checks again 100 ms later: it does not wait at all.
+    gewartet = 0;
+    AlsAktion([&] { haupt->Timer1_Timer(); });
+    EXPECT_EQ(gewartet, 0);
     Frei();
     EXPECT_EQ(meldungen.size(), 2);
 }
