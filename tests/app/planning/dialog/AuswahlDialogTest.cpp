@@ -5,6 +5,7 @@
 #include "core/basTools.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/Bereichsregler.h"
+#include "core/basGlobal.h"
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Sprachtexte.h"
 
