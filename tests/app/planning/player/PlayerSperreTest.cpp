@@ -8,6 +8,7 @@
 #include "core/db/DataEnvironment.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
+#include "core/upkeep/Datenpflege.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/texts/Sprachtexte.h"
 #include "planning/PlayerModul.h"
@@ -167,7 +168,9 @@ TEST_F(GehalteneDatenbank, OneActionWaitsForTheHeldDatabaseAtMostTheBoundInAll)
     AlsAktion([&] { haupt->Befehl(QStringLiteral("ZumMixer")); });
     EXPECT_GT(gewartet, 0);
     EXPECT_LE(gewartet, jet::kBusyTimeoutMs);
-    // The main window's own tick checks again 100 ms later: it does not wait at all.
+    // The main window's own tick (its check of the default search) comes again 100 ms later: it
+    // does not wait at all.
+    Datenpflege::Registriere();
     gewartet = 0;
     AlsAktion([&] { haupt->Timer1_Timer(); });
     EXPECT_EQ(gewartet, 0);
