@@ -133,9 +133,12 @@ TEST_F(DateiAktionen, SplitErrorRollsTheWholeRunBack)
         FuehreSplitAus(db, {a, b}, {QStringLiteral(" - ")}, {kZielInterpret, kZielTitel, 0, 0, 0}, 0);
     EXPECT_FALSE(bilanz.fehler.isEmpty());
     // Told by the language table's sentence for the cause, the engine's words on their own line.
-    if (!DB().ZQSprachen.IsOpen())
+    const bool sprachenOffen = DB().ZQSprachen.IsOpen();
+    if (!sprachenOffen)
         DB().ZQSprachen.Open("Data Source=" QUILVAREN_BINARY_DIR "/share/quilvaren/_ZQSprachen.mdb;Mode=Read");
     const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errConstraint);
+    if (!sprachenOffen)
+        DB().ZQSprachen.Close();
     ASSERT_FALSE(satz.isEmpty());
     EXPECT_TRUE(bilanz.fehler.startsWith(satz + QLatin1Char('\r'))) << bilanz.fehler.toStdString();
     EXPECT_TRUE(bilanz.fehler.endsWith(QLatin1String("voll"))) << bilanz.fehler.toStdString();
