@@ -177,3 +177,24 @@ TEST_F(GehalteneDatenbank, OneActionWaitsForTheHeldDatabaseAtMostTheBoundInAll)
     Frei();
     EXPECT_EQ(meldungen.size(), 2);
 }
+
+TEST_F(GehalteneDatenbank, AStreamThatCannotBuildItsPoolTellsTheSentenceInTheInfoLine)
+{
+    Titel(1);
+    Suche(1);
+    DB().TitelDB.SetBusyTimeout(50);
+    const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse);
+    ASSERT_FALSE(satz.isEmpty());
+    auto s = NeueSchleife();
+    Halte();
+    film.infos.clear();
+    s->StarteStreaming(1);
+    Frei();
+    bool gesagt = false;
+    for (const auto& i : film.infos) {
+        EXPECT_FALSE(i.text.contains(QLatin1String("database in use"))) << i.text.toStdString();
+        gesagt = gesagt || i.text.contains(satz);
+    }
+    EXPECT_TRUE(gesagt);
+    EXPECT_FALSE(s->Beschaeftigt());
+}
