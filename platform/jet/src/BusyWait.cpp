@@ -79,6 +79,10 @@ void StartBusyBudget(int milliseconds) { gBudget.store(milliseconds < 0 ? -1 : m
 
 int BusyBudgetLeft() { return gBudget.load(); }
 
+NoBusyWait::NoBusyWait() : before_(gBudget.exchange(0)) {}
+
+NoBusyWait::~NoBusyWait() { gBudget.store(before_); }
+
 void SetBusyPause(BusyPause pause)
 {
     std::lock_guard<std::mutex> lock(PauseLock());

@@ -15,6 +15,19 @@ void StartBusyBudget(int milliseconds);
 // What the open budget has left, in ms; -1 when none is open.
 int BusyBudgetLeft();
 
+// While it lives, a held database is told at once, for a check that runs again soon by itself;
+// the budget it found is back afterwards.
+class NoBusyWait {
+public:
+    NoBusyWait();
+    ~NoBusyWait();
+    NoBusyWait(const NoBusyWait&) = delete;
+    NoBusyWait& operator=(const NoBusyWait&) = delete;
+
+private:
+    int before_;
+};
+
 // The pause between two tries of a held database. Tests replace it to count the waits instead
 // of sleeping; an empty function restores the engine's sleep.
 using BusyPause = std::function<void(int milliseconds)>;

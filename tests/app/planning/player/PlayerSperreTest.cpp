@@ -109,11 +109,11 @@ TEST_F(GehalteneDatenbank, APlayerThatCannotStartLeavesTheProgramAsItWas)
     EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblLogs WHERE Ort = 'frmZQFlashPlayer'"), "0");
 
     // Closing the main window ends the program: no player lives on.
-    meldungen.clear();
     haupt->show();
     EXPECT_TRUE(haupt->close());
     EXPECT_FALSE(basGlobal::HauptfensterGeladen);
     haupt.reset();
+    meldungen.clear();   // the backup reminder of the close
 
     // The next start, with the database free, opens the player and marks it loaded.
     DB().TitelDB.Open("Data Source=" + DateiPfad());

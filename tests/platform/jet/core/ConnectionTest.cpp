@@ -188,6 +188,13 @@ TEST(Connection, WaitsForAHeldDatabaseShareOneBudget)
     jet::StartBusyBudget(10000);
     EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
     EXPECT_EQ(waited(), 400);
+    // A check that runs again by itself does not wait, and leaves the budget as it found it.
+    {
+        const jet::NoBusyWait now;
+        EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+        EXPECT_EQ(waited(), 0);
+    }
+    EXPECT_EQ(jet::BusyBudgetLeft(), 9600);
 
     holder.Execute("COMMIT");
     EXPECT_EQ(first.Execute("INSERT INTO t(name) VALUES('x')"), 1);
