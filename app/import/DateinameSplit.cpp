@@ -1,6 +1,7 @@
 #include "import/DateinameSplit.h"
 
 #include "grids/LookupService.h"
+#include "core/texts/Systemmeldung.h"
 #include "jet/Recordset.h"
 
 #include <QRegularExpression>
@@ -124,7 +125,7 @@ SplitBilanz FuehreSplitAus(jet::Connection& db, const QVector<qint64>& titel, co
             db.RollbackTrans();
         } catch (...) {
         }
-        bilanz.fehler = QString::fromUtf8(e.what());
+        bilanz.fehler = Systemmeldung::Beschreibung(e);
         bilanz.geschrieben = 0;
     }
     return bilanz;

@@ -9,6 +9,7 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmBilder.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 
 #include "common/FuelleParameter.h"
 
@@ -227,9 +228,10 @@ void frmDateinameSplit::InitAll()
             if (!rs.Eof() && !rs.GetValue("Dateiname").IsNull())
                 probe_ = QString::fromStdString(rs.GetValue("Dateiname").AsText());
         }
-    } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(QStringLiteral("Error 1 (%1) in procedure InitAll of Formular frmDateinameSplit")
-                                  .arg(QString::fromUtf8(e.what())),
+    } catch (const std::exception&) {
+        basTools::ZeigeMsgBox(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
+                                                        Systemmeldung::AktuelleFehlerbeschreibung(), QStringLiteral("InitAll"),
+                                                        QStringLiteral("frmDateinameSplit"), QStringLiteral("Formular")),
                               QApplication::applicationName(), 0, std::nullopt, -1, this);
     }
     Text1_->setPlainText(probe_);

@@ -2,6 +2,7 @@
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/texts/Systemmeldung.h"
 #include "planning/PlanTabellen.h"
 #include "planning/PlanungsFehler.h"
 #include "planning/SteuerString.h"
@@ -163,11 +164,10 @@ void PlayerSchleife::Info(const QString& text, int nummer, bool marke)
 
 void PlayerSchleife::Initialisiere()
 {
-    try {
+    // An error of the count is no empty library: it goes to the window's opener.
+    {
         jet::Recordset rs = db_.OpenRecordset("SELECT COUNT(*) FROM tblTitel", {}, jet::LockType::ReadOnly);
         dbLeer_ = rs[0].GetValue().AsInt() == 0;
-    } catch (...) {
-        dbLeer_ = true;
     }
     if (welt_.ereignisse)
         welt_.ereignisse();
@@ -182,7 +182,7 @@ void PlayerSchleife::Initialisiere()
         PruefeBit4();
     } catch (const std::exception& e) {
         plLog_.reset();
-        Info(QString::fromStdString(e.what()), 1);
+        Info(Systemmeldung::Beschreibung(e), 1);
     }
     ExtraWerte = Option(24);
     if (ExtraWerte.isEmpty())
@@ -199,7 +199,7 @@ void PlayerSchleife::PruefeBit4()
         basGlobal::SetzeFlag(4, plLog_->GibtEsPlayliste(ab));
     } catch (const std::exception& e) {
         basGlobal::SetzeFlag(4, false);
-        Info(QString::fromStdString(e.what()), 1);
+        Info(Systemmeldung::Beschreibung(e), 1);
     }
 }
 
@@ -409,7 +409,7 @@ bool PlayerSchleife::GeplanteListe()
             plLog_->AktualisierePLZeiten(aktEintrag_, zeit);
             eintraege_ = plLog_->PlaylistDaten();
         } catch (const std::exception& ex) {
-            Info(QString::fromStdString(ex.what()), 1);
+            Info(Systemmeldung::Beschreibung(ex), 1);
         }
         SendePlaylistLog(aktEintrag_);
         Info(endeText(27));
@@ -525,7 +525,7 @@ void PlayerSchleife::Protokolliere(const Ausstehend& a)
         if (a.mitLetztemAbspiel)
             db_.Execute("UPDATE tblTitel SET LetztesAbspiel=? WHERE TitelID=?", {a.zeit, static_cast<long long>(a.titelID)});
     } catch (const std::exception& e) {
-        Info(QString::fromStdString(e.what()), 1);
+        Info(Systemmeldung::Beschreibung(e), 1);
     }
 }
 
@@ -549,7 +549,7 @@ void PlayerSchleife::Streaming()
             geplantVoraus_ = false;
         }
     } catch (const std::exception& e) {
-        Info(QString::fromStdString(e.what()), 1);
+        Info(Systemmeldung::Beschreibung(e), 1);
     }
 }
 
@@ -774,7 +774,7 @@ void PlayerSchleife::StarteStreaming(std::int64_t suchID)
         }
     } catch (const std::exception& e) {
         planer_.reset();
-        Box(QString::fromStdString(e.what()), 3, std::nullopt, -1);
+        Box(Systemmeldung::Beschreibung(e), 3, std::nullopt, -1);
     }
     film_.Anhalten(false);
     if (welt_.verlaufSchliessen)

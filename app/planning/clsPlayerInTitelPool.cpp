@@ -1,7 +1,7 @@
 #include "planning/clsPlayerInTitelPool.h"
 
-#include "core/texts/Bedingungstexte.h"
 #include "core/db/DataEnvironment.h"
+#include "core/texts/Systemmeldung.h"
 #include "jet/Condition.h"
 #include "jet/Keying.h"
 #include "jet/MakeTable.h"
@@ -286,11 +286,9 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
     } catch (const PlanungsFehler& f) {
         if (Fehler)
             Fehler(f.Meldung());
-    } catch (const jet::ConditionError& e) {
-        // The saved condition's refusal, in the user's language.
-        Melde(2, Bedingungstexte::Text(e).toStdString());
     } catch (const std::exception& e) {
-        Melde(2, e.what());
+        // A refused condition and an error of the engine, in the user's language.
+        Melde(2, Systemmeldung::Beschreibung(e).toStdString());
     }
     return gescheitert();
 }

@@ -2,6 +2,8 @@
 
 #include "planning/PlanTabellen.h"
 
+#include "core/texts/Systemmeldung.h"
+
 #include <algorithm>
 
 namespace planung {
@@ -184,7 +186,7 @@ void clsTitelPlanungStreaming::PlaneTitel(const std::string& start)
     } catch (const PlanungsFehler& f) {
         fehler = f.Meldung();
     } catch (const std::exception& e) {
-        fehler = PlanungsMeldung{kModul, 0, e.what()};
+        fehler = PlanungsMeldung{kModul, 0, Systemmeldung::Beschreibung(e).toStdString()};
     }
     abschliessen();
     // The trace covers the first run after init.

@@ -6,6 +6,7 @@
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/texts/Sprachtexte.h"
+#include "core/texts/Systemmeldung.h"
 #include "planning/Bereichsregler.h"
 #include "planning/PoolTitel.h"
 #include "planning/WinampDienst.h"
@@ -481,7 +482,7 @@ void frmAuswahlAuto::ErzeugeTitelPool()
         basTools::ZeigeMsgBox(Text(6) + QLatin1Char('\n') + ModulText(f.Meldung()), windowTitle(), 4, std::nullopt, -1,
                               this);
     } catch (const std::exception& e) {
-        basTools::ZeigeMsgBox(Text(6) + QLatin1Char('\n') + QString::fromStdString(e.what()), windowTitle(), 4,
+        basTools::ZeigeMsgBox(Text(6) + QLatin1Char('\n') + Systemmeldung::Beschreibung(e), windowTitle(), 4,
                               std::nullopt, -1, this);
     }
 }

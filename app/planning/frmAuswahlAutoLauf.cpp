@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include "core/texts/Sprachtexte.h"
+#include "core/texts/Systemmeldung.h"
 #include "common/FuelleParameter.h"
 #include <QTimer>
 #include <QTreeWidget>
@@ -215,7 +216,7 @@ void frmAuswahlAuto::Lauf(bool vorschau)
         fehlerBox(f.Meldung().modul == "frmAuswahlAuto" ? QString::fromStdString(f.Meldung().details) : ModulText(f.Meldung()));
         LaufEnde();
     } catch (const std::exception& e) {
-        fehlerBox(QString::fromStdString(e.what()));
+        fehlerBox(Systemmeldung::Beschreibung(e));
         LaufEnde();
     }
 }

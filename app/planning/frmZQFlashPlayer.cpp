@@ -203,9 +203,6 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
         basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, strings_);
     basTools::LadeFormPos(this, false);
-    basGlobal::logit(kName, QStringLiteral("gestartet"));
-    basGlobal::MixerGeladen = true;
-    gGeladen = this;
 
     // Initialisation.
     if (!welt.text)
@@ -258,14 +255,29 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
     film_ = std::make_unique<FilmAusgabe>(swfZQPlayer_);
     schleife_ = std::make_unique<planung::PlayerSchleife>(DB().TitelDB, winamp ? *winamp : planung::Winamp(), *film_,
                                                           std::move(welt));
-    schleife_->Initialisiere();
-    SendeStartDaten();
+    // A start that fails (a database held by another program) leaves the player's own state
+    // bits as it found them; the window object goes, and its error reaches the caller.
+    constexpr std::int32_t kStartBits = 2 | 4 | 8;
+    const std::int32_t bitsVorher = basGlobal::StatusBits;
+    try {
+        schleife_->Initialisiere();
+        SendeStartDaten();
+    } catch (...) {
+        basGlobal::StatusBits = (basGlobal::StatusBits & ~kStartBits) | (bitsVorher & kStartBits);
+        throw;
+    }
     tipp_ = QApplication::applicationName();
 
     adminTimer_->setInterval(50);
     connect(adminTimer_, &QTimer::timeout, this, &frmZQFlashPlayer::AdminTimer_Timer);
     warteAufWinAmp_->setInterval(500);
     connect(warteAufWinAmp_, &QTimer::timeout, this, &frmZQFlashPlayer::WarteAufWinAmp_Timer);
+
+    // Loaded, as the last step: the other windows read the mark as "a player exists", and the
+    // event log tells a start that happened.
+    basGlobal::logit(kName, QStringLiteral("gestartet"));
+    basGlobal::MixerGeladen = true;
+    gGeladen = this;
 }
 
 frmZQFlashPlayer::~frmZQFlashPlayer()

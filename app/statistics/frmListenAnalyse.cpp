@@ -5,6 +5,7 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Systemmeldung.h"
 #include "grids/ITitelAuswahl.h"
 
 #include <QComboBox>
@@ -150,6 +151,6 @@ void frmListenAnalyse::Lade()
     } catch (const std::exception& ex) {
         beschaeftigt_ = false;
         gezaehlt_ = false;
-        basTools::ZeigeMsgBox(QString::fromUtf8(ex.what()), windowTitle(), 4, std::nullopt, -1, this);
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(ex), windowTitle(), 4, std::nullopt, -1, this);
     }
 }

@@ -841,7 +841,7 @@ QString frmTitelAnzeige::LogListSpaltenBreiten() const
     try {
         return grids::SchreibeLayout(dgLogTitel_->Modell()->Spalten());
     } catch (const std::exception& e) {
-        Systemmeldung::Zeige(QString::fromUtf8(e.what()));
+        Systemmeldung::Zeige(Systemmeldung::Beschreibung(e));
         return {};
     }
 }

@@ -1,7 +1,13 @@
 #include "core/db/DataEnvironment.h"
 
+#include "jet/BusyWait.h"
 #include "jet/Error.h"
+#include "jet/Keying.h"
 #include "planning/PlanTabellen.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <memory>
 
@@ -275,11 +281,33 @@ std::int64_t DataEnvironment::PLTPAbspVorStartSetzen(const jet::Value& a, const 
     return Fuehre("PLTPAbspVorStartSetzen", {a, b, c});
 }
 
+namespace {
+
+// A user action that meets a database held by another program waits at most the busy timeout in
+// all, however many statements it runs: the budget of the waits is renewed each time the
+// user-interface thread goes back to waiting for events, which is where one action ends.
+void BindeWartegrenzeAnDieAktion()
+{
+    static QPointer<QAbstractEventDispatcher> gebunden;
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* verteiler = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (!verteiler || gebunden == verteiler)
+        return;
+    gebunden = verteiler;
+    jet::StartBusyBudget(jet::kBusyTimeoutMs);
+    QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, verteiler,
+                     [] { jet::StartBusyBudget(jet::kBusyTimeoutMs); }, Qt::DirectConnection);
+}
+
+} // namespace
+
 DataEnvironment& DB()
 {
     auto& db = Instanz();
-    if (!db)
+    if (!db) {
+        BindeWartegrenzeAnDieAktion();
         db = std::make_unique<DataEnvironment>();
+    }
     return *db;
 }
 

@@ -1,5 +1,7 @@
 #include "core/export/ExportSchreiber.h"
 
+#include "core/texts/Systemmeldung.h"
+
 #include "jet/FileSwap.h"
 #include "jet/Value.h"
 
@@ -110,7 +112,7 @@ bool Schreibe(const QString& pfad, const QByteArray& inhalt, bool anhaengen, QSt
         datei.Commit();
     } catch (const std::exception& e) {
         if (fehler)
-            *fehler = QString::fromLocal8Bit(e.what());
+            *fehler = Systemmeldung::Beschreibung(e);
         return false;
     }
     return true;

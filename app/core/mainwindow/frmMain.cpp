@@ -18,6 +18,8 @@
 #include "core/mainwindow/Sperrtasten.h"
 #include "shell/HilfeViewer.h"
 
+#include "jet/BusyWait.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -74,6 +76,16 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), mdi_(new QMdiArea(this)), timer1_(new QTimer(this))
 {
     g_instanz = this;
+    // A window whose building fails is found by no one afterwards.
+    struct Instanzwache {
+        frmMain* fenster;
+        bool gebaut = false;
+        ~Instanzwache()
+        {
+            if (!gebaut && g_instanz == fenster)
+                g_instanz = nullptr;
+        }
+    } wache{this};
     // The about box is the core's own splash window.
     if (!Fensterregister::HatFenster(QStringLiteral("frmSplash")))
         Fensterregister::RegistriereFenster(QStringLiteral("frmSplash"), [] { return new frmSplash; });
@@ -119,6 +131,7 @@ frmMain::frmMain(QWidget* parent)
     };
     qApp->installEventFilter(this);
     Form_Load();
+    wache.gebaut = true;
 }
 
 frmMain::~frmMain()
@@ -674,6 +687,8 @@ void frmMain::closeEvent(QCloseEvent* e)
 
 void frmMain::Timer1_Timer()
 {
+    // The tick comes again in 100 ms: it never holds the window for a database another program holds.
+    const jet::NoBusyWait ohneWarten;
     AktualisiereZiele();
     try {
         const bool darf = DarfDatenbankErsetzen();

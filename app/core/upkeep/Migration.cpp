@@ -7,6 +7,7 @@
 #include "core/db/Zugangsdaten.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/texts/Systemmeldung.h"
 
 #include "jet/Compaction.h"
 #include "jet/Error.h"
@@ -269,9 +270,9 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
             throw;
         } catch (const jet::JetError& f) {
             e.abgebrochen = f.Number() == 1001;
-            e.fehler = QString::fromStdString(f.what());
+            e.fehler = Systemmeldung::Beschreibung(f);
         } catch (const std::exception& f) {
-            e.fehler = QString::fromStdString(f.what());
+            e.fehler = Systemmeldung::Beschreibung(f);
         } catch (...) {
             e.fehler = QStringLiteral("unknown error");
         }
@@ -294,7 +295,7 @@ Ergebnis Updaten(const Rueckmeldung& rueck)
         titel.Execute("DELETE FROM tblUserFormDaten WHERE (Formular <>'frmMain' AND Formular <>'frmLöschPW')");
         basTools::SetzeOption(0, QDateTime::currentDateTime());
     } catch (const std::exception& f) {
-        e.fehler = QString::fromStdString(f.what());
+        e.fehler = Systemmeldung::Beschreibung(f);
         try {
             if (!titel.IsOpen())
                 titel.Open();

@@ -3,6 +3,7 @@
 #include "jet/PreparedStatement.h"
 #include "Statement.h"
 
+#include "jet/BusyWait.h"
 #include "jet/Error.h"
 #include "jet/Keying.h"
 #include "jet/Recordset.h"
@@ -91,7 +92,7 @@ void Connection::SetBusyTimeout(int milliseconds)
 {
     impl_->busyTimeoutMs = milliseconds;
     if (impl_->db)
-        sqlite3_busy_timeout(impl_->db, milliseconds);
+        InstallBusyHandler(impl_->db, milliseconds);
 }
 
 void Connection::Open(std::string_view connectionText)
@@ -138,7 +139,7 @@ void Connection::Open()
     sqlite3* db = OpenDatabaseFile(path, c.properties.Get("Jet OLEDB:Database Password"), mode);
     try {
         if (c.busyTimeoutMs >= 0)
-            sqlite3_busy_timeout(db, c.busyTimeoutMs);
+            InstallBusyHandler(db, c.busyTimeoutMs);
         if (workgroup)
             InstallAuthorizer(db, workgroup, user);
         c.lease = FileLease(path);

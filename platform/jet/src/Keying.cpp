@@ -2,6 +2,7 @@
 
 #include "SpillFiles.h"
 
+#include "jet/BusyWait.h"
 #include "jet/Error.h"
 #include "jet/Functions.h"
 
@@ -110,7 +111,7 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
                 ThrowEngineError(db, rc, path);
             ApplyCipherSettings(db);
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        InstallBusyHandler(db, kBusyTimeoutMs);
         // A wrong key is only noticed at the first read.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)

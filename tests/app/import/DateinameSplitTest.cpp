@@ -2,6 +2,9 @@
 
 #include "DateiAktionenFixture.h"
 
+#include "core/texts/Sprachtexte.h"
+#include "jet/Error.h"
+
 using namespace einlesen;
 using testsupport::DateiAktionen;
 
@@ -129,6 +132,16 @@ TEST_F(DateiAktionen, SplitErrorRollsTheWholeRunBack)
     const SplitBilanz bilanz =
         FuehreSplitAus(db, {a, b}, {QStringLiteral(" - ")}, {kZielInterpret, kZielTitel, 0, 0, 0}, 0);
     EXPECT_FALSE(bilanz.fehler.isEmpty());
+    // Told by the language table's sentence for the cause, the engine's words on their own line.
+    const bool sprachenOffen = DB().ZQSprachen.IsOpen();
+    if (!sprachenOffen)
+        DB().ZQSprachen.Open("Data Source=" QUILVAREN_BINARY_DIR "/share/quilvaren/_ZQSprachen.mdb;Mode=Read");
+    const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errConstraint);
+    if (!sprachenOffen)
+        DB().ZQSprachen.Close();
+    ASSERT_FALSE(satz.isEmpty());
+    EXPECT_TRUE(bilanz.fehler.startsWith(satz + QLatin1Char('\r'))) << bilanz.fehler.toStdString();
+    EXPECT_TRUE(bilanz.fehler.endsWith(QLatin1String("voll"))) << bilanz.fehler.toStdString();
     EXPECT_EQ(Wert(a, "TagTitel").AsText(), "Lied");   // the fixture's title: a's write was rolled back
     EXPECT_TRUE(Wert(a, "InterpretID").IsNull());
     EXPECT_EQ(db.TransactionLevel(), 0);

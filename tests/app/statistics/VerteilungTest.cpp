@@ -7,8 +7,16 @@
 
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "jet/BusyWait.h"
+#include "jet/Error.h"
+#include "jet/Keying.h"
 
 #include <QComboBox>
+#include <QEventLoop>
+#include <QLocale>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -174,4 +182,43 @@ TEST_F(VerteilungTest, WindowCountsItsCloneAndShowsOneErrorForANullRating)
     EXPECT_EQ(typen[0], 4);
     EXPECT_EQ(f.Bewertung(), -1);
     Fensterregister::LeereRegister();
+}
+
+TEST_F(VerteilungTest, AHeldDatabaseIsToldByTheSentenceOfItsCauseWithinTheBound)
+{
+    Zeilen(3, "3, 4, 5, 6, 7");
+    jet::Recordset rs = Liste();
+    TitelDB().SetBusyTimeout(50);
+    int gewartet = 0;
+    jet::SetBusyPause([&](int ms) { gewartet += ms; });   // counted, not slept
+    sqlite3* andere = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Pfad(QStringLiteral("ZQ.mdb")).toUtf8().constData(), &andere, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(andere, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QLocale::Language sprache : {QLocale::German, QLocale::English}) {
+        SCOPED_TRACE(QLocale::languageToString(sprache).toStdString());
+        QLocale::setDefault(QLocale(sprache));
+        meldungen.clear();
+        gewartet = 0;
+        // Opened as the list window's "Info" opens it: one event of the event loop.
+        QEventLoop schleife;
+        QTimer::singleShot(0, &schleife, [&] {
+            frmListenAnalyse f;
+            f.setAttribute(Qt::WA_DeleteOnClose, false);
+            f.SetzeUeberschrift(QStringLiteral("3 Songs"));
+            f.SetzeListenRS(rs);
+            f.show();
+            schleife.quit();
+        });
+        schleife.exec();
+        ASSERT_EQ(meldungen.size(), 1);
+        const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse);
+        ASSERT_FALSE(satz.isEmpty());
+        EXPECT_TRUE(meldungen[0].startsWith(satz)) << meldungen[0].toStdString();
+        EXPECT_LE(gewartet, jet::kBusyTimeoutMs);
+    }
+    sqlite3_close_v2(andere);
+    jet::SetBusyPause({});
+    QLocale::setDefault(QLocale::system());
 }

@@ -5,12 +5,19 @@
 #include "core/basTools.h"
 #include "planning/PlanungsDialogModul.h"
 #include "planning/Bereichsregler.h"
+#include "core/basGlobal.h"
+#include "core/db/DataEnvironment.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "jet/BusyWait.h"
+#include "jet/Error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -264,6 +271,40 @@ TEST_F(DialogTest, AFailedPoolBuildIsShownAndTheDialogStaysUsable)
     EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitel"), "1");
     boxen.clear();
     ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("3Such")));
+    EXPECT_TRUE(boxen.empty());
+    EXPECT_EQ(d->PoolGroesse(), 1);
+}
+
+TEST_F(DialogTest, APoolOnAHeldDatabaseIsToldByTheSentenceOfItsCause)
+{
+    Titel(1, 5, 5);
+    Suche(1, "gut");
+    auto d = Dialog();
+    DB().TitelDB.SetBusyTimeout(50);
+    jet::SetBusyPause([](int) {});   // the waits are counted by the engine's steps, not slept
+    sqlite3* andere = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ordner.filePath(QStringLiteral("ZQ.mdb")).toUtf8().constData(), &andere,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(andere, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QLocale::Language sprache : {QLocale::German, QLocale::English}) {
+        SCOPED_TRACE(QLocale::languageToString(sprache).toStdString());
+        QLocale::setDefault(QLocale(sprache));
+        basGlobal::SprachID = sprache == QLocale::German ? 1031 : 1033;
+        boxen.clear();
+        d->WaehleQuelle(QStringLiteral("1Such"));
+        ASSERT_EQ(boxen.size(), 1u);
+        const QString satz = Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse);
+        ASSERT_FALSE(satz.isEmpty());
+        EXPECT_TRUE(boxen[0].text.contains(satz)) << boxen[0].text.toStdString();
+        EXPECT_FALSE(boxen[0].text.contains(QLatin1String("database in use"))) << boxen[0].text.toStdString();
+        EXPECT_EQ(d->PoolGroesse(), 0);
+    }
+    sqlite3_close_v2(andere);
+    jet::SetBusyPause({});
+    QLocale::setDefault(QLocale::system());
+    boxen.clear();
+    ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("1Such")));
     EXPECT_TRUE(boxen.empty());
     EXPECT_EQ(d->PoolGroesse(), 1);
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "support/OhneDac.h"
 
+#include "jet/BusyWait.h"
 #include "jet/Command.h"
 #include "jet/FileRegistry.h"
 #include "jet/PreparedStatement.h"
@@ -145,6 +146,61 @@ TEST(Connection, LockedDatabaseReportsInUseAfterTheBusyTimeout)
     holder.CommitTrans();
     EXPECT_EQ(other.Execute("INSERT INTO t(name) VALUES('x')"), 1);
     EXPECT_EQ(Count(other), 4);
+}
+
+TEST(Connection, WaitsForAHeldDatabaseShareOneBudget)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("b.db"), "", kSchema);
+    jet::Connection holder, first, second;
+    holder.Open("Data Source=" + dir.File("b.db"));
+    first.Open("Data Source=" + dir.File("b.db"));
+    second.Open("Data Source=" + dir.File("b.db"));
+    first.SetBusyTimeout(400);
+    holder.Execute("BEGIN EXCLUSIVE");
+    // The pauses are counted, not slept.
+    std::vector<int> pauses;
+    jet::SetBusyPause([&](int ms) { pauses.push_back(ms); });
+    const auto waited = [&] {
+        int sum = 0;
+        for (int p : pauses)
+            sum += p;
+        pauses.clear();
+        return sum;
+    };
+
+    // Without a budget each statement waits its own connection's timeout.
+    jet::StartBusyBudget(-1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+        EXPECT_EQ(waited(), 400);
+    }
+    // Within a budget the statements of all connections wait that much in all; once it is
+    // spent, the next one is told at once.
+    jet::StartBusyBudget(250);
+    EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+    EXPECT_EQ(waited(), 250);
+    EXPECT_EQ(ErrorOf([&] { (void)second.OpenRecordset("SELECT * FROM t"); }), jet::errDatabaseInUse);
+    EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+    EXPECT_EQ(waited(), 0);
+    EXPECT_EQ(jet::BusyBudgetLeft(), 0);
+    // A new budget waits again; a statement's own timeout stays the smaller bound.
+    jet::StartBusyBudget(10000);
+    EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+    EXPECT_EQ(waited(), 400);
+    // A check that runs again by itself does not wait, and leaves the budget as it found it.
+    {
+        const jet::NoBusyWait now;
+        EXPECT_EQ(ErrorOf([&] { first.Execute("INSERT INTO t(name) VALUES('x')"); }), jet::errDatabaseInUse);
+        EXPECT_EQ(waited(), 0);
+    }
+    EXPECT_EQ(jet::BusyBudgetLeft(), 9600);
+
+    holder.Execute("COMMIT");
+    EXPECT_EQ(first.Execute("INSERT INTO t(name) VALUES('x')"), 1);
+    EXPECT_EQ(waited(), 0);
+    jet::StartBusyBudget(-1);
+    jet::SetBusyPause({});
 }
 
 TEST(Connection, NestedTransactionsRollBackTheirOwnPart)

@@ -5,6 +5,9 @@
 #include "core/dialogs/LoeschPasswort.h"
 #include "core/upkeep/Migration.h"
 #include "core/dialogs/frmUpdate.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "jet/Error.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -97,7 +100,9 @@ TEST_F(MigrationTest, ARerunAfterAFailureDuplicatesNothing)
     EXPECT_EQ(Bestand(), vorher);
     EXPECT_TRUE(Migration::PruefeUpdate());
 
-    // Another connection on the database: refused, nothing touched.
+    // Another connection on the database: refused, nothing touched. The start has the language
+    // database open by then.
+    DB().ZQSprachen.Open("Data Source=" QUILVAREN_BINARY_DIR "/share/quilvaren/_ZQSprachen.mdb;Mode=Read");
     Migration::SetzeSchrittFehler({});
     {
         jet::Connection andere;
@@ -105,6 +110,9 @@ TEST_F(MigrationTest, ARerunAfterAFailureDuplicatesNothing)
         e = Migration::Updaten();
         EXPECT_FALSE(e.erfolg);
     }
+    // Told by the language table's sentence for the cause.
+    ASSERT_FALSE(Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse).isEmpty());
+    EXPECT_TRUE(e.fehler.startsWith(Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse))) << e.fehler.toStdString();
     EXPECT_EQ(Bestand(), vorher);
 
     e = Migration::Updaten();
