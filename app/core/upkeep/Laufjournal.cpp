@@ -26,6 +26,12 @@ constexpr qint64 kHoechstensBytes = 64 * 1024;
 // What a start reads of a journal at most; a longer one is not ours to trust further.
 constexpr qint64 kHoechstensLesen = 64LL * 1024 * 1024;
 
+Stoerung& StoerungZiel()
+{
+    static Stoerung s;
+    return s;
+}
+
 // One line a name: "+" recorded or "-" struck, a checksum of the rest, the name with "%", CR and
 // LF escaped.
 QByteArray Zeile(char art, const std::string& name)
@@ -143,7 +149,9 @@ public:
         QByteArray zeilen;
         for (const std::string& n : namen)
             zeilen += Zeile('+', n);
-        int fehler = SchreibeAlles(fd_, zeilen);
+        int fehler = StoerungZiel() ? StoerungZiel()() : 0;
+        if (!fehler)
+            fehler = SchreibeAlles(fd_, zeilen);
         if (!fehler && ::fdatasync(fd_) != 0)
             fehler = errno;
         if (fehler) {
@@ -355,5 +363,7 @@ void Streiche(const std::vector<std::string>& namen)
 }
 
 QStringList Raeume() { return DasJournal().Raeume(); }
+
+void SetzeStoerung(Stoerung stoerung) { StoerungZiel() = std::move(stoerung); }
 
 } // namespace Laufjournal

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,9 @@ void Streiche(const std::vector<std::string>& namen);
 // (a disk not mounted) stays recorded for a later start, as does each file that could not be
 // removed; for those it answers "file: cause".
 QStringList Raeume();
+
+// Tests put a failure (an errno; 0 for none) in place of the journal's append.
+using Stoerung = std::function<int()>;
+void SetzeStoerung(Stoerung stoerung);
 
 } // namespace Laufjournal
