@@ -35,7 +35,10 @@
 #include "jet/QtValue.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -625,7 +628,7 @@ protected:
             w->close();
         });
         grids::SetzeZeigeSammelListe([this](qint64) { Lief(QStringLiteral("Sammelliste")); });
-        ListenDaten(DB().TitelDB).NeueListeAusAuswahl(QStringLiteral("Ziel"));
+        listen::ListenDaten(DB().TitelDB).NeueListeAusAuswahl(QStringLiteral("Ziel"));
     }
     void TearDown() override
     {
@@ -729,13 +732,14 @@ TEST_F(ListenbefehlTest, ACommandOnAListStillReadingRunsOnTheWholeList)
         for (const QString& l : laeufe)
             EXPECT_TRUE(l.endsWith(ganz)) << l.toStdString();
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
-        if (b.name == std::string("Export"))
+        // The written files hold every title; the analysis counts every title.
+        const std::string name = b.name;
+        if (name == "Export" || name == "M3USchreiben") {
             EXPECT_EQ(Titelzeilen(dateien.value(0)), kTitel);
-        if (b.name == std::string("M3USchreiben"))
-            EXPECT_EQ(Titelzeilen(dateien.value(0)), kTitel);
-        if (b.name == std::string("Info"))
+        } else if (name == "Info") {
             EXPECT_TRUE(laeufe.value(0).startsWith(QStringLiteral("frmListenAnalyse %1 Songs").arg(kTitel)))
                 << laeufe.value(0).toStdString();
+        }
         if (liste)
             liste->parentWidget()->close();
         ASSERT_TRUE(Bis([&] { return Listenfenster().isEmpty(); }));
