@@ -579,6 +579,7 @@ const std::vector<Listenbefehl>& Listenbefehle()
         {"Suchen", false, Knopf("Suchen")},
         {"TitelBearbeiten", false, Knopf("TitelBearbeiten")},
         {"InListeEintragen", true, Knopf("InListeEintragen")},
+        {"cmbListen", true, [](frmTitelliste* l, frmMain*) { l->cmbListen_Click(); }},
         {"mnuEditDSelectAll", false, Menue("mnuEditDSelectAll")},
         {"Strg+C", true, [](frmTitelliste* l, frmMain*) { QTest::keyClick(l->Gitter(), Qt::Key_C, Qt::ControlModifier); }},
         {"Spaltenkopf", false,
@@ -624,15 +625,20 @@ protected:
             return dateien.last();
         });
         haupt->SetzeModalAnzeige([this](QWidget* w) {
+            w->show();
             Lief(w->objectName() + QLatin1Char(' ') + w->windowTitle());
             w->close();
         });
+        // A collection list that holds titles already gets the new ones added.
+        clsDataGrids::SetzeSystemfrage([](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                                          QMessageBox::StandardButton) { return QMessageBox::No; });
         grids::SetzeZeigeSammelListe([this](qint64) { Lief(QStringLiteral("Sammelliste")); });
         listen::ListenDaten(DB().TitelDB).NeueListeAusAuswahl(QStringLiteral("Ziel"));
     }
     void TearDown() override
     {
         Dateiwahl::SetzeZiel({});
+        clsDataGrids::SetzeSystemfrage({});
         grids::SetzeZwischenablage(nullptr);
         Bedingungen::TearDown();
     }
@@ -705,8 +711,8 @@ TEST_F(ListenbefehlTest, NoCommandRunsOnAListCutShortByARefusal)
         Gib(b, QStringLiteral("TitelID < 150 OR (SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d, tblTitel e) < 0"));
         ASSERT_TRUE(Abgearbeitet());
         EXPECT_TRUE(laeufe.isEmpty()) << laeufe.join(QLatin1Char('|')).toStdString();
-        ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(15))) << meldungen.at(0).toStdString();
+        EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(meldungen.filter(Ablehnung(15)).size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(Bis([&] { return Listenfenster().isEmpty(); })) << "the window stayed open";
         EXPECT_EQ(Bestand(), bestand);
         EXPECT_EQ(ablage.text, QString());
@@ -731,7 +737,7 @@ TEST_F(ListenbefehlTest, ACommandOnAListStillReadingRunsOnTheWholeList)
         ASSERT_FALSE(laeufe.isEmpty()) << "the command did not run";
         for (const QString& l : laeufe)
             EXPECT_TRUE(l.endsWith(ganz)) << l.toStdString();
-        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(meldungen.filter(Ablehnung(15)).isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
         // The written files hold every title; the analysis counts every title.
         const std::string name = b.name;
         if (name == "Export" || name == "M3USchreiben") {

@@ -664,8 +664,10 @@ TEST_F(StartSicherheit, RunJournalRemovesNothingButTheProgramsTemporaryFiles)
         Ende();
         ASSERT_EQ(ende, std::nullopt);
         EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+        // The main database is written by every start; the user's files are not.
         for (const QString& p : genannt)
-            EXPECT_EQ(Inhalt(p), vorher[p]) << "went or changed: " << p.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(p) && (p == genannt.front() || Inhalt(p) == vorher[p]))
+                << "went or changed: " << p.toStdString();
         if (verweis) {
             EXPECT_TRUE(QFileInfo(Laufjournal::Datei()).isSymLink());
             EXPECT_EQ(Inhalt(ablage), ablageVorher) << "the symlink's target changed";
