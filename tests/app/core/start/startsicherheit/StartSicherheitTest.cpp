@@ -766,9 +766,17 @@ TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
     struct Zurueck {
         ~Zurueck() { Laufjournal::SetzeStoerung({}); }
     } zurueck;
+    // A read-only title: its tag is written into a new file that replaces it.
+    const QString lied = QDir(ziel).filePath(QStringLiteral("song.mp3"));
+    {
+        std::ofstream(QFile::encodeName(lied).constData()) << std::string(4096, 'a');
+        ::chmod(QFile::encodeName(lied).constData(), 0444);
+    }
     const std::pair<const char*, std::function<void()>> wege[] = {
         {"replacement", [&] { jet::FileSwap tausch(QDir(ziel).filePath(QStringLiteral("a.m3u")).toStdString()); }},
         {"atomic write", [&] { Dateisystem::SchreibeAtomar(QDir(ziel).filePath(QStringLiteral("b.txt")), "x"); }},
+        {"tag rewrite", [&] { einlesen::clsTagV1().SchreibTAG(lied, std::nullopt, QStringLiteral("I"), QStringLiteral("A"), {}, {}, 12); }},
+        {"copy batch", [&] { einlesen::Kopierstapel(ziel).Kopiere(lied, QStringLiteral("kopie.mp3")); }},
     };
     for (const auto& [weg, schreibe] : wege) {
         SCOPED_TRACE(weg);
@@ -781,7 +789,8 @@ TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
         EXPECT_NE(text.find(QFile::encodeName(QDir(heim_).absolutePath()).toStdString()), std::string::npos) << text;
         EXPECT_NE(text.find(".quilvaren-laufjournal"), std::string::npos) << text;
         EXPECT_EQ(text.find("cannot create a file in " + QFile::encodeName(ziel).toStdString()), std::string::npos) << text;
-        EXPECT_TRUE(QDir(ziel).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+        EXPECT_EQ(Inhalt(lied), QByteArray(4096, 'a'));
     }
 }
 
