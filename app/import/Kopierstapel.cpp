@@ -23,7 +23,7 @@ namespace einlesen {
 namespace {
 
 // The batch's copies are hidden and carry the program's marker of temporary files.
-const QByteArray kPraefix = journaltemp::kCopyPrefix;
+const QByteArray kPraefix = QByteArray::fromStdString(journaltemp::kCopyPrefix);
 
 constexpr int kHoechstensDateien = 64;
 constexpr qint64 kHoechstensBytes = 256LL * 1024 * 1024;

@@ -20,7 +20,7 @@ namespace journaltemp {
 // "<...>-journal" beside a database), a batch copy's ".quilvaren-tmp-kopie-XXXXXX" and a tag
 // rewrite's "<name>.XXXXXX.quilvaren-new". A start removes nothing of another shape.
 inline constexpr const char* kReplaceMarker = ".quilvaren-tmp-";
-inline constexpr const char* kCopyPrefix = ".quilvaren-tmp-kopie-";
+inline const std::string kCopyPrefix = std::string(kReplaceMarker) + "kopie-";
 inline constexpr const char* kRewriteMarker = ".quilvaren-new";
 inline constexpr const char* kEngineJournal = "-journal";
 inline constexpr std::size_t kRandomLength = 6;
@@ -49,7 +49,7 @@ inline bool IsTempName(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.size() == std::string_view(kCopyPrefix).size() + kRandomLength && name.starts_with(kCopyPrefix) &&
+    if (name.size() == kCopyPrefix.size() + kRandomLength && name.starts_with(kCopyPrefix) &&
         detail::EndsWithRandom(name, kCopyPrefix))
         return true;
     if (name.ends_with(kRewriteMarker)) {
