@@ -1,5 +1,6 @@
 #include "core/Dateisystem.h"
 
+#include "core/upkeep/Laufjournal.h"
 #include "jet/FileSwap.h"
 
 #include <QFile>
@@ -24,6 +25,8 @@ void ErsetzeAtomar(const QString& ziel, const std::function<int(int fd)>& fuelle
     // On the run journal before it is made, so a start after a kill removes it.
     std::string pfad;
     const int fd = jet::CreateTempFile(name.toStdString() + jet::kTempMarker, "", pfad);
+    if (fd == journaltemp::kJournalRefused)
+        throw Fehler(Laufjournal::Wo(), errno);   // the journal's disk, not the target's
     if (fd < 0)
         throw Fehler(ziel, errno);
     const QByteArray temp = QByteArray::fromStdString(pfad);

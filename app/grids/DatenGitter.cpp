@@ -254,8 +254,8 @@ bool DatenGitter::SetzeSelText(const QString& text, bool ganz)
 
 void DatenGitter::selectAll()
 {
-    modell_->LiesAlles();
-    QTableView::selectAll();
+    if (modell_->LiesAlles())
+        QTableView::selectAll();
 }
 
 void DatenGitter::SchalteAktuelleZeile()

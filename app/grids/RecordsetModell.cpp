@@ -37,6 +37,7 @@ void RecordsetModell::LiesWeiter()
     } catch (const std::exception&) {
         // A refused condition in the user's words, as at the first step.
         abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
+        abgebrochen_ = true;
     }
     if (fertig || !gezeigt_.isValid() || gezeigt_.elapsed() >= kZeigeAlleMs) {
         NimmNeueZeilen();
@@ -46,20 +47,22 @@ void RecordsetModell::LiesWeiter()
         EndeDesLesens();
 }
 
-void RecordsetModell::LiesAlles()
+bool RecordsetModell::LiesAlles()
 {
     if (!Liest())
-        return;
+        return !abgebrochen_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (rs_.IsOpen())
             rs_.FetchAll();
     } catch (const std::exception&) {
         abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
+        abgebrochen_ = true;
     }
     QApplication::restoreOverrideCursor();
     NimmNeueZeilen();
     EndeDesLesens();
+    return !abgebrochen_;
 }
 
 void RecordsetModell::NimmNeueZeilen()
@@ -90,6 +93,7 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
     beginResetModel();
     leser_->stop();
     abbruch_.clear();
+    abgebrochen_ = false;
     rs_ = std::move(rs);
     schluesselFeld_ = schluesselFeld;
     schluesselIndex_ = rs_.IsOpen() ? rs_.FieldIndex(schluesselFeld.toStdString()) : -1;

@@ -27,8 +27,10 @@ public:
     void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
     // Rows are still coming.
     bool Liest() const;
-    // Waits for the rows still coming (with the wait cursor): for work that needs every row.
-    void LiesAlles();
+    // Waits for the rows still coming (with the wait cursor): for work that needs every row. False
+    // when the list is not whole, its reading stopped early (now or before): the rows read so
+    // far are not the result, and no command may take them for it.
+    [[nodiscard]] bool LiesAlles();
     // Why the reading stopped early (empty when it ended with the last row).
     const QString& AbbruchDesLesens() const { return abbruch_; }
     jet::Recordset& Recordset() { return rs_; }
@@ -108,6 +110,7 @@ private:
     QTimer* leser_;
     QElapsedTimer gezeigt_;   // since the rows read last joined the grid
     QString abbruch_;         // why the reading in steps stopped early
+    bool abgebrochen_ = false;   // it did: the rows are not the whole list
 };
 
 } // namespace grids

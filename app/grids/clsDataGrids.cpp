@@ -324,7 +324,8 @@ QVector<QString> clsDataGrids::DataFields() const
 
 void clsDataGrids::DGSortieren(int ColIndex, bool strg)
 {
-    Modell()->LiesAlles();   // a sort orders every row
+    if (!Modell()->LiesAlles())   // a sort orders every row
+        return;
     sortierung_.Klick(ColIndex, strg);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -341,7 +342,8 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
 
 void clsDataGrids::KeineSortierung()
 {
-    Modell()->LiesAlles();
+    if (!Modell()->LiesAlles())
+        return;
     m_RS().SetSort("");
     Modell()->Neu();
     ZeigeSortierung(false);
@@ -473,7 +475,8 @@ void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 
 bool clsDataGrids::BeforeColEdit(int spalte, int taste)
 {
-    Modell()->LiesAlles();   // an edit waits for the rows still coming
+    if (!Modell()->LiesAlles())   // an edit waits for the rows still coming
+        return false;
     const grids::Spalte& s = Modell()->Spalten().at(spalte);
     const grids::Spaltenart art = grids::ArtDerSpalte(s.dataField);
     const bool schreibbar = art == grids::Spaltenart::Nachschlag ? m_RS().IsUpdatable() : Modell()->IstSchreibbar(spalte);

@@ -97,7 +97,9 @@ void clsDataGrids::DatenMenueAktion(const QString& was, bool TBClick)
 {
     if (aktionLaeuft_ || !m_DG_)
         return;
-    Modell()->LiesAlles();   // every command works on the whole list
+    // Every command works on the whole list; a list whose reading was refused takes none.
+    if (!Modell()->LiesAlles())
+        return;
     aktionLaeuft_ = true;
     bool halten = false;   // an opened window holds the guard until it closes
     try {
@@ -341,7 +343,8 @@ void clsDataGrids::SelectSichtbareZeilen(int wie)
         auswahl.Clear();
         return;
     }
-    Modell()->LiesAlles();
+    if (!Modell()->LiesAlles())
+        return;   // a selection of part of a list is no selection of the list
     Sanduhr s;
     const int zeilen = Modell()->rowCount();
     QVector<qint64> alle;
@@ -430,7 +433,7 @@ void clsDataGrids::TitelInListeEinfuegen()
 
 void clsDataGrids::TitelInListe(QComboBox* cmbListen)
 {
-    if (transferLaeuft_ || !m_DG_ || !cmbListen)
+    if (transferLaeuft_ || !m_DG_ || !cmbListen || !Modell()->LiesAlles())
         return;
     if (m_DG_->Auswahl().Count() == 0) {
         Frage(QMessageBox::Warning, Text(26), Text(27), QMessageBox::Ok, QMessageBox::Ok);

@@ -23,7 +23,7 @@ namespace einlesen {
 namespace {
 
 // The batch's copies are hidden and carry the program's marker of temporary files.
-const QByteArray kPraefix = QByteArray(jet::kTempMarker) + "kopie-";
+const QByteArray kPraefix = QByteArray::fromStdString(journaltemp::kCopyPrefix);
 
 constexpr int kHoechstensDateien = 64;
 constexpr qint64 kHoechstensBytes = 256LL * 1024 * 1024;
@@ -151,8 +151,14 @@ QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
     int fehler = Gestoert(Schritt::Anlegen);
     int out = -1;
     while (!fehler && out < 0) {
-        if (frei_.empty() && (fehler = MerkeNamenVor()) != 0)
+        bool imJournal = false;
+        if (frei_.empty() && (fehler = MerkeNamenVor(imJournal)) != 0) {
+            if (imJournal) {
+                ::close(in);
+                Wirf(Laufjournal::Wo(), fehler);   // the journal's disk, not the copy folder's
+            }
             break;
+        }
         temp = frei_.back();
         frei_.pop_back();
         if ((out = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) >= 0)
@@ -193,7 +199,7 @@ QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
     return name;
 }
 
-int Kopierstapel::MerkeNamenVor()
+int Kopierstapel::MerkeNamenVor(bool& imJournal)
 {
     // The batch's names go on the run journal in one write, before the first of them is made.
     static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -210,8 +216,10 @@ int Kopierstapel::MerkeNamenVor()
             return errno;
         namen.push_back(name.toStdString());
     }
-    if (const int f = Laufjournal::Trage(namen))
+    if (const int f = Laufjournal::Trage(namen)) {
+        imJournal = true;
         return f;
+    }
     for (const std::string& n : namen) {
         vorgemerkt_.push_back(n);
         frei_.push_back(QByteArray::fromStdString(n));

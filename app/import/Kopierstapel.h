@@ -53,8 +53,9 @@ private:
         QString name;     // the name it gets
     };
     int OrdnerFd();
-    // Chooses the temporary names of a batch and records them in the run journal: 0 or the errno.
-    int MerkeNamenVor();
+    // Chooses the temporary names of a batch and records them in the run journal: 0 or the errno;
+    // `imJournal` tells a failure of the journal from one of the folder.
+    int MerkeNamenVor(bool& imJournal);
     // Strikes the batch's names from the journal, the used and the unused.
     void GibNamenFrei();
     // `wunsch`, or its first numbered form that no file in the folder and no copy of the batch has.

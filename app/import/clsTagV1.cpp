@@ -1,5 +1,6 @@
 #include "import/clsTagV1.h"
 
+#include "core/upkeep/Laufjournal.h"
 #include "jet/FileSwap.h"
 
 #include <QFile>
@@ -23,8 +24,6 @@ clsTagV1::Stoerung& StoerungZiel()
     return s;
 }
 
-// The end of the name of a tag rewrite's new file ("<name>.XXXXXX.quilvaren-new").
-constexpr const char* kTagMarker = ".quilvaren-new";
 
 int Gestoert(clsTagV1::Schritt schritt) { return StoerungZiel() ? StoerungZiel()(schritt) : 0; }
 
@@ -169,7 +168,9 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
     std::string name;
     Fd f;
     if ((f.fd = jet::CreateTempFile((ordner + '/' + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + '.').toStdString(),
-                                    kTagMarker, name)) < 0)
+                                    journaltemp::kRewriteMarker, name)) == journaltemp::kJournalRefused)
+        Wirf(Laufjournal::Wo(), "append", errno);
+    if (f.fd < 0)
         Wirf(Datei, "create temporary file", errno);
     const QByteArray temp = QByteArray::fromStdString(name);
     struct Streichen {

@@ -381,7 +381,9 @@ void ListenFenster::Toolbar_ButtonClick(const QString& key)
         {QStringLiteral("Export"), {QStringLiteral("Export"), false}},
     };
     try {
-        gitter_->Modell()->LiesAlles();   // every command works on the whole list
+        // Every command works on the whole list; a list whose reading was refused takes none.
+        if (!gitter_->Modell()->LiesAlles())
+            return;
         if (aktionen.contains(key)) {
             DatenMenueAktion(aktionen.value(key).first, aktionen.value(key).second);
         } else if (key == QLatin1String("InListeEintragen")) {

@@ -1,19 +1,26 @@
 #include "core/upkeep/Laufjournal.h"
 
 #include "core/db/Ordner.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "common/FuelleParameter.h"
+#include "common/JournalTemp.h"
 
 #include "frametide/TempFiles.h"
 #include "jet/FileSwap.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +32,12 @@ namespace {
 constexpr qint64 kHoechstensBytes = 64 * 1024;
 // What a start reads of a journal at most; a longer one is not ours to trust further.
 constexpr qint64 kHoechstensLesen = 64LL * 1024 * 1024;
+
+Stoerung& StoerungZiel()
+{
+    static Stoerung s;
+    return s;
+}
 
 // One line a name: "+" recorded or "-" struck, a checksum of the rest, the name with "%", CR and
 // LF escaped.
@@ -73,12 +86,69 @@ std::vector<std::string> OffeneNamen(const QByteArray& inhalt)
     return offen;
 }
 
-QByteArray LiesDatei(const QByteArray& pfad)
+// Message text `nummer` of the journal with the given paths: in the user's language where the
+// language tables are at hand (the program's own thread), else as given.
+QString Text(int nummer, const char* ersatz, const QStringList& pfade)
 {
-    QFile f(QFile::decodeName(pfad));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(kHoechstensLesen);
+    QString text = QString::fromUtf8(ersatz);
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        try {
+            text = Sprachtexte::Text(QStringLiteral("Laufjournal"), nummer, text);
+        } catch (...) {
+        }
+    }
+    return FuelleParameter(text, pfade);
+}
+
+// One line on standard error.
+void Melde(int nummer, const char* ersatz, const QStringList& pfade)
+{
+    const QByteArray zeile = (QStringLiteral("quilvaren: ") + Text(nummer, ersatz, pfade) + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(zeile.constData(), 1, static_cast<std::size_t>(zeile.size()), stderr);
+    std::fflush(stderr);
+}
+
+void MeldeKeineDatei(const QByteArray& pfad)
+{
+    Melde(0, "The run journal @1 is not a regular file: it is not used in this run and is left as it is.",
+          {QFile::decodeName(pfad)});
+}
+
+enum class Art { Fehlt, Datei, Anderes };
+
+// What has the name, the name itself looked at (a symlink is not followed).
+Art ArtVon(const QByteArray& pfad)
+{
+    struct stat st {};
+    if (::lstat(pfad.constData(), &st) != 0)
+        return errno == ENOENT ? Art::Fehlt : Art::Anderes;
+    return S_ISREG(st.st_mode) ? Art::Datei : Art::Anderes;
+}
+
+// The journal's content (empty when there is none); nothing when something else than a regular
+// file has its name. The open follows no symlink and waits for no FIFO's writer.
+std::optional<QByteArray> LiesDatei(const QByteArray& pfad)
+{
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray inhalt;
+    char puffer[65536];
+    while (inhalt.size() < kHoechstensLesen) {
+        const ssize_t n = ::read(fd, puffer, static_cast<std::size_t>(std::min<qint64>(sizeof puffer, kHoechstensLesen - inhalt.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        inhalt.append(puffer, n);
+    }
+    ::close(fd);
+    return inhalt;
 }
 
 int SchreibeAlles(int fd, const QByteArray& daten)
@@ -105,15 +175,24 @@ void SyncOrdner(const QByteArray& datei)
     }
 }
 
-// Replaces the journal with the given open names: a file of a fixed name beside it, flushed,
-// renamed over it. 0 or the errno.
+// The journal's rewrite beside it.
+QByteArray NeueDatei(const QByteArray& datei) { return datei + ".neu"; }
+
+// Replaces the journal with the given open names: a new file of a fixed name beside it, flushed,
+// renamed over it. A regular file left there by a killed rewrite goes first; anything else there
+// is left alone, and the journal is not rewritten. 0 or the errno.
 int ErsetzeDurch(const QByteArray& datei, const std::vector<std::string>& namen)
 {
-    const QByteArray neu = datei + ".neu";
+    const QByteArray neu = NeueDatei(datei);
     QByteArray inhalt;
     for (const std::string& n : namen)
         inhalt += Zeile('+', n);
-    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const Art da = ArtVon(neu);
+    if (da == Art::Anderes)
+        return EEXIST;
+    if (da == Art::Datei)
+        ::unlink(neu.constData());
+    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     int fehler = SchreibeAlles(fd, inhalt);
@@ -136,14 +215,18 @@ public:
     int Trage(const std::vector<std::string>& namen)
     {
         std::lock_guard<std::mutex> sperre(m_);
-        if (!aktiv_ || namen.empty())
+        if (!aktiv_ || gesperrt_ || namen.empty())
             return 0;
         if (const int f = Oeffne())
             return f;
+        if (gesperrt_)
+            return 0;   // not a regular file: the run goes on without its journal
         QByteArray zeilen;
         for (const std::string& n : namen)
             zeilen += Zeile('+', n);
-        int fehler = SchreibeAlles(fd_, zeilen);
+        int fehler = StoerungZiel() ? StoerungZiel()() : 0;
+        if (!fehler)
+            fehler = SchreibeAlles(fd_, zeilen);
         if (!fehler && ::fdatasync(fd_) != 0)
             fehler = errno;
         if (fehler) {
@@ -198,13 +281,28 @@ public:
     {
         std::lock_guard<std::mutex> sperre(m_);
         Schliesse();
+        gesperrt_ = false;
+        neuGemeldet_ = false;
         const QByteArray datei = QFile::encodeName(Datei());
         // What a killed squeeze of the journal left, and the folder list of an earlier version.
-        ::unlink((datei + ".neu").constData());
-        ::unlink(QFile::encodeName(Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laeufe"))).constData());
+        for (const QByteArray& alt : {NeueDatei(datei), QFile::encodeName(Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laeufe")))})
+            if (ArtVon(alt) == Art::Datei)
+                ::unlink(alt.constData());
+        const std::optional<QByteArray> inhalt = LiesDatei(datei);
+        if (!inhalt) {
+            Sperre(datei);
+            return {};
+        }
         QStringList fehler;
         std::vector<std::string> bleiben;
-        for (const std::string& name : OffeneNamen(LiesDatei(datei))) {
+        for (const std::string& name : OffeneNamen(*inhalt)) {
+            // Only what the program's writes make: a line naming anything else (whoever wrote
+            // it, with whatever checksum) removes nothing.
+            if (!journaltemp::IsTempName(name)) {
+                Melde(1, "The run journal @1 names @2, which is no temporary file of the program: it is left alone.",
+                      {QFile::decodeName(datei), QFile::decodeName(QByteArray::fromStdString(name))});
+                continue;
+            }
             struct stat st {};
             if (::lstat(name.c_str(), &st) != 0) {
                 // A folder that is not there now (a disk not mounted) may come back with it.
@@ -248,26 +346,50 @@ private:
         const QString ordner = QFileInfo(QFile::decodeName(datei)).absolutePath();
         if (!QDir().mkpath(ordner))
             return EACCES;
-        struct stat st {};
-        const bool neu = ::stat(datei.constData(), &st) != 0;
-        for (const std::string& n : OffeneNamen(neu ? QByteArray() : LiesDatei(datei)))
+        const bool neu = ArtVon(datei) == Art::Fehlt;
+        const std::optional<QByteArray> inhalt = LiesDatei(datei);
+        if (!inhalt) {
+            Sperre(datei);
+            return 0;
+        }
+        for (const std::string& n : OffeneNamen(*inhalt))
             fremd_.push_back(n);
-        fd_ = ::open(datei.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        // Appends follow no symlink and wait for no FIFO's reader.
+        fd_ = ::open(datei.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             const int f = errno;
             fremd_.clear();
+            if (f == ELOOP || f == ENXIO) {
+                Sperre(datei);
+                return 0;
+            }
             return f;
         }
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) {
             const int f = errno;
             Schliesse();
             return f;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            Schliesse();
+            Sperre(datei);
+            return 0;
         }
         groesse_ = st.st_size;
         pfad_ = datei;
         if (neu)
             SyncOrdner(datei);
         return 0;
+    }
+
+    // Something else than a regular file has the journal's name: left as it is, and the run
+    // goes on without a journal.
+    void Sperre(const QByteArray& datei)
+    {
+        if (!gesperrt_)
+            MeldeKeineDatei(datei);
+        gesperrt_ = true;
     }
 
     void Schliesse()
@@ -288,8 +410,13 @@ private:
             for (int i = 0; i < zahl; ++i)
                 namen.push_back(n);
         const QByteArray datei = pfad_;
-        if (ErsetzeDurch(datei, namen) != 0)
+        if (ErsetzeDurch(datei, namen) != 0) {
+            if (ArtVon(NeueDatei(datei)) == Art::Anderes && !neuGemeldet_) {
+                neuGemeldet_ = true;
+                MeldeKeineDatei(NeueDatei(datei));
+            }
             return;   // the long journal stays; it is right, only longer
+        }
         auto offen = std::move(offen_);
         auto fremd = std::move(fremd_);
         Schliesse();
@@ -302,6 +429,8 @@ private:
 
     std::mutex m_;
     bool aktiv_ = false;
+    bool gesperrt_ = false;      // the journal's name is not a regular file's: not used this run
+    bool neuGemeldet_ = false;   // the rewrite's name was told once
     QByteArray pfad_;
     int fd_ = -1;
     qint64 groesse_ = 0;
@@ -319,14 +448,17 @@ Journal& DasJournal()
 
 QString Datei() { return Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-laufjournal")); }
 
+QString Wo() { return Text(2, "the run journal @1 of the data folder @2", {Datei(), Ordner::Benutzerordner()}); }
+
 void Aktiviere()
 {
     DasJournal().Aktiviere();
     static const bool angemeldet = [] {
         const auto trage = [](const std::vector<std::string>& namen) { return Laufjournal::Trage(namen); };
         const auto streiche = [](const std::vector<std::string>& namen) { Laufjournal::Streiche(namen); };
-        jet::SetTempFileJournal({trage, streiche});
-        frametide::SetTempFileJournal({trage, streiche});
+        const auto wo = [] { return QFile::encodeName(Laufjournal::Wo()).toStdString(); };
+        jet::SetTempFileJournal({trage, streiche, wo});
+        frametide::SetTempFileJournal({trage, streiche, wo});
         return true;
     }();
     (void)angemeldet;
@@ -355,5 +487,7 @@ void Streiche(const std::vector<std::string>& namen)
 }
 
 QStringList Raeume() { return DasJournal().Raeume(); }
+
+void SetzeStoerung(Stoerung stoerung) { StoerungZiel() = std::move(stoerung); }
 
 } // namespace Laufjournal

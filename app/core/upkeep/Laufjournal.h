@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace Laufjournal {
 
 // ".quilvaren-laufjournal" in the user folder.
 QString Datei();
+// The journal and its data folder, as a failure of the journal names them.
+QString Wo();
 
 // From here on the program's writes record their temporary files (the user folder is set up).
 void Aktiviere();
@@ -31,9 +34,16 @@ int Trage(const std::vector<std::string>& namen);
 void Streiche(const std::vector<std::string>& namen);
 
 // The start: removes every recorded name whose write did not end (when a regular file has it;
-// anything else there is left alone) and empties the journal. A name in a folder that is missing
+// anything else there is left alone) and empties the journal. A recorded name of another shape
+// than the program's temporary files is left alone, and standard error names it. When anything
+// but a regular file has the journal's name (a symlink, a FIFO), it is left as it is, the journal
+// is not used for the run (writes go on without it) and standard error says so. A name in a folder that is missing
 // (a disk not mounted) stays recorded for a later start, as does each file that could not be
 // removed; for those it answers "file: cause".
 QStringList Raeume();
+
+// Tests put a failure (an errno; 0 for none) in place of the journal's append.
+using Stoerung = std::function<int()>;
+void SetzeStoerung(Stoerung stoerung);
 
 } // namespace Laufjournal

@@ -47,6 +47,12 @@ void SetTempFileJournal(TempFileJournal journal)
 
 bool HasTempFileJournal() { return static_cast<bool>(CurrentJournal().record); }
 
+std::string TempFileJournalWhere()
+{
+    const TempFileJournal journal = CurrentJournal();
+    return journal.where ? journal.where() : std::string("the run journal");
+}
+
 int CreateTempFile(const std::string& path, std::string& name)
 {
     const std::string pattern = MakeTempFileName(path);

@@ -6,6 +6,8 @@
 
 #include "frametide/Frames.h"
 
+#include "common/JournalTemp.h"
+
 namespace frametide {
 
 // True for a regular file (after symlinks); False for folders, devices, pipes and missing paths.
@@ -16,7 +18,7 @@ bool FileExists(const std::string& path);
 bool IsFileReadOnly(const std::string& path);
 
 // The end of the name of every temporary file of a rewrite; it marks the file as this program's.
-inline constexpr const char* kTempMarker = ".quilvaren-new";
+inline constexpr const char* kTempMarker = journaltemp::kRewriteMarker;
 
 // The mkstemps template for the temporary file beside path: "<path>.XXXXXX.quilvaren-new", the
 // name shortened when it is very long.
@@ -24,8 +26,10 @@ std::string MakeTempFileName(const std::string& path);
 
 // A new temporary file at MakeTempFileName(path)'s pattern, its name recorded in the program's
 // run journal first when one is set: the open descriptor (0600, close-on-exec) and the name, or
-// -1 with errno set.
+// -1 with errno set (journaltemp::kJournalRefused when the journal failed).
 int CreateTempFile(const std::string& path, std::string& name);
+// The journal and its data folder, for a failure of the journal.
+std::string TempFileJournalWhere();
 // Strikes the name from the run journal once the file is renamed or removed.
 void StrikeTempFile(const std::string& name);
 // True when the program keeps a run journal of the rewrites' new files.

@@ -78,6 +78,12 @@ FileReplacer::FileReplacer(std::string target, mode_t mode, uid_t owner, gid_t g
         RemoveStaleTempFiles(FolderOf(m_target));
     std::string name;
     m_fd = CreateTempFile(m_target, name);
+    if (m_fd == journaltemp::kJournalRefused) {
+        // The journal's disk, not the file's, is what failed.
+        const int err = errno;
+        m_fd = -1;
+        RaiseError(errFileWrite, m_source, {"%FILE%", "%REASON%"}, {TempFileJournalWhere(), std::strerror(err)});
+    }
     if (m_fd < 0)
         Fail(Step::Create, errno);
     m_tempName = name;

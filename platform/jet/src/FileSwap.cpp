@@ -119,7 +119,7 @@ std::vector<std::string> Names(const std::string& path, bool engineJournal)
 {
     std::vector<std::string> names{path};
     if (engineJournal)
-        names.push_back(path + "-journal");
+        names.push_back(path + journaltemp::kEngineJournal);
     return names;
 }
 
@@ -183,6 +183,11 @@ FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds, unsig
     // The engine may put its journal beside a database being written: both names are the run's.
     std::string path;
     int fd = CreateTempFile((folder / (t.filename().string() + kTempMarker)).string(), "", path, true);
+    if (fd == journaltemp::kJournalRefused) {
+        // The journal's disk, not the target's, is what failed.
+        const TempFileJournal journal = CurrentJournal();
+        ThrowErrno(errno, "cannot write to " + (journal.where ? journal.where() : std::string("the run journal")));
+    }
     if (fd < 0)
         ThrowErrno(errno, "cannot create a file in " + folder.string());
     ::close(fd);

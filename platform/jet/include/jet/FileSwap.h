@@ -2,6 +2,8 @@
 // Atomic replacement of a file: the new content is produced in a temporary file beside the
 // target, synced, and renamed over the target; the folder is synced last. The target is never
 // deleted first, so a failure at any step leaves it as it was and removes the temporary file.
+#include "common/JournalTemp.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,22 +13,24 @@ namespace jet {
 
 // Every temporary file the program makes carries this in its name, so that a start can tell the
 // leftovers of a killed run from the user's own files.
-inline constexpr const char* kTempMarker = ".quilvaren-tmp-";
+inline constexpr const char* kTempMarker = journaltemp::kReplaceMarker;
 
 // The run journal of the program that uses the library. `record` is told the exact names of
 // temporary files before they are made and answers 0 once the names are kept safely, else an
 // errno (nothing is made then); `strike` is told them again once they are renamed or removed.
-// Without a journal the names come from mkostemp.
+// `where` names the journal and its data folder for a failure of `record`. Without a journal the
+// names come from mkostemp.
 struct TempFileJournal {
     std::function<int(const std::vector<std::string>& names)> record;
     std::function<void(const std::vector<std::string>& names)> strike;
+    std::function<std::string()> where;
 };
 void SetTempFileJournal(TempFileJournal journal);
 
 // Creates a new temporary file "<prefix>XXXXXX<suffix>" (six random letters and digits),
 // recorded in the run journal first, with `engineJournal` together with the "-journal" the
 // database engine may put beside it. Answers the open descriptor (mode 0600, close-on-exec)
-// and the name, or -1 with errno set.
+// and the name, or -1 with errno set (journaltemp::kJournalRefused when the run journal failed).
 int CreateTempFile(const std::string& prefix, const std::string& suffix, std::string& path, bool engineJournal = false);
 // Strikes a temporary file from the run journal (and its "-journal") once it is renamed or removed.
 void StrikeTempFile(const std::string& path, bool engineJournal = false);

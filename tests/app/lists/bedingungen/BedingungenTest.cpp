@@ -9,18 +9,23 @@
 
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
+#include "core/dialogs/Dateiwahl.h"
 #include "core/dialogs/KombiSuche.h"
 #include "core/db/Ordner.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "grids/EditorModul.h"
 #include "grids/Titeltransfer.h"
+#include "grids/Zwischenablage.h"
+#include "import/EinleseModul.h"
 #include "lists/ListenDaten.h"
 #include "lists/ListenModul.h"
 #include "lists/frmExplorer.h"
 #include "lists/frmTitelliste.h"
 #include "planning/clsPlayerInTitelPool.h"
+#include "statistics/StatistikModul.h"
 #include "statistics/Logdaten.h"
 #include "support/Bildschirm.h"
 #include "support/Sobald.h"
@@ -30,7 +35,11 @@
 #include "jet/QtValue.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -532,6 +541,215 @@ TEST_F(Bedingungen, TheBoxTitleOfARefusalIsCut)
     EXPECT_TRUE(kastentitel.at(0).startsWith(kopf.left(200))) << kastentitel.at(0).left(300).toStdString();
     EXPECT_LE(kastentitel.at(0).size(), 210);
     EXPECT_TRUE(Listenfenster().isEmpty());
+}
+
+// ---- Commands on a list's rows ----
+
+// A command that takes a list window's rows or its selection, as the user gives it.
+struct Listenbefehl {
+    const char* name;
+    bool auswahl;   // given on a few selected rows
+    std::function<void(frmTitelliste*, frmMain*)> gib;
+};
+
+std::function<void(frmTitelliste*, frmMain*)> Knopf(const char* key)
+{
+    return [key](frmTitelliste* l, frmMain*) { l->Toolbar_ButtonClick(QString::fromUtf8(key)); };
+}
+
+std::function<void(frmTitelliste*, frmMain*)> Menue(const char* name)
+{
+    return [name](frmTitelliste*, frmMain* h) { h->Befehl(QString::fromUtf8(name)); };
+}
+
+// Every road a command on a list's rows comes by: the toolbars, the main menu (the context menu
+// holds the same entries), a key, the column heading and the list combo.
+const std::vector<Listenbefehl>& Listenbefehle()
+{
+    static const std::vector<Listenbefehl> befehle = {
+        {"Export", false, Knopf("Export")},
+        {"M3USchreiben", false, Knopf("M3USchreiben")},
+        {"Info", false, Knopf("Info")},
+        {"TitelCopy", false, Knopf("TitelCopy")},
+        {"Taggen", true, Knopf("Taggen")},
+        {"mnuSammelPopsSongsTaggen", true, Menue("mnuSammelPopsSongsTaggen")},
+        {"mnuSammelPopsSongsDatenÄndern", true, Menue("mnuSammelPopsSongsDatenÄndern")},
+        {"BewertungenÄndern", true, Knopf("BewertungenÄndern")},
+        {"Splitten", true, Knopf("Splitten")},
+        {"Suchen", false, Knopf("Suchen")},
+        {"TitelBearbeiten", false, Knopf("TitelBearbeiten")},
+        {"InListeEintragen", true, Knopf("InListeEintragen")},
+        {"cmbListen", true, [](frmTitelliste* l, frmMain*) { l->cmbListen_Click(); }},
+        {"mnuEditDSelectAll", false, Menue("mnuEditDSelectAll")},
+        {"Strg+C", true, [](frmTitelliste* l, frmMain*) { QTest::keyClick(l->Gitter(), Qt::Key_C, Qt::ControlModifier); }},
+        {"Spaltenkopf", false,
+         [](frmTitelliste* l, frmMain*) {
+             QHeaderView* kopf = l->Gitter()->horizontalHeader();
+             const int spalte = kopf->logicalIndexAt(kopf->viewport()->width() / 4);
+             const QPoint mitte(kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte) / 2, kopf->height() / 2);
+             QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
+         }},
+    };
+    return befehle;
+}
+
+class Ablage : public grids::Zwischenablage {
+public:
+    QString Text() const override { return text; }
+    void SetzeText(const QString& t) override
+    {
+        text = t;
+        if (gesetzt)
+            gesetzt();
+    }
+    QString text;
+    std::function<void()> gesetzt;
+};
+
+// What a command brought about (a file asked for, a window opened, the clipboard or a
+// collection list filled, a sort, a selection) and how many rows its list had then.
+class ListenbefehlTest : public Bedingungen {
+protected:
+    void Starte(int titel)
+    {
+        Oeffne(titel);
+        FangeMeldungen();
+        StatistikModul::Registriere();
+        EditorModul::Registriere();
+        EinleseModul::Registriere();
+        grids::SetzeZwischenablage(&ablage);
+        ablage.gesetzt = [this] { Lief(QStringLiteral("Zwischenablage")); };
+        Dateiwahl::SetzeZiel([this](const Dateiwahl::Anfrage& a) {
+            dateien << Pfad(QStringLiteral("ausgabe-%1.%2").arg(dateien.size()).arg(a.endung.isEmpty() ? QStringLiteral("m3u") : a.endung));
+            Lief(QStringLiteral("Datei"));
+            return dateien.last();
+        });
+        haupt->SetzeModalAnzeige([this](QWidget* w) {
+            w->show();
+            Lief(w->objectName() + QLatin1Char(' ') + w->windowTitle());
+            w->close();
+        });
+        // A collection list that holds titles already gets the new ones added.
+        clsDataGrids::SetzeSystemfrage([](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                                          QMessageBox::StandardButton) { return QMessageBox::No; });
+        grids::SetzeZeigeSammelListe([this](qint64) { Lief(QStringLiteral("Sammelliste")); });
+        listen::ListenDaten(DB().TitelDB).NeueListeAusAuswahl(QStringLiteral("Ziel"));
+    }
+    void TearDown() override
+    {
+        Dateiwahl::SetzeZiel({});
+        clsDataGrids::SetzeSystemfrage({});
+        grids::SetzeZwischenablage(nullptr);
+        Bedingungen::TearDown();
+    }
+    // Opens the list and gives the command at once, while its rows are still coming.
+    void Gib(const Listenbefehl& b, const QString& bedingung)
+    {
+        laeufe.clear();
+        meldungen.clear();
+        haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                          {{QStringLiteral("Filter"), bedingung}, {QStringLiteral("Ueberschrift"), QStringLiteral("Liste")}});
+        liste = GeladeneListe();
+        ASSERT_TRUE(liste) << meldungen.join(QLatin1Char('|')).toStdString();
+        grids::RecordsetModell* m = liste->Gitter()->Modell();
+        ASSERT_TRUE(m->Liest()) << "the list was read whole before the command";
+        gelesenVorher = m->rowCount();
+        if (b.auswahl)
+            liste->Gitter()->Auswahl().AddListe({m->Schluessel(0), m->Schluessel(1), m->Schluessel(2)});
+        liste->Gitter()->setCurrentIndex(m->index(0, 1));
+        const int ziel = liste->Combo()->findText(QStringLiteral("Ziel"));
+        liste->Combo()->setCurrentIndex(ziel);
+        liste->SLTimer_Timer();
+        const QList<QMdiSubWindow*> vorher = haupt->MdiArea()->subWindowList();
+        b.gib(liste, haupt);
+        if (liste && !liste->Gitter()->Modell()->Recordset().Sort().empty())
+            Lief(QStringLiteral("Sortierung"));
+        if (liste && liste->Gitter()->Auswahl().Count() > (b.auswahl ? 3 : 0))
+            Lief(QStringLiteral("Auswahl %1").arg(liste->Gitter()->Auswahl().Count()));
+        // The windows the command opened, then closed again.
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (!vorher.contains(s) && s->widget()) {
+                Lief(s->widget()->objectName());
+                s->close();
+            }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != haupt && w->objectName().startsWith(QLatin1String("frm"))) {
+                Lief(w->objectName());
+                w->close();
+            }
+    }
+    void Lief(const QString& was)
+    {
+        laeufe << was + QStringLiteral(" bei ") +
+                      (liste ? QString::number(liste->Gitter()->Modell()->rowCount()) + (liste->Gitter()->Modell()->Liest() ? QStringLiteral("+") : QString())
+                             : QStringLiteral("-"));
+    }
+    // The lines of a written file that name a title.
+    int Titelzeilen(const QString& datei)
+    {
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        return static_cast<int>(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("Lied ")).size());
+    }
+
+    Ablage ablage;
+    QStringList dateien;
+    QStringList laeufe;
+    QPointer<frmTitelliste> liste;
+    int gelesenVorher = 0;
+};
+
+// A list whose reading is refused in a later step, a command given at once: the refusal comes
+// once, no command runs on the rows read so far, nothing is written, and the window closes.
+TEST_F(ListenbefehlTest, NoCommandRunsOnAListCutShortByARefusal)
+{
+    Starte(300);
+    const QString bestand = Bestand();
+    for (const Listenbefehl& b : Listenbefehle()) {
+        SCOPED_TRACE(b.name);
+        Gib(b, QStringLiteral("TitelID < 150 OR (SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d, tblTitel e) < 0"));
+        ASSERT_TRUE(Abgearbeitet());
+        EXPECT_TRUE(laeufe.isEmpty()) << laeufe.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(meldungen.filter(Ablehnung(15)).size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Bis([&] { return Listenfenster().isEmpty(); })) << "the window stayed open";
+        EXPECT_EQ(Bestand(), bestand);
+        EXPECT_EQ(ablage.text, QString());
+        for (const QString& d : dateien)
+            EXPECT_FALSE(QFileInfo::exists(d)) << d.toStdString();
+    }
+}
+
+// The same commands on a list still reading when given: each waits for the rest and then runs on
+// the whole list.
+TEST_F(ListenbefehlTest, ACommandOnAListStillReadingRunsOnTheWholeList)
+{
+    constexpr int kTitel = 20000;
+    Starte(kTitel);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));   // the default: nothing here is refused
+    const QString ganz = QStringLiteral(" bei %1").arg(kTitel);
+    for (const Listenbefehl& b : Listenbefehle()) {
+        SCOPED_TRACE(b.name);
+        dateien.clear();
+        Gib(b, QStringLiteral("Vorrang >= 0"));
+        EXPECT_LT(gelesenVorher, kTitel);
+        ASSERT_FALSE(laeufe.isEmpty()) << "the command did not run";
+        for (const QString& l : laeufe)
+            EXPECT_TRUE(l.endsWith(ganz)) << l.toStdString();
+        EXPECT_TRUE(meldungen.filter(Ablehnung(15)).isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        // The written files hold every title; the analysis counts every title.
+        const std::string name = b.name;
+        if (name == "Export" || name == "M3USchreiben") {
+            EXPECT_EQ(Titelzeilen(dateien.value(0)), kTitel);
+        } else if (name == "Info") {
+            EXPECT_TRUE(laeufe.value(0).startsWith(QStringLiteral("frmListenAnalyse %1 Songs").arg(kTitel)))
+                << laeufe.value(0).toStdString();
+        }
+        if (liste)
+            liste->parentWidget()->close();
+        ASSERT_TRUE(Bis([&] { return Listenfenster().isEmpty(); }));
+    }
 }
 
 } // namespace

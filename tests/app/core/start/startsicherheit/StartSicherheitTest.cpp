@@ -20,6 +20,7 @@
 #include "core/db/Ordner.h"
 #include "core/db/basDB_Ops.h"
 #include "core/upkeep/Laufjournal.h"
+#include "core/Dateisystem.h"
 #include "core/basTools.h"
 #include "import/Kopierstapel.h"
 #include "import/clsSoundFileCopy.h"
@@ -42,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -605,6 +607,191 @@ TEST_F(StartSicherheit, RunJournalIgnoresATornLineAndStaysSmall)
     Ende();
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(aufDemStick.c_str())));
     EXPECT_EQ(QFileInfo(Laufjournal::Datei()).size(), 0);
+}
+
+// What `tue` writes to standard error.
+QByteArray Fehlerausgabe(const std::function<void()>& tue)
+{
+    std::fflush(stderr);
+    const int alt = ::dup(2);
+    FILE* datei = std::tmpfile();
+    ::dup2(::fileno(datei), 2);
+    tue();
+    std::fflush(stderr);
+    ::dup2(alt, 2);
+    ::close(alt);
+    QByteArray text;
+    std::rewind(datei);
+    char puffer[4096];
+    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, datei)) > 0;)
+        text.append(puffer, static_cast<qsizetype>(n));
+    std::fclose(datei);
+    return text;
+}
+
+// A start removes only names of the shape of the program's own temporary files: a journal line
+// (with its right checksum) naming the main database, a user's document or a music file leaves
+// it alone, and standard error names it. A journal that is a symlink to a file with such lines is
+// not used: the file it points to and the files it names stay as they were.
+TEST_F(StartSicherheit, RunJournalRemovesNothingButTheProgramsTemporaryFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(ErsterStart());
+    const QString musik = Pfad(QStringLiteral("musik"));
+    QDir().mkpath(musik);
+    const QStringList genannt{ImHeim(QStringLiteral("ZQ.mdb")), ImHeim(QStringLiteral("Brief.odt")),
+                              QDir(musik).filePath(QStringLiteral("Lied.mp3"))};
+    Lege(genannt.at(1), 60);
+    Lege(genannt.at(2), 60);
+    QMap<QString, QByteArray> vorher;
+    std::vector<std::string> namen;
+    for (const QString& p : genannt) {
+        vorher[p] = Inhalt(p);
+        namen.push_back(QFile::encodeName(p).toStdString());
+    }
+    const QString ablage = Pfad(QStringLiteral("ablage.txt"));
+    for (const bool verweis : {false, true}) {
+        SCOPED_TRACE(verweis ? "a symlink to a journal" : "the journal");
+        ASSERT_EQ(Laufjournal::Trage(namen), 0);
+        if (verweis) {
+            QFile::remove(ablage);
+            ASSERT_TRUE(QFile::rename(Laufjournal::Datei(), ablage));
+            ASSERT_TRUE(QFile::link(ablage, Laufjournal::Datei()));
+        }
+        const QByteArray ablageVorher = Inhalt(ablage);
+        meldungen.clear();
+        std::optional<int> ende;
+        const QByteArray fehler = Fehlerausgabe([&] { ende = Start(); });
+        Ende();
+        ASSERT_EQ(ende, std::nullopt);
+        EXPECT_TRUE(meldungen.empty()) << meldungen.front().text.toStdString();
+        // The main database is written by every start; the user's files are not.
+        for (const QString& p : genannt)
+            EXPECT_TRUE(QFileInfo::exists(p) && (p == genannt.front() || Inhalt(p) == vorher[p]))
+                << "went or changed: " << p.toStdString();
+        if (verweis) {
+            EXPECT_TRUE(QFileInfo(Laufjournal::Datei()).isSymLink());
+            EXPECT_EQ(Inhalt(ablage), ablageVorher) << "the symlink's target changed";
+            EXPECT_TRUE(fehler.contains(QFile::encodeName(Laufjournal::Datei()))) << fehler.toStdString();
+            QFile::remove(Laufjournal::Datei());
+        } else {
+            for (const QString& p : genannt)
+                EXPECT_TRUE(fehler.contains(QFile::encodeName(p))) << p.toStdString() << " not told: " << fehler.toStdString();
+        }
+    }
+}
+
+// A run journal that is a FIFO or a symlink on the start's road: the start ends, the target is
+// untouched. On a write's road (the journal opened for the first name, and its rewrite when it
+// grows): no open follows a symlink or waits on a FIFO, and the write goes on without it.
+const bool rolleJournalSchreiben = kind::Registriere("journal-schreiben", [] {
+    kind::MeldungenNachAusgabe();
+    // The FIFO is there before anything of this run writes.
+    const QByteArray datei = QFile::encodeName(Laufjournal::Datei());
+    struct stat st {};
+    if ((::lstat(datei.constData(), &st) != 0 || !S_ISFIFO(st.st_mode)) && (::unlink(datei.constData()), ::mkfifo(datei.constData(), 0600) != 0))
+        return 4;
+    Ordner::RichteBenutzerordnerEin();
+    const int antwort = Laufjournal::Trage({QFile::encodeName(Ordner::ImBenutzerordner(QStringLiteral("a.quilvaren-tmp-Ab12Cd"))).toStdString()});
+    Dateisystem::SchreibeAtomar(Ordner::ImBenutzerordner(QStringLiteral("geschrieben.txt")), "da");
+    std::printf("TRAGE %d\n", antwort);
+    return 0;
+});
+
+TEST_F(StartSicherheit, RunJournalThatIsAFifoOrASymlinkIsLeftAlone)
+{
+    const QString laufzeit = Pfad(QStringLiteral("laufzeit"));
+    QDir().mkpath(laufzeit);
+    ::chmod(QFile::encodeName(laufzeit).constData(), 0700);
+    // The start's road: a FIFO at the journal's name, in a data folder of its own.
+    const QString fifoHeim = Pfad(QStringLiteral("fifo-heim"));
+    QDir().mkpath(fifoHeim);
+    const QByteArray fifo = QFile::encodeName(QDir(fifoHeim).filePath(QStringLiteral(".quilvaren-laufjournal")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const std::vector<std::string> umgebung{"QUILVAREN_HOME=" + fifoHeim.toStdString(), "XDG_RUNTIME_DIR=" + laufzeit.toStdString()};
+    kind::Prozess p = kind::Starte("start-fehlerausgabe", umgebung);
+    QByteArray ausgabe = kind::Lies(p, {}, 30);
+    EXPECT_EQ(kind::Warte(p), 0) << "the start hung or failed: " << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains("GESTARTET")) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(fifo)) << "standard error did not say so: " << ausgabe.toStdString();
+    struct stat st {};
+    EXPECT_TRUE(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was not left alone";
+
+    // A write's road: the first name of a run finds a FIFO at the journal's name.
+    p = kind::Starte("journal-schreiben", umgebung);
+    ausgabe = kind::Lies(p, {}, 30);
+    EXPECT_EQ(kind::Warte(p), 0) << "the write hung or failed: " << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains("TRAGE 0")) << ausgabe.toStdString();
+    EXPECT_EQ(Inhalt(QDir(fifoHeim).filePath(QStringLiteral("geschrieben.txt"))), QByteArray("da"));
+
+    // A write's road with a symlink at the journal's name, and one at its rewrite's name.
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    const QString brief = Pfad(QStringLiteral("Brief.txt"));
+    const QString notiz = Pfad(QStringLiteral("Notiz.txt"));
+    for (const QString& f : {brief, notiz}) {
+        QFile d(f);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("des Nutzers eigener Text\n");
+    }
+    Laufjournal::Raeume();   // closes the journal: the next name opens it again
+    ASSERT_TRUE(QFile::link(brief, Laufjournal::Datei()));
+    QByteArray fehler = Fehlerausgabe([&] {
+        EXPECT_EQ(Laufjournal::Trage({ImHeim(QStringLiteral("b.quilvaren-tmp-Ab12Cd")).toStdString()}), 0);
+    });
+    EXPECT_EQ(Inhalt(brief), QByteArray("des Nutzers eigener Text\n")) << "lines were appended to the symlink's target";
+    EXPECT_TRUE(fehler.contains(QFile::encodeName(Laufjournal::Datei()))) << fehler.toStdString();
+    QFile::remove(Laufjournal::Datei());
+    Laufjournal::Raeume();
+    ASSERT_TRUE(QFile::link(notiz, Laufjournal::Datei() + QStringLiteral(".neu")));
+    // One name stays open while many come and go: the journal grows and is rewritten.
+    ASSERT_EQ(Laufjournal::Trage({ImHeim(QStringLiteral("c.quilvaren-tmp-Ab12Cd")).toStdString()}), 0);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = ImHeim(QStringLiteral("viele.quilvaren-tmp-%1").arg(i, 6, 10, QLatin1Char('0'))).toStdString();
+        ASSERT_EQ(Laufjournal::Trage({n}), 0);
+        Laufjournal::Streiche({n});
+    }
+    EXPECT_EQ(Inhalt(notiz), QByteArray("des Nutzers eigener Text\n")) << "the rewrite emptied the symlink's target";
+    EXPECT_FALSE(QFileInfo(Laufjournal::Datei()).isSymLink());
+}
+
+// The journal cannot be appended to (its disk is full): a write names the data folder and its
+// journal, not the folder it writes into.
+TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
+{
+    ASSERT_EQ(Start(), std::nullopt);
+    Ende();
+    const QString ziel = Pfad(QStringLiteral("anderswo"));
+    QDir().mkpath(ziel);
+    Laufjournal::SetzeStoerung([] { return ENOSPC; });
+    struct Zurueck {
+        ~Zurueck() { Laufjournal::SetzeStoerung({}); }
+    } zurueck;
+    // A read-only title: its tag is written into a new file that replaces it.
+    const QString lied = QDir(ziel).filePath(QStringLiteral("song.mp3"));
+    {
+        std::ofstream(QFile::encodeName(lied).constData()) << std::string(4096, 'a');
+        ::chmod(QFile::encodeName(lied).constData(), 0444);
+    }
+    const std::pair<const char*, std::function<void()>> wege[] = {
+        {"replacement", [&] { jet::FileSwap tausch(QDir(ziel).filePath(QStringLiteral("a.m3u")).toStdString()); }},
+        {"atomic write", [&] { Dateisystem::SchreibeAtomar(QDir(ziel).filePath(QStringLiteral("b.txt")), "x"); }},
+        {"tag rewrite", [&] { einlesen::clsTagV1().SchreibTAG(lied, std::nullopt, QStringLiteral("I"), QStringLiteral("A"), {}, {}, 12); }},
+        {"copy batch", [&] { einlesen::Kopierstapel(ziel).Kopiere(lied, QStringLiteral("kopie.mp3")); }},
+    };
+    for (const auto& [weg, schreibe] : wege) {
+        SCOPED_TRACE(weg);
+        std::string text;
+        try {
+            schreibe();
+        } catch (const std::exception& e) {
+            text = e.what();
+        }
+        EXPECT_NE(text.find(QFile::encodeName(QDir(heim_).absolutePath()).toStdString()), std::string::npos) << text;
+        EXPECT_NE(text.find(".quilvaren-laufjournal"), std::string::npos) << text;
+        EXPECT_EQ(text.find("cannot create a file in " + QFile::encodeName(ziel).toStdString()), std::string::npos) << text;
+        EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+        EXPECT_EQ(Inhalt(lied), QByteArray(4096, 'a'));
+    }
 }
 
 // Databases, backups and copies of them are the user's alone; a replaced file keeps its mode.
