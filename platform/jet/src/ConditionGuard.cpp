@@ -56,6 +56,12 @@ std::shared_ptr<SpillBudget>& LastSpill()
     return last;
 }
 
+FreeSpaceFunction& FreeSpaceHolder()
+{
+    static FreeSpaceFunction freeSpace;
+    return freeSpace;
+}
+
 std::int64_t& SizeLimit()
 {
     static std::int64_t limit = std::int64_t{64} * 1024 * 1024;
@@ -125,6 +131,7 @@ std::int64_t ConditionSpillPeak()
     const std::shared_ptr<SpillBudget>& last = LastSpill();
     return last ? last->peak : 0;
 }
+void SetConditionFreeSpace(FreeSpaceFunction freeSpace) { FreeSpaceHolder() = std::move(freeSpace); }
 
 // ---- SpillScope ----
 
@@ -160,6 +167,16 @@ void TemporaryFilesBeside(sqlite3* db)
     sqlite3_free(before);
 }
 
+std::optional<std::int64_t> FreeSpace(const std::string& folder)
+{
+    if (const FreeSpaceFunction& f = FreeSpaceHolder())
+        return f(folder);
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
 // The bound of a statement's temporary files: the named size, or half the space free where they
 // go, in whole megabytes, whichever is less.
 std::shared_ptr<SpillBudget> NewSpillBudget()
@@ -168,10 +185,9 @@ std::shared_ptr<SpillBudget> NewSpillBudget()
     std::error_code ec;
     const std::string folder = sqlite3_temp_directory ? std::string(sqlite3_temp_directory)
                                                       : std::filesystem::temp_directory_path(ec).string();
-    struct statvfs fs {};
-    if (!folder.empty() && ::statvfs(folder.c_str(), &fs) == 0) {
+    if (const std::optional<std::int64_t> free = folder.empty() ? std::nullopt : FreeSpace(folder)) {
         constexpr std::int64_t kMB = 1024 * 1024;
-        const std::int64_t half = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / 2;
+        const std::int64_t half = *free / 2;
         bound = std::min(bound, half / kMB * kMB);
     }
     auto budget = std::make_shared<SpillBudget>(bound);
