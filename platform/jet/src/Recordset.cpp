@@ -100,7 +100,9 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
                 done = true;
                 break;
             }
-            if (n >= most || (until && n % 64 == 63 && ReadingClock() >= *until))
+            // The clock after every row: a step ends within its slice plus one row's cost, however
+            // costly the rows; at least one row a step, so that a slice of no time still reads on.
+            if (n >= most || (until && n > 0 && ReadingClock() >= *until))
                 break;
             if (!(guard ? guard->Step(st) : st.Step())) {
                 done = true;
