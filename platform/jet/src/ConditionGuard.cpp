@@ -196,13 +196,34 @@ std::shared_ptr<SpillBudget> NewSpillBudget()
 }
 
 // ORDER BY or GROUP BY anywhere in the statement.
-bool Sorts(std::string_view sql)
+bool SortsByText(std::string_view sql)
 {
     const std::vector<SqlToken> toks = TokenizeSql(sql);
     for (std::size_t i = 0; i + 1 < toks.size(); ++i)
         if ((IsWord(toks[i], "ORDER") || IsWord(toks[i], "GROUP")) && IsWord(toks[i + 1], "BY"))
             return true;
     return false;
+}
+
+// Whether the engine sorts for `sql` (ORDER BY, GROUP BY, DISTINCT in a temporary b-tree), as its
+// plan says, without running it: a statement whose order an index gives sorts nothing and reads
+// through the whole page cache, as the same query does unguarded. Where the plan cannot be had,
+// the text decides.
+bool Sorts(sqlite3* db, std::string_view sql)
+{
+    InternalScope internal(db);
+    const std::string plan = "EXPLAIN QUERY PLAN " + std::string(sql);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, plan.c_str(), static_cast<int>(plan.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return SortsByText(sql);
+    }
+    bool sorts = false;
+    while (!sorts && sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* schritt = sqlite3_column_text(st, 3))
+            sorts = std::string_view(reinterpret_cast<const char*>(schritt)).find("TEMP B-TREE") != std::string_view::npos;
+    sqlite3_finalize(st);
+    return sorts;
 }
 
 } // namespace
@@ -350,7 +371,7 @@ private:
 // ---- ConditionGuard ----
 
 ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql, std::shared_ptr<SpillBudget> spill)
-    : db_(db), spill_(db, Sorts(sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
+    : db_(db), spill_(db, Sorts(db, sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
       workers_(sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0)), spill_budget_(std::move(spill)),
       end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count()),
       stepEnd_((std::chrono::steady_clock::now() + StepLimit()).time_since_epoch().count())
