@@ -160,6 +160,9 @@ void ErgaenzeLogIndizes(const jet::Connection& db)
     for (const std::string& t : LogTabellen())
         if (HatTabelle(db, t))
             ErzeugeEinsatzIndex(db, t);
+    // The real plays too: the play-log window reads their ranges along it, in the order it shows them.
+    if (HatTabelle(db, "tblTitelLog"))
+        ErzeugeEinsatzIndex(db, "tblTitelLog");
 }
 
 jet::Command VorrangVorDatumCheckBefehl(const jet::Connection& db)

@@ -61,7 +61,8 @@ struct Saatzeilen {
     std::int64_t letzteStrID = 0;
 };
 Saatzeilen ErzeugeStreamingLogAusPool(const jet::Connection& db);
-// Adds the time index to each existing log that lacks it (databases from before it existed).
+// Adds the time index to each existing log that lacks it (databases from before it existed, or
+// that lost it), the real plays' tblTitelLog included.
 void ErgaenzeLogIndizes(const jet::Connection& db);
 
 // The command VorrangVorDatumCheck that both planners start from: the priorities of the real

@@ -61,33 +61,39 @@ std::string Quelle(const jet::Connection& db, const QString& tabelle)
 
 namespace {
 
-// The plays of the range come first, in title order, and only then meet their titles: the title
-// rows are then read in the order of their key, each page once, instead of once per play at
-// random. Plays with the same start keep the order of their key.
-std::string LogAbfrageAus(const std::string& quelle)
+// The plays of the range with their titles' data, unordered: the order is the caller's, which
+// wraps it in a narrowing query or appends it. Unordered, the engine folds it into the query that
+// wraps it, and reads the plays along the log's time index in the wanted order: the first row
+// comes at once and nothing is sorted, however many plays the range holds. Every column is named,
+// since the engine names a folded column by its table ("L.Einsatz") where the log is itself a
+// query (one play's row).
+std::string LogRumpf(const std::string& quelle)
 {
-    return "SELECT L.Einsatz, L.TitLogID, tblTitel.TagTitel, tblInterpreten.Interpret, tblTitel.Vorrang, tblTitel.Def2,"
-           " tblTitel.Def3, tblTitel.Def4, tblTitel.Def5, tblID3Genres.Genre, tblTitel.DauerInSeks, tblTitel.VollerPfad,"
-           " tblTitel.TagJahr, tblTitel.BPM, tblAlben.AlbumName, tblTitel.\"Größe\", L.TitelID FROM"
-           " (SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " +
-           quelle + " AS L" + kBereich +
-           " ORDER BY L.TitelID) AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID"
+    return "SELECT L.Einsatz AS Einsatz, L.TitLogID AS TitLogID, tblTitel.TagTitel AS TagTitel,"
+           " tblInterpreten.Interpret AS Interpret, tblTitel.Vorrang AS Vorrang, tblTitel.Def2 AS Def2,"
+           " tblTitel.Def3 AS Def3, tblTitel.Def4 AS Def4, tblTitel.Def5 AS Def5, tblID3Genres.Genre AS Genre,"
+           " tblTitel.DauerInSeks AS DauerInSeks, tblTitel.VollerPfad AS VollerPfad, tblTitel.TagJahr AS TagJahr,"
+           " tblTitel.BPM AS BPM, tblAlben.AlbumName AS AlbumName, tblTitel.\"Größe\" AS \"Größe\", L.TitelID AS TitelID FROM " +
+           quelle + " AS L LEFT JOIN tblTitel ON L.TitelID = tblTitel.TitelID"
            " LEFT JOIN tblInterpreten ON tblTitel.InterpretID = tblInterpreten.InterpretID"
            " LEFT JOIN tblAlben ON tblTitel.AlbumID = tblAlben.AlbumID"
-           " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID ORDER BY L.Einsatz, L.TitLogID";
+           " LEFT JOIN tblID3Genres ON tblTitel.GenreID = tblID3Genres.GenreID" + kBereich;
 }
 
-// What the chart reads of the same plays, in the same order: the log alone. A title's priority
-// and length come from the plays per title of the range, which hold every title that is still
-// there; a play whose title is gone has neither, as in the log query.
-std::string ChartAbfrageAus(const std::string& quelle)
+// What the chart reads of the same plays: the log alone. A title's priority and length come from
+// the plays per title of the range, which hold every title that is still there; a play whose title
+// is gone has neither, as in the log query.
+std::string ChartRumpf(const std::string& quelle)
 {
-    return "SELECT L.Einsatz, L.TitLogID, L.TitelID FROM " + quelle + " AS L" + kBereich + " ORDER BY L.Einsatz, L.TitLogID";
+    return "SELECT L.Einsatz AS Einsatz, L.TitLogID AS TitLogID, L.TitelID AS TitelID FROM " + quelle + " AS L" + kBereich;
 }
+
+// Plays with the same start keep the order of their key.
+const char* const kReihenfolge = " ORDER BY Einsatz, TitLogID";
 
 } // namespace
 
-std::string LogAbfrage(const QString& tabelle) { return LogAbfrageAus(Tabelle(tabelle)); }
+std::string LogAbfrage(const QString& tabelle) { return LogRumpf(Tabelle(tabelle)) + kReihenfolge; }
 
 std::vector<jet::Value> Parameter(const QDate& erster, const QDate& letzter, int von, int bis)
 {
@@ -192,7 +198,7 @@ Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDa
     const std::vector<jet::Value> p = Parameter(erster, letzter, von, bis);
     Bereich b;
     jet::Recordset rs;
-    rs.Open(db, LogAbfrageAus(Quelle(db, tabelle)), p, jet::LockType::ReadOnly);
+    rs.Open(db, LogRumpf(Quelle(db, tabelle)) + kReihenfolge, p, jet::LockType::ReadOnly);
     b.abspielungen = Abspielungen(rs);
     rs.Close();
     Titelzahlen(db, tabelle, p, b);
@@ -208,24 +214,26 @@ Bereich LiesTitel(const jet::Connection& db, int wahl, const QDate& erster, cons
 
 namespace {
 
-std::string GefilterteAbfrageAus(const std::string& logAbfrage, const QString& bedingung, bool titel)
+// `rumpf`: an unordered query (LogRumpf, ChartRumpf); the narrowing wraps it without an order of
+// its own, so that the engine folds the two into one.
+std::string GefilterteAbfrageAus(const std::string& rumpf, const QString& bedingung, bool titel)
 {
     const QString b = OhneWhere(bedingung);
     if (b.isEmpty() && !titel)
-        return logAbfrage;
-    std::string sql = "SELECT * FROM (" + logAbfrage + ") WHERE ";
+        return rumpf + kReihenfolge;
+    std::string sql = "SELECT * FROM (" + rumpf + ") WHERE ";
     if (!b.isEmpty())
         sql += "(" + jet::TranslateCondition(b.toStdString()) + ")";
     if (titel)
         sql += std::string(b.isEmpty() ? "" : " AND ") + "TitelID = ?";
-    return sql + " ORDER BY Einsatz, TitLogID";
+    return sql + kReihenfolge;
 }
 
 } // namespace
 
 std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, bool titel)
 {
-    return GefilterteAbfrageAus(LogAbfrage(tabelle), bedingung, titel);
+    return GefilterteAbfrageAus(LogRumpf(Tabelle(tabelle)), bedingung, titel);
 }
 
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
@@ -252,7 +260,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
         a.bereich.abspielungen = Abspielungen(a.zeilen);
     } else {
         jet::Recordset rs;
-        rs.Open(db, GefilterteAbfrageAus(ChartAbfrageAus(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
+        rs.Open(db, GefilterteAbfrageAus(ChartRumpf(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
         a.bereich.abspielungen = Abspielungen(rs, a.bereich.titel);
     }
     return a;
@@ -260,7 +268,7 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
 
 jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen)
 {
-    const std::string sql = GefilterteAbfrageAus(LogAbfrageAus(abfrage.quelle), abfrage.bedingung, abfrage.titel);
+    const std::string sql = GefilterteAbfrageAus(LogRumpf(abfrage.quelle), abfrage.bedingung, abfrage.titel);
     // A typed condition runs as one statement that only reads.
     if (!ohneZeilen)
         return jet::OpenReadOnly(db, sql, abfrage.parameter);

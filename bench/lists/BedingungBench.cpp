@@ -8,10 +8,13 @@
 // 50,000 titles: the sort refused within 6 s of OK, the slow rows within 1 s after the limit of a
 // step of reading; the process's peak at most 64 MB above what it held before OK; the temporary
 // files within their bound. "--titel <n>" runs another size; "--nur-wege" only the ordinary roads.
-// Then the ordinary roads, whose reading steps the limit must never reach: over all titles of the
-// library of 200,000 and over 90 days of the log of 4,000,000 plays, each road's reading on a newly
-// opened connection to a copy dropped from the page cache. The figure of a road that reads in one
-// call is that call's whole time (its step lies within); goal: under a third of the step's limit.
+// Then the ordinary roads, which the limits must never come near: over all titles of the library of
+// 200,000 and over 90 days of the log of 4,000,000 plays, each road's reading on a newly opened
+// connection to a fresh copy dropped from the page cache: its time to the first row (goal: under a
+// third of the limit without a row) and its longest reading step (under a third of the step's
+// limit). A road that reads in one call has that call's whole time as its step, and as its first
+// row where the program gives no earlier one. Beside each, the road's statement stepped bare on the
+// same copy, dropped again. A road the guard refuses is reported as refused, with its time.
 #include "BenchAnwendung.h"
 #include "BenchHauptfenster.h"
 #include "Benchdaten.h"
@@ -32,6 +35,9 @@
 #include "Zaehlabfrage.h"
 
 #include "jet/Condition.h"
+#include "jet/Keying.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDate>
@@ -40,6 +46,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,107 +86,265 @@ void SpitzeNeu()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The limit of a step of reading, in ms.
+// The limits of a guarded statement, in ms: without a row, and for a step of reading.
+constexpr double kOhneZeileMs = 5000;
 constexpr double kSchrittMs = 15000;
 
-// The ordinary roads; false when a goal was not met.
-bool GewoehnlicheWege(double schrittMs)
-{
-    namespace fs = std::filesystem;
-    const double zielMs = schrittMs / 3;
-    const std::string zielText = "<= " + std::to_string(static_cast<int>(zielMs)) + " ms";
-    const benchdaten::Bestand gross{1, 200000, 1000000};
-    const benchdaten::Bestand vieleLogs{1, 50000, 4000000};
-    const std::vector<std::string> namen200 = {
-        "title list \"Alle Songs\": first reading step",
-        "title list \"Alle Songs\": the other rows in one step (as a sort or an export asks)",
-        "saved search of all titles from the list explorer: first reading step",
-        "saved search of all titles from the list explorer: the other rows in one step",
-        "pool from the saved search of all titles: the whole build",
-        "combined search's count of all titles",
-    };
-    const auto messung = [](const std::string& weg, const benchdaten::Bestand& b) {
-        return "ordinary road, " + weg + ", " + benchdaten::Tausender(b.titel) + " titles, " +
-               benchdaten::Tausender(b.logZeilen) + " log rows: longest reading step";
-    };
-    bool erfuellt = true;
-    const auto drucke = [&](const std::string& m, double ms) {
-        std::printf("%s: %.0f ms; temporary files at most %.1f MB\n", m.c_str(), ms,
-                    static_cast<double>(jet::ConditionSpillPeak()) / (1024.0 * 1024.0));
-        benchdaten::Ziel z(m, "ms", ms);
-        z.hoechstens = zielMs;
-        erfuellt &= benchdaten::DruckeZiel(z);
-    };
-    // A fresh copy, dropped from the page cache, and a new connection on it.
-    const auto oeffne = [](const benchdaten::Bestand& b, const fs::path& datei) {
-        benchdaten::KopiereDatenbank(b, datei);
-        benchdaten::VergissSeiten(datei);
-        jet::Connection c;
-        c.Open("Data Source=" + datei.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
-        return c;
-    };
-    using Uhr = std::chrono::steady_clock;
-    const auto ms = [](Uhr::time_point start) { return std::chrono::duration<double, std::milli>(Uhr::now() - start).count(); };
+using Uhr = std::chrono::steady_clock;
+double MsSeit(Uhr::time_point start) { return std::chrono::duration<double, std::milli>(Uhr::now() - start).count(); }
 
-    const fs::path datei200 = benchdaten::Ordner() / "bedingung-wege-200000-ZQ.mdb";
-    const fs::path datei4m = benchdaten::Ordner() / "bedingung-wege-4000000-ZQ.mdb";
-    try {
-        benchdaten::PruefePlatz(benchdaten::Ordner(), fs::file_size(benchdaten::Hauptdatenbank(gross)));
-        // The title list over all titles, and over the saved search of all titles.
-        for (int suche = 0; suche < 2; ++suche) {
-            jet::Connection c = oeffne(gross, datei200);
-            std::string bedingung;
-            if (suche == 1) {
-                const std::string daten = c.OpenRecordset("SELECT SuchDaten FROM tblCrossquery WHERE CrossqueryID = 1").Fields(0).GetValue().AsText();
-                const std::size_t wo = daten.find("\r\n");
-                bedingung = wo == std::string::npos ? std::string() : daten.substr(wo + 2);
-            }
-            const std::string sql = frmTitelliste::Abfrage(QString::fromStdString(bedingung));
-            Uhr::time_point start = Uhr::now();
-            jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", 128);
-            drucke(messung(namen200[2 * suche], gross), ms(start));
-            start = Uhr::now();
-            rs.FetchAll();
-            drucke(messung(namen200[2 * suche + 1], gross), ms(start));
-            if (rs.RecordCount() < gross.titel / 2)
-                std::printf("  (only %lld rows)\n", static_cast<long long>(rs.RecordCount()));
-        }
-        {
-            jet::Connection c = oeffne(gross, datei200);
-            planung::clsPlayerInTitelPool pool(c, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
-            pool.Fehler = [](const PlanungsMeldung& m) { std::printf("  pool: %s\n", m.details.c_str()); };
-            const Uhr::time_point start = Uhr::now();
-            pool.MachFilterSQL(1, "");
-            drucke(messung(namen200[4], gross), ms(start));
-        }
-        {
-            jet::Connection c = oeffne(gross, datei200);
-            const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
-            const Uhr::time_point start = Uhr::now();
-            jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")));
-            drucke(messung(namen200[5], gross), ms(start));
-        }
-        fs::remove(datei200);
-    } catch (const benchdaten::KeinPlatz&) {
-        for (const std::string& w : namen200)
-            benchdaten::DruckeKeinPlatz(messung(w, gross), zielText);
+// What an ordinary road gave: the time to its first row and its longest reading step, or the
+// refusal that ended it and when.
+struct Wegmass {
+    double ersteZeile = 0;
+    double laengsterSchritt = 0;
+    std::string abgelehnt;   // the refusal's text; empty when every row came
+    Uhr::time_point start;   // of the road's reading now under way
+    void Beginne() { start = Uhr::now(); }
+    double Schritt()
+    {
+        const double ms = MsSeit(start);
+        laengsterSchritt = std::max(laengsterSchritt, ms);
+        return ms;
     }
-    const std::string logWeg = "play-log condition over 90 days";
-    try {
-        benchdaten::PruefePlatz(benchdaten::Ordner(), fs::file_size(benchdaten::Hauptdatenbank(vieleLogs)));
-        jet::Connection c = oeffne(vieleLogs, datei4m);
-        const QDate heute = QDateTime::fromString(QString::fromLatin1(benchdaten::kJetzt), Qt::ISODate).date();
-        const Uhr::time_point start = Uhr::now();
-        const Logdaten::Auszug a = Logdaten::LiesAuszug(c, 0, heute.addDays(-89), heute, 0, 24, QStringLiteral("Vorrang >= 0"), 0);
-        drucke(messung(logWeg, vieleLogs), ms(start));
-        std::printf("  (%lld plays read)\n", static_cast<long long>(a.zeilen.IsOpen() ? a.zeilen.RecordCount() : -1));
-        fs::remove(datei4m);
-    } catch (const benchdaten::KeinPlatz&) {
-        benchdaten::DruckeKeinPlatz(messung(logWeg, vieleLogs), zielText);
+};
+
+// The same query stepped bare on the same copy, its pages dropped again: a new handle, every
+// value of every row looked at, no guard and nothing kept.
+struct Blank {
+    double ersteZeile = 0, ganz = 0;
+    long long zeilen = 0;
+};
+
+Blank BlankeAbfrage(const std::filesystem::path& datei, const std::string& sql, const std::vector<jet::Value>& p)
+{
+    benchdaten::VergissSeiten(datei);
+    Blank b;
+    const Uhr::time_point start = Uhr::now();
+    sqlite3* db = jet::OpenDatabaseFile(datei.string(), benchdaten::Schluessel(), jet::OpenMode::ReadOnly);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::printf("  bare SQL: %s\n", sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        return b;
     }
-    return erfuellt;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (p[i].IsNull())
+            sqlite3_bind_null(st, n);
+        else if (p[i].IsNumber())
+            sqlite3_bind_int64(st, n, p[i].AsInt());
+        else
+            sqlite3_bind_text(st, n, p[i].AsText().c_str(), -1, SQLITE_TRANSIENT);
+    }
+    std::size_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (b.zeilen++ == 0)
+            b.ersteZeile = MsSeit(start);
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    }
+    b.ganz = MsSeit(start);
+    if (b.zeilen == 0)
+        b.ersteZeile = b.ganz;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return b;
 }
 
+// The ordinary roads, whose first row must stay far from the limit without a row and whose
+// steps far from the limit of a step (a third of each); false when a goal was not met. A road
+// that the guard refuses is a figure too: "refused" and its time.
+bool GewoehnlicheWege()
+{
+    namespace fs = std::filesystem;
+    const benchdaten::Bestand gross{1, 200000, 1000000};
+    const benchdaten::Bestand vieleLogs{1, 50000, 4000000};
+    const fs::path datei200 = benchdaten::Ordner() / "bedingung-wege-200000-ZQ.mdb";
+    const fs::path datei4m = benchdaten::Ordner() / "bedingung-wege-4000000-ZQ.mdb";
+
+    // A road: what it reads (the statement that holds the condition, for the bare peer) and how
+    // the program reads it, on a newly opened connection to a fresh copy dropped from the cache.
+    struct Weg {
+        std::string name;
+        const benchdaten::Bestand* bestand;
+        const fs::path* datei;
+        std::function<std::pair<std::string, std::vector<jet::Value>>(jet::Connection&)> abfrage;
+        // `neu`: a newly opened connection to a fresh copy dropped from the cache.
+        std::function<void(const std::function<jet::Connection()>& neu, Wegmass&)> lies;
+    };
+    const auto gespeicherteBedingung = [](jet::Connection& c) {
+        const std::string daten = c.OpenRecordset("SELECT SuchDaten FROM tblCrossquery WHERE CrossqueryID = 1").Fields(0).GetValue().AsText();
+        const std::size_t wo = daten.find("\r\n");
+        return wo == std::string::npos ? std::string() : daten.substr(wo + 2);
+    };
+    // The title list reads its first rows, then the rest in one step (as a sort or an export asks).
+    const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql) {
+        jet::Connection c = neu();
+        m.Beginne();
+        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", 128);
+        m.ersteZeile = m.Schritt();
+        m.Beginne();
+        rs.FetchAll();
+        m.Schritt();
+        std::printf("  (%lld rows)\n", static_cast<long long>(rs.RecordCount()));
+    };
+    const QDate heute = QDateTime::fromString(QString::fromLatin1(benchdaten::kJetzt), Qt::ISODate).date();
+    const QString logBedingung = QStringLiteral("Vorrang >= 0");
+    const std::vector<jet::Value> logParameter = Logdaten::Parameter(heute.addDays(-89), heute, 0, 24);
+    const std::string poolQuelle = planung::PoolQuellen::Standard().alleTitelDaten;
+    const std::string poolVon = poolQuelle.substr(poolQuelle.find(" FROM "));
+
+    // The statement of the pool's source as the pool builds it: the saved search's condition
+    // (the line after the first CR LF, without its WHERE) with the pool's own columns.
+    const auto poolAbfrage = [&](jet::Connection& c) {
+        std::string b = gespeicherteBedingung(c);
+        b = b.substr(0, b.find("\r\n"));
+        const std::string wo = b.size() > 6 ? " WHERE (" + jet::TranslateCondition(b.substr(6)) + ")" : std::string();
+        return std::make_pair("SELECT tblTitel.TitelID, (tblTitel.Vorrang IS NULL OR tblTitel.Vorrang < 0 OR tblTitel.Vorrang > 10 OR "
+                              "tblTitel.InterpretID IS NULL)" + poolVon + wo,
+                              std::vector<jet::Value>{});
+    };
+
+    const std::vector<Weg> wege = {
+        {"title list \"Alle Songs\"", &gross, &datei200,
+         [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString())); }},
+        {"saved search of all titles from the list explorer", &gross, &datei200,
+         [&](jet::Connection& c) {
+             return std::make_pair(frmTitelliste::Abfrage(QString::fromStdString(gespeicherteBedingung(c))), std::vector<jet::Value>{});
+         },
+         [&](const auto& neu, Wegmass& m) {
+             std::string b;
+             {
+                 jet::Connection c = neu();
+                 b = gespeicherteBedingung(c);
+             }
+             titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)));
+         }},
+        // The pool's one statement that runs the saved condition is its reading step: its first
+        // row under the guard, then the statement as the pool reads it; then the whole build.
+        {"pool from the saved search of all titles", &gross, &datei200, poolAbfrage,
+         [&](const auto& neu, Wegmass& m) {
+             std::pair<std::string, std::vector<jet::Value>> a;
+             {
+                 jet::Connection c = neu();
+                 a = poolAbfrage(c);
+                 m.Beginne();
+                 jet::OpenCondition(c, a.first, a.second, jet::LockType::ReadOnly, {}, 1);
+                 m.ersteZeile = m.Schritt();
+             }
+             {
+                 jet::Connection c = neu();
+                 m.Beginne();
+                 jet::OpenReadOnly(c, a.first, a.second);
+                 m.Schritt();
+             }
+             jet::Connection c = neu();
+             planung::clsPlayerInTitelPool pool(c, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
+             pool.Fehler = [&](const PlanungsMeldung& f) { m.abgelehnt = f.details; };
+             const Uhr::time_point start = Uhr::now();
+             pool.MachFilterSQL(1, "");
+             std::printf("  (the whole build of the pool: %.0f ms)\n", MsSeit(start));
+         }},
+        {"combined search's count of all titles", &gross, &datei200,
+         [](jet::Connection& c) {
+             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+             return std::make_pair(zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")), std::vector<jet::Value>{});
+         },
+         [](const auto& neu, Wegmass& m) {
+             jet::Connection c = neu();
+             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+             m.Beginne();
+             jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")));
+             m.ersteZeile = m.Schritt();   // its one row
+         }},
+        // The play-log window's condition over 90 days: its first row under the guard, the
+        // statement read whole as the window reads it (one step), then the window's whole reading
+        // (the plays per title as well).
+        {"play-log condition over 90 days", &vieleLogs, &datei4m,
+         [&](jet::Connection&) { return std::make_pair(Logdaten::GefilterteAbfrage(Logdaten::LogTabelle(0), logBedingung, false), logParameter); },
+         [&](const auto& neu, Wegmass& m) {
+             const std::string sql = Logdaten::GefilterteAbfrage(Logdaten::LogTabelle(0), logBedingung, false);
+             {
+                 jet::Connection c = neu();
+                 m.Beginne();
+                 jet::OpenCondition(c, sql, logParameter, jet::LockType::ReadOnly, {}, 1);
+                 m.ersteZeile = m.Schritt();
+             }
+             {
+                 jet::Connection c = neu();
+                 m.Beginne();
+                 jet::Recordset rs = jet::OpenReadOnly(c, sql, logParameter);
+                 m.Schritt();
+                 std::printf("  (%lld plays read)\n", static_cast<long long>(rs.RecordCount()));
+             }
+             jet::Connection c = neu();
+             const Uhr::time_point start = Uhr::now();
+             Logdaten::LiesAuszug(c, 0, heute.addDays(-89), heute, 0, 24, logBedingung, 0);
+             std::printf("  (the window's whole reading of the range: %.0f ms)\n", MsSeit(start));
+         }},
+    };
+
+    bool erfuellt = true;
+    const double ersteZiel = kOhneZeileMs / 3, schrittZiel = kSchrittMs / 3;
+    const auto zielText = [](double ms) { return "<= " + std::to_string(static_cast<int>(ms)) + " ms"; };
+    for (const Weg& w : wege) {
+        const std::string kopf = "ordinary road, " + w.name + ", " + benchdaten::Tausender(w.bestand->titel) + " titles, " +
+                                 benchdaten::Tausender(w.bestand->logZeilen) + " log rows: ";
+        try {
+            benchdaten::PruefePlatz(benchdaten::Ordner(), fs::file_size(benchdaten::Hauptdatenbank(*w.bestand)));
+        } catch (const benchdaten::KeinPlatz&) {
+            benchdaten::DruckeKeinPlatz(kopf + "time to its first row", zielText(ersteZiel));
+            benchdaten::DruckeKeinPlatz(kopf + "longest reading step", zielText(schrittZiel));
+            erfuellt = false;
+            continue;
+        }
+        const auto neu = [&] {
+            benchdaten::KopiereDatenbank(*w.bestand, *w.datei);
+            benchdaten::VergissSeiten(*w.datei);
+            jet::Connection c;
+            c.Open("Data Source=" + w.datei->string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+            return c;
+        };
+        Wegmass m;
+        try {
+            w.lies(neu, m);
+        } catch (const std::exception& e) {
+            m.abgelehnt = e.what();
+            m.Schritt();
+        }
+        Blank blank;
+        try {
+            std::pair<std::string, std::vector<jet::Value>> abfrage;
+            {
+                jet::Connection c = neu();
+                abfrage = w.abfrage(c);
+            }
+            blank = BlankeAbfrage(*w.datei, abfrage.first, abfrage.second);
+        } catch (const std::exception& e) {
+            std::printf("  bare SQL: %s\n", e.what());
+        }
+        std::printf("%s%s; bare SQL: first row %.0f ms, %lld rows %.0f ms; temporary files at most %.1f MB\n", kopf.c_str(),
+                    m.abgelehnt.empty() ? "every row read" : ("refused: " + m.abgelehnt).c_str(), blank.ersteZeile, blank.zeilen,
+                    blank.ganz, static_cast<double>(jet::ConditionSpillPeak()) / (1024.0 * 1024.0));
+        if (!m.abgelehnt.empty()) {
+            std::printf("goal | %srefused | no refusal | measured refused after %.0f ms | peer %.4g ms (bare SQL, all rows) | ratio - | not met\n",
+                        kopf.c_str(), m.laengsterSchritt, blank.ganz);
+            erfuellt = false;
+            continue;
+        }
+        benchdaten::Ziel erste(kopf + "time to its first row", "ms", m.ersteZeile, blank.ersteZeile, "bare SQL, first row");
+        erste.hoechstens = ersteZiel;
+        benchdaten::Ziel schritt(kopf + "longest reading step", "ms", m.laengsterSchritt, blank.ganz, "bare SQL, all rows");
+        schritt.hoechstens = schrittZiel;
+        erfuellt &= benchdaten::DruckeZiel(erste);
+        erfuellt &= benchdaten::DruckeZiel(schritt);
+    }
+    fs::remove(datei200);
+    fs::remove(datei4m);
+    return erfuellt;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,7 +356,7 @@ int main(int argc, char** argv)
     const std::string n = benchdaten::Tausender(titel) + " titles";
     const bool ziel = titel == 50000;
     if (argc == 2 && std::string(argv[1]) == "--nur-wege")
-        return GewoehnlicheWege(kSchrittMs) ? 0 : 1;
+        return GewoehnlicheWege() ? 0 : 1;
     const std::vector<std::string> wegNamen = {"title list (SQL search)", "saved search from the list explorer",
                                                "play-log condition", "pool from a saved search"};
     const double schrittMs = kSchrittMs;
@@ -321,7 +486,7 @@ int main(int argc, char** argv)
     basTools::SetzeMsgBoxZiel({});
     Systemmeldung::SetzeZiel({});
     if (ziel)
-        alleErfuellt &= GewoehnlicheWege(schrittMs);
+        alleErfuellt &= GewoehnlicheWege();
     haupt.hide();
     GibDBFrei();
     std::filesystem::remove(datei);

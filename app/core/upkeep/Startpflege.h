@@ -14,7 +14,7 @@ QString StandardSucheDaten();
 
 // Drops TitelPool, PLTitelPool, StreamingLog, StundenLog and TempLog (missing ones silently) and
 // makes an empty TempLog with the columns of tblTitelLog, in one transaction; gives a kept log
-// (PlaylistLog) its time index when an older database lacks it. Never fails.
+// (PlaylistLog, tblTitelLog) its time index when the database lacks it. Never fails.
 void LoescheTempTabellen();
 
 // Keeps the default saved search and option line 21 in step with whether there are titles (asked

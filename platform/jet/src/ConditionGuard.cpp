@@ -56,6 +56,12 @@ std::shared_ptr<SpillBudget>& LastSpill()
     return last;
 }
 
+FreeSpaceFunction& FreeSpaceHolder()
+{
+    static FreeSpaceFunction freeSpace;
+    return freeSpace;
+}
+
 std::int64_t& SizeLimit()
 {
     static std::int64_t limit = std::int64_t{64} * 1024 * 1024;
@@ -125,6 +131,7 @@ std::int64_t ConditionSpillPeak()
     const std::shared_ptr<SpillBudget>& last = LastSpill();
     return last ? last->peak : 0;
 }
+void SetConditionFreeSpace(FreeSpaceFunction freeSpace) { FreeSpaceHolder() = std::move(freeSpace); }
 
 // ---- SpillScope ----
 
@@ -160,6 +167,16 @@ void TemporaryFilesBeside(sqlite3* db)
     sqlite3_free(before);
 }
 
+std::optional<std::int64_t> FreeSpace(const std::string& folder)
+{
+    if (const FreeSpaceFunction& f = FreeSpaceHolder())
+        return f(folder);
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
 // The bound of a statement's temporary files: the named size, or half the space free where they
 // go, in whole megabytes, whichever is less.
 std::shared_ptr<SpillBudget> NewSpillBudget()
@@ -168,10 +185,9 @@ std::shared_ptr<SpillBudget> NewSpillBudget()
     std::error_code ec;
     const std::string folder = sqlite3_temp_directory ? std::string(sqlite3_temp_directory)
                                                       : std::filesystem::temp_directory_path(ec).string();
-    struct statvfs fs {};
-    if (!folder.empty() && ::statvfs(folder.c_str(), &fs) == 0) {
+    if (const std::optional<std::int64_t> free = folder.empty() ? std::nullopt : FreeSpace(folder)) {
         constexpr std::int64_t kMB = 1024 * 1024;
-        const std::int64_t half = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / 2;
+        const std::int64_t half = *free / 2;
         bound = std::min(bound, half / kMB * kMB);
     }
     auto budget = std::make_shared<SpillBudget>(bound);
@@ -180,13 +196,34 @@ std::shared_ptr<SpillBudget> NewSpillBudget()
 }
 
 // ORDER BY or GROUP BY anywhere in the statement.
-bool Sorts(std::string_view sql)
+bool SortsByText(std::string_view sql)
 {
     const std::vector<SqlToken> toks = TokenizeSql(sql);
     for (std::size_t i = 0; i + 1 < toks.size(); ++i)
         if ((IsWord(toks[i], "ORDER") || IsWord(toks[i], "GROUP")) && IsWord(toks[i + 1], "BY"))
             return true;
     return false;
+}
+
+// Whether the engine sorts for `sql` (ORDER BY, GROUP BY, DISTINCT in a temporary b-tree), as its
+// plan says, without running it: a statement whose order an index gives sorts nothing and reads
+// through the whole page cache, as the same query does unguarded. Where the plan cannot be had,
+// the text decides.
+bool Sorts(sqlite3* db, std::string_view sql)
+{
+    InternalScope internal(db);
+    const std::string plan = "EXPLAIN QUERY PLAN " + std::string(sql);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, plan.c_str(), static_cast<int>(plan.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return SortsByText(sql);
+    }
+    bool sorts = false;
+    while (!sorts && sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* schritt = sqlite3_column_text(st, 3))
+            sorts = std::string_view(reinterpret_cast<const char*>(schritt)).find("TEMP B-TREE") != std::string_view::npos;
+    sqlite3_finalize(st);
+    return sorts;
 }
 
 } // namespace
@@ -334,7 +371,7 @@ private:
 // ---- ConditionGuard ----
 
 ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql, std::shared_ptr<SpillBudget> spill)
-    : db_(db), spill_(db, Sorts(sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
+    : db_(db), spill_(db, Sorts(db, sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
       workers_(sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0)), spill_budget_(std::move(spill)),
       end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count()),
       stepEnd_((std::chrono::steady_clock::now() + StepLimit()).time_since_epoch().count())

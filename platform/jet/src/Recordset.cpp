@@ -76,6 +76,12 @@ std::unique_ptr<Statement> BeginRows(Snapshot& s, sqlite3* db, int& first)
     return st;
 }
 
+ReadingClockFunction& ReadingClockHolder()
+{
+    static ReadingClockFunction clock;
+    return clock;
+}
+
 // Reads up to `most` rows of `st` into the snapshot, and stops early once `until` has passed;
 // true when the statement has no more rows (or the snapshot its maximum).
 bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std::size_t most,
@@ -94,7 +100,9 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
                 done = true;
                 break;
             }
-            if (n >= most || (until && n % 64 == 63 && std::chrono::steady_clock::now() >= *until))
+            // The clock after every row: a step ends within its slice plus one row's cost, however
+            // costly the rows; at least one row a step, so that a slice of no time still reads on.
+            if (n >= most || (until && n > 0 && ReadingClock() >= *until))
                 break;
             if (!(guard ? guard->Step(st) : st.Step())) {
                 done = true;
@@ -457,11 +465,19 @@ bool Recordset::Reading() const
     return impl_->snap && impl_->snap->reading && impl_->snap->reading->statement;
 }
 
+std::chrono::steady_clock::time_point ReadingClock()
+{
+    const ReadingClockFunction& clock = ReadingClockHolder();
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+void SetReadingClock(ReadingClockFunction clock) { ReadingClockHolder() = std::move(clock); }
+
 bool Recordset::FetchMore(std::chrono::milliseconds budget)
 {
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
-    return ReadOnSnapshot(*r.snap, std::chrono::steady_clock::now() + budget);
+    return ReadOnSnapshot(*r.snap, ReadingClock() + budget);
 }
 
 void Recordset::OpenInSteps(const Connection& connection, std::string_view sql, const std::vector<Value>& params,

@@ -3,6 +3,8 @@
 
 #include "statistics/Logdaten.h"
 
+#include <sqlite3.h>
+
 class LogdatenTest : public testumgebung::MitHauptdatenbank {
 protected:
     void SetUp() override
@@ -159,4 +161,42 @@ TEST_F(LogdatenTest, ChartReadWithoutRowsDrawsTheSamePlaysAndTheRowsFollowOnDema
                                               QStringLiteral("TagTitel = 'Beta'"), 0, nullptr, false);
     ASSERT_TRUE(bedingt.zeilen.IsOpen());
     EXPECT_EQ(bedingt.bereich.abspielungen.size(), 3);
+}
+
+// However many plays a range holds, its rows come along the log's time index in the order they
+// are shown, so that the first row comes at once and the engine sorts nothing: the log query, the
+// query narrowed by a condition (the play-log window's "Auswahl") and the one narrowed to a title.
+// The plan is the engine's own answer to EXPLAIN QUERY PLAN.
+TEST_F(LogdatenTest, RangesAreReadAlongTheTimeIndexWithoutASort)
+{
+    const QString log = Logdaten::LogTabelle(0);
+    const struct {
+        const char* name;
+        std::string sql;
+    } faelle[] = {
+        {"log query", Logdaten::LogAbfrage(log)},
+        {"condition", Logdaten::GefilterteAbfrage(log, QStringLiteral("Vorrang >= 0"), false)},
+        {"condition and title", Logdaten::GefilterteAbfrage(log, QStringLiteral("WHERE TagTitel Like \"A*\""), true)},
+        {"title", Logdaten::GefilterteAbfrage(log, QString(), true)},
+    };
+    for (const auto& f : faelle) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(TitelDB().Handle(), ("EXPLAIN QUERY PLAN " + f.sql).c_str(), -1, &st, nullptr), SQLITE_OK)
+            << f.name << ": " << sqlite3_errmsg(TitelDB().Handle());
+        QStringList plan;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_FALSE(text.contains(QLatin1String("TEMP B-TREE"))) << f.name << ":\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("USING INDEX tblTitelLog_Einsatz"))) << f.name << ":\n" << text.toStdString();
+    }
+    // And the rows are those of the range, in the order of their start and then their key.
+    Sql("INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES (60, 1, '2026-03-01 08:00:00'), (40, 1, '2026-03-01 08:00:00')");
+    jet::Recordset rs = Logdaten::LiesZeilen(TitelDB(), {"tblTitelLog", QStringLiteral("Vorrang >= 0 OR TitelID = 9"), false,
+                                                          Logdaten::Parameter(QDate(2026, 3, 1), QDate(2026, 3, 2), 0, 24)});
+    QStringList reihe;
+    for (std::int64_t z = 1; z <= rs.RecordCount(); ++z)
+        reihe << QString::number(rs.ValueAt(z, rs.FieldIndex("TitLogID")).AsInt());
+    EXPECT_EQ(reihe.join(QLatin1Char(',')), QStringLiteral("1,2,40,60,4,5"));
 }

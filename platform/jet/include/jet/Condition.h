@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,5 +70,10 @@ void SetConditionSpillLimit(std::int64_t bytes);
 std::int64_t ConditionSpillLimit();
 // The most that the temporary files of the guarded statement started last held at once, in bytes.
 std::int64_t ConditionSpillPeak();
+// The space free for the unprivileged in a folder, in bytes (nothing when it cannot be told), as
+// the bound above sees it: the file system's figure, or the one a test sets (an empty function
+// puts the file system's back).
+using FreeSpaceFunction = std::function<std::optional<std::int64_t>(const std::string& folder)>;
+void SetConditionFreeSpace(FreeSpaceFunction freeSpace);
 
 } // namespace jet

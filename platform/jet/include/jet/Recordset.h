@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,7 +99,8 @@ public:
     bool Reading() const;                           // rows are still to come
     // Reads up to `rows` further rows; false once every row is read.
     bool ReadOn(std::size_t rows);
-    // Reads on for about `budget`; true once every row is read (also when none were to come).
+    // Reads on for about `budget` (ReadingClock() decides when it is over); true once every row
+    // is read (also when none were to come).
     bool FetchMore(std::chrono::milliseconds budget);
     void FetchAll();
     bool IsOpen() const { return State() == ObjectState::Open; }
@@ -191,5 +193,11 @@ private:
     explicit Recordset(std::shared_ptr<RecordsetImpl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<RecordsetImpl> impl_;
 };
+
+// The clock by which FetchMore's budget runs out: the steady clock, or the one a test sets (an
+// empty function puts the steady clock back).
+using ReadingClockFunction = std::function<std::chrono::steady_clock::time_point()>;
+std::chrono::steady_clock::time_point ReadingClock();
+void SetReadingClock(ReadingClockFunction clock);
 
 } // namespace jet

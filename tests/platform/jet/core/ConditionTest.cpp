@@ -451,11 +451,11 @@ TEST(Condition, EveryStepOfReadingIsBoundedAsAWhole)
     EXPECT_EQ(erster->Reason(), jet::ConditionRefusal::StepLimit) << erster->what();
     EXPECT_EQ(erster->Detail(), "0.3");
 
-    // The first rows come at once; the slow ones in a later step.
+    // The first rows come at once; the slow ones in a later step, whose time slice is longer than the limit.
     jet::Recordset liste = jet::OpenCondition(c, "SELECT * FROM t WHERE id <= 20 OR " + langsam, {}, jet::LockType::ReadOnly, {}, 10);
     ASSERT_TRUE(liste.Reading());
     const std::optional<jet::ConditionError> spaeter = refusal([&] {
-        while (!liste.FetchMore(std::chrono::milliseconds(25))) {
+        while (!liste.FetchMore(std::chrono::seconds(10))) {
         }
     });
     ASSERT_TRUE(spaeter.has_value()) << "the later steps ran to their end";

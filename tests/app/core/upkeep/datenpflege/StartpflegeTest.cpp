@@ -106,6 +106,22 @@ TEST_F(PflegeTest, StartupGivesAnOldPlaylistLogAndTempLogTheirTimeIndex)
     EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PlaylistLog'"), 1);
 }
 
+// The play-log window reads the real plays' ranges along their time index: a database that lacks
+// it (dropped, or made by another tool) gets it at its next start, and keeps its plays.
+TEST_F(PflegeTest, StartupGivesTheRealPlaysLogItsTimeIndex)
+{
+    const std::string frage = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitelLog' AND sql LIKE '%(Einsatz)%'";
+    ASSERT_EQ(Zahl(frage), 1) << "the shipped database holds it";
+    const long long spiele = Zahl("SELECT count(*) FROM tblTitelLog");
+    Sql("DROP INDEX tblTitelLog_Einsatz");
+    ASSERT_EQ(Zahl(frage), 0);
+    Startpflege::LoescheTempTabellen();
+    EXPECT_EQ(Zahl(frage), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitelLog"), spiele);
+    Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
+    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitelLog'"), 1);
+}
+
 TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
 {
     Sql("INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (4, NULL), (5, ''), (6, '');"
