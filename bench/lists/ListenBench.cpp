@@ -39,8 +39,8 @@ double ZeigeTitelliste(const QString& filter, qint64& zeilen)
     w->show();
     w->Gitter()->grab();
     const double ms = t.nsecsElapsed() / 1e6;
-    w->Gitter()->Modell()->LiesAlles();   // the matches, not the first rows shown
-    zeilen = w->Gitter()->Modell()->rowCount();
+    // the matches, not the first rows shown; a list cut short by the guard counts no rows
+    zeilen = w->Gitter()->Modell()->LiesAlles() ? w->Gitter()->Modell()->rowCount() : 0;
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
