@@ -71,6 +71,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -107,13 +108,23 @@ const QStringList kFesteTexte = {
 // The user's data in the test library.
 const QStringList kBewertungen = {QStringLiteral("Glanz"), QStringLiteral("Schwung"), QStringLiteral("Laune"),
                                   QStringLiteral("Ruhm"), QStringLiteral("Epoche")};
+// The folder tree names the machine's mounted volumes: their names are the machine's, in no language.
+QStringList Laufwerksnamen()
+{
+    QStringList namen;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        namen << v.name() << v.rootPath() << QFileInfo(v.rootPath()).fileName();
+    namen.removeAll(QString());
+    return namen;
+}
+
 QStringList& Nutzerdaten()
 {
     static QStringList daten = QStringList{QStringLiteral("Morgenrot"), QStringLiteral("Abendstern"),
                                            QStringLiteral("Mittagsglut"), QStringLiteral("Kapelle Nord"),
                                            QStringLiteral("Feierabend"), QStringLiteral("Hans Dur"),
                                            QStringLiteral("Nachtflug"), QStringLiteral("Polka")} +
-                               kBewertungen;
+                               kBewertungen + Laufwerksnamen();
     return daten;
 }
 
@@ -552,7 +563,7 @@ TEST_F(EineSpracheTest, EveryWindowShowsOnlyTextsOfTheChosenLanguage)
     direkt(verlauf);
 
     // The help window's own frame: title, tabs, the search field.
-    for (const QString befehl : {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearch")})
+    for (const QString& befehl : {QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearch")})
         oeffne(befehl, QStringLiteral("HilfeFenster"), [&] { haupt->Befehl(befehl); });
     modal.stop();
 
