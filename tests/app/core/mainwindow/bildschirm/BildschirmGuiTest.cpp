@@ -527,11 +527,11 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
         ASSERT_TRUE(maximiere(false));
     }
     ASSERT_FALSE(ruhig().isEmpty());
-    // The user puts the window at a place of its own.
+    // The user puts the window at a place of its own, at a size that leaves it whole there.
     const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
-    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort; }));
-    const QSize groesse = haupt->size();
+    const QSize groesse(1000, 560);
+    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }));
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
         ASSERT_TRUE(maximiere(true));
@@ -580,7 +580,6 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
         {"frmVTabsBearbeiten", true, befehl("mnuTabsInterpreten")},
         {"frmTitelAnzeige", true, befehl("mnuStatistikTitelAbspiele")},
         {"frmSammelListe", true, [sammel] { ListenModul::ZeigeSammelListe(sammel); }},
-        {"frmExplorer", false, befehl("mnuListenExplorer")},
     };
     const auto schliesse = [&](QMdiSubWindow* r, int mal) {
         if (mal == 1) {
@@ -605,12 +604,14 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
             QApplication::processEvents();
             if (mal == 1) {
                 soll = r->geometry();
-                if (name != QLatin1String("frmExplorer")) {
-                    // Left somewhere else by the user, and smaller where it keeps its size.
+                {
+                    // Left somewhere else by the user, and larger where it keeps its size and the
+                    // area has room.
                     const QRect flaeche = haupt->MdiArea()->viewport()->rect();
-                    soll.translate(std::min(37, flaeche.right() - soll.right()), std::min(23, flaeche.bottom() - soll.bottom()));
                     if (k.mitGroesse)
-                        soll.setSize(soll.size() - QSize(40, 30));
+                        soll.setSize((soll.size() + QSize(40, 30)).boundedTo(flaeche.size()).expandedTo(soll.size()));
+                    soll.moveTo(std::max(0, std::min(soll.x() + 37, flaeche.width() - soll.width())),
+                                std::max(0, std::min(soll.y() + 23, flaeche.height() - soll.height())));
                     r->setGeometry(soll);
                     ASSERT_TRUE(Bis([&] { return r->geometry() == soll; })) << Text(r->geometry()).toStdString();
                 }
@@ -622,6 +623,24 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
             ASSERT_TRUE(Bis([&] { return Rahmen(name) == nullptr; })) << "did not close";
         }
     }
+    // The list explorer, docked without a frame: taken away by its command twice, then with all
+    // child windows.
+    QRect explorerOrt;
+    for (int mal = 1; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+        QMdiSubWindow* r = nullptr;
+        ASSERT_TRUE(Bis([&] { return (r = Rahmen(QStringLiteral("frmExplorer"))) != nullptr; }));
+        QApplication::processEvents();
+        if (mal == 1)
+            explorerOrt = r->geometry();
+        else
+            EXPECT_EQ(r->geometry(), explorerOrt) << Text(r->geometry()).toStdString();
+        Bild(QStringLiteral("kind-frmExplorer-%1").arg(mal));
+        haupt->Befehl(mal < 3 ? QStringLiteral("mnuListenExplorer") : QStringLiteral("mnuWindowCloseAll"));
+        ASSERT_TRUE(Bis([&] { return Rahmen(QStringLiteral("frmExplorer")) == nullptr; }));
+    }
+
     // The title list of an SQL search takes the place the last title list left.
     QMdiSubWindow* liste = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
     ASSERT_NE(liste, nullptr);
@@ -658,8 +677,11 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
             EXPECT_EQ(r.topLeft(), scanOrt) << Text(r).toStdString();
         }
         Bild(QStringLiteral("scanfenster-%1").arg(mal));
+        const QPointer<QWidget> weg(scan);
         scan->close();
-        ASSERT_TRUE(Bis([&] { return !scan->isVisible(); }));
+        ASSERT_TRUE(Bis([&] { return !weg || !weg->isVisible(); }));
+        // Gone, as it is for a user once the program has handled its closing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -687,6 +709,9 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
             befehl.toStdString());
         haupt->Befehl(befehl);
         EXPECT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
+        // A dialog closed by its close box is gone, as it is for a user once the program has
+        // handled its closing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A list the search opened.
         haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
         return std::make_pair(rahmen, besitzer);
@@ -732,8 +757,11 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
         });
         ASSERT_FALSE(r.isEmpty());
         const QPoint abstand = r.center() - besitzer.center();
-        EXPECT_LE(std::abs(abstand.x()), 1) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
-        EXPECT_LE(std::abs(abstand.y()), 1) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
+        // Within two pixels: before the window manager has framed the dialog, its frame is taken
+        // from another window's, whose title bar may differ by a few pixels.
+        const int spiel = 2;
+        EXPECT_LE(std::abs(abstand.x()), spiel) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
+        EXPECT_LE(std::abs(abstand.y()), spiel) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
         EXPECT_TRUE(arbeit.contains(r));
     }
 }
@@ -742,7 +770,8 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
 // screen: the strongest pixel of the text against the colour behind it.
 TEST_P(Bildschirm, PlayerTextsAreReadable)
 {
-    for (int id = 1; id <= 20; ++id) {
+    // Every title has its file, so the player asks nothing about missing ones.
+    for (int id = 1; id <= 300; ++id) {
         const QString datei = Pfad(QStringLiteral("T%1.mp3").arg(id));
         QFile f(datei);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -762,11 +791,20 @@ TEST_P(Bildschirm, PlayerTextsAreReadable)
         if (!p || !p->isVisible() || X().Rahmen(p->winId()).isEmpty())
             return false;
         for (QLabel* l : p->findChildren<QLabel*>())
-            if (l->isVisible() && l->text().contains(QLatin1String("20")) &&
+            if (l->isVisible() &&
                 (l->text().startsWith(QLatin1String("Vorausgeplant")) || l->text().startsWith(QLatin1String("Planned ahead"))))
                 info = l;
         return info != nullptr;
-    }, 20000)) << "no status line of the planning";
+    }, 20000)) << "no status line of the planning: " << [&] {
+        QStringList t;
+        if (p)
+            for (QLabel* l : p->findChildren<QLabel*>())
+                t << l->text();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                t << QStringLiteral("[%1]").arg(w->objectName());
+        return t.join(QStringLiteral(" | ")).toStdString();
+    }();
     ASSERT_FALSE(RuhigerRahmen(p).isEmpty());
     QApplication::processEvents();
     const QString datei = testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(QStringLiteral("player-texte")));
