@@ -3,6 +3,7 @@
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/mainwindow/Dialogort.h"
 #include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/Hilfe.h"
@@ -32,6 +33,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -87,6 +89,7 @@ frmMain::frmMain(QWidget* parent)
     // The child area shows no scroll bars: a child window keeps whole inside it.
     kindwaechter_ = new Kindbereich::Waechter(mdi_);
     new Kindbereich::Fensterwaechter(this);
+    new Dialogort::Wiederkehr(this);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();
@@ -558,48 +561,67 @@ void frmMain::changeEvent(QEvent* e)
     const bool warGross = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross;
     if (!warGross || (windowState() & (kGross | Qt::WindowMinimized)))
         return;
-    // Restored by the window manager, which may give back the maximised size (a window that
-    // started maximised never had another): the window takes its own normal size, whole in the
-    // work area.
-    stelltWiederHer_ = true;
-    nachWiederherstellen_ = QDeadlineTimer(3000);
-    QTimer::singleShot(0, this, [this] {
-        stelltWiederHer_ = false;
-        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-            return;
-        if (size() != normaleGroesse_)
-            resize(normaleGroesse_);
-        Kindbereich::HalteImBereich(this);
-    });
+    // Restored by the window manager, which gives a place and size of its own (the maximised
+    // ones, or for a window that started maximised the size it was mapped with): the window
+    // takes its own place and size, whole in the work area, at once, so that whatever the user
+    // does next comes after it.
+    NachWiederherstellen();
+}
+
+bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
+{
+    if (s == maximiertGroesse_)
+        return true;
+    const QScreen* schirm = screen();
+    if (!schirm)
+        return false;
+    const QSize frei = schirm->availableGeometry().size();
+    const QSize rand = frameGeometry().size() - size();
+    return s == frei || s == frei - rand;
 }
 
 void frmMain::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
-        QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
+    // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
+    // manager's when the window leaves its maximised state, which has no border.
+    if (isVisible() && !stelltEin_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+        !IstGroesseDesFenstermanagers(size()))
+        normalerOrt_ = geometry().topLeft();
 }
 
-// A size the window manager gives after the restore that is larger than the window's own goes
-// back to its own; then the window is brought whole into the work area.
+// The window at its own place and size: a size the window manager gave (the maximised one, the
+// work area's) goes back to the window's own; then the window is brought whole into the work
+// area. What the window does here is not the user's.
 void frmMain::NachWiederherstellen()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    if (width() > normaleGroesse_.width() || height() > normaleGroesse_.height())
-        resize(size().boundedTo(normaleGroesse_));
+    stelltEin_ = true;
+    const QRect eigen(normalerOrt_.value_or(geometry().topLeft()), normaleGroesse_);
+    if (geometry() != eigen)
+        setGeometry(eigen);
     Kindbereich::HalteImBereich(this);
+    stelltEin_ = false;
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (!nachWiederherstellen_.hasExpired()) {
-        if (!stelltWiederHer_)
-            QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
-    } else if (isVisible() && !stelltWiederHer_ &&
-               !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-        normaleGroesse_ = size();
+    if (isVisible() && !stelltEin_) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            maximiertGroesse_ = size();
+        } else if (!(windowState() & Qt::WindowMinimized)) {
+            // Told apart by what the size is: one the window manager gives is corrected once the
+            // event is handled, any other is the user's.
+            if (IstGroesseDesFenstermanagers(size()))
+                QTimer::singleShot(0, this, [this] {
+                    if (IstGroesseDesFenstermanagers(size()))
+                        NachWiederherstellen();
+                });
+            else
+                normaleGroesse_ = size();
+        }
     }
     QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"));
     if (!explorer || isMinimized())
