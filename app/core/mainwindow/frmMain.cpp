@@ -37,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -565,7 +566,37 @@ void frmMain::changeEvent(QEvent* e)
     // ones, or for a window that started maximised the size it was mapped with): the window
     // takes its own place and size, whole in the work area, at once, so that whatever the user
     // does next comes after it.
+    wiederhergestellt_ = true;
     NachWiederherstellen();
+}
+
+// Right after a restore the window was brought into the work area with the frame it had
+// maximised, which has no border; the window manager then frames it anew without moving it,
+// and Qt reports that by no event. The tick looks at the frame the window manager announces
+// until the window lies whole in it.
+void frmMain::PruefeNachWiederherstellen()
+{
+    if (!wiederhergestellt_ || !isVisible() || !windowHandle() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            wiederhergestellt_ = false;
+        return;
+    }
+    const QMargins rand = windowHandle()->frameMargins();
+    const QScreen* schirm = screen();
+    if (!schirm || rand.left() <= 0)
+        return;   // not framed anew yet
+    const QRect bereich = schirm->availableGeometry();
+    const QRect aussen = geometry().marginsAdded(rand);
+    wiederhergestellt_ = false;
+    if (bereich.contains(aussen))
+        return;
+    const QRect neu = Kindbereich::Einpassen(aussen, bereich);
+    stelltEin_ = true;
+    setGeometry(neu.marginsRemoved(rand));
+    stelltEin_ = false;
+    if (normalerOrt_)
+        normalerOrt_ = geometry().topLeft();
 }
 
 bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
@@ -598,9 +629,12 @@ void frmMain::NachWiederherstellen()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     stelltEin_ = true;
-    const QRect eigen(normalerOrt_.value_or(geometry().topLeft()), normaleGroesse_);
-    if (geometry() != eigen)
-        setGeometry(eigen);
+    // Without a place of its own (it started maximised) the window keeps the one the window
+    // manager gives: a place taken from the maximised window would count its borderless frame.
+    if (normalerOrt_ && geometry() != QRect(*normalerOrt_, normaleGroesse_))
+        setGeometry(QRect(*normalerOrt_, normaleGroesse_));
+    else if (!normalerOrt_ && size() != normaleGroesse_)
+        resize(normaleGroesse_);
     Kindbereich::HalteImBereich(this);
     stelltEin_ = false;
 }
@@ -697,6 +731,7 @@ void frmMain::closeEvent(QCloseEvent* e)
 void frmMain::Timer1_Timer()
 {
     AktualisiereZiele();
+    PruefeNachWiederherstellen();
     try {
         const bool darf = DarfDatenbankErsetzen();
         Taste(QStringLiteral("DatenbankAufräumen"))->setEnabled(darf && HatZiel(QStringLiteral("mnuDBaufräumen")));

@@ -118,6 +118,7 @@ protected:
     // The maximised size, or the work area's (with or without the frame): sizes the window
     // manager gives, never the user.
     bool IstGroesseDesFenstermanagers(const QSize& s) const;
+    void PruefeNachWiederherstellen();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -169,6 +170,7 @@ private:
     std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
     QSize maximiertGroesse_;
     bool stelltEin_ = false;   // the window sets its own place and size
+    bool wiederhergestellt_ = false;   // restored, and not yet seen in its new frame
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;
