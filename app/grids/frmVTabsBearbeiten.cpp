@@ -129,7 +129,16 @@ frmVTabsBearbeiten::frmVTabsBearbeiten(QWidget* parent)
     cmbSuchen_->lineEdit()->setPlaceholderText(Text(33));
     Taste(QStringLiteral("Suchen"))->setEnabled(false);
     ZeigeSuchzustand();
-    basTools::LadeFormPos(this, true);
+}
+
+void frmVTabsBearbeiten::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The stored place is the frame's, which the window has only once it is shown in it.
+    if (!platzGeladen_) {
+        platzGeladen_ = true;
+        Fensterrahmen::LadeRahmenPos(this, true);
+    }
 }
 
 frmVTabsBearbeiten::~frmVTabsBearbeiten()
@@ -541,6 +550,6 @@ bool frmVTabsBearbeiten::eventFilter(QObject* watched, QEvent* event)
 
 void frmVTabsBearbeiten::closeEvent(QCloseEvent* event)
 {
-    basTools::SpeichereFormPos(this);
+    Fensterrahmen::SpeichereRahmenPos(this);
     QWidget::closeEvent(event);
 }

@@ -68,6 +68,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FuelleVTabGrid();
@@ -91,6 +92,7 @@ private:
     QLineEdit* txtCellEditor_;
 
     bool weiter_ = false;
+    bool platzGeladen_ = false;
     bool speichert_ = false;
     bool loescht_ = false;
     int editZeile_ = -1, editSpalte_ = -1;

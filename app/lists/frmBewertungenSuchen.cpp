@@ -260,7 +260,6 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     basTools::SetzeFormTexte(this, texte_);
     setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(2));
-    basTools::LadeFormPos(this, false);
     try {
         const QStringList namen = basTools::HoleKatNamen();
         for (int i = 0; i < namen.size() && i < 5; ++i)
@@ -693,6 +692,11 @@ bool frmBewertungenSuchen::eventFilter(QObject* o, QEvent* e)
 void frmBewertungenSuchen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The stored place is the frame's, which the window has only once it is shown in it.
+    if (!platzGeladen_) {
+        platzGeladen_ = true;
+        Fensterrahmen::LadeRahmenPos(this, false);
+    }
     timer1_->start();
 }
 
@@ -711,7 +715,7 @@ void frmBewertungenSuchen::hideEvent(QHideEvent* e)
 void frmBewertungenSuchen::closeEvent(QCloseEvent* e)
 {
     timer1_->stop();
-    basTools::SpeichereFormPos(this);
+    Fensterrahmen::SpeichereRahmenPos(this);
     basTools::SetzeFormWert(this, GibFormZustand());
     QWidget::closeEvent(e);
 }

@@ -128,6 +128,7 @@ private:
     QTimer* timer1_;
 
     bool geaendert_ = false;
+    bool platzGeladen_ = false;
     bool sperre_ = false;
     std::shared_ptr<int> anker_;
     QString letzteBedingung_;

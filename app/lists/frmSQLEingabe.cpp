@@ -2,6 +2,7 @@
 
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "core/mainwindow/Dialogort.h"
 #include "lists/Suchfensterbilder.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
@@ -46,6 +48,14 @@ void frmSQLEingabe::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     suchfenster::Hintergrund(this);
+}
+
+// Centred on its owner at every opening, also when it was kept hidden since the last one.
+void frmSQLEingabe::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        Dialogort::ZentriereAufBesitzer(this);
 }
 
 void frmSQLEingabe::SetzeSQLString(const QString& text) { txtSQLFilterString_->setPlainText(text); }

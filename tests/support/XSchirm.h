@@ -132,6 +132,33 @@ public:
         xcb_flush(c_);
     }
 
+    // Moves and sizes the window as a user does with the mouse: a request to the window manager
+    // (_NET_MOVERESIZE_WINDOW from a user's tool), `rahmenOrt` the frame's top left corner,
+    // `groesse` the window's own size (an empty one keeps the size).
+    void SetzeWieNutzer(uint32_t fenster, QPoint rahmenOrt, QSize groesse = {})
+    {
+        if (!schirm_)
+            return;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = fenster;
+        e.type = Atom("_NET_MOVERESIZE_WINDOW");
+        // North-west gravity (the frame's corner), x and y given, the source a user's tool.
+        uint32_t flags = 1 | (1u << 8) | (1u << 9) | (2u << 12);
+        if (!groesse.isEmpty())
+            flags |= (1u << 10) | (1u << 11);
+        e.data.data32[0] = flags;
+        e.data.data32[1] = static_cast<uint32_t>(rahmenOrt.x());
+        e.data.data32[2] = static_cast<uint32_t>(rahmenOrt.y());
+        e.data.data32[3] = static_cast<uint32_t>(groesse.width());
+        e.data.data32[4] = static_cast<uint32_t>(groesse.height());
+        xcb_send_event(c_, 0, schirm_->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

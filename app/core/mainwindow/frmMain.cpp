@@ -3,6 +3,7 @@
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/mainwindow/Dialogort.h"
 #include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/Hilfe.h"
@@ -34,9 +35,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,6 +102,7 @@ frmMain::frmMain(QWidget* parent)
     // The child area shows no scroll bars: a child window keeps whole inside it.
     kindwaechter_ = new Kindbereich::Waechter(mdi_);
     new Kindbereich::Fensterwaechter(this);
+    new Dialogort::Wiederkehr(this);
     setCentralWidget(mdi_);
     BaueBilder();
     BaueMenues();
@@ -571,48 +575,100 @@ void frmMain::changeEvent(QEvent* e)
     const bool warGross = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross;
     if (!warGross || (windowState() & (kGross | Qt::WindowMinimized)))
         return;
-    // Restored by the window manager, which may give back the maximised size (a window that
-    // started maximised never had another): the window takes its own normal size, whole in the
-    // work area.
-    stelltWiederHer_ = true;
-    nachWiederherstellen_ = QDeadlineTimer(3000);
-    QTimer::singleShot(0, this, [this] {
-        stelltWiederHer_ = false;
-        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-            return;
-        if (size() != normaleGroesse_)
-            resize(normaleGroesse_);
-        Kindbereich::HalteImBereich(this);
-    });
+    // Restored by the window manager, which gives a place and size of its own (the maximised
+    // ones, or for a window that started maximised the size it was mapped with): the window
+    // takes its own place and size, whole in the work area, at once, so that whatever the user
+    // does next comes after it.
+    wiederhergestellt_ = true;
+    NachWiederherstellen();
+}
+
+// Right after a restore the window was brought into the work area with the frame it had
+// maximised, which has no border; the window manager then frames it anew without moving it,
+// and Qt reports that by no event. The tick looks at the frame the window manager announces
+// until the window lies whole in it.
+void frmMain::PruefeNachWiederherstellen()
+{
+    if (!wiederhergestellt_ || !isVisible() || !windowHandle() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            wiederhergestellt_ = false;
+        return;
+    }
+    const QMargins rand = windowHandle()->frameMargins();
+    const QScreen* schirm = screen();
+    if (!schirm || rand.left() <= 0)
+        return;   // not framed anew yet
+    const QRect bereich = schirm->availableGeometry();
+    const QRect aussen = geometry().marginsAdded(rand);
+    wiederhergestellt_ = false;
+    if (bereich.contains(aussen))
+        return;
+    const QRect neu = Kindbereich::Einpassen(aussen, bereich);
+    stelltEin_ = true;
+    setGeometry(neu.marginsRemoved(rand));
+    stelltEin_ = false;
+    if (normalerOrt_)
+        normalerOrt_ = geometry().topLeft();
+}
+
+bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
+{
+    if (s == maximiertGroesse_)
+        return true;
+    const QScreen* schirm = screen();
+    if (!schirm)
+        return false;
+    const QSize frei = schirm->availableGeometry().size();
+    const QSize rand = frameGeometry().size() - size();
+    return s == frei || s == frei - rand;
 }
 
 void frmMain::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    if (!nachWiederherstellen_.hasExpired() && !stelltWiederHer_)
-        QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
+    // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
+    // manager's when the window leaves its maximised state, which has no border.
+    if (isVisible() && !stelltEin_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+        !IstGroesseDesFenstermanagers(size()))
+        normalerOrt_ = geometry().topLeft();
 }
 
-// A size the window manager gives after the restore that is larger than the window's own goes
-// back to its own; then the window is brought whole into the work area.
+// The window at its own place and size: a size the window manager gave (the maximised one, the
+// work area's) goes back to the window's own; then the window is brought whole into the work
+// area. What the window does here is not the user's.
 void frmMain::NachWiederherstellen()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    if (width() > normaleGroesse_.width() || height() > normaleGroesse_.height())
-        resize(size().boundedTo(normaleGroesse_));
+    stelltEin_ = true;
+    // Without a place of its own (it started maximised) the window keeps the one the window
+    // manager gives: a place taken from the maximised window would count its borderless frame.
+    if (normalerOrt_ && geometry() != QRect(*normalerOrt_, normaleGroesse_))
+        setGeometry(QRect(*normalerOrt_, normaleGroesse_));
+    else if (!normalerOrt_ && size() != normaleGroesse_)
+        resize(normaleGroesse_);
     Kindbereich::HalteImBereich(this);
+    stelltEin_ = false;
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (!nachWiederherstellen_.hasExpired()) {
-        if (!stelltWiederHer_)
-            QTimer::singleShot(0, this, [this] { NachWiederherstellen(); });
-    } else if (isVisible() && !stelltWiederHer_ &&
-               !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-        normaleGroesse_ = size();
+    if (isVisible() && !stelltEin_) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            maximiertGroesse_ = size();
+        } else if (!(windowState() & Qt::WindowMinimized)) {
+            // Told apart by what the size is: one the window manager gives is corrected once the
+            // event is handled, any other is the user's.
+            if (IstGroesseDesFenstermanagers(size()))
+                QTimer::singleShot(0, this, [this] {
+                    if (IstGroesseDesFenstermanagers(size()))
+                        NachWiederherstellen();
+                });
+            else
+                normaleGroesse_ = size();
+        }
     }
     QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"));
     if (!explorer || isMinimized())
@@ -690,6 +746,7 @@ void frmMain::Timer1_Timer()
     // The tick comes again in 100 ms: it never holds the window for a database another program holds.
     const jet::NoBusyWait ohneWarten;
     AktualisiereZiele();
+    PruefeNachWiederherstellen();
     try {
         const bool darf = DarfDatenbankErsetzen();
         Taste(QStringLiteral("DatenbankAufräumen"))->setEnabled(darf && HatZiel(QStringLiteral("mnuDBaufräumen")));

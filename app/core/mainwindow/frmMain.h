@@ -1,5 +1,4 @@
 #pragma once
-#include <QDeadlineTimer>
 // The main window: the MDI parent of the list, editing and statistics windows, with the menus,
 // the toolbar, the status bar, the shared image lists, popup menus and common dialog, and the
 // routing of every command (menus, shortcuts, toolbar keys, popups) to the window or routine
@@ -116,6 +115,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void NachWiederherstellen();
+    // The maximised size, or the work area's (with or without the frame): sizes the window
+    // manager gives, never the user.
+    bool IstGroesseDesFenstermanagers(const QSize& s) const;
+    void PruefeNachWiederherstellen();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -160,13 +163,14 @@ private:
     QStringList texte_;
     QMdiArea* mdi_;
     QObject* kindwaechter_ = nullptr;   // goes before the child area does
-    // The size of the window when it is not maximised: its design size until the user gives it
-    // another. What the window manager gives while it restores the window is not counted.
+    // The place and size of the window when it is not maximised: its design size until the user
+    // gives it another, the place the window manager first gave it until the user moves it.
+    // The sizes the window manager gives are not counted.
     QSize normaleGroesse_{1180, 760};
-    bool stelltWiederHer_ = false;
-    // Until then, every place and size the window manager gives after a restore is brought into
-    // the work area (it frames the window once more when it has taken the size).
-    QDeadlineTimer nachWiederherstellen_;
+    std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
+    QSize maximiertGroesse_;
+    bool stelltEin_ = false;   // the window sets its own place and size
+    bool wiederhergestellt_ = false;   // restored, and not yet seen in its new frame
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

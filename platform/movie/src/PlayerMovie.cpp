@@ -272,9 +272,14 @@ void PlayerMovie::ZeigeInfo(const QString& text, int nummer, bool marke)
 {
     infoNummer_ = nummer;
     info_->setText(MitUhrzeiten(text));
-    // Number 1 is a warning; a mark is a passing progress note.
-    info_->setStyleSheet(nummer == 1 ? QStringLiteral("color: rgb(255,120,90);")
-                                     : (marke ? QStringLiteral("color: rgb(170,190,230);") : QString()));
+    // Number 1 is a warning; a mark is a passing progress note. Set in the label's palette: a
+    // style sheet taken off again leaves the label with the application's dark text.
+    QPalette p = palette();
+    if (nummer == 1)
+        p.setColor(QPalette::WindowText, QColor(255, 120, 90));
+    else if (marke)
+        p.setColor(QPalette::WindowText, QColor(170, 190, 230));
+    info_->setPalette(p);
 }
 
 void PlayerMovie::ZeigePlayliste(const QVector<PlayerTitel>& titel, bool endeMarke)

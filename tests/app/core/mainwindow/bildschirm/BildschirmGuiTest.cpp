@@ -39,11 +39,21 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Ruhe.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
 #include "winamp/FakePlayer.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -65,7 +75,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <iostream>
 
 namespace {
@@ -179,6 +191,15 @@ protected:
         testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(was));
     }
     QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
+    // The frame of a top-level window where the window manager comes to rest with it, once the
+    // program knows that place too; empty when it never does.
+    static QRect RuhigerRahmen(QWidget* w)
+    {
+        const auto z = testhilfe::BisRuhig(
+            [w] { return std::make_pair(X().Rahmen(w->winId()), Global(w)); },
+            [w](const std::pair<QRect, QRect>& r) { return !r.first.isEmpty() && X().Ort(w->winId()) == r.second; });
+        return z ? z->first : QRect();
+    }
     QMdiSubWindow* Rahmen(const QString& name) const
     {
         for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
@@ -471,26 +492,400 @@ TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
     }
     X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
-    const auto ganz = [&] {
-        const QRect r = X().Rahmen(haupt->winId());
-        return !r.isEmpty() && arbeit.contains(r) && X().Ort(haupt->winId()) == Global(haupt) &&
-               arbeit.contains(Global(haupt->statusBar()));
-    };
     // The window manager frames the window again once it has taken its size: the state to judge
     // is the one it comes to rest in.
-    const auto massRichtig = [&] {
-        const QSize rand = X().Rahmen(haupt->winId()).size() - haupt->size();
-        return haupt->width() == std::min(vorher.width(), arbeit.width() - rand.width()) &&
-               haupt->height() == std::min(vorher.height(), arbeit.height() - rand.height());
-    };
-    EXPECT_TRUE(Bis([&] { return ganz() && massRichtig(); }))
-        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", status bar "
-        << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(arbeit).toStdString();
-    const QRect rahmen = X().Rahmen(haupt->winId());
+    const auto ruhig = testhilfe::BisRuhig(
+        [&] { return std::make_tuple(X().Rahmen(haupt->winId()), X().Ort(haupt->winId()), Global(haupt)); },
+        [&](const std::tuple<QRect, QRect, QRect>& z) { return !std::get<0>(z).isEmpty() && std::get<1>(z) == std::get<2>(z); });
+    ASSERT_TRUE(ruhig) << "never came to rest: frame " << Text(X().Rahmen(haupt->winId())).toStdString();
+    const QRect rahmen = std::get<0>(*ruhig);
+    EXPECT_TRUE(arbeit.contains(rahmen)) << "frame " << Text(rahmen).toStdString() << " in " << Text(arbeit).toStdString();
+    EXPECT_TRUE(arbeit.contains(Global(haupt->statusBar())))
+        << "status bar " << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(arbeit).toStdString();
     const QSize rand = rahmen.size() - haupt->size();
     EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
     EXPECT_EQ(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
     Bild(QStringLiteral("hauptfenster-wiederhergestellt"));
+}
+
+// The main window's restore takes the window's own place and the user's size: a place the user
+// gave it and a size the user set right after a restore (at once, by the order of events) both
+// come back at the next maximise and restore.
+TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
+{
+    const auto ruhig = [&] {
+        const auto z = testhilfe::BisRuhig(
+            [&] { return std::make_tuple(X().Rahmen(haupt->winId()), X().Ort(haupt->winId()), Global(haupt), haupt->isMaximized()); },
+            [&](const std::tuple<QRect, QRect, QRect, bool>& z) { return !std::get<0>(z).isEmpty() && std::get<1>(z) == std::get<2>(z); });
+        return z ? std::get<0>(*z) : QRect();
+    };
+    const auto maximiere = [&](bool an) {
+        X().Maximiere(static_cast<uint32_t>(haupt->winId()), an);
+        return Bis([&] { return haupt->isMaximized() == an && (!an || X().Rahmen(haupt->winId()) == arbeit); });
+    };
+    if (GetParam().maximiert) {
+        ASSERT_TRUE(maximiere(false));
+    }
+    ASSERT_FALSE(ruhig().isEmpty());
+    // The user puts the window at a place of its own, at a size that leaves it whole there.
+    const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
+    const QSize groesse(1000, 560);
+    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }));
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        ASSERT_TRUE(maximiere(true));
+        ASSERT_TRUE(maximiere(false));
+        const QRect r = ruhig();
+        EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
+        EXPECT_EQ(haupt->size(), groesse);
+        Bild(QStringLiteral("hauptfenster-eigener-ort-%1").arg(mal));
+    }
+
+    // A size the user sets as soon as the restore is seen, while the window manager may still be
+    // at work, is the user's.
+    ASSERT_TRUE(maximiere(true));
+    const QSize nutzer(groesse.width() - 120, groesse.height() - 90);
+    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
+    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, nutzer);
+    ASSERT_TRUE(Bis([&] { return haupt->size() == nutzer; })) << haupt->width() << "x" << haupt->height();
+    ASSERT_FALSE(ruhig().isEmpty());
+    ASSERT_TRUE(maximiere(true));
+    ASSERT_TRUE(maximiere(false));
+    const QRect r = ruhig();
+    EXPECT_EQ(haupt->size(), nutzer) << haupt->width() << "x" << haupt->height();
+    EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
+    Bild(QStringLiteral("hauptfenster-groesse-des-nutzers"));
+}
+
+// Every child window that keeps its place opens where the user left it, at every opening: closed
+// by Ctrl+F4, by its frame's close button and with all child windows. Windows stored with their
+// size come back at that size, the others at their own; a list of the SQL search shares the
+// title list's place. The list explorer stays where it is docked, and the scan window, a window
+// of its own, comes back where the user put it.
+TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
+{
+    const qint64 sammel = listen::ListenDaten(DB().TitelDB).NeueListe();
+    grids::TrageInListeEin(DB().TitelDB, sammel, {1, 2}, false);
+    struct Kind {
+        const char* name;
+        bool mitGroesse;
+        std::function<void()> oeffne;
+    };
+    const auto befehl = [&](const char* b) { return [this, b] { haupt->Befehl(QString::fromUtf8(b)); }; };
+    const std::vector<Kind> kinder{
+        {"frmTitelliste", true, befehl("mnuSucheAll")},
+        {"frmBewertungenSuchen", false, befehl("mnuSucheBewertungen")},
+        {"frmVTabsBearbeiten", true, befehl("mnuTabsInterpreten")},
+        {"frmTitelAnzeige", true, befehl("mnuStatistikTitelAbspiele")},
+        {"frmSammelListe", true, [sammel] { ListenModul::ZeigeSammelListe(sammel); }},
+    };
+    const auto schliesse = [&](QMdiSubWindow* r, int mal) {
+        if (mal == 1) {
+            haupt->MdiArea()->setActiveSubWindow(r);
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus && r->isAncestorOf(fokus) ? fokus : r->widget(), Qt::Key_F4, Qt::ControlModifier);
+        } else if (mal == 2) {
+            r->close();   // what the frame's close button does
+        } else {
+            haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+        }
+    };
+    for (const Kind& k : kinder) {
+        const QString name = QString::fromUtf8(k.name);
+        SCOPED_TRACE(k.name);
+        QRect soll;
+        for (int mal = 1; mal <= 3; ++mal) {
+            SCOPED_TRACE(mal);
+            QMdiSubWindow* r = NeuesKind(k.oeffne);
+            ASSERT_NE(r, nullptr);
+            ASSERT_EQ(r->widget()->objectName(), name);
+            QApplication::processEvents();
+            if (mal == 1) {
+                soll = r->geometry();
+                {
+                    // Left somewhere else by the user, and larger where it keeps its size and the
+                    // area has room.
+                    const QRect flaeche = haupt->MdiArea()->viewport()->rect();
+                    if (k.mitGroesse)
+                        soll.setSize((soll.size() + QSize(40, 30)).boundedTo(flaeche.size()).expandedTo(soll.size()));
+                    soll.moveTo(std::max(0, std::min(soll.x() + 37, flaeche.width() - soll.width())),
+                                std::max(0, std::min(soll.y() + 23, flaeche.height() - soll.height())));
+                    r->setGeometry(soll);
+                    ASSERT_TRUE(Bis([&] { return r->geometry() == soll; })) << Text(r->geometry()).toStdString();
+                }
+            } else {
+                EXPECT_EQ(r->geometry(), soll) << Text(r->geometry()).toStdString() << " against " << Text(soll).toStdString();
+            }
+            Bild(QStringLiteral("kind-%1-%2").arg(name).arg(mal));
+            schliesse(r, mal);
+            ASSERT_TRUE(Bis([&] { return Rahmen(name) == nullptr; })) << "did not close";
+        }
+    }
+    // The list explorer, docked without a frame: taken away by its command twice, then with all
+    // child windows.
+    QRect explorerOrt;
+    for (int mal = 1; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+        QMdiSubWindow* r = nullptr;
+        ASSERT_TRUE(Bis([&] { return (r = Rahmen(QStringLiteral("frmExplorer"))) != nullptr; }));
+        QApplication::processEvents();
+        if (mal == 1)
+            explorerOrt = r->geometry();
+        else
+            EXPECT_EQ(r->geometry(), explorerOrt) << Text(r->geometry()).toStdString();
+        Bild(QStringLiteral("kind-frmExplorer-%1").arg(mal));
+        haupt->Befehl(mal < 3 ? QStringLiteral("mnuListenExplorer") : QStringLiteral("mnuWindowCloseAll"));
+        ASSERT_TRUE(Bis([&] { return Rahmen(QStringLiteral("frmExplorer")) == nullptr; }));
+    }
+
+    // The title list of an SQL search takes the place the last title list left.
+    QMdiSubWindow* liste = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
+    ASSERT_NE(liste, nullptr);
+    const QRect gelassen = liste->geometry().translated(-11, -7);
+    liste->setGeometry(gelassen);
+    liste->close();
+    ASSERT_TRUE(Bis([&] { return Rahmen(QStringLiteral("frmTitelliste")) == nullptr; }));
+    haupt->SetzeModalAnzeige([](QWidget* w) { w->setProperty("SetzeSQLString", QStringLiteral("TitelID < 50")); });
+    QMdiSubWindow* sql = NeuesKind([&] { haupt->Befehl(QStringLiteral("mnuSucheSQL")); });
+    ASSERT_NE(sql, nullptr);
+    EXPECT_EQ(sql->geometry(), gelassen) << Text(sql->geometry()).toStdString();
+    Bild(QStringLiteral("kind-sql-liste"));
+    sql->close();
+
+    // The scan window, put elsewhere by the user.
+    QPoint scanOrt;
+    for (int mal = 1; mal <= 3; ++mal) {
+        SCOPED_TRACE(mal);
+        haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
+        QWidget* scan = nullptr;
+        ASSERT_TRUE(Bis([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("frmMusikDatenSuchen") && w->isVisible())
+                    scan = w;
+            return scan != nullptr;
+        }));
+        const QRect r = RuhigerRahmen(scan);
+        ASSERT_FALSE(r.isEmpty());
+        if (mal == 1) {
+            scanOrt = r.topLeft() + QPoint(arbeit.right() - r.right() > 40 ? 31 : -31, arbeit.bottom() - r.bottom() > 40 ? 19 : -19);
+            X().SetzeWieNutzer(static_cast<uint32_t>(scan->winId()), scanOrt);
+            ASSERT_TRUE(Bis([&] { return X().Rahmen(scan->winId()).topLeft() == scanOrt && X().Ort(scan->winId()) == Global(scan); }));
+        } else {
+            EXPECT_EQ(r.topLeft(), scanOrt) << Text(r).toStdString();
+        }
+        Bild(QStringLiteral("scanfenster-%1").arg(mal));
+        const QPointer<QWidget> weg(scan);
+        scan->close();
+        ASSERT_TRUE(Bis([&] { return !weg || !weg->isVisible(); }));
+        // Gone, as it is for a user once the program has handled its closing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Kept dialogs open where they belong at every opening: the range searches at their stored place,
+// closed by cancel, by Escape and by the close box (which stores the place and ends the dialog);
+// the SQL condition dialog centred on its owner, closed by cancel, by OK and by the close box.
+TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
+{
+    const auto modal = [&](const QString& befehl, int mal, const std::function<void(QWidget*)>& schliesse) {
+        QRect rahmen, besitzer;
+        bool gesehen = false;
+        testhilfe::Sobald(
+            [] {
+                QWidget* d = QApplication::activeModalWidget();
+                return d && d->isVisible() && !X().Rahmen(d->winId()).isEmpty();
+            },
+            [&] {
+                QWidget* d = QApplication::activeModalWidget();
+                rahmen = RuhigerRahmen(d);
+                besitzer = X().Rahmen(haupt->winId());
+                Bild(QStringLiteral("%1-%2").arg(d->objectName()).arg(mal));
+                gesehen = true;
+                schliesse(d);
+            },
+            befehl.toStdString());
+        haupt->Befehl(befehl);
+        EXPECT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
+        // A dialog closed by its close box is gone, as it is for a user once the program has
+        // handled its closing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A list the search opened.
+        haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
+        return std::make_pair(rahmen, besitzer);
+    };
+    const QPoint gespeichert(arbeit.left() + 210, arbeit.top() + 130);
+    const auto knopf = [](QWidget* d, const char* name, int index) {
+        for (QPushButton* b : d->findChildren<QPushButton*>(QString::fromLatin1(name)))
+            if (b->property("ControlIndex").toInt() == index)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    for (const char* name : {"frmZeitfelderSuchen", "frmZahlenFelderSuchen"}) {
+        SCOPED_TRACE(name);
+        DB().TitelDB.Execute("DELETE FROM tblUserFormDaten WHERE Formular = ?", {std::string(name)});
+        DB().TitelDB.Execute("INSERT INTO tblUserFormDaten (UserName, Formular, FormPos) VALUES ('Quilvaren', ?, ?)",
+                             {std::string(name), QStringLiteral("%1;%2;0;0").arg(gespeichert.x() * 15).arg(gespeichert.y() * 15).toStdString()});
+        const QString befehl = QString::fromLatin1(name) == QLatin1String("frmZeitfelderSuchen") ? QStringLiteral("mnuSucheZeitfelder")
+                                                                                               : QStringLiteral("mnuSucheZahlenfelder");
+        for (int mal = 1; mal <= 4; ++mal) {
+            SCOPED_TRACE(mal);
+            const QRect r = modal(befehl, mal, [&](QWidget* d) {
+                if (mal == 1 || mal == 4)
+                    knopf(d, "cmdAktion", 0)->click();
+                else if (mal == 2)
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else
+                    d->close();
+            }).first;
+            EXPECT_EQ(r.topLeft(), gespeichert) << Text(r).toStdString();
+        }
+    }
+    for (int mal = 1; mal <= 4; ++mal) {
+        SCOPED_TRACE(mal);
+        const auto [r, besitzer] = modal(QStringLiteral("mnuSucheSQL"), mal, [&](QWidget* d) {
+            if (mal == 1 || mal == 4) {
+                knopf(d, "cndAktion", 0)->click();
+            } else if (mal == 2) {
+                d->setProperty("SetzeSQLString", QStringLiteral("TitelID < 5"));
+                knopf(d, "cndAktion", 1)->click();
+            } else {
+                d->close();
+            }
+        });
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint abstand = r.center() - besitzer.center();
+        // Within two pixels: before the window manager has framed the dialog, its frame is taken
+        // from another window's, whose title bar may differ by a few pixels.
+        const int spiel = 2;
+        EXPECT_LE(std::abs(abstand.x()), spiel) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
+        EXPECT_LE(std::abs(abstand.y()), spiel) << Text(r).toStdString() << " on " << Text(besitzer).toStdString();
+        EXPECT_TRUE(arbeit.contains(r));
+    }
+}
+
+// Every text the player window draws stands out from its face by at least 4.5:1, measured on the
+// screen: the strongest pixel of the text against the colour behind it.
+TEST_P(Bildschirm, PlayerTextsAreReadable)
+{
+    // Every title has its file, so the player asks nothing about missing ones.
+    for (int id = 1; id <= 300; ++id) {
+        const QString datei = Pfad(QStringLiteral("T%1.mp3").arg(id));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        DB().TitelDB.Execute("UPDATE tblTitel SET VollerPfad = ? WHERE TitelID = ?", {datei.toStdString(), id});
+    }
+    DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES ('mit Datei', ?, 1)",
+                         {std::string("state\r\nWHERE tblTitel.TitelID <= 20")});
+    basTools::SetzeOption(21, QString::fromStdString(DB().TitelDB.OpenRecordset(
+        "SELECT MAX(CrossqueryID) FROM tblCrossquery", {}, jet::LockType::ReadOnly)[0].GetValue().AsText()));
+    basTools::SetzeOption(28, 1);
+    haupt->Befehl(QStringLiteral("ZumMixer"));
+    frmZQFlashPlayer* p = nullptr;
+    QLabel* info = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        p = frmZQFlashPlayer::Geladen();
+        if (!p || !p->isVisible() || X().Rahmen(p->winId()).isEmpty())
+            return false;
+        for (QLabel* l : p->findChildren<QLabel*>())
+            if (l->isVisible() &&
+                (l->text().startsWith(QLatin1String("Vorausgeplant")) || l->text().startsWith(QLatin1String("Planned ahead"))))
+                info = l;
+        return info != nullptr;
+    }, 20000)) << "no status line of the planning: " << [&] {
+        QStringList t;
+        if (p)
+            for (QLabel* l : p->findChildren<QLabel*>())
+                t << l->text();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                t << QStringLiteral("[%1]").arg(w->objectName());
+        return t.join(QStringLiteral(" | ")).toStdString();
+    }();
+    ASSERT_FALSE(RuhigerRahmen(p).isEmpty());
+    QApplication::processEvents();
+    const QString datei = testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(QStringLiteral("player-texte")));
+    const QImage bild = QImage(datei).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bild.isNull());
+    const auto helligkeit = [](QRgb c) {
+        const auto kanal = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * kanal(qRed(c)) + 0.7152 * kanal(qGreen(c)) + 0.0722 * kanal(qBlue(c));
+    };
+    const auto kontrast = [&](QRgb a, QRgb b) {
+        const double x = helligkeit(a), y = helligkeit(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    // The colour most of the rectangle has is behind the text; the pixel that differs most from
+    // it is the text's own colour.
+    const auto miss = [&](const QRect& global) {
+        const QRect r = global & bild.rect();
+        std::map<QRgb, int> zahl;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ++zahl[bild.pixel(x, y)];
+        QRgb grund = 0;
+        int meist = -1;
+        for (const auto& [farbe, n] : zahl)
+            if (n > meist) {
+                meist = n;
+                grund = farbe;
+            }
+        double best = 1.0;
+        for (const auto& [farbe, n] : zahl)
+            best = std::max(best, kontrast(grund, farbe));
+        return best;
+    };
+    struct Gemessen {
+        QString was;
+        QRect wo;
+    };
+    QList<Gemessen> texte;
+    const auto global = [](const QWidget* w, const QRect& r) { return QRect(w->mapToGlobal(r.topLeft()), r.size()); };
+    for (QWidget* w : p->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().trimmed().isEmpty()) {
+            texte.append({l->text(), global(l, l->contentsRect())});
+        } else if (auto* c = qobject_cast<QCheckBox*>(w); c && !c->text().isEmpty()) {
+            QStyleOptionButton o;
+            o.initFrom(c);
+            o.text = c->text();
+            texte.append({c->text(), global(c, c->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, c))});
+        } else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
+            QStyleOptionGroupBox o;
+            o.initFrom(g);
+            o.text = g->title();
+            o.subControls = QStyle::SC_GroupBoxLabel;
+            texte.append({g->title(), global(g, g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g))});
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && !qobject_cast<QCheckBox*>(w)) {
+            texte.append({b->text(), global(b, b->rect().adjusted(4, 4, -4, -4))});
+        } else if (auto* liste = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < liste->count(); ++i)
+                texte.append({liste->item(i)->text(), global(liste->viewport(), liste->visualItemRect(liste->item(i)))});
+        } else if (auto* k = qobject_cast<QComboBox*>(w); k && !k->currentText().isEmpty()) {
+            QStyleOptionComboBox o;
+            o.initFrom(k);
+            texte.append({k->currentText(), global(k, k->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, k))});
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            texte.append({s->text(), global(s, s->rect().adjusted(3, 3, -20, -3))});
+        }
+    }
+    ASSERT_GT(texte.size(), 10);
+    bool infoGemessen = false;
+    for (const Gemessen& t : texte) {
+        const double k = miss(t.wo);
+        EXPECT_GE(k, 4.5) << "\"" << t.was.toStdString() << "\" at " << Text(t.wo).toStdString() << ": " << k << ":1";
+        infoGemessen = infoGemessen || t.was == info->text();
+    }
+    EXPECT_TRUE(infoGemessen);
+    p->close();
+    ASSERT_TRUE(Bis([] { return frmZQFlashPlayer::Geladen() == nullptr; }));
 }
 
 // The play-log window keeps the size and place the user left it at: opened, closed by its frame,
