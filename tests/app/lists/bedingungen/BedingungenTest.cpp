@@ -78,7 +78,6 @@ protected:
         haupt->resize(1400, 900);
         haupt->show();
         QApplication::processEvents();
-        jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     }
     void TearDown() override
     {
@@ -172,15 +171,17 @@ qint64 SpeicherZuwachs()
     return zuwachs;
 }
 
-// The limits a case runs under: the short time limit of the fixture; a longer one per row with a
-// limit of the step as a whole above it; a small bound of the temporary files.
-enum class Grenzen { Kurz, Schritt, Zwischenspeicher };
+// The limits a case runs under: the program's own, for a refusal that is not the clock's (a short
+// time limit would come first where a busy machine is slow); a short time limit, for work that
+// has no end; a longer one per row with a limit of the step as a whole above it; a small bound of
+// the temporary files.
+enum class Grenzen { Programm, Kurz, Schritt, Zwischenspeicher };
 
 struct Fall {
     const char* bedingung;
     int text;              // the refusal's number in the texts source
     bool sortiert = false; // the engine sorts the cross join: its memory stays within the bound
-    Grenzen grenzen = Grenzen::Kurz;
+    Grenzen grenzen = Grenzen::Programm;
     int textAmEnde = -1;   // the refusal where the statement delivers its rows only at its end
 };
 
@@ -199,24 +200,24 @@ void SetzeGrenzen(Grenzen g)
 // second statement and the functions that load code or blow up a value are refused before a row
 // is read; the blown-up values are refused by the length limit.
 const Fall kFaelle[] = {
-    {"(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0", 15},
-    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c WHERE a.TagTitel & b.TagTitel & c.TagTitel = 'nie')", 15},
+    {"(SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d) > 0", 15, false, Grenzen::Kurz},
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c WHERE a.TagTitel & b.TagTitel & c.TagTitel = 'nie')", 15, false, Grenzen::Kurz},
     {"TitelID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)", 5},
     {"length(randomblob(900000000)) > 0", 16},
     {"length(zeroblob(900000000)) > 0", 16},
     // Few and large steps: the engine grows a replace's result at every match, and a run under
-    // the address sanitizer copies it each time.
-    {"length(replace(hex(zeroblob(2000)), '0', hex(zeroblob(4000000)))) > 0", 16},
+    // the address sanitizer copies it each time; pieces of 24 MB pass the limit at the third.
+    {"length(replace('000', '0', hex(zeroblob(12000000)))) > 0", 16},
     {"length(printf('%.*c', 900000000, 'x')) > 0", 12},
     {"1=1; DROP TABLE tblTitel", 10},
     {"1=1; ATTACH 'angehaengt.db' AS x", 10},
     {"Vorrang > 3 /* ) OR (1=1 */", 4},
     {"Vorrang > 3 -- AND Vorrang < 5", 4},
     {"load_extension('libquilvaren') IS NULL", 12},
-    {"TitelID IN (SELECT 1 FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY random())", 15, true},
-    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
-    {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true},
-    {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true},
+    {"TitelID IN (SELECT 1 FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY random())", 15, true, Grenzen::Kurz},
+    {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
+    {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true, Grenzen::Kurz},
+    {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
     // Every row comes well within its limit, and there are many: the step as a whole is stopped.
     {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
      false, Grenzen::Schritt, 15},
@@ -335,7 +336,7 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                     EXPECT_GT(jet::ConditionSpillPeak(), 0);
                     EXPECT_LE(jet::ConditionSpillPeak(), kZwischenspeicher);
                 }
-                SetzeGrenzen(Grenzen::Kurz);
+                SetzeGrenzen(Grenzen::Programm);
             }
         }
     }
@@ -386,11 +387,15 @@ TEST_F(Bedingungen, TheLongestStoredTextsAreRead)
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
 }
 
-// A library of 200,000 titles: the guarded road delivers every row, however long that takes.
+// A library of 200,000 titles: the guarded road delivers every row, however long that takes. The
+// time limit bounds the wait for the next row, which here is far below it on any machine, and
+// not the whole reading, which takes longer.
 TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
 {
     Oeffne(200000);
     FangeMeldungen();
+    constexpr std::chrono::milliseconds kOhneZeile(1000);
+    jet::SetConditionTimeLimit(kOhneZeile);
     const auto start = std::chrono::steady_clock::now();
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("Vorrang >= 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}});
@@ -402,7 +407,7 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
     const auto dauer = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(liste->Anzahl(), 200000);
-    EXPECT_GT(dauer, std::chrono::milliseconds(200)) << "the library no longer outlasts the limit";
+    EXPECT_GT(dauer, kOhneZeile) << "the library no longer outlasts the limit";
 }
 
 // What a German user sees: the refusal in German over the main window, with no empty list frame
@@ -410,6 +415,7 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
 TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
 {
     Oeffne(300);
+    SetzeGrenzen(Grenzen::Kurz);
     QString text;
     bool rahmenDahinter = true;
     bool textFokussiert = true;
@@ -469,6 +475,7 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
 {
     Oeffne(300);
     FangeMeldungen();
+    SetzeGrenzen(Grenzen::Kurz);
     for (const bool englisch : {false, true}) {
         SCOPED_TRACE(englisch ? "English" : "German");
         basGlobal::SprachID = englisch ? 1033 : 1031;

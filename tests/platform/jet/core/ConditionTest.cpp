@@ -136,11 +136,15 @@ TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
     MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);INSERT INTO t VALUES(1,'a'),(2,'b');");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
-    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
+    // Under the program's own time limit: the length limit refuses these, and a time limit short
+    // enough to come first would turn the refusal into another one.
     const char* const conditions[] = {
         "length(randomblob(900000000)) > 0",
         "length(zeroblob(900000000)) > 0",
-        "length(replace(replace(hex(zeroblob(20000)), '0', hex(zeroblob(20000))), '0', hex(zeroblob(20000)))) > 0",
+        // Few and large steps: the engine grows a replace's result at every match, and a run
+        // under the address sanitizer copies it each time (pieces of 40 kB took some 1,700 copies
+        // of up to 64 MB and minutes); pieces of 24 MB pass the limit at the third.
+        "length(replace('000', '0', hex(zeroblob(12000000)))) > 0",
     };
     for (const char* k : conditions) {
         int number = 0;
@@ -157,7 +161,6 @@ TEST(Condition, AStepThatBuildsAHugeValueIsRefused)
     // printf gives Null past the limit instead of failing: a condition may not call it.
     EXPECT_EQ(ErrorOf([&] { jet::OpenReadOnly(c, "SELECT * FROM t WHERE length(printf('%.*c', 900000000, 'x')) > 0"); }),
               jet::errAccessDenied);
-    jet::SetConditionTimeLimit(std::chrono::seconds(5));
     // Outside a condition the connection builds long values as before.
     EXPECT_EQ(c.OpenRecordset("SELECT length(zeroblob(600000000)) AS n").GetValue("n").AsInt(), 600000000);
 }
@@ -167,28 +170,32 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
 {
     TempDir dir;
     MakeDatabase(dir.File("c.db"), "",
-                 "CREATE TABLE t(id INTEGER PRIMARY KEY);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) INSERT INTO t SELECT x FROM n;"
                  "CREATE TABLE s(id INTEGER PRIMARY KEY);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) INSERT INTO s SELECT x FROM n;");
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200) INSERT INTO s SELECT x FROM n;");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
-    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
-    // Each row of s scans t once (a small part of a millisecond, far below the limit even on a
-    // loaded machine); all of them take far longer than the limit.
-    const std::string sql = "SELECT * FROM s WHERE (SELECT count(*) FROM t WHERE t.id + s.id > 0) > 0";
+    // Each row waits ten milliseconds: the rows take two seconds at least, however fast the
+    // machine, and each comes far within the limits below, however busy it is.
+    const auto warte = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3_result_value(ctx, argv[0]);
+    };
+    ASSERT_EQ(sqlite3_create_function(c.Handle(), "warte", 1, SQLITE_UTF8, nullptr, warte, nullptr, nullptr), SQLITE_OK);
+    const std::string sql = "SELECT * FROM s WHERE warte(id) > 0";
     std::int64_t rows = -1;
     std::string text;
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(500));
     try {
         rows = jet::OpenReadOnly(c, sql).RecordCount();
     } catch (const jet::JetError& e) {
         text = e.what();
     }
-    // The same work as a single row goes past the limit without a row, and is stopped.
+    // The same work as a single row goes past a limit of a tenth of it without a row, and is stopped.
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     const int einzeln = ErrorOf([&] { jet::OpenReadOnly(c, "SELECT count(*) FROM (" + sql + ")"); });
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
-    EXPECT_EQ(rows, 10000) << text;
-    EXPECT_EQ(einzeln, jet::errTimeout) << "the case no longer outlasts the limit";
+    EXPECT_EQ(rows, 200) << text;
+    EXPECT_EQ(einzeln, jet::errTimeout);
 }
 
 // The guard holds while the rows are read, and again at Requery; the rows' own writes and the
@@ -201,17 +208,18 @@ TEST(Condition, TheGuardKeepsLockAndTableAndLeavesWritesAlone)
                  "INSERT INTO u VALUES(1,'eins');INSERT INTO t VALUES(1,'a',1),(2,'b',1);");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
-    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     const std::string sql = "SELECT t.*, u.x FROM t LEFT JOIN u ON u.id = t.u WHERE NOT EXISTS (SELECT 1 FROM u a, u b, u c WHERE a.x || b.x || c.x = 'nie')";
     jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "t");
     EXPECT_TRUE(rs.IsUpdatable());
     EXPECT_EQ(rs.UpdatableTable(), "t");
+    // A short limit from here on: it reaches no statement outside the guard.
+    jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     rs.Update({"name"}, {jet::Value(std::string(600, 'x'))});
     EXPECT_EQ(c.OpenRecordset("SELECT length(name) AS n FROM t WHERE id = 1").GetValue("n").AsInt(), 600);
     // Outside the guard a long statement runs to its end, and long values are built.
     c.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) INSERT INTO u(x) SELECT x FROM n");
     EXPECT_EQ(c.OpenRecordset("SELECT count(*) AS n FROM u a, u b, u c").GetValue("n").AsInt(), 301LL * 301 * 301);
-    // The same condition over the grown table: Requery stops it.
+    // The same condition over the grown table, some seconds of work: Requery stops it.
     EXPECT_EQ(ErrorOf([&] { rs.Requery(); }), jet::errTimeout);
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
 }
@@ -391,7 +399,8 @@ TEST(Condition, NumbersInARefusalDoNotFollowTheNumericLocale)
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     EXPECT_STREQ(probe, "0,5");
 
-    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1),(2);");
+    // Four rows: the cross join of 25 of them has no end on any machine.
+    MakeDatabase(dir.File("c.db"), "", "CREATE TABLE t(id INTEGER PRIMARY KEY);INSERT INTO t VALUES(1),(2),(3),(4);");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
     const auto refusal = [&](const char* condition) {
