@@ -294,7 +294,7 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
              pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
              EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
          }},
-        {"play-log condition", true, [&](const QString& b) {
+        {"play-log condition", false, [&](const QString& b) {
              try {
                  Logdaten::LiesAuszug(DB().TitelDB, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), 0, 24, b, 0);
              } catch (...) {
