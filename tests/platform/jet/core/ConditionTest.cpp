@@ -497,6 +497,10 @@ TEST(Condition, TemporaryFilesStayWithinTheirBound)
     c.Open("Data Source=" + dir.File("c.db") + ";Jet OLEDB:Database Password=k");
     const std::int64_t grenze = std::int64_t{4} * 1024 * 1024;
     jet::SetConditionSpillLimit(grenze);
+    // The bound of the temporary files is what must stop these, however slow the machine: no
+    // time limit may come first.
+    jet::SetConditionTimeLimit(std::chrono::minutes(10));
+    jet::SetConditionStepLimit(std::chrono::minutes(10));
     const char* const zuViel[] = {
         "id IN (SELECT a.id FROM t a, t b, t c ORDER BY a.s || b.s || c.s)",
         "id IN (SELECT min(a.id) FROM t a, t b, t c GROUP BY a.s || b.s || c.s)",
@@ -524,6 +528,8 @@ TEST(Condition, TemporaryFilesStayWithinTheirBound)
     EXPECT_EQ(rs.RecordCount(), 54);
     EXPECT_GT(jet::ConditionSpillPeak(), 0) << "nothing went to a file";
     EXPECT_LE(jet::ConditionSpillPeak(), std::int64_t{32} * 1024 * 1024);
+    jet::SetConditionTimeLimit(std::chrono::seconds(5));
+    jet::SetConditionStepLimit(std::chrono::seconds(15));
     jet::SetConditionSpillLimit(0);
     EXPECT_EQ(jet::ConditionSpillLimit(), std::int64_t{256} * 1024 * 1024);
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.db"});
