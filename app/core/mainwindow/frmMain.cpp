@@ -1,4 +1,5 @@
 #include "core/mainwindow/frmMain.h"
+#include "core/mainwindow/Arbeitsbereich.h"
 
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
@@ -579,31 +580,43 @@ void frmMain::changeEvent(QEvent* e)
     // ones, or for a window that started maximised the size it was mapped with): the window
     // takes its own place and size, whole in the work area, at once, so that whatever the user
     // does next comes after it.
-    wiederhergestellt_ = true;
+    restoreTicks_ = kRestoreTicks;
+    restoreRuhig_ = 0;
+    restoreRahmen_ = QRect();
     NachWiederherstellen();
 }
 
 // Right after a restore the window was brought into the work area with the frame it had
-// maximised, which has no border; the window manager then frames it anew without moving it,
-// and Qt reports that by no event. The tick looks at the frame the window manager announces
-// until the window lies whole in it.
+// maximised, which has no border; the window manager then frames it anew, sometimes more than
+// once and without moving the window, and Qt reports that by no event. Until that frame has come
+// to rest (the same for a few ticks, whole in the work area of its monitor) the tick brings the
+// window whole into that work area whenever the frame leaves it. It never changes the size.
 void frmMain::PruefeNachWiederherstellen()
 {
-    if (!wiederhergestellt_ || !isVisible() || !windowHandle() ||
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            wiederhergestellt_ = false;
+    if (restoreTicks_ <= 0)
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        restoreTicks_ = 0;
         return;
     }
-    const QMargins rand = windowHandle()->frameMargins();
-    const QScreen* schirm = screen();
-    if (!schirm || rand.left() <= 0)
-        return;   // not framed anew yet
-    const QRect bereich = schirm->availableGeometry();
-    const QRect aussen = geometry().marginsAdded(rand);
-    wiederhergestellt_ = false;
-    if (bereich.contains(aussen))
+    if (!isVisible() || !windowHandle() || (windowState() & Qt::WindowMinimized))
         return;
+    --restoreTicks_;
+    const QMargins rand = windowHandle()->frameMargins();
+    if (rand.left() <= 0)
+        return;   // not framed anew yet
+    const QRect aussen = geometry().marginsAdded(rand);
+    const QRect bereich = Arbeitsbereich::Fuer(this, aussen);
+    if (bereich.contains(aussen)) {
+        if (aussen == restoreRahmen_ && ++restoreRuhig_ >= kRestoreRuhig)
+            restoreTicks_ = 0;
+        else if (aussen != restoreRahmen_)
+            restoreRuhig_ = 0;
+        restoreRahmen_ = aussen;
+        return;
+    }
+    restoreRuhig_ = 0;
+    restoreRahmen_ = QRect();
     const QRect neu = Kindbereich::Einpassen(aussen, bereich);
     stelltEin_ = true;
     setGeometry(neu.marginsRemoved(rand));

@@ -170,7 +170,13 @@ private:
     std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
     QSize maximiertGroesse_;
     bool stelltEin_ = false;   // the window sets its own place and size
-    bool wiederhergestellt_ = false;   // restored, and not yet seen in its new frame
+    // After a restore the tick watches the window manager's new frame until it has stayed the
+    // same, whole in the work area, for kRestoreRuhig ticks (at most kRestoreTicks ticks).
+    static constexpr int kRestoreTicks = 150;
+    static constexpr int kRestoreRuhig = 5;
+    int restoreTicks_ = 0;
+    int restoreRuhig_ = 0;
+    QRect restoreRahmen_;
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;
