@@ -150,8 +150,14 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     ASSERT_FALSE(kaesten.isEmpty());
     const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
     const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
-    QTest::mouseMove(f->Zeichenflaeche(), mitte);
-    EXPECT_TRUE(Bis([&] { return f->TitelInfo()->isVisible(); }));
+    // A move that reached the server before the chart was on screen is lost: move again, a pixel
+    // apart each time (a move to the same spot makes no event), until the label shows.
+    int zuege = 0;
+    EXPECT_TRUE(Bis([&] {
+        if (!f->TitelInfo()->isVisible())
+            QTest::mouseMove(f->Zeichenflaeche(), mitte + QPoint(zuege++ % 2, 0));
+        return f->TitelInfo()->isVisible();
+    }));
     Bild("02-chart-hover");
     {
         const QImage info = f->TitelInfo()->grab().toImage();
