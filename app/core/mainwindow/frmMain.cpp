@@ -581,16 +581,14 @@ void frmMain::changeEvent(QEvent* e)
     // takes its own place and size, whole in the work area, at once, so that whatever the user
     // does next comes after it.
     restoreTicks_ = kRestoreTicks;
-    restoreRuhig_ = 0;
-    restoreRahmen_ = QRect();
     NachWiederherstellen();
 }
 
 // Right after a restore the window was brought into the work area with the frame it had
 // maximised, which has no border; the window manager then frames it anew, sometimes more than
-// once and without moving the window, and Qt reports that by no event. Until that frame has come
-// to rest (the same for a few ticks, whole in the work area of its monitor) the tick brings the
-// window whole into that work area whenever the frame leaves it. It never changes the size.
+// once and without moving the window, and Qt reports that by no event. For the ticks that follow
+// (on a busy machine the window manager may take seconds) the tick brings the window whole into
+// the work area of its monitor whenever its frame leaves it. It never changes the size.
 void frmMain::PruefeNachWiederherstellen()
 {
     if (restoreTicks_ <= 0)
@@ -607,16 +605,8 @@ void frmMain::PruefeNachWiederherstellen()
         return;   // not framed anew yet
     const QRect aussen = geometry().marginsAdded(rand);
     const QRect bereich = Arbeitsbereich::Fuer(this, aussen);
-    if (bereich.contains(aussen)) {
-        if (aussen == restoreRahmen_ && ++restoreRuhig_ >= kRestoreRuhig)
-            restoreTicks_ = 0;
-        else if (aussen != restoreRahmen_)
-            restoreRuhig_ = 0;
-        restoreRahmen_ = aussen;
+    if (bereich.contains(aussen))
         return;
-    }
-    restoreRuhig_ = 0;
-    restoreRahmen_ = QRect();
     const QRect neu = Kindbereich::Einpassen(aussen, bereich);
     stelltEin_ = true;
     setGeometry(neu.marginsRemoved(rand));

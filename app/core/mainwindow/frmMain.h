@@ -170,13 +170,10 @@ private:
     std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
     QSize maximiertGroesse_;
     bool stelltEin_ = false;   // the window sets its own place and size
-    // After a restore the tick watches the window manager's new frame until it has stayed the
-    // same, whole in the work area, for kRestoreRuhig ticks (at most kRestoreTicks ticks).
+    // Ticks after a restore in which the tick brings the window manager's new frame into
+    // the work area.
     static constexpr int kRestoreTicks = 150;
-    static constexpr int kRestoreRuhig = 5;
     int restoreTicks_ = 0;
-    int restoreRuhig_ = 0;
-    QRect restoreRahmen_;
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

@@ -243,7 +243,10 @@ protected:
         if (auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget())) {
             bereich = Kindbereich();
             ort = Global(rahmen);
-            const QRect haupt_ = X().Rahmen(haupt->winId());
+            // The main window's frame where the window manager's work comes to rest.
+            const auto ruhig = testhilfe::BisRuhig([&] { return X().Rahmen(haupt->winId()); },
+                                                   [&](const QRect& r) { return arbeit.contains(r); });
+            const QRect haupt_ = ruhig ? *ruhig : X().Rahmen(haupt->winId());
             EXPECT_TRUE(arbeit.contains(haupt_)) << "main window " << Text(haupt_).toStdString();
         } else {
             fenster = fenster->window();
