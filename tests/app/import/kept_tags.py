@@ -21,13 +21,17 @@ checked by mutagen, and what mutagen reads of a file.
 Debian's python3-mutagen belongs to /usr/bin/python3.
 """
 import hashlib
+import os
 import struct
 import sys
 import zlib
 
 from mutagen.id3 import ID3
 
-AUDIO = (b"\xff\xfb\x90\x00" + bytes(413)) * 60
+# The frames are laid out as the frame tests' files are.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "libs", "frametide"))
+from stored_frames import AUDIO, frame24, packed23, syncsafe, tag, unsynchronise  # noqa: E402
+
 V1 = {
     "title": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
     "artist": "ZYXWVUTSRQPONMLKJIHGFEDCBA9876",
@@ -38,34 +42,8 @@ V1 = {
 LONG = ("Tanz \u00ff\u00e4 " * 200000)[: 3 * (1 << 19)]
 
 
-def syncsafe(n: int) -> bytes:
-    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
-
-
-def unsynchronise(b: bytes) -> bytes:
-    out = bytearray()
-    for i, c in enumerate(b):
-        out.append(c)
-        if c == 0xFF and (i + 1 == len(b) or b[i + 1] >= 0xE0 or b[i + 1] == 0):
-            out.append(0)
-    return bytes(out)
-
-
-def frame24(fid: str, body: bytes, flags: int = 0) -> bytes:
-    return fid.encode() + syncsafe(len(body)) + bytes([0, flags]) + body
-
-
-def frame23(fid: str, body: bytes, flags: int = 0) -> bytes:
-    return fid.encode() + struct.pack(">I", len(body)) + bytes([0, flags]) + body
-
-
 def frame22(fid: str, body: bytes) -> bytes:
     return fid.encode() + struct.pack(">I", len(body))[1:] + body
-
-
-def tag(version: int, frames: bytes, flags: int = 0) -> bytes:
-    body = frames + bytes(100)
-    return b"ID3" + bytes([version, 0, flags]) + syncsafe(len(body)) + body
 
 
 def v1_block() -> bytes:
@@ -102,10 +80,6 @@ def make_wrongdli() -> tuple:
     frames += frame24("TPE1", b"\x03Band")
     frames += frame24("TALB", b"\x03Album")
     return tag(4, frames) + AUDIO, {"TIT2": data[1:].decode(), "TPE1": "Band", "TALB": "Album"}
-
-
-def packed23(fid: str, data: bytes) -> bytes:
-    return frame23(fid, struct.pack(">I", len(data)) + zlib.compress(data), 0x80)
 
 
 def make_v1long() -> tuple:

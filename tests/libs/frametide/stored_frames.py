@@ -70,9 +70,9 @@ def packed24(fid: str, data: bytes, indicator: bool = True) -> bytes:
     return frame24(fid, zlib.compress(data), 0x08)
 
 
-def tag(version: int, frames: bytes) -> bytes:
+def tag(version: int, frames: bytes, flags: int = 0) -> bytes:
     body = frames + bytes(100)
-    return b"ID3" + bytes([version, 0, 0]) + syncsafe(len(body)) + body
+    return b"ID3" + bytes([version, 0, flags]) + syncsafe(len(body)) + body
 
 
 def comment(i: int) -> bytes:
