@@ -12,8 +12,10 @@
 // 200,000 and over 90 days of the log of 4,000,000 plays, each road's reading on a newly opened
 // connection to a fresh copy dropped from the page cache: its time to the first row (goal: under a
 // third of the limit without a row) and its longest reading step (under a third of the step's
-// limit). A road that reads in one call has that call's whole time as its step, and as its first
-// row where the program gives no earlier one. Beside each, the road's statement stepped bare on the
+// limit). The title lists read as their windows do: the first rows, then the rest in the grid's
+// short steps while the window answers; a sort asked for at once reads every row in one step. A
+// road that reads in one call has that call's whole time as its step, and as its first row where
+// the program gives no earlier one. Beside each, the road's statement stepped bare on the
 // same copy, dropped again. A road the guard refuses is reported as refused, with its time.
 #include "BenchAnwendung.h"
 #include "BenchHauptfenster.h"
@@ -28,6 +30,7 @@
 #include "lists/ListenModul.h"
 #include "lists/frmExplorer.h"
 #include "lists/frmTitelliste.h"
+#include "grids/RecordsetModell.h"
 #include "planning/clsPlayerInTitelPool.h"
 #include "statistics/Logdaten.h"
 
@@ -43,8 +46,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +90,9 @@ void SpitzeNeu()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The rows the title list reads before it shows (the window's own figure).
+constexpr std::size_t kErsteZeilen = 128;
 
 // The limits of a guarded statement, in ms: without a row, and for a step of reading.
 constexpr double kOhneZeileMs = 5000;
@@ -178,16 +186,48 @@ bool GewoehnlicheWege()
         const std::size_t wo = daten.find("\r\n");
         return wo == std::string::npos ? std::string() : daten.substr(wo + 2);
     };
-    // The title list reads its first rows, then the rest in one step (as a sort or an export asks).
-    const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql) {
+    // The title list reads its first rows before it shows, then the rest in the short steps of
+    // its grid's model while the window answers the user: a step is the longest time the event
+    // loop was held, told by a timer of no interval that ticks between the model's steps. With
+    // `alles`, a sort (or an export) asked for at once: the model waits for every row in one step.
+    const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql,
+                               bool alles) {
         jet::Connection c = neu();
         m.Beginne();
-        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", 128);
+        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", kErsteZeilen);
         m.ersteZeile = m.Schritt();
-        m.Beginne();
-        rs.FetchAll();
-        m.Schritt();
-        std::printf("  (%lld rows)\n", static_cast<long long>(rs.RecordCount()));
+        grids::RecordsetModell modell;
+        const Uhr::time_point start = Uhr::now();
+        long long schritte = 0;
+        if (alles) {
+            modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
+            m.Beginne();
+            if (!modell.LiesAlles())
+                m.abgelehnt = modell.AbbruchDesLesens().toStdString();
+            m.Schritt();
+            schritte = 1;
+        } else {
+            QEventLoop schleife;
+            QObject::connect(&modell, &grids::RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
+            QTimer takt;
+            takt.setInterval(0);
+            QObject::connect(&takt, &QTimer::timeout, [&] {
+                m.Schritt();
+                m.Beginne();
+                ++schritte;
+            });
+            m.Beginne();
+            modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
+            if (modell.Liest()) {
+                takt.start();
+                schleife.exec();
+            }
+            m.Schritt();
+            if (!modell.AbbruchDesLesens().isEmpty())
+                m.abgelehnt = modell.AbbruchDesLesens().toStdString();
+        }
+        std::printf("  (%lld rows; after the first rows, %.0f ms of reading in %lld steps)\n",
+                    static_cast<long long>(modell.rowCount()), MsSeit(start), schritte);
     };
     const QDate heute = QDateTime::fromString(QString::fromLatin1(benchdaten::kJetzt), Qt::ISODate).date();
     const QString logBedingung = QStringLiteral("Vorrang >= 0");
@@ -209,7 +249,10 @@ bool GewoehnlicheWege()
     const std::vector<Weg> wege = {
         {"title list \"Alle Songs\"", &gross, &datei200,
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
-         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString())); }},
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), false); }},
+        {"title list \"Alle Songs\" sorted at once (every row in one step)", &gross, &datei200,
+         [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), true); }},
         {"saved search of all titles from the list explorer", &gross, &datei200,
          [&](jet::Connection& c) {
              return std::make_pair(frmTitelliste::Abfrage(QString::fromStdString(gespeicherteBedingung(c))), std::vector<jet::Value>{});
@@ -220,7 +263,7 @@ bool GewoehnlicheWege()
                  jet::Connection c = neu();
                  b = gespeicherteBedingung(c);
              }
-             titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)));
+             titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)), false);
          }},
         // The pool's one statement that runs the saved condition is its reading step: its first
         // row under the guard, then the statement as the pool reads it; then the whole build.
