@@ -10,7 +10,8 @@
 // files within their bound. "--titel <n>" runs another size; "--nur-wege" only the ordinary roads.
 // Then the ordinary roads, which the limits must never come near: over all titles of the library of
 // 200,000 and over 90 days of the log of 4,000,000 plays, each road's reading on a newly opened
-// connection to a fresh copy dropped from the page cache: its time to the first row (goal: under a
+// connection to a fresh copy (of the library as the program's start leaves it) dropped from the
+// page cache: its time to the first row (goal: under a
 // third of the limit without a row) and its longest reading step (under a third of the step's
 // limit). The title lists read as their windows do: the first rows, then the rest in the grid's
 // short steps while the window answers; a sort asked for at once reads every row in one step. A
@@ -22,6 +23,7 @@
 #include "Benchdaten.h"
 
 #include "core/db/DataEnvironment.h"
+#include "core/upkeep/Startpflege.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
@@ -31,11 +33,12 @@
 #include "lists/frmExplorer.h"
 #include "lists/frmTitelliste.h"
 #include "grids/RecordsetModell.h"
+#include "planning/PlanTabellen.h"
 #include "planning/clsPlayerInTitelPool.h"
 #include "statistics/Logdaten.h"
 
 #include "Seitencache.h"
-#include "Zaehlabfrage.h"
+#include "crossquery/Zaehlabfrage.h"
 
 #include "jet/Condition.h"
 #include "jet/Keying.h"
@@ -160,6 +163,21 @@ Blank BlankeAbfrage(const std::filesystem::path& datei, const std::string& sql, 
     return b;
 }
 
+// The library as the program's start leaves it (it gives an older database the indexes it lacks),
+// beside `datei`: made once per run, then each road reads a fresh copy of it.
+std::filesystem::path StartVorlage(const benchdaten::Bestand& bestand, const std::filesystem::path& datei)
+{
+    const std::filesystem::path vorlage = datei.string() + ".start";
+    if (std::filesystem::exists(vorlage))
+        return vorlage;
+    benchdaten::KopiereDatenbank(bestand, vorlage);
+    jet::Connection c;
+    c.Open("Data Source=" + vorlage.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+    planung::ErgaenzeLogIndizes(c);
+    Startpflege::ErgaenzeTitelIndizes(c);
+    return vorlage;
+}
+
 // The ordinary roads, whose first row must stay far from the limit without a row and whose
 // steps far from the limit of a step (a third of each); false when a goal was not met. A road
 // that the guard refuses is a figure too: "refused" and its time.
@@ -233,17 +251,34 @@ bool GewoehnlicheWege()
     const QString logBedingung = QStringLiteral("Vorrang >= 0");
     const std::vector<jet::Value> logParameter = Logdaten::Parameter(heute.addDays(-89), heute, 0, 24);
     const std::string poolQuelle = planung::PoolQuellen::Standard().alleTitelDaten;
-    const std::string poolVon = poolQuelle.substr(poolQuelle.find(" FROM "));
 
     // The statement of the pool's source as the pool builds it: the saved search's condition
-    // (the line after the first CR LF, without its WHERE) with the pool's own columns.
+    // (the line after the first CR LF, without its WHERE) with the pool's own columns, and the
+    // joins the condition names.
     const auto poolAbfrage = [&](jet::Connection& c) {
         std::string b = gespeicherteBedingung(c);
         b = b.substr(0, b.find("\r\n"));
         const std::string wo = b.size() > 6 ? " WHERE (" + jet::TranslateCondition(b.substr(6)) + ")" : std::string();
         return std::make_pair("SELECT tblTitel.TitelID, (tblTitel.Vorrang IS NULL OR tblTitel.Vorrang < 0 OR tblTitel.Vorrang > 10 OR "
-                              "tblTitel.InterpretID IS NULL)" + poolVon + wo,
+                              "tblTitel.InterpretID IS NULL)" + crossquery::Zaehlabfrage(c, poolQuelle).Von(wo) + wo,
                               std::vector<jet::Value>{});
+    };
+
+    // The combined search's count of the titles meeting `bedingung`: its one row.
+    const auto zaehlAbfrage = [](const char* bedingung) {
+        return [bedingung](jet::Connection& c) {
+            const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+            return std::make_pair(zaehler.Sql(jet::TranslateCondition(bedingung)), std::vector<jet::Value>{});
+        };
+    };
+    const auto zaehlung = [](const char* bedingung) {
+        return [bedingung](const std::function<jet::Connection()>& neu, Wegmass& m) {
+            jet::Connection c = neu();
+            const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+            m.Beginne();
+            jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition(bedingung)));
+            m.ersteZeile = m.Schritt();
+        };
     };
 
     const std::vector<Weg> wege = {
@@ -290,18 +325,10 @@ bool GewoehnlicheWege()
              pool.MachFilterSQL(1, "");
              std::printf("  (the whole build of the pool: %.0f ms)\n", MsSeit(start));
          }},
-        {"combined search's count of all titles", &gross, &datei200,
-         [](jet::Connection& c) {
-             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
-             return std::make_pair(zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")), std::vector<jet::Value>{});
-         },
-         [](const auto& neu, Wegmass& m) {
-             jet::Connection c = neu();
-             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
-             m.Beginne();
-             jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")));
-             m.ersteZeile = m.Schritt();   // its one row
-         }},
+        {"combined search's count of all titles", &gross, &datei200, zaehlAbfrage("Vorrang >= 0"), zaehlung("Vorrang >= 0")},
+        // A condition on a column that no index holds: the count reads the whole table.
+        {"combined search's count over a column without an index (BPM > 130)", &gross, &datei200,
+         zaehlAbfrage("BPM > 130"), zaehlung("BPM > 130")},
         // The play-log window's condition over 90 days: its first row under the guard, the
         // statement read whole as the window reads it (one step), then the window's whole reading
         // (the plays per title as well).
@@ -343,8 +370,11 @@ bool GewoehnlicheWege()
             erfuellt = false;
             continue;
         }
+        const fs::path vorlage = StartVorlage(*w.bestand, *w.datei);
         const auto neu = [&] {
-            benchdaten::KopiereDatenbank(*w.bestand, *w.datei);
+            fs::remove(fs::path(w.datei->string() + "-journal"));
+            fs::copy_file(vorlage, *w.datei, fs::copy_options::overwrite_existing);
+            fs::permissions(*w.datei, fs::perms::owner_read | fs::perms::owner_write);
             benchdaten::VergissSeiten(*w.datei);
             jet::Connection c;
             c.Open("Data Source=" + w.datei->string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
@@ -384,8 +414,10 @@ bool GewoehnlicheWege()
         erfuellt &= benchdaten::DruckeZiel(erste);
         erfuellt &= benchdaten::DruckeZiel(schritt);
     }
-    fs::remove(datei200);
-    fs::remove(datei4m);
+    for (const fs::path& d : {datei200, datei4m}) {
+        fs::remove(d);
+        fs::remove(fs::path(d.string() + ".start"));
+    }
     return erfuellt;
 }
 } // namespace
