@@ -11,6 +11,8 @@
 #include "planning/PoolQuelle.h"
 #include "planning/SteuerString.h"
 
+#include "crossquery/Zaehlabfrage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -240,9 +242,17 @@ bool clsTitelPoolBuilder::MachFilterSQL(std::int64_t suchID, const std::string& 
             quelle_->Waehle(b.sql, b.werte, titel, unplanbar);
         } else {
             // The one statement that runs the saved condition: it only reads, and yields the ids.
-            // With each id, whether the title can be planned, for a kept pool table.
-            jet::Recordset ids = jet::OpenReadOnly(
-                db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + abfrage.substr(von), werte);
+            // With each id, whether the title can be planned, for a kept pool table. A lookup that
+            // the conditions do not name is left out, as the count of a search leaves it out (on
+            // its key it neither adds nor removes a title): a condition on the titles' own
+            // interpreter and priority then reads their index alone, not the whole table.
+            std::string teil = abfrage.substr(von);
+            if (suchID > 0) {
+                const std::string rest = abfrage.substr(quellen_.alleTitelDaten.size());
+                teil = crossquery::Zaehlabfrage(db_, quellen_.alleTitelDaten).Von(rest) + rest;
+            }
+            jet::Recordset ids =
+                jet::OpenReadOnly(db_, std::string("SELECT tblTitel.TitelID, (") + kUnplanbarTitel + ")" + teil, werte);
             titel.reserve(static_cast<std::size_t>(ids.RecordCount()));
             for (; !ids.Eof(); ids.MoveNext()) {
                 titel.push_back(ids[0].GetValue().AsInt());

@@ -10,16 +10,20 @@
 // files within their bound. "--titel <n>" runs another size; "--nur-wege" only the ordinary roads.
 // Then the ordinary roads, which the limits must never come near: over all titles of the library of
 // 200,000 and over 90 days of the log of 4,000,000 plays, each road's reading on a newly opened
-// connection to a fresh copy dropped from the page cache: its time to the first row (goal: under a
+// connection to a fresh copy (of the library as the program's start leaves it) dropped from the
+// page cache: its time to the first row (goal: under a
 // third of the limit without a row) and its longest reading step (under a third of the step's
-// limit). A road that reads in one call has that call's whole time as its step, and as its first
-// row where the program gives no earlier one. Beside each, the road's statement stepped bare on the
+// limit). The title lists read as their windows do: the first rows, then the rest in the grid's
+// short steps while the window answers; a sort asked for at once reads every row in one step. A
+// road that reads in one call has that call's whole time as its step, and as its first row where
+// the program gives no earlier one. Beside each, the road's statement stepped bare on the
 // same copy, dropped again. A road the guard refuses is reported as refused, with its time.
 #include "BenchAnwendung.h"
 #include "BenchHauptfenster.h"
 #include "Benchdaten.h"
 
 #include "core/db/DataEnvironment.h"
+#include "core/upkeep/Startpflege.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basGlobal.h"
@@ -28,11 +32,13 @@
 #include "lists/ListenModul.h"
 #include "lists/frmExplorer.h"
 #include "lists/frmTitelliste.h"
+#include "grids/RecordsetModell.h"
+#include "planning/PlanTabellen.h"
 #include "planning/clsPlayerInTitelPool.h"
 #include "statistics/Logdaten.h"
 
 #include "Seitencache.h"
-#include "Zaehlabfrage.h"
+#include "crossquery/Zaehlabfrage.h"
 
 #include "jet/Condition.h"
 #include "jet/Keying.h"
@@ -43,8 +49,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +93,9 @@ void SpitzeNeu()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The rows the title list reads before it shows (the window's own figure).
+constexpr std::size_t kErsteZeilen = 128;
 
 // The limits of a guarded statement, in ms: without a row, and for a step of reading.
 constexpr double kOhneZeileMs = 5000;
@@ -152,6 +163,21 @@ Blank BlankeAbfrage(const std::filesystem::path& datei, const std::string& sql, 
     return b;
 }
 
+// The library as the program's start leaves it (it gives an older database the indexes it lacks),
+// beside `datei`: made once per run, then each road reads a fresh copy of it.
+std::filesystem::path StartVorlage(const benchdaten::Bestand& bestand, const std::filesystem::path& datei)
+{
+    const std::filesystem::path vorlage = datei.string() + ".start";
+    if (std::filesystem::exists(vorlage))
+        return vorlage;
+    benchdaten::KopiereDatenbank(bestand, vorlage);
+    jet::Connection c;
+    c.Open("Data Source=" + vorlage.string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
+    planung::ErgaenzeLogIndizes(c);
+    Startpflege::ErgaenzeTitelIndizes(c);
+    return vorlage;
+}
+
 // The ordinary roads, whose first row must stay far from the limit without a row and whose
 // steps far from the limit of a step (a third of each); false when a goal was not met. A road
 // that the guard refuses is a figure too: "refused" and its time.
@@ -178,38 +204,90 @@ bool GewoehnlicheWege()
         const std::size_t wo = daten.find("\r\n");
         return wo == std::string::npos ? std::string() : daten.substr(wo + 2);
     };
-    // The title list reads its first rows, then the rest in one step (as a sort or an export asks).
-    const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql) {
+    // The title list reads its first rows before it shows, then the rest in the short steps of
+    // its grid's model while the window answers the user: a step is the longest time the event
+    // loop was held, told by a timer of no interval that ticks between the model's steps. With
+    // `alles`, a sort (or an export) asked for at once: the model waits for every row in one step.
+    const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql,
+                               bool alles) {
         jet::Connection c = neu();
         m.Beginne();
-        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", 128);
+        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", kErsteZeilen);
         m.ersteZeile = m.Schritt();
-        m.Beginne();
-        rs.FetchAll();
-        m.Schritt();
-        std::printf("  (%lld rows)\n", static_cast<long long>(rs.RecordCount()));
+        grids::RecordsetModell modell;
+        const Uhr::time_point start = Uhr::now();
+        long long schritte = 0;
+        if (alles) {
+            modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
+            m.Beginne();
+            if (!modell.LiesAlles())
+                m.abgelehnt = modell.AbbruchDesLesens().toStdString();
+            m.Schritt();
+            schritte = 1;
+        } else {
+            QEventLoop schleife;
+            QObject::connect(&modell, &grids::RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
+            QTimer takt;
+            takt.setInterval(0);
+            QObject::connect(&takt, &QTimer::timeout, [&] {
+                m.Schritt();
+                m.Beginne();
+                ++schritte;
+            });
+            m.Beginne();
+            modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
+            if (modell.Liest()) {
+                takt.start();
+                schleife.exec();
+            }
+            m.Schritt();
+            if (!modell.AbbruchDesLesens().isEmpty())
+                m.abgelehnt = modell.AbbruchDesLesens().toStdString();
+        }
+        std::printf("  (%lld rows; after the first rows, %.0f ms of reading in %lld steps)\n",
+                    static_cast<long long>(modell.rowCount()), MsSeit(start), schritte);
     };
     const QDate heute = QDateTime::fromString(QString::fromLatin1(benchdaten::kJetzt), Qt::ISODate).date();
     const QString logBedingung = QStringLiteral("Vorrang >= 0");
     const std::vector<jet::Value> logParameter = Logdaten::Parameter(heute.addDays(-89), heute, 0, 24);
     const std::string poolQuelle = planung::PoolQuellen::Standard().alleTitelDaten;
-    const std::string poolVon = poolQuelle.substr(poolQuelle.find(" FROM "));
 
     // The statement of the pool's source as the pool builds it: the saved search's condition
-    // (the line after the first CR LF, without its WHERE) with the pool's own columns.
+    // (the line after the first CR LF, without its WHERE) with the pool's own columns, and the
+    // joins the condition names.
     const auto poolAbfrage = [&](jet::Connection& c) {
         std::string b = gespeicherteBedingung(c);
         b = b.substr(0, b.find("\r\n"));
         const std::string wo = b.size() > 6 ? " WHERE (" + jet::TranslateCondition(b.substr(6)) + ")" : std::string();
         return std::make_pair("SELECT tblTitel.TitelID, (tblTitel.Vorrang IS NULL OR tblTitel.Vorrang < 0 OR tblTitel.Vorrang > 10 OR "
-                              "tblTitel.InterpretID IS NULL)" + poolVon + wo,
+                              "tblTitel.InterpretID IS NULL)" + crossquery::Zaehlabfrage(c, poolQuelle).Von(wo) + wo,
                               std::vector<jet::Value>{});
+    };
+
+    // The combined search's count of the titles meeting `bedingung`: its one row.
+    const auto zaehlAbfrage = [](const char* bedingung) {
+        return [bedingung](jet::Connection& c) {
+            const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+            return std::make_pair(zaehler.Sql(jet::TranslateCondition(bedingung)), std::vector<jet::Value>{});
+        };
+    };
+    const auto zaehlung = [](const char* bedingung) {
+        return [bedingung](const std::function<jet::Connection()>& neu, Wegmass& m) {
+            jet::Connection c = neu();
+            const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
+            m.Beginne();
+            jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition(bedingung)));
+            m.ersteZeile = m.Schritt();
+        };
     };
 
     const std::vector<Weg> wege = {
         {"title list \"Alle Songs\"", &gross, &datei200,
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
-         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString())); }},
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), false); }},
+        {"title list \"Alle Songs\" sorted at once (every row in one step)", &gross, &datei200,
+         [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), true); }},
         {"saved search of all titles from the list explorer", &gross, &datei200,
          [&](jet::Connection& c) {
              return std::make_pair(frmTitelliste::Abfrage(QString::fromStdString(gespeicherteBedingung(c))), std::vector<jet::Value>{});
@@ -220,7 +298,7 @@ bool GewoehnlicheWege()
                  jet::Connection c = neu();
                  b = gespeicherteBedingung(c);
              }
-             titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)));
+             titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)), false);
          }},
         // The pool's one statement that runs the saved condition is its reading step: its first
         // row under the guard, then the statement as the pool reads it; then the whole build.
@@ -247,18 +325,10 @@ bool GewoehnlicheWege()
              pool.MachFilterSQL(1, "");
              std::printf("  (the whole build of the pool: %.0f ms)\n", MsSeit(start));
          }},
-        {"combined search's count of all titles", &gross, &datei200,
-         [](jet::Connection& c) {
-             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
-             return std::make_pair(zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")), std::vector<jet::Value>{});
-         },
-         [](const auto& neu, Wegmass& m) {
-             jet::Connection c = neu();
-             const crossquery::Zaehlabfrage zaehler(c, frmTitelliste::Abfrage(QString()));
-             m.Beginne();
-             jet::Recordset rs = jet::OpenReadOnly(c, zaehler.Sql(jet::TranslateCondition("Vorrang >= 0")));
-             m.ersteZeile = m.Schritt();   // its one row
-         }},
+        {"combined search's count of all titles", &gross, &datei200, zaehlAbfrage("Vorrang >= 0"), zaehlung("Vorrang >= 0")},
+        // A condition on a column that no index holds: the count reads the whole table.
+        {"combined search's count over a column without an index (BPM > 130)", &gross, &datei200,
+         zaehlAbfrage("BPM > 130"), zaehlung("BPM > 130")},
         // The play-log window's condition over 90 days: its first row under the guard, the
         // statement read whole as the window reads it (one step), then the window's whole reading
         // (the plays per title as well).
@@ -300,8 +370,11 @@ bool GewoehnlicheWege()
             erfuellt = false;
             continue;
         }
+        const fs::path vorlage = StartVorlage(*w.bestand, *w.datei);
         const auto neu = [&] {
-            benchdaten::KopiereDatenbank(*w.bestand, *w.datei);
+            fs::remove(fs::path(w.datei->string() + "-journal"));
+            fs::copy_file(vorlage, *w.datei, fs::copy_options::overwrite_existing);
+            fs::permissions(*w.datei, fs::perms::owner_read | fs::perms::owner_write);
             benchdaten::VergissSeiten(*w.datei);
             jet::Connection c;
             c.Open("Data Source=" + w.datei->string() + ";Jet OLEDB:Database Password=" + benchdaten::Schluessel());
@@ -341,8 +414,10 @@ bool GewoehnlicheWege()
         erfuellt &= benchdaten::DruckeZiel(erste);
         erfuellt &= benchdaten::DruckeZiel(schritt);
     }
-    fs::remove(datei200);
-    fs::remove(datei4m);
+    for (const fs::path& d : {datei200, datei4m}) {
+        fs::remove(d);
+        fs::remove(fs::path(d.string() + ".start"));
+    }
     return erfuellt;
 }
 } // namespace

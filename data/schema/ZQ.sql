@@ -38,6 +38,10 @@ CREATE INDEX tblTitel_InterpretID ON tblTitel (InterpretID);
 CREATE INDEX tblTitel_KomponistID ON tblTitel (KomponistID);
 CREATE INDEX tblTitel_AlbumID ON tblTitel (AlbumID);
 CREATE INDEX tblTitel_GenreID ON tblTitel (GenreID);
+-- Each title's interpreter and priority: whether a title can be planned, and a count over the
+-- priority, are read from it alone instead of the whole table. Led by the interpreter, not the
+-- priority, so that a condition on the priority never reads the titles in its order.
+CREATE INDEX tblTitel_InterpretVorrang ON tblTitel (InterpretID, Vorrang);
 -- Only the titles without a tag title, which every start gives their file name: the start reads
 -- these and no other title.
 CREATE INDEX tblTitel_OhneTagTitel ON tblTitel (TagTitel) WHERE TagTitel IS NULL OR TagTitel = '';

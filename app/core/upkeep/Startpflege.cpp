@@ -40,6 +40,11 @@ constexpr const char* kOhneTagTitelIndex =
     "CREATE INDEX IF NOT EXISTS tblTitel_OhneTagTitel ON tblTitel (TagTitel) "
     "WHERE TagTitel IS NULL OR TagTitel = ''";
 
+// Each title's interpreter and priority. The shipped schema has it; an older database gets it at
+// its next start.
+constexpr const char* kInterpretVorrangIndex =
+    "CREATE INDEX IF NOT EXISTS tblTitel_InterpretVorrang ON tblTitel (InterpretID, Vorrang)";
+
 // That the picture fields were cut out of stored comments is a line of the main settings row,
 // after the option lines: deleting the user settings (Ctrl+U), the update migration and the
 // emptying keep that row. A run that starts again would cut what users typed since.
@@ -126,6 +131,10 @@ void LoescheTempTabellen()
         planung::ErgaenzeLogIndizes(c);
     } catch (...) {
     }
+    try {
+        ErgaenzeTitelIndizes(c);
+    } catch (...) {
+    }
     if (transaktion) {
         try {
             c.CommitTrans();
@@ -136,6 +145,12 @@ void LoescheTempTabellen()
             }
         }
     }
+}
+
+void ErgaenzeTitelIndizes(const jet::Connection& db)
+{
+    jet::Connection c = db;
+    c.Execute(kInterpretVorrangIndex);
 }
 
 void SetzeMixerKnopf(std::function<void(bool)> knopf) { MixerKnopf() = std::move(knopf); }

@@ -2,6 +2,8 @@
 // The state every start brings the main database into: scratch tables of the last run gone, an
 // empty TempLog, the default saved search exactly when there are titles, the empty-name lookup
 // rows, and a tag title for every title. All on TitelDB.
+#include "jet/Connection.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,8 +16,13 @@ QString StandardSucheDaten();
 
 // Drops TitelPool, PLTitelPool, StreamingLog, StundenLog and TempLog (missing ones silently) and
 // makes an empty TempLog with the columns of tblTitelLog, in one transaction; gives a kept log
-// (PlaylistLog, tblTitelLog) its time index when the database lacks it. Never fails.
+// (PlaylistLog, tblTitelLog) its time index and the titles their index of interpreter and
+// priority (ErgaenzeTitelIndizes) when the database lacks them. Never fails.
 void LoescheTempTabellen();
+
+// Gives the titles of `db` the index of their interpreter and priority, which the pool and a
+// count over the priority read instead of the whole table, when it lacks it.
+void ErgaenzeTitelIndizes(const jet::Connection& db);
 
 // Keeps the default saved search and option line 21 in step with whether there are titles (asked
 // by EXISTS, so the main window's timer can call it every tick) and reports that to the toolbar

@@ -1,4 +1,4 @@
-#include "Zaehlabfrage.h"
+#include "crossquery/Zaehlabfrage.h"
 
 #include "jet/Error.h"
 #include "jet/Recordset.h"
@@ -114,6 +114,11 @@ Zaehlabfrage::Zaehlabfrage(const jet::Connection& verbindung, const std::string&
 
 std::string Zaehlabfrage::Sql(const std::string& bedingung) const
 {
+    return "SELECT COUNT(*)" + Von(bedingung) + (bedingung.empty() ? std::string() : " WHERE " + bedingung);
+}
+
+std::string Zaehlabfrage::Von(const std::string& bedingung) const
+{
     std::string from = from_;
     if (!vorn_.empty()) {
         const std::set<std::string> woerter = Woerter(bedingung);
@@ -133,7 +138,7 @@ std::string Zaehlabfrage::Sql(const std::string& bedingung) const
             if (behalten[k])
                 from += joins_[k].text;
     }
-    return "SELECT COUNT(*)" + from + (bedingung.empty() ? std::string() : " WHERE " + bedingung);
+    return from;
 }
 
 } // namespace crossquery

@@ -5,7 +5,7 @@
 // keeps saved combined searches in the caller's recordset.
 #include "crossquery/clsCrossquery.h"
 
-#include "Zaehlabfrage.h"
+#include "crossquery/Zaehlabfrage.h"
 #include "jet/Connection.h"
 
 #include <QDialog>

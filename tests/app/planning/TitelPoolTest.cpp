@@ -40,6 +40,7 @@ protected:
         Suche(3, "nur ein Stueck");
         Suche(4, "x\r\nWHERE 1=1; DELETE FROM tblTitel");
         Suche(5, "x\r\nWHERE (Vorrang = 3");
+        Suche(6, "x\r\nWHERE Interpret = 'I2'");   // a column of a joined lookup
     }
     void Suche(int id, const std::string& daten)
     {
@@ -73,6 +74,7 @@ TEST_F(TitelPool, SourcesConditionsAndTheFileCheck)
     } faelle[] = {
         {"list, every title once, no file", -1, "", {"2", "5"}},
         {"saved search", 1, "", {"1", "3", "5"}},
+        {"saved search naming the interpreter's name", 6, "", {"3"}},
         {"saved search and sliders: the saved condition stays whole", 1,
          "1;1;1;1;1;10;10;10;10;10;1;0;0;0;0~0;0~1;1;0;1;0;0;~0;60;0;10;5", {"3", "5"}},
         {"saved search without a condition and a duration filter", 2,

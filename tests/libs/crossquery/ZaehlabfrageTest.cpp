@@ -1,6 +1,6 @@
 // The live count leaves out only joins that cannot change it, and counts as the full query does.
 #include "CrossqueryFixture.h"
-#include "Zaehlabfrage.h"
+#include "crossquery/Zaehlabfrage.h"
 
 #include <gtest/gtest.h>
 

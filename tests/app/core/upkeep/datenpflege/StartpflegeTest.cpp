@@ -122,6 +122,24 @@ TEST_F(PflegeTest, StartupGivesTheRealPlaysLogItsTimeIndex)
     EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitelLog'"), 1);
 }
 
+// The pool and the count of a search read each title's interpreter and priority along an index
+// of their own instead of the whole table: a database that lacks it gets it at its next start,
+// and keeps its titles.
+TEST_F(PflegeTest, StartupGivesTheTitlesTheirInterpreterAndPriorityIndex)
+{
+    const std::string frage = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitel' AND "
+                              "sql LIKE '%(InterpretID, Vorrang)%'";
+    ASSERT_EQ(Zahl(frage), 1) << "the shipped database holds it";
+    const long long titel = Zahl("SELECT count(*) FROM tblTitel");
+    Sql("DROP INDEX tblTitel_InterpretVorrang");
+    ASSERT_EQ(Zahl(frage), 0);
+    Startpflege::LoescheTempTabellen();
+    EXPECT_EQ(Zahl(frage), 1);
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), titel);
+    Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
+    EXPECT_EQ(Zahl(frage), 1);
+}
+
 TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
 {
     Sql("INSERT INTO tblAlben (AlbumID, AlbumName) VALUES (4, NULL), (5, ''), (6, '');"

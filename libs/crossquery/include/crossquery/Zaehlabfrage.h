@@ -16,6 +16,9 @@ public:
     Zaehlabfrage(const jet::Connection& verbindung, const std::string& basis);
     // The count of the titles meeting `bedingung` (SQLite text, empty for all).
     std::string Sql(const std::string& bedingung) const;
+    // The FROM part that reads the titles meeting `bedingung` (SQLite text) as the base query
+    // does, without the joins that the condition does not need.
+    std::string Von(const std::string& bedingung) const;
 
 private:
     struct Join {
