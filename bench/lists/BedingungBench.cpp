@@ -17,7 +17,9 @@
 // short steps while the window answers; a sort asked for at once reads every row in one step. A
 // road that reads in one call has that call's whole time as its step, and as its first row where
 // the program gives no earlier one. Beside each, the road's statement stepped bare on the
-// same copy, dropped again. A road the guard refuses is reported as refused, with its time.
+// same copy, dropped again, and read whole into a recordset without the guard on a fresh copy
+// (what keeping the rows costs beside the engine). A road the guard refuses is reported as
+// refused, with its time.
 #include "BenchAnwendung.h"
 #include "BenchHauptfenster.h"
 #include "Benchdaten.h"
@@ -198,6 +200,8 @@ bool GewoehnlicheWege()
         std::function<std::pair<std::string, std::vector<jet::Value>>(jet::Connection&)> abfrage;
         // `neu`: a newly opened connection to a fresh copy dropped from the cache.
         std::function<void(const std::function<jet::Connection()>& neu, Wegmass&)> lies;
+        // How the road keeps its rows: a title list's stay editable.
+        jet::LockType sperre = jet::LockType::ReadOnly;
     };
     const auto gespeicherteBedingung = [](jet::Connection& c) {
         const std::string daten = c.OpenRecordset("SELECT SuchDaten FROM tblCrossquery WHERE CrossqueryID = 1").Fields(0).GetValue().AsText();
@@ -284,10 +288,12 @@ bool GewoehnlicheWege()
     const std::vector<Weg> wege = {
         {"title list \"Alle Songs\"", &gross, &datei200,
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
-         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), false); }},
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), false); },
+         jet::LockType::Optimistic},
         {"title list \"Alle Songs\" sorted at once (every row in one step)", &gross, &datei200,
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
-         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), true); }},
+         [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), true); },
+         jet::LockType::Optimistic},
         {"saved search of all titles from the list explorer", &gross, &datei200,
          [&](jet::Connection& c) {
              return std::make_pair(frmTitelliste::Abfrage(QString::fromStdString(gespeicherteBedingung(c))), std::vector<jet::Value>{});
@@ -299,7 +305,8 @@ bool GewoehnlicheWege()
                  b = gespeicherteBedingung(c);
              }
              titelliste(neu, m, frmTitelliste::Abfrage(QString::fromStdString(b)), false);
-         }},
+         },
+         jet::LockType::Optimistic},
         // The pool's one statement that runs the saved condition is its reading step: its first
         // row under the guard, then the statement as the pool reads it; then the whole build.
         {"pool from the saved search of all titles", &gross, &datei200, poolAbfrage,
@@ -395,6 +402,14 @@ bool GewoehnlicheWege()
                 abfrage = w.abfrage(c);
             }
             blank = BlankeAbfrage(*w.datei, abfrage.first, abfrage.second);
+            // The guard's own share: the same statement read whole into a recordset without it,
+            // on a newly opened connection to a fresh copy dropped from the cache.
+            jet::Connection c = neu();
+            const Uhr::time_point start = Uhr::now();
+            jet::Recordset rs;
+            rs.Open(c, abfrage.first, abfrage.second, w.sperre);
+            std::printf("  (the same statement read whole into a recordset without the guard: %lld rows %.0f ms)\n",
+                        static_cast<long long>(rs.RecordCount()), MsSeit(start));
         } catch (const std::exception& e) {
             std::printf("  bare SQL: %s\n", e.what());
         }
