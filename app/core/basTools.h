@@ -28,6 +28,10 @@ void SetzeOption(int n, const QVariant& wert);
 // whole position was stored and set.
 bool LadeFormPos(QWidget* fenster, bool mitGroesse);
 void SpeichereFormPos(QWidget* fenster);
+// The same under the window's name, with the place set on or read from `traeger` (the
+// child-window frame that holds the window, whose place it is).
+bool LadeFormPos(const QWidget* fenster, bool mitGroesse, QWidget* traeger);
+void SpeichereFormPos(const QWidget* fenster, const QWidget* traeger);
 
 // The text a window or another owner keeps under its key: the whole text for index < 0, else
 // element `index` of the text split at `trenner`; the empty text when there is none or on error.

@@ -106,9 +106,11 @@ void SetzeOption(int n, const QVariant& wert)
     }
 }
 
-bool LadeFormPos(QWidget* fenster, bool mitGroesse)
+bool LadeFormPos(QWidget* fenster, bool mitGroesse) { return LadeFormPos(fenster, mitGroesse, fenster); }
+
+bool LadeFormPos(const QWidget* fenster, bool mitGroesse, QWidget* traeger)
 {
-    QRect ziel(fenster->pos(), fenster->size());
+    QRect ziel(traeger->pos(), traeger->size());
     bool gesetzt = false;
     bool ganz = false;
     try {
@@ -139,21 +141,23 @@ bool LadeFormPos(QWidget* fenster, bool mitGroesse)
     if (gesetzt) {
         // A place stored on a larger screen, or under a larger main window, would leave part of
         // the window where the user cannot reach it.
-        ziel = Kindbereich::EingepasstePosition(fenster, ziel);
-        fenster->move(ziel.topLeft());
-        if (ziel.size() != fenster->size())
-            fenster->resize(ziel.size());
+        ziel = Kindbereich::EingepasstePosition(traeger, ziel);
+        traeger->move(ziel.topLeft());
+        if (ziel.size() != traeger->size())
+            traeger->resize(ziel.size());
     }
     return ganz;
 }
 
-void SpeichereFormPos(QWidget* fenster)
+void SpeichereFormPos(QWidget* fenster) { SpeichereFormPos(fenster, fenster); }
+
+void SpeichereFormPos(const QWidget* fenster, const QWidget* traeger)
 {
-    if (fenster->isMinimized())
+    if (traeger->isMinimized())
         return;
     try {
-        const QString pos = QStringList{Zahl(fenster->x() * kTwipsJePixel), Zahl(fenster->y() * kTwipsJePixel),
-                                        Zahl(fenster->width() * kTwipsJePixel), Zahl(fenster->height() * kTwipsJePixel)}
+        const QString pos = QStringList{Zahl(traeger->x() * kTwipsJePixel), Zahl(traeger->y() * kTwipsJePixel),
+                                        Zahl(traeger->width() * kTwipsJePixel), Zahl(traeger->height() * kTwipsJePixel)}
                                 .join(QLatin1Char(';'));
         jet::Recordset& rs = OeffneFormDaten(fenster->objectName());
         if (rs.Eof())

@@ -84,7 +84,6 @@ void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>&
     basTools::ErfasseFormTexte(this);
     setWindowIcon(frmExplorer::ImageList1(QStringLiteral("Suchlisten")));
     setWindowTitle(QApplication::applicationDisplayName() + Text(captionText));
-    basTools::LadeFormPos(this, false);
     icbSuchFeld_->clear();
     for (const auto& [schluessel, text] : spalten)
         icbSuchFeld_->addItem(text, schluessel);
@@ -98,6 +97,8 @@ void BereichsDialog::Lade(int captionText, const QList<QPair<QString, QString>>&
     QSize groesse = sizeHint();
     groesse.setWidth(std::max(groesse.width(), fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 120));
     setFixedSize(groesse);
+    // The stored place is brought into the work area at the dialog's own size, known only now.
+    basTools::LadeFormPos(this, false);
 }
 
 void BereichsDialog::resizeEvent(QResizeEvent* e)

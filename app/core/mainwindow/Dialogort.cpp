@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace Dialogort {
 
@@ -22,7 +23,8 @@ bool Betrifft(const QObject* o)
         return false;
     const auto* w = static_cast<const QWidget*>(o);
     const Qt::WindowType art = w->windowType();
-    return w->isWindow() && w->parentWidget() && (art == Qt::Window || art == Qt::Dialog || art == Qt::Tool) &&
+    return w->isWindow() && (w->parentWidget() ? (art == Qt::Window || art == Qt::Dialog || art == Qt::Tool)
+                                               : (art == Qt::Dialog || art == Qt::Tool)) &&
            !(w->windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -47,12 +49,20 @@ QMargins Fensterrand(const QWidget* w)
 }
 
 // Puts the window's frame at `rahmen`: the window's own place given with the frame added, which
-// does not depend on what Qt still knows of a frame.
+// does not depend on what Qt still knows of a frame. The place is given even where Qt has the
+// window there already: a window Qt never placed by the program's word (a dialog it put by
+// itself) is otherwise handed back to the window manager, which places it anew, and a dialog
+// would be put once more by Qt.
 void SetzeRahmenOrt(QWidget* w, QPoint rahmen, const QMargins& rand)
 {
     const QRect ziel(rahmen + QPoint(rand.left(), rand.top()), w->size());
-    if (ziel != w->geometry())
+    if (ziel != w->geometry()) {
         w->setGeometry(ziel);
+        return;
+    }
+    w->setAttribute(Qt::WA_Moved);
+    if (QWindow* fenster = w->windowHandle())
+        fenster->setGeometry(ziel);
 }
 
 } // namespace

@@ -19,11 +19,8 @@ void SpeichereRahmenPos(QWidget* fenster)
 {
     QWidget* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget()) ? fenster->parentWidget() : fenster;
     try {
-        if (!(rahmen->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-            if (rahmen != fenster)
-                fenster->setGeometry(rahmen->geometry());
-            basTools::SpeichereFormPos(fenster);
-        }
+        if (!(rahmen->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            basTools::SpeichereFormPos(fenster, rahmen);
     } catch (...) {
     }
 }
@@ -31,20 +28,7 @@ void SpeichereRahmenPos(QWidget* fenster)
 bool LadeRahmenPos(QWidget* fenster, bool mitGroesse)
 {
     auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
-    if (!rahmen)
-        return basTools::LadeFormPos(fenster, mitGroesse);
-    // Read through the window, then handed on to the frame.
-    const QRect vorher = fenster->geometry();
-    const bool ganz = basTools::LadeFormPos(fenster, mitGroesse);
-    const QRect gespeichert = fenster->geometry();
-    fenster->setGeometry(vorher);
-    if (gespeichert == vorher)
-        return ganz;
-    if (mitGroesse)
-        rahmen->setGeometry(gespeichert);
-    else
-        rahmen->move(gespeichert.topLeft());
-    return ganz;
+    return rahmen ? basTools::LadeFormPos(fenster, mitGroesse, rahmen) : basTools::LadeFormPos(fenster, mitGroesse);
 }
 
 bool HatFesteGroesse(const QMdiSubWindow* rahmen)

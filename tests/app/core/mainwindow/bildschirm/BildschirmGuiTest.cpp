@@ -562,11 +562,12 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     Bild(QStringLiteral("hauptfenster-groesse-des-nutzers"));
 }
 
-// Every child window that keeps its place opens where the user left it, at every opening: closed
-// by Ctrl+F4, by its frame's close button and with all child windows. Windows stored with their
-// size come back at that size, the others at their own; a list of the SQL search shares the
-// title list's place. The list explorer stays where it is docked, and the scan window, a window
-// of its own, comes back where the user put it.
+// Every child window that keeps its place opens where it was left, at every opening, from the
+// first on, which has no stored place yet: closed by Ctrl+F4, by its frame's close button and with
+// all child windows, then put elsewhere by the user. Windows stored with their size come back at
+// that size, the others at their own; a list of the SQL search shares the title list's place. The
+// list explorer stays where it is docked, and the scan window, a window of its own, comes back
+// where it was and where the user put it.
 TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
 {
     const qint64 sammel = listen::ListenDaten(DB().TitelDB).NeueListe();
@@ -577,49 +578,57 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
         std::function<void()> oeffne;
     };
     const auto befehl = [&](const char* b) { return [this, b] { haupt->Befehl(QString::fromUtf8(b)); }; };
+    // A key as the user types it: to the main window once it is active, where it has the focus.
+    const auto taste = [&](Qt::Key k, QWidget* sonst) {
+        haupt->activateWindow();
+        EXPECT_TRUE(Bis([&] { return QApplication::activeWindow() == haupt; })) << "the main window is not active";
+        QWidget* fokus = QApplication::focusWidget();
+        QTest::keyClick(fokus && fokus->window() == haupt ? fokus : sonst, k, Qt::ControlModifier);
+    };
     const std::vector<Kind> kinder{
-        {"frmTitelliste", true, befehl("mnuSucheAll")},
+        {"frmTitelliste", true, [&] { taste(Qt::Key_T, haupt); }},
         {"frmBewertungenSuchen", false, befehl("mnuSucheBewertungen")},
         {"frmVTabsBearbeiten", true, befehl("mnuTabsInterpreten")},
         {"frmTitelAnzeige", true, befehl("mnuStatistikTitelAbspiele")},
         {"frmSammelListe", true, [sammel] { ListenModul::ZeigeSammelListe(sammel); }},
     };
+    // Closed by Ctrl+F4, by the frame's close button, with all child windows, and so on.
     const auto schliesse = [&](QMdiSubWindow* r, int mal) {
-        if (mal == 1) {
+        if (mal % 3 == 1) {
             haupt->MdiArea()->setActiveSubWindow(r);
             QWidget* fokus = QApplication::focusWidget();
             QTest::keyClick(fokus && r->isAncestorOf(fokus) ? fokus : r->widget(), Qt::Key_F4, Qt::ControlModifier);
-        } else if (mal == 2) {
+        } else if (mal % 3 == 2) {
             r->close();   // what the frame's close button does
         } else {
             haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
         }
     };
+    constexpr int kVerschoben = 4;   // the opening at which the user puts the window elsewhere
     for (const Kind& k : kinder) {
         const QString name = QString::fromUtf8(k.name);
         SCOPED_TRACE(k.name);
         QRect soll;
-        for (int mal = 1; mal <= 3; ++mal) {
+        for (int mal = 1; mal <= kVerschoben + 1; ++mal) {
             SCOPED_TRACE(mal);
             QMdiSubWindow* r = NeuesKind(k.oeffne);
             ASSERT_NE(r, nullptr);
             ASSERT_EQ(r->widget()->objectName(), name);
             QApplication::processEvents();
-            if (mal == 1) {
+            if (mal == 1)
                 soll = r->geometry();
-                {
-                    // Left somewhere else by the user, and larger where it keeps its size and the
-                    // area has room.
-                    const QRect flaeche = haupt->MdiArea()->viewport()->rect();
-                    if (k.mitGroesse)
-                        soll.setSize((soll.size() + QSize(40, 30)).boundedTo(flaeche.size()).expandedTo(soll.size()));
-                    soll.moveTo(std::max(0, std::min(soll.x() + 37, flaeche.width() - soll.width())),
-                                std::max(0, std::min(soll.y() + 23, flaeche.height() - soll.height())));
-                    r->setGeometry(soll);
-                    ASSERT_TRUE(Bis([&] { return r->geometry() == soll; })) << Text(r->geometry()).toStdString();
-                }
-            } else {
+            else
                 EXPECT_EQ(r->geometry(), soll) << Text(r->geometry()).toStdString() << " against " << Text(soll).toStdString();
+            if (mal == kVerschoben) {
+                // Left somewhere else by the user, and larger where it keeps its size and the
+                // area has room.
+                const QRect flaeche = haupt->MdiArea()->viewport()->rect();
+                if (k.mitGroesse)
+                    soll.setSize((soll.size() + QSize(40, 30)).boundedTo(flaeche.size()).expandedTo(soll.size()));
+                soll.moveTo(std::max(0, std::min(soll.x() + 37, flaeche.width() - soll.width())),
+                            std::max(0, std::min(soll.y() + 23, flaeche.height() - soll.height())));
+                r->setGeometry(soll);
+                ASSERT_TRUE(Bis([&] { return r->geometry() == soll; })) << Text(r->geometry()).toStdString();
             }
             Bild(QStringLiteral("kind-%1-%2").arg(name).arg(mal));
             schliesse(r, mal);
@@ -658,9 +667,9 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
     Bild(QStringLiteral("kind-sql-liste"));
     sql->close();
 
-    // The scan window, put elsewhere by the user.
+    // The scan window, where it first opened, then put elsewhere by the user.
     QPoint scanOrt;
-    for (int mal = 1; mal <= 3; ++mal) {
+    for (int mal = 1; mal <= 4; ++mal) {
         SCOPED_TRACE(mal);
         haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
         QWidget* scan = nullptr;
@@ -672,12 +681,14 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
         }));
         const QRect r = RuhigerRahmen(scan);
         ASSERT_FALSE(r.isEmpty());
-        if (mal == 1) {
+        if (mal == 1)
+            scanOrt = r.topLeft();
+        else
+            EXPECT_EQ(r.topLeft(), scanOrt) << Text(r).toStdString();
+        if (mal == 2) {
             scanOrt = r.topLeft() + QPoint(arbeit.right() - r.right() > 40 ? 31 : -31, arbeit.bottom() - r.bottom() > 40 ? 19 : -19);
             X().SetzeWieNutzer(static_cast<uint32_t>(scan->winId()), scanOrt);
             ASSERT_TRUE(Bis([&] { return X().Rahmen(scan->winId()).topLeft() == scanOrt && X().Ort(scan->winId()) == Global(scan); }));
-        } else {
-            EXPECT_EQ(r.topLeft(), scanOrt) << Text(r).toStdString();
         }
         Bild(QStringLiteral("scanfenster-%1").arg(mal));
         const QPointer<QWidget> weg(scan);
@@ -688,12 +699,14 @@ TEST_P(Bildschirm, ChildWindowsKeepTheirPlaceAtEveryOpening)
     }
 }
 
-// Kept dialogs open where they belong at every opening: the range searches at their stored place,
-// closed by cancel, by Escape and by the close box (which stores the place and ends the dialog);
-// the SQL condition dialog centred on its owner, closed by cancel, by OK and by the close box.
+// Kept dialogs open where they belong at every opening: the range searches where they first
+// opened while no place is stored (closed by cancel and by Escape, which store none), then at their
+// stored place, closed by cancel, by Escape and by the close box (which stores the place and ends
+// the dialog); the SQL condition dialog centred on its owner, closed by cancel, by OK and by the
+// close box.
 TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
 {
-    const auto modal = [&](const QString& befehl, int mal, const std::function<void(QWidget*)>& schliesse) {
+    const auto modal = [&](const QString& befehl, const QString& bild, const std::function<void(QWidget*)>& schliesse) {
         QRect rahmen, besitzer;
         bool gesehen = false;
         testhilfe::Sobald(
@@ -705,7 +718,7 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
                 QWidget* d = QApplication::activeModalWidget();
                 rahmen = RuhigerRahmen(d);
                 besitzer = X().Rahmen(haupt->winId());
-                Bild(QStringLiteral("%1-%2").arg(d->objectName()).arg(mal));
+                Bild(QStringLiteral("%1-%2").arg(d->objectName(), bild));
                 gesehen = true;
                 schliesse(d);
             },
@@ -728,14 +741,39 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
     };
     for (const char* name : {"frmZeitfelderSuchen", "frmZahlenFelderSuchen"}) {
         SCOPED_TRACE(name);
-        DB().TitelDB.Execute("DELETE FROM tblUserFormDaten WHERE Formular = ?", {std::string(name)});
-        DB().TitelDB.Execute("INSERT INTO tblUserFormDaten (UserName, Formular, FormPos) VALUES ('Quilvaren', ?, ?)",
-                             {std::string(name), QStringLiteral("%1;%2;0;0").arg(gespeichert.x() * 15).arg(gespeichert.y() * 15).toStdString()});
         const QString befehl = QString::fromLatin1(name) == QLatin1String("frmZeitfelderSuchen") ? QStringLiteral("mnuSucheZeitfelder")
                                                                                                : QStringLiteral("mnuSucheZahlenfelder");
+        // No place stored: kept and shown again where it first opened, then ended by its close
+        // box, which stores that place, and opened anew there.
+        QPoint erster;
+        for (int mal = 1; mal <= 5; ++mal) {
+            SCOPED_TRACE(mal);
+            const QRect r = modal(befehl, QStringLiteral("ohne-ort-%1").arg(mal), [&](QWidget* d) {
+                if (mal == 2)
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else if (mal >= 4)
+                    d->close();
+                else
+                    knopf(d, "cmdAktion", 0)->click();
+            }).first;
+            ASSERT_FALSE(r.isEmpty());
+            if (mal == 1)
+                erster = r.topLeft();
+            else
+                EXPECT_EQ(r.topLeft(), erster) << Text(r).toStdString();
+            if (mal == 3)
+                ASSERT_TRUE(DB().TitelDB.OpenRecordset("SELECT FormPos FROM tblUserFormDaten WHERE Formular = '" +
+                                                       std::string(name) + "'")
+                                .Eof())
+                    << "cancel stored a place";
+        }
+        // A place of the user's own stored.
+        DB().TitelDB.Execute("UPDATE tblUserFormDaten SET FormPos = ? WHERE Formular = ?",
+                             {QStringLiteral("%1;%2;0;0").arg(gespeichert.x() * 15).arg(gespeichert.y() * 15).toStdString(),
+                              std::string(name)});
         for (int mal = 1; mal <= 4; ++mal) {
             SCOPED_TRACE(mal);
-            const QRect r = modal(befehl, mal, [&](QWidget* d) {
+            const QRect r = modal(befehl, QString::number(mal), [&](QWidget* d) {
                 if (mal == 1 || mal == 4)
                     knopf(d, "cmdAktion", 0)->click();
                 else if (mal == 2)
@@ -748,7 +786,7 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
     }
     for (int mal = 1; mal <= 4; ++mal) {
         SCOPED_TRACE(mal);
-        const auto [r, besitzer] = modal(QStringLiteral("mnuSucheSQL"), mal, [&](QWidget* d) {
+        const auto [r, besitzer] = modal(QStringLiteral("mnuSucheSQL"), QString::number(mal), [&](QWidget* d) {
             if (mal == 1 || mal == 4) {
                 knopf(d, "cndAktion", 0)->click();
             } else if (mal == 2) {
