@@ -219,9 +219,9 @@ protected:
                     neu = s;
             return neu != nullptr;
         });
-        // Placed once the events of its opening have run.
-        QTest::qWait(0);
-        QApplication::processEvents();
+        // Placed where the area and the window's own placing come to rest.
+        if (neu)
+            (void)testhilfe::BisRuhig([neu] { return neu->geometry(); }, [](const QRect&) { return true; }, 150);
         return neu;
     }
 
