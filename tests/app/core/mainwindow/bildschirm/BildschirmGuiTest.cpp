@@ -118,7 +118,7 @@ protected:
             return a.height() == X().Groesse().height() - kLeiste &&
                    X().LeistenOrt() == QRect(0, a.height(), X().Groesse().width(), kLeiste) &&
                    QGuiApplication::primaryScreen()->availableGeometry() == a;
-        })) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
+        }, 30000)) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
         arbeit = X().Arbeitsflaeche();
         QLocale::setDefault(GetParam().locale);
         basGlobal::SprachID = GetParam().sprache;

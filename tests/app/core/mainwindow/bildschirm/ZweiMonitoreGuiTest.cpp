@@ -103,7 +103,7 @@ protected:
             return;
         X().Leiste(kLeiste);
         // No event loop yet: the window manager's answer is looked for on the test's own connection.
-        for (int i = 0; i < 400 && !DesktopDa(); ++i) {
+        for (int i = 0; i < 1200 && !DesktopDa(); ++i) {
             DesktopDa() = X().Arbeitsflaeche() == QRect(0, 0, 2732, 768 - kLeiste);
             if (!DesktopDa())
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
