@@ -612,8 +612,11 @@ void frmMain::PruefeNachWiederherstellen()
     const QMargins rand(fenster.left() - aussen.left(), fenster.top() - aussen.top(), aussen.right() - fenster.right(),
                         aussen.bottom() - fenster.bottom());
     const QRect neu = Kindbereich::Einpassen(aussen, Arbeitsbereich::Fuer(this, aussen));
-    if (neu == aussen)
+    // Asked once for each frame seen: while the window manager has not answered, asking again
+    // would come after whatever the user asks for meanwhile.
+    if (neu == aussen || gebetenBei_ == aussen)
         return;
+    gebetenBei_ = aussen;
     if (x && Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand)))
         return;
     stelltEin_ = true;
@@ -660,6 +663,7 @@ void frmMain::NachWiederherstellen()
     stelltEin_ = false;
     // Whole in the work area from the next tick on, once the window manager had the request.
     restoreTicks_ = kRestoreTicks;
+    gebetenBei_.reset();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
