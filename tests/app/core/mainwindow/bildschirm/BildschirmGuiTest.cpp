@@ -534,7 +534,9 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
     const QSize groesse(1000, 560);
     X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }));
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }))
+        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", window " << haupt->width() << "x"
+        << haupt->height();
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
         ASSERT_TRUE(maximiere(true));

@@ -241,7 +241,8 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
         return player && player->isVisible();
     }, 20000));
     EXPECT_FALSE(haupt->close());   // into the tray: the program lives on in the player
-    ASSERT_TRUE(Bis([&] { return !haupt->isVisible(); }));
+    // Gone for the window manager too, as it is by the time a user opens the tray's menu.
+    ASSERT_TRUE(Bis([&] { return !haupt->isVisible() && !X().Stapel().contains(fenster); }));
     auto* zeigeDB = player->findChild<QAction*>(QStringLiteral("mnuZeigDB"));
     ASSERT_NE(zeigeDB, nullptr);
     zeigeDB->trigger();
