@@ -19,14 +19,21 @@ xcb_connection_t* XVerbindung()
     return x11 ? x11->connection() : nullptr;
 }
 
-// The 32-bit values of a property of the root window; empty where it is not set.
-std::vector<std::uint32_t> Wurzelwerte(xcb_connection_t* c, xcb_window_t wurzel, const char* name)
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
-    std::vector<std::uint32_t> werte;
     xcb_intern_atom_reply_t* a =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = a ? a->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(a);
+    return atom;
+}
+
+// The 32-bit values of a property of a window (the root window's work area, a window's frame
+// extents); empty where it is not set.
+std::vector<std::uint32_t> Wurzelwerte(xcb_connection_t* c, xcb_window_t wurzel, const char* name)
+{
+    std::vector<std::uint32_t> werte;
+    const xcb_atom_t atom = Atom(c, name);
     if (atom == XCB_ATOM_NONE)
         return werte;
     xcb_get_property_reply_t* p =
@@ -87,6 +94,58 @@ QRect Von(const QScreen* schirm)
 {
     // Qt's available geometry still counts where it is the smaller one (a desktop other than X11).
     return schirm ? Schneide(schirm->availableGeometry(), Desktop()) : QRect();
+}
+
+std::optional<XRahmen> RahmenVon(const QWidget* w)
+{
+    xcb_connection_t* c = XVerbindung();
+    if (!c || !w || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto fenster = static_cast<xcb_window_t>(w->winId());
+    const std::vector<std::uint32_t> rand = Wurzelwerte(c, fenster, "_NET_FRAME_EXTENTS");
+    if (rand.size() != 4)
+        return std::nullopt;
+    const xcb_screen_t* schirm = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, fenster), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        schirm ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, fenster, schirm->root, 0, 0), nullptr)
+               : nullptr;
+    std::optional<XRahmen> r;
+    if (g && t) {
+        const QRect innen(t->dst_x, t->dst_y, g->width, g->height);
+        // left, right, top, bottom
+        r = XRahmen{innen, innen.adjusted(-static_cast<int>(rand[0]), -static_cast<int>(rand[2]),
+                                          static_cast<int>(rand[1]), static_cast<int>(rand[3]))};
+    }
+    std::free(g);
+    std::free(t);
+    return r;
+}
+
+bool SetzeRahmen(const QWidget* w, const QPoint& ecke, const QSize& groesse)
+{
+    xcb_connection_t* c = XVerbindung();
+    if (!c || !w || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_screen_t* schirm = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t art = Atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (!schirm || art == XCB_ATOM_NONE)
+        return false;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(w->winId());
+    e.type = art;
+    // North-west gravity (the frame's corner), x, y, width and height given, asked for by the program.
+    e.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (1u << 12);
+    e.data.data32[1] = static_cast<std::uint32_t>(ecke.x());
+    e.data.data32[2] = static_cast<std::uint32_t>(ecke.y());
+    e.data.data32[3] = static_cast<std::uint32_t>(groesse.width());
+    e.data.data32[4] = static_cast<std::uint32_t>(groesse.height());
+    xcb_send_event(c, 0, schirm->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
 }
 
 QScreen* MonitorFuer(const QWidget* w, const QRect& ort)

@@ -30,6 +30,23 @@ QScreen* MonitorFuer(const QWidget* w, const QRect& ort);
 // The work area of the monitor where a window at `ort` belongs (above).
 QRect Fuer(const QWidget* w, const QRect& ort);
 
+// Where a top-level window lies now, as the X server has it: the window itself and its frame,
+// the window grown by the frame the window manager announces (_NET_FRAME_EXTENTS). Qt's idea of
+// both lags behind the window manager's right after a change of state (the place and size are
+// those of before until Qt has handled the window manager's answer, the frame is that of the
+// maximised window). None without X11 or while the window manager has not framed the window.
+struct XRahmen {
+    QRect fenster;
+    QRect aussen;
+};
+std::optional<XRahmen> RahmenVon(const QWidget* w);
+
+// Asks the window manager to put the frame's top left corner at `ecke` and to give the window
+// the size `groesse` (_NET_MOVERESIZE_WINDOW with north-west gravity, from the program): the
+// window manager places the frame it draws now, whatever Qt believes of it. For a window the
+// window manager framed (RahmenVon); false without X11.
+bool SetzeRahmen(const QWidget* w, const QPoint& ecke, const QSize& groesse);
+
 // Puts the window, at its present size, into the middle of the work area of its owner's monitor
 // (the main window's for a window without one), as a dialog opens over the window it serves.
 void Mittig(QWidget* w);

@@ -234,8 +234,9 @@ bool Fensterwaechter::eventFilter(QObject* o, QEvent* e)
         // size of before a moment later, which may be larger than the area (a main window that
         // started maximised has its design size), and its frame changes with it. The window is
         // brought whole into the area once it has that size, and at the latest after a while.
+        // The main window that owns the watcher places itself after a restore.
         constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
-        if (!e->spontaneous() || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross) ||
+        if (w == parent() || !e->spontaneous() || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross) ||
             (w->windowState() & (kGross | Qt::WindowMinimized)))
             return false;
         const QPointer<QWidget> p(w);

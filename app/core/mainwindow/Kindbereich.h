@@ -55,7 +55,8 @@ private:
 };
 
 // Watches the program's top-level windows: each is brought whole into the work area once shown,
-// and again once the window manager has restored it from maximised.
+// and again once the window manager has restored it from maximised (all but its parent, the main
+// window, which places itself after a restore).
 class Fensterwaechter : public QObject {
 public:
     explicit Fensterwaechter(QObject* parent);

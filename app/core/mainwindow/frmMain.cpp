@@ -502,7 +502,9 @@ void frmMain::Form_Load()
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
     setWindowTitle(QApplication::applicationDisplayName());
-    resize(1180, 760);   // the size without a window manager that maximises
+    // The size without a window manager that maximises; shown again from the tray, the window's
+    // own size, which the window manager gives back when the user restores it.
+    resize(normaleGroesse_);
     setWindowState(Qt::WindowMaximized);
     try {
         basGlobal::WinampPfad = basTools::HoleOption(4);
@@ -580,15 +582,17 @@ void frmMain::changeEvent(QEvent* e)
     // ones, or for a window that started maximised the size it was mapped with): the window
     // takes its own place and size, whole in the work area, at once, so that whatever the user
     // does next comes after it.
-    restoreTicks_ = kRestoreTicks;
     NachWiederherstellen();
 }
 
-// Right after a restore the window was brought into the work area with the frame it had
-// maximised, which has no border; the window manager then frames it anew, sometimes more than
-// once and without moving the window, and Qt reports that by no event. For the ticks that follow
-// (on a busy machine the window manager may take seconds) the tick brings the window whole into
-// the work area of its monitor whenever its frame leaves it. It never changes the size.
+// Right after a restore Qt's idea of the window is that of the maximised window: its place and
+// size until Qt has handled the window manager's answer, its frame without the border, which the
+// window manager adds a moment later, sometimes more than once and without moving the window. A
+// place reckoned from that idea lies a border's width or a title bar's height off, and a request
+// for the place Qt already believes the window has is not sent at all. So the window is placed
+// by what the X server has, through the window manager and by the frame's corner, and the tick
+// looks again for a while (on a busy machine the window manager may take seconds): whenever the
+// frame lies outside the work area of its monitor, it is brought whole into it.
 void frmMain::PruefeNachWiederherstellen()
 {
     if (restoreTicks_ <= 0)
@@ -600,19 +604,24 @@ void frmMain::PruefeNachWiederherstellen()
     if (!isVisible() || !windowHandle() || (windowState() & Qt::WindowMinimized))
         return;
     --restoreTicks_;
-    const QMargins rand = windowHandle()->frameMargins();
-    if (rand.left() <= 0)
+    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
+    if (!x && QGuiApplication::platformName() == QLatin1String("xcb"))
         return;   // not framed anew yet
-    const QRect aussen = geometry().marginsAdded(rand);
-    const QRect bereich = Arbeitsbereich::Fuer(this, aussen);
-    if (bereich.contains(aussen))
+    const QRect fenster = x ? x->fenster : geometry();
+    const QRect aussen = x ? x->aussen : frameGeometry();
+    const QMargins rand(fenster.left() - aussen.left(), fenster.top() - aussen.top(), aussen.right() - fenster.right(),
+                        aussen.bottom() - fenster.bottom());
+    const QRect neu = Kindbereich::Einpassen(aussen, Arbeitsbereich::Fuer(this, aussen));
+    // Asked once for each frame seen: while the window manager has not answered, asking again
+    // would come after whatever the user asks for meanwhile.
+    if (neu == aussen || gebetenBei_ == aussen)
         return;
-    const QRect neu = Kindbereich::Einpassen(aussen, bereich);
+    gebetenBei_ = aussen;
+    if (x && Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand)))
+        return;
     stelltEin_ = true;
     setGeometry(neu.marginsRemoved(rand));
     stelltEin_ = false;
-    if (normalerOrt_)
-        normalerOrt_ = geometry().topLeft();
 }
 
 bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
@@ -638,8 +647,8 @@ void frmMain::moveEvent(QMoveEvent* e)
 }
 
 // The window at its own place and size: a size the window manager gave (the maximised one, the
-// work area's) goes back to the window's own; then the window is brought whole into the work
-// area. What the window does here is not the user's.
+// work area's) goes back to the window's own; then the ticks bring the window whole into the
+// work area. What the window does here is not the user's.
 void frmMain::NachWiederherstellen()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
@@ -651,8 +660,10 @@ void frmMain::NachWiederherstellen()
         setGeometry(QRect(*normalerOrt_, normaleGroesse_));
     else if (!normalerOrt_ && size() != normaleGroesse_)
         resize(normaleGroesse_);
-    Kindbereich::HalteImBereich(this);
     stelltEin_ = false;
+    // Whole in the work area from the next tick on, once the window manager had the request.
+    restoreTicks_ = kRestoreTicks;
+    gebetenBei_.reset();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)

@@ -174,6 +174,7 @@ private:
     // the work area.
     static constexpr int kRestoreTicks = 150;
     int restoreTicks_ = 0;
+    std::optional<QRect> gebetenBei_;   // the frame the tick last asked the window manager to fit
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

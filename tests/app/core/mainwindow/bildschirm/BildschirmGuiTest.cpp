@@ -118,7 +118,7 @@ protected:
             return a.height() == X().Groesse().height() - kLeiste &&
                    X().LeistenOrt() == QRect(0, a.height(), X().Groesse().width(), kLeiste) &&
                    QGuiApplication::primaryScreen()->availableGeometry() == a;
-        })) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
+        }, 30000)) << "the work area does not leave out the panel: " << Text(X().Arbeitsflaeche()).toStdString();
         arbeit = X().Arbeitsflaeche();
         QLocale::setDefault(GetParam().locale);
         basGlobal::SprachID = GetParam().sprache;
@@ -219,9 +219,9 @@ protected:
                     neu = s;
             return neu != nullptr;
         });
-        // Placed once the events of its opening have run.
-        QTest::qWait(0);
-        QApplication::processEvents();
+        // Placed where the area and the window's own placing come to rest.
+        if (neu)
+            (void)testhilfe::BisRuhig([neu] { return neu->geometry(); }, [](const QRect&) { return true; }, 150);
         return neu;
     }
 
@@ -534,7 +534,9 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
     const QSize groesse(1000, 560);
     X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }));
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }))
+        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", window " << haupt->width() << "x"
+        << haupt->height();
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
         ASSERT_TRUE(maximiere(true));

@@ -26,10 +26,13 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Ruhe.h"
 #include "support/XSchirm.h"
 #include "winamp/FakePlayer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -100,7 +103,7 @@ protected:
             return;
         X().Leiste(kLeiste);
         // No event loop yet: the window manager's answer is looked for on the test's own connection.
-        for (int i = 0; i < 400 && !DesktopDa(); ++i) {
+        for (int i = 0; i < 1200 && !DesktopDa(); ++i) {
             DesktopDa() = X().Arbeitsflaeche() == QRect(0, 0, 2732, 768 - kLeiste);
             if (!DesktopDa())
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -186,6 +189,16 @@ protected:
     std::unique_ptr<winamp::FakePlayer> spieler;
 };
 
+// The main window's frame where the window manager's work comes to rest once the program knows
+// that place too; empty when it never does.
+QRect RuhigerRahmen(QWidget* w)
+{
+    const auto z = testhilfe::BisRuhig(
+        [w] { return std::make_tuple(X().Rahmen(w->winId()), X().Ort(w->winId()), Global(w)); },
+        [](const std::tuple<QRect, QRect, QRect>& r) { return !std::get<0>(r).isEmpty() && std::get<1>(r) == std::get<2>(r); });
+    return z ? std::get<0>(*z) : QRect();
+}
+
 // The main window maximised on the right monitor, as it comes back from the tray, then restored
 // by the window manager: its frame and its status bar lie whole in that monitor's work area.
 TEST_F(ZweiMonitore, MainWindowRestoredOnTheRightMonitorIsWholeInItsWorkArea)
@@ -195,17 +208,59 @@ TEST_F(ZweiMonitore, MainWindowRestoredOnTheRightMonitorIsWholeInItsWorkArea)
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
     // The state the window comes to rest in: the window manager frames it again once it has
     // taken its size.
-    const auto ganz = [&] {
-        const QRect r = X().Rahmen(haupt->winId());
-        return !r.isEmpty() && kArbeitRechts.contains(r) && X().Ort(haupt->winId()) == Global(haupt) &&
-               kArbeitRechts.contains(Global(haupt->statusBar()));
-    };
-    EXPECT_TRUE(Bis(ganz)) << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", window "
-                           << Text(X().Ort(haupt->winId())).toStdString() << " (to the program "
-                           << Text(Global(haupt)).toStdString() << "), status bar "
-                           << Text(Global(haupt->statusBar())).toStdString() << " in "
-                           << Text(kArbeitRechts).toStdString();
+    const QRect r = RuhigerRahmen(haupt);
+    EXPECT_TRUE(kArbeitRechts.contains(r) && kArbeitRechts.contains(Global(haupt->statusBar())))
+        << "frame " << Text(r).toStdString() << ", window " << Text(X().Ort(haupt->winId())).toStdString()
+        << " (to the program " << Text(Global(haupt)).toStdString() << "), status bar "
+        << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(kArbeitRechts).toStdString();
     Bild(QStringLiteral("hauptfenster-rechts-wiederhergestellt"));
+}
+
+// The user's place and size on the right monitor: the main window that the user put there at
+// 1040 x 600, closed to the tray while the player runs and shown again from the player's tray
+// menu (maximised), then restored by the window manager, lies whole in that monitor's work area
+// at the user's place and size.
+TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
+{
+    basTools::SetzeOption(2, QDateTime::currentDateTime());   // backed up today: no reminder on closing
+    haupt->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
+    ASSERT_FALSE(RuhigerRahmen(haupt).isEmpty());
+    const auto fenster = static_cast<uint32_t>(haupt->winId());
+    const QPoint ort(1600, 100);
+    const QSize groesse(1040, 600);
+    X().SetzeWieNutzer(fenster, ort, groesse);
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(fenster).topLeft() == ort && haupt->size() == groesse; }))
+        << Text(X().Rahmen(fenster)).toStdString();
+    ASSERT_EQ(RuhigerRahmen(haupt).topLeft(), ort);
+
+    haupt->Befehl(QStringLiteral("ZumMixer"));
+    frmZQFlashPlayer* player = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        player = frmZQFlashPlayer::Geladen();
+        return player && player->isVisible();
+    }, 20000));
+    EXPECT_FALSE(haupt->close());   // into the tray: the program lives on in the player
+    // Gone for the window manager too, as it is by the time a user opens the tray's menu.
+    ASSERT_TRUE(Bis([&] { return !haupt->isVisible() && !X().Stapel().contains(fenster); }));
+    auto* zeigeDB = player->findChild<QAction*>(QStringLiteral("mnuZeigDB"));
+    ASSERT_NE(zeigeDB, nullptr);
+    zeigeDB->trigger();
+    // Maximised by the window manager, on the monitor it chooses.
+    ASSERT_TRUE(Bis([&] {
+        const QRect r = X().Rahmen(fenster);
+        return haupt->isVisible() && haupt->isMaximized() && (r == kArbeitRechts || r == kArbeitLinks);
+    })) << Text(X().Rahmen(fenster)).toStdString();
+
+    X().Maximiere(fenster, false);
+    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    const QRect r = RuhigerRahmen(haupt);
+    EXPECT_TRUE(kArbeitRechts.contains(r) && kArbeitRechts.contains(Global(haupt->statusBar())))
+        << "frame " << Text(r).toStdString() << ", status bar " << Text(Global(haupt->statusBar())).toStdString()
+        << " in " << Text(kArbeitRechts).toStdString();
+    EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
+    EXPECT_EQ(haupt->size(), groesse);
+    Bild(QStringLiteral("hauptfenster-rechts-aus-dem-tray"));
 }
 
 // The main window maximised on the right monitor: the top-level windows it opens (the scan
