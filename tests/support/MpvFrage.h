@@ -16,7 +16,8 @@
 
 namespace testhilfe {
 
-// A property as mpv reports it; nullopt when it gave no answer.
+// A property as mpv reports it; nullopt when it gave no answer. A busy machine's mpv may take a
+// while to answer: its answer is waited for up to ten seconds.
 inline std::optional<QJsonValue> MpvEigenschaft(const QString& socket, const QString& name)
 {
     QLocalSocket s;
@@ -25,7 +26,7 @@ inline std::optional<QJsonValue> MpvEigenschaft(const QString& socket, const QSt
         return std::nullopt;
     const QJsonObject frage{{"command", QJsonArray{QStringLiteral("get_property"), name}}, {"request_id", 7}};
     s.write(QJsonDocument(frage).toJson(QJsonDocument::Compact) + '\n');
-    const QDeadlineTimer ende(2000);
+    const QDeadlineTimer ende(10000);
     while (!ende.hasExpired()) {
         while (s.canReadLine()) {
             const QJsonObject antwort = QJsonDocument::fromJson(s.readLine()).object();

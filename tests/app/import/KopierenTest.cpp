@@ -252,8 +252,10 @@ TEST_F(Kopie, AStopCommitsTheCopiesMadeSoFar)
 
 TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
 {
-    // A child copies slowly and is killed at random moments; whatever carries a final name must
-    // be a whole copy, and the next start clears what the killed ones left under temporary names.
+    // A child copies slowly and is killed at random moments of its copying; whatever carries a
+    // final name must be a whole copy, and the next start clears what the killed ones left under
+    // temporary names. The child tells each step through a pipe: the kill comes a random moment
+    // after a random step, never while a busy machine has yet to start the child's copying.
     QVector<qint64> titel;
     for (int runde = 0; runde < 4; ++runde)
         titel += DreiTitel("q" + std::to_string(runde) + "_");
@@ -262,11 +264,18 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
     Laufjournal::Aktiviere();
     const auto temporaer = [](const QString& name) { return name.contains(QLatin1String(".quilvaren-tmp-")); };
     std::mt19937 zufall(24);
+    // Twelve titles: each is made and written, later renamed; the batch is flushed in between.
+    constexpr int kSchritte = 3 * 12;
+    int mitten = 0;
     for (int versuch = 0; versuch < 6; ++versuch) {
+        int schritte[2];
+        ASSERT_EQ(::pipe(schritte), 0);
         const pid_t kind = ::fork();
         ASSERT_GE(kind, 0);
         if (kind == 0) {
-            Kopierstapel::SetzeStoerung([](Kopierstapel::Schritt) {
+            ::close(schritte[0]);
+            Kopierstapel::SetzeStoerung([aus = schritte[1]](Kopierstapel::Schritt) {
+                (void)!::write(aus, "s", 1);
                 ::usleep(3000);
                 return 0;
             });
@@ -274,10 +283,17 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
             kopierer.SongsCopy(titel);
             ::_exit(0);
         }
-        ::usleep(std::uniform_int_distribution<unsigned>(5000, 80000)(zufall));
+        ::close(schritte[1]);
+        const int bisSchritt = std::uniform_int_distribution<int>(1, kSchritte - 6)(zufall);
+        char c = 0;
+        for (int n = 0; n < bisSchritt && ::read(schritte[0], &c, 1) == 1; ++n) {
+        }
+        ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(zufall));
         ::kill(kind, SIGKILL);
         int status = 0;
         ::waitpid(kind, &status, 0);
+        ::close(schritte[0]);
+        mitten += WIFSIGNALED(status);
         for (const QString& name : Inhalt()) {
             if (temporaer(name) || name == QLatin1String(".quilvaren-kopien") || name == QLatin1String("fremd.mp3"))
                 continue;
@@ -285,9 +301,11 @@ TEST_F(Kopie, AKilledCopyLeavesNoHalfFileUnderAName)
             ASSERT_GE(nr, 1) << name.toStdString();
             const std::string kopie = Lies(ziel / name.toStdString());
             EXPECT_TRUE(kopie == quellen[titel[nr - 1]])
-                << name.toStdString() << " holds " << kopie.size() << " bytes, not the whole copy, after try " << versuch;
+                << name.toStdString() << " holds " << kopie.size() << " bytes, not the whole copy, after try " << versuch
+                << ", killed after step " << bisSchritt;
         }
     }
+    EXPECT_GT(mitten, 0) << "no copy was killed on its way";
     EXPECT_TRUE(Laufjournal::Raeume().isEmpty());
     const auto m = Lauf(titel.mid(0, 1), false);
     EXPECT_EQ(m.back().first, 2);

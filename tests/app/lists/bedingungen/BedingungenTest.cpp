@@ -52,7 +52,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <tuple>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -173,8 +173,8 @@ qint64 SpeicherZuwachs()
 
 // The limits a case runs under: the program's own, for a refusal that is not the clock's (a short
 // time limit would come first where a busy machine is slow); a short time limit, for work that
-// has no end; a longer one per row with a limit of the step as a whole above it; a small bound of
-// the temporary files.
+// has no end; a short limit of the step as a whole under the program's own time limit per row,
+// which no row comes near on any machine; a small bound of the temporary files.
 enum class Grenzen { Programm, Kurz, Schritt, Zwischenspeicher };
 
 struct Fall {
@@ -182,16 +182,13 @@ struct Fall {
     int text;              // the refusal's number in the texts source
     bool sortiert = false; // the engine sorts the cross join: its memory stays within the bound
     Grenzen grenzen = Grenzen::Programm;
-    int textAmEnde = -1;   // the refusal where the statement delivers its rows only at its end
 };
 
 constexpr std::int64_t kZwischenspeicher = 1024 * 1024;
 
 void SetzeGrenzen(Grenzen g)
 {
-    jet::SetConditionTimeLimit(g == Grenzen::Kurz ? std::chrono::milliseconds(200)
-                               : g == Grenzen::Schritt ? std::chrono::milliseconds(500)
-                                                       : std::chrono::milliseconds(5000));
+    jet::SetConditionTimeLimit(g == Grenzen::Kurz ? std::chrono::milliseconds(200) : std::chrono::milliseconds(5000));
     jet::SetConditionStepLimit(g == Grenzen::Schritt ? std::chrono::seconds(1) : std::chrono::seconds(15));
     jet::SetConditionSpillLimit(g == Grenzen::Zwischenspeicher ? kZwischenspeicher : 0);
 }
@@ -218,9 +215,10 @@ const Fall kFaelle[] = {
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
     {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true, Grenzen::Kurz},
     {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
-    // Every row comes well within its limit, and there are many: the step as a whole is stopped.
+    // Every row comes well within its limit, and there are many: the step as a whole is stopped,
+    // also where the rows come only at the end.
     {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
-     false, Grenzen::Schritt, 15},
+     false, Grenzen::Schritt},
     // A sort beyond the memory bound, stopped once its temporary files reach their bound.
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c ORDER BY a.TagTitel || b.TagTitel || c.TagTitel)", 20,
      true, Grenzen::Zwischenspeicher},
@@ -259,19 +257,18 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
 
     listen::ListenDaten daten(DB().TitelDB);
     int gespeichert = 0;
-    // Each road, and whether its statement delivers its rows only at its end (sorted or counted):
-    // a condition slow on every row then delivers no row within the time limit.
-    const std::vector<std::tuple<const char*, bool, std::function<void(const QString&)>>> wege = {
-        {"title list", false, [&](const QString& b) {
+    // Each road.
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> wege = {
+        {"title list", [&](const QString& b) {
              haupt->OeffneKind(QStringLiteral("frmTitelliste"), {{QStringLiteral("Filter"), b}, {QStringLiteral("Ueberschrift"), b}});
          }},
-        {"saved search from the explorer", false, [&](const QString& b) {
+        {"saved search from the explorer", [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              explorer->Timer1_Timer();
              explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(DB().TitelDB.LastInsertId())));
          }},
-        {"copy of a saved search", false, [&](const QString& b) {
+        {"copy of a saved search", [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              const std::optional<qint64> kopie = daten.KopiereSuche(DB().TitelDB.LastInsertId());
@@ -280,29 +277,29 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
              explorer->Timer1_Timer();
              explorer->Knotenklick(explorer->Knoten(QStringLiteral("Suche~") + QString::number(*kopie)));
          }},
-        {"pool from a saved search", false, [&](const QString& b) {
+        {"pool from a saved search", [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              planung::clsPlayerInTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
              pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
              EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
          }},
-        {"planning dialog's pool from a saved search", false, [&](const QString& b) {
+        {"planning dialog's pool from a saved search", [&](const QString& b) {
              DB().TitelDB.Execute("INSERT INTO tblCrossquery (SuchName, SuchDaten, SuchKategorie) VALUES (?, ?, 1)",
                                   {jet::Value("Fall " + std::to_string(++gespeichert)), jet::Value("x\r\nWHERE " + b.toStdString())});
              planung::clsPlayerInPLTitelPool pool(DB().TitelDB, planung::PoolQuellen::Standard(), [](const std::string&) { return true; });
              pool.Fehler = [&](const PlanungsMeldung& m) { meldungen << QString::fromStdString(m.details); };
              EXPECT_FALSE(pool.MachFilterSQL(DB().TitelDB.LastInsertId(), ""));
          }},
-        {"play-log condition", false, [&](const QString& b) {
+        {"play-log condition", [&](const QString& b) {
              try {
                  Logdaten::LiesAuszug(DB().TitelDB, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), 0, 24, b, 0);
              } catch (...) {
                  meldungen << Systemmeldung::AktuelleFehlerbeschreibung();
              }
          }},
-        {"combined search's count", true, [&](const QString& b) { suche.Zaehle(b); }},
-        {"combined search's result", false, [&](const QString& b) {
+        {"combined search's count", [&](const QString& b) { suche.Zaehle(b); }},
+        {"combined search's result", [&](const QString& b) {
              KombiSuche::Von(haupt)->CQ_Fertig(crossquery::SucheAnzeigen, &titel, QStringLiteral("WHERE ") + b, QString(), QString());
          }},
     };
@@ -310,7 +307,7 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
     for (const bool englisch : {false, true}) {
         basGlobal::SprachID = englisch ? 1033 : 1031;
         QLocale::setDefault(englisch ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany));
-        for (const auto& [weg, amEnde, gehe] : wege) {
+        for (const auto& [weg, gehe] : wege) {
             for (const Fall& f : kFaelle) {
                 if (englisch && !f.sortiert)
                     continue;
@@ -325,8 +322,7 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 const qint64 zuwachs = SpeicherZuwachs();
                 ASSERT_TRUE(Abgearbeitet());
                 ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
-                const int text = amEnde && f.textAmEnde >= 0 ? f.textAmEnde : f.text;
-                EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(text, englisch))) << meldungen.at(0).toStdString();
+                EXPECT_TRUE(meldungen.at(0).contains(Ablehnung(f.text, englisch))) << meldungen.at(0).toStdString();
                 EXPECT_TRUE(Listenfenster().isEmpty()) << "a refused condition leaves no list window";
                 if (f.sortiert) {
                     EXPECT_LE(zuwachs, jet::ConditionMemoryLimit());

@@ -147,7 +147,8 @@ QStringList Stapel()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    xprop.waitForFinished(5000);
+    // The tool's answer, however long a busy machine takes to give it (a hang meets the test's timeout).
+    xprop.waitForFinished(-1);
     const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
     QStringList ids;
     static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
@@ -160,7 +161,7 @@ QString Klasse(const QString& id)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(-1);
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 

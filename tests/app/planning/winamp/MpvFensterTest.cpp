@@ -36,7 +36,8 @@ std::optional<bool> PlayerFensterDa(ProcessId pid)
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                         QStringLiteral("--pid"), QString::number(pid)});
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
+    // The tool's answer, however long a busy machine takes to give it (a hang meets the test's timeout).
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
         return std::nullopt;
     return !p.readAllStandardOutput().trimmed().isEmpty();
 }

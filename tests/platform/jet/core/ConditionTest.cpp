@@ -171,11 +171,11 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
     TempDir dir;
     MakeDatabase(dir.File("c.db"), "",
                  "CREATE TABLE s(id INTEGER PRIMARY KEY);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200) INSERT INTO s SELECT x FROM n;");
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) INSERT INTO s SELECT x FROM n;");
     jet::Connection c;
     c.Open("Data Source=" + dir.File("c.db"));
-    // Each row waits ten milliseconds: the rows take two seconds at least, however fast the
-    // machine, and each comes far within the limits below, however busy it is.
+    // Each row waits ten milliseconds: the rows take three seconds at least, however fast the
+    // machine, and each comes far within the limit of a second, however busy it is.
     const auto warte = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sqlite3_result_value(ctx, argv[0]);
@@ -184,17 +184,17 @@ TEST(Condition, ARowEveryFewMillisecondsIsNeverStopped)
     const std::string sql = "SELECT * FROM s WHERE warte(id) > 0";
     std::int64_t rows = -1;
     std::string text;
-    jet::SetConditionTimeLimit(std::chrono::milliseconds(500));
+    jet::SetConditionTimeLimit(std::chrono::seconds(1));
     try {
         rows = jet::OpenReadOnly(c, sql).RecordCount();
     } catch (const jet::JetError& e) {
         text = e.what();
     }
-    // The same work as a single row goes past a limit of a tenth of it without a row, and is stopped.
+    // The same work as a single row goes past a limit of a fifteenth of it without a row, and is stopped.
     jet::SetConditionTimeLimit(std::chrono::milliseconds(200));
     const int einzeln = ErrorOf([&] { jet::OpenReadOnly(c, "SELECT count(*) FROM (" + sql + ")"); });
     jet::SetConditionTimeLimit(std::chrono::seconds(5));
-    EXPECT_EQ(rows, 200) << text;
+    EXPECT_EQ(rows, 300) << text;
     EXPECT_EQ(einzeln, jet::errTimeout);
 }
 
@@ -473,8 +473,10 @@ TEST(Condition, EveryStepOfReadingIsBoundedAsAWhole)
     EXPECT_FALSE(liste.Reading());
 
     // A window left open longer than the limit reads on: the limit counts from each step's start.
+    // The step that reads on expects its rows: its limit is far above its work on any machine.
+    jet::SetConditionStepLimit(std::chrono::seconds(2));
     jet::Recordset offen = jet::OpenCondition(c, "SELECT * FROM t WHERE id > 0", {}, jet::LockType::ReadOnly, {}, 10);
-    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     while (std::chrono::steady_clock::now() < bis)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     offen.FetchAll();

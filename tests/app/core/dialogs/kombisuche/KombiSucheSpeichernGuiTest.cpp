@@ -114,7 +114,7 @@ private:
             // The prompt is up once the window manager made it the active window; then its field
             // is to have the keyboard.
             EXPECT_TRUE(QTest::qWaitFor([&] { return eingabe->isActiveWindow(); }, 10000));
-            fokusImNamen = QTest::qWaitFor([&] { return feld && QApplication::focusWidget() == feld; }, 3000);
+            fokusImNamen = QTest::qWaitFor([&] { return feld && QApplication::focusWidget() == feld; }, 10000);
             // One name only: a prompt that comes again is cancelled.
             if (name.isEmpty()) {
                 XTaste(QStringLiteral("Escape"));

@@ -10,6 +10,7 @@
 #include "core/basTools.h"
 #include "core/db/DataEnvironment.h"
 #include "support/Bildschirm.h"
+#include "support/Ruhe.h"
 #include "support/XSchirm.h"
 
 #include <QApplication>
@@ -129,13 +130,12 @@ TEST_P(ZweiSchirme, AStoredPlaceComesBackOnItsMonitor)
     basTools::LadeFormPos(fenster.get(), false);
     fenster->show();
     const QRect flaeche = f.monitor.adjusted(0, 0, 0, -kLeiste);
-    QRect ort;
-    const bool da = QTest::qWaitFor(
-        [&] {
-            ort = X().Rahmen(fenster->winId());
-            return !ort.isEmpty() && flaeche.contains(ort) && (!f.amOrt || ort.topLeft() == r.topLeft());
-        },
-        10000);
+    // The frame where the window manager's work comes to rest: a place it passes on the way is
+    // not judged.
+    const bool da = testhilfe::BisRuhig([&] { return X().Rahmen(fenster->winId()); }, [&](const QRect& ort) {
+                        return !ort.isEmpty() && flaeche.contains(ort) && (!f.amOrt || ort.topLeft() == r.topLeft());
+                    }).has_value();
+    const QRect ort = X().Rahmen(fenster->winId());
     EXPECT_TRUE(da) << Text(ort).toStdString() << " stored " << Text(r).toStdString() << ", wanted in "
                     << Text(flaeche).toStdString();
     QTest::qWait(150);

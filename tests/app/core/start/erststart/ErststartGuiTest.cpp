@@ -96,7 +96,8 @@ QList<int> Rahmen(const QWidget* w)
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
                                           QStringLiteral("_NET_FRAME_EXTENTS")});
-    if (!xprop.waitForFinished(5000))
+    // The tool's answer, however long a busy machine takes to give it (a hang meets the test's timeout).
+    if (!xprop.waitForFinished(-1))
         return {};
     const QString aus = QString::fromLatin1(xprop.readAllStandardOutput());
     const int gleich = aus.indexOf(QLatin1Char('='));
@@ -127,7 +128,7 @@ QList<WId> Stapel()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    if (!xprop.waitForFinished(5000))
+    if (!xprop.waitForFinished(-1))
         return {};
     const QString aus = QString::fromLatin1(xprop.readAllStandardOutput());
     QList<WId> ids;
@@ -180,7 +181,7 @@ Ansicht Sieh(QWidget* w)
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(-1);
     const QString aktionen = QString::fromLatin1(xprop.readAllStandardOutput());
     a.groesseFest = aktionen.contains(QLatin1String("_NET_WM_ACTION_MOVE")) &&
                     !aktionen.contains(QLatin1String("_NET_WM_ACTION_RESIZE")) &&
