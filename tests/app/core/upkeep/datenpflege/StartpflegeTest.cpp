@@ -106,38 +106,32 @@ TEST_F(PflegeTest, StartupGivesAnOldPlaylistLogAndTempLogTheirTimeIndex)
     EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PlaylistLog'"), 1);
 }
 
-// The play-log window reads the real plays' ranges along their time index: a database that lacks
-// it (dropped, or made by another tool) gets it at its next start, and keeps its plays.
-TEST_F(PflegeTest, StartupGivesTheRealPlaysLogItsTimeIndex)
+// The indexes that later versions read along (the play-log window's ranges of the real plays; the
+// pool and the count of a search over each title's interpreter and priority): a database that
+// lacks one (dropped, or made by another tool) gets it at its next start, keeps its rows, and a
+// second start adds none again.
+TEST_F(PflegeTest, StartupGivesADatabaseTheIndexesItLacks)
 {
-    const std::string frage = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitelLog' AND sql LIKE '%(Einsatz)%'";
-    ASSERT_EQ(Zahl(frage), 1) << "the shipped database holds it";
-    const long long spiele = Zahl("SELECT count(*) FROM tblTitelLog");
-    Sql("DROP INDEX tblTitelLog_Einsatz");
-    ASSERT_EQ(Zahl(frage), 0);
-    Startpflege::LoescheTempTabellen();
-    EXPECT_EQ(Zahl(frage), 1);
-    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitelLog"), spiele);
-    Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
-    EXPECT_EQ(Zahl("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitelLog'"), 1);
-}
-
-// The pool and the count of a search read each title's interpreter and priority along an index
-// of their own instead of the whole table: a database that lacks it gets it at its next start,
-// and keeps its titles.
-TEST_F(PflegeTest, StartupGivesTheTitlesTheirInterpreterAndPriorityIndex)
-{
-    const std::string frage = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblTitel' AND "
-                              "sql LIKE '%(InterpretID, Vorrang)%'";
-    ASSERT_EQ(Zahl(frage), 1) << "the shipped database holds it";
-    const long long titel = Zahl("SELECT count(*) FROM tblTitel");
-    Sql("DROP INDEX tblTitel_InterpretVorrang");
-    ASSERT_EQ(Zahl(frage), 0);
-    Startpflege::LoescheTempTabellen();
-    EXPECT_EQ(Zahl(frage), 1);
-    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), titel);
-    Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
-    EXPECT_EQ(Zahl(frage), 1);
+    struct Fall {
+        const char* tabelle;
+        const char* index;
+        const char* spalten;
+    };
+    for (const Fall& f : {Fall{"tblTitelLog", "tblTitelLog_Einsatz", "(Einsatz)"},
+                          Fall{"tblTitel", "tblTitel_InterpretVorrang", "(InterpretID, Vorrang)"}}) {
+        SCOPED_TRACE(f.index);
+        const std::string frage = std::string("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = '") +
+                                  f.tabelle + "' AND sql LIKE '%" + f.spalten + "%'";
+        ASSERT_EQ(Zahl(frage), 1) << "the shipped database holds it";
+        const long long zeilen = Zahl(std::string("SELECT count(*) FROM ") + f.tabelle);
+        Sql(std::string("DROP INDEX ") + f.index);
+        ASSERT_EQ(Zahl(frage), 0);
+        Startpflege::LoescheTempTabellen();
+        EXPECT_EQ(Zahl(frage), 1);
+        EXPECT_EQ(Zahl(std::string("SELECT count(*) FROM ") + f.tabelle), zeilen);
+        Startpflege::LoescheTempTabellen();   // a second start: nothing to add, quietly
+        EXPECT_EQ(Zahl(frage), 1);
+    }
 }
 
 TEST_F(PflegeTest, EmptyLookupRowsAreFoundOrMadeAndNullNamedOnesRedirected)
