@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -157,6 +158,14 @@ public:
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
         xcb_flush(c_);
+    }
+
+    // Whether the window manager has the window maximised (_NET_WM_STATE), whatever Qt believes.
+    bool Maximiert(uint32_t fenster)
+    {
+        const std::vector<uint32_t> zustand = Eigenschaft(fenster, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        const uint32_t senkrecht = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        return std::find(zustand.begin(), zustand.end(), senkrecht) != zustand.end();
     }
 
     // The managed windows from the bottom up.

@@ -246,14 +246,21 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
     auto* zeigeDB = player->findChild<QAction*>(QStringLiteral("mnuZeigDB"));
     ASSERT_NE(zeigeDB, nullptr);
     zeigeDB->trigger();
-    // Maximised by the window manager, on the monitor it chooses.
-    ASSERT_TRUE(Bis([&] {
-        const QRect r = X().Rahmen(fenster);
-        return haupt->isVisible() && haupt->isMaximized() && (r == kArbeitRechts || r == kArbeitLinks);
-    })) << Text(X().Rahmen(fenster)).toStdString();
+    // Maximised by the window manager, on the monitor it chooses, and at rest there: a request
+    // that comes while the window manager is still taking the window on is not a user's click.
+    const auto maximiert = testhilfe::BisRuhig(
+        [&] { return std::make_tuple(X().Rahmen(fenster), X().Maximiert(fenster), haupt->isMaximized(), haupt->isVisible()); },
+        [&](const std::tuple<QRect, bool, bool, bool>& z) {
+            const QRect r = std::get<0>(z);
+            return std::get<1>(z) && std::get<2>(z) && std::get<3>(z) && (r == kArbeitRechts || r == kArbeitLinks);
+        });
+    ASSERT_TRUE(maximiert) << Text(X().Rahmen(fenster)).toStdString() << " maximised for the window manager "
+                           << X().Maximiert(fenster) << ", for Qt " << haupt->isMaximized();
 
     X().Maximiere(fenster, false);
-    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }))
+        << "maximised for the window manager " << X().Maximiert(fenster) << ", frame "
+        << Text(X().Rahmen(fenster)).toStdString();
     const QRect r = RuhigerRahmen(haupt);
     EXPECT_TRUE(kArbeitRechts.contains(r) && kArbeitRechts.contains(Global(haupt->statusBar())))
         << "frame " << Text(r).toStdString() << ", status bar " << Text(Global(haupt->statusBar())).toStdString()
