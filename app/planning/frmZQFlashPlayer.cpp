@@ -1,6 +1,7 @@
 #include "planning/frmZQFlashPlayer.h"
 
 #include "core/db/DataEnvironment.h"
+#include "core/mainwindow/Arbeitsbereich.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/Kindbereich.h"
 #include "core/dialogs/Hilfe.h"
@@ -350,6 +351,13 @@ bool frmZQFlashPlayer::event(QEvent* e)
         if (windowState() == Qt::WindowNoState)
             Platziere();
         QApplication::restoreOverrideCursor();
+    } else if (e->type() == QEvent::Resize && isVisible() && windowState() == Qt::WindowNoState) {
+        // Its texts can widen the window after it was placed (the status line's plan, a longer
+        // title): it is brought whole into the work area again once it has its new size.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && windowState() == Qt::WindowNoState)
+                Platziere();
+        });
     } else if (e->type() == QEvent::Show && ersteAktivierung_) {
         // The player may go straight into the tray: the loop starts when it is first shown.
         QTimer::singleShot(0, this, [this] {
@@ -385,6 +393,17 @@ void frmZQFlashPlayer::Platziere()
     // Whole in the work area of the monitor that holds most of it; a window that is whole there
     // stays where the user left it.
     Kindbereich::HalteImBereich(this);
+    // Qt's idea of the place lags behind the window manager's while the window is being mapped or
+    // grows: once framed, the frame the X server has is brought whole into the work area.
+    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
+    if (!x)
+        return;
+    const QRect neu = Kindbereich::Einpassen(x->aussen, Arbeitsbereich::Fuer(this, x->aussen), minimumSize());
+    if (neu == x->aussen)
+        return;
+    const QMargins rand(x->fenster.left() - x->aussen.left(), x->fenster.top() - x->aussen.top(),
+                        x->aussen.right() - x->fenster.right(), x->aussen.bottom() - x->fenster.bottom());
+    Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand));
 }
 
 void frmZQFlashPlayer::SchliesseWennFrei()

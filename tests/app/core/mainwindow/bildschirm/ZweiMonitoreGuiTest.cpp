@@ -357,16 +357,20 @@ TEST_P(ZweiMonitorePlayer, PlayerComesBackWholeOnItsMonitor)
         haupt->Befehl(QStringLiteral("ZumMixer"));
         frmZQFlashPlayer* player = nullptr;
         QRect ort;
-        // Where the window lies on the screen once the window manager has mapped it and the
-        // program knows that place too.
-        const bool da = Bis([&] {
+        // Where the window comes to rest on the screen once the window manager has mapped it,
+        // the program knows that place too and the player's texts have given it its size.
+        ASSERT_TRUE(Bis([&] {
             player = frmZQFlashPlayer::Geladen();
-            if (!player || !player->isVisible() || !player->isActiveWindow())
-                return false;
-            ort = X().Ort(player->winId());
-            return f.arbeit.contains(ort) && ort == Global(player) &&
-                   (!f.amOrt || ort.topLeft() == f.gespeichert) && (mal == 1 || ort == erster);
-        });
+            return player && player->isVisible() && player->isActiveWindow();
+        }, 20000));
+        const auto ruhig = testhilfe::BisRuhig(
+            [&] { return std::make_pair(X().Ort(player->winId()), Global(player)); },
+            [&](const std::pair<QRect, QRect>& z) {
+                return f.arbeit.contains(z.first) && z.first == z.second && (!f.amOrt || z.first.topLeft() == f.gespeichert) &&
+                       (mal == 1 || z.first == erster);
+            });
+        const bool da = ruhig.has_value();
+        ort = da ? ruhig->first : X().Ort(player->winId());
         EXPECT_TRUE(da) << Text(ort).toStdString() << " stored at (" << f.gespeichert.x() << "," << f.gespeichert.y()
                         << "), wanted whole in " << Text(f.arbeit).toStdString()
                         << (mal == 2 ? " where it was before: " + Text(erster).toStdString() : std::string());
