@@ -613,8 +613,18 @@ void frmMain::PruefeNachWiederherstellen()
                         aussen.bottom() - fenster.bottom());
     const QRect neu = Kindbereich::Einpassen(aussen, Arbeitsbereich::Fuer(this, aussen));
     // Asked once for each frame seen: while the window manager has not answered, asking again
-    // would come after whatever the user asks for meanwhile.
-    if (neu == aussen || gebetenBei_ == aussen)
+    // would come after whatever the user asks for meanwhile. And only for a frame seen at two
+    // ticks in a row: a move the user asks for is read half done on the way (the new place with
+    // the size of before), and a request made then would undo the user's size.
+    if (neu == aussen) {
+        gesehenBei_.reset();
+        return;
+    }
+    if (gesehenBei_ != aussen) {
+        gesehenBei_ = aussen;
+        return;
+    }
+    if (gebetenBei_ == aussen)
         return;
     gebetenBei_ = aussen;
     if (x && Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand)))
@@ -664,6 +674,7 @@ void frmMain::NachWiederherstellen()
     // Whole in the work area from the next tick on, once the window manager had the request.
     restoreTicks_ = kRestoreTicks;
     gebetenBei_.reset();
+    gesehenBei_.reset();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)

@@ -175,6 +175,7 @@ private:
     static constexpr int kRestoreTicks = 150;
     int restoreTicks_ = 0;
     std::optional<QRect> gebetenBei_;   // the frame the tick last asked the window manager to fit
+    std::optional<QRect> gesehenBei_;   // the frame outside the work area the last tick saw
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;
