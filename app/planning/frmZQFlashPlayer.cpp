@@ -401,9 +401,7 @@ void frmZQFlashPlayer::Platziere()
     const QRect neu = Kindbereich::Einpassen(x->aussen, Arbeitsbereich::Fuer(this, x->aussen), minimumSize());
     if (neu == x->aussen)
         return;
-    const QMargins rand(x->fenster.left() - x->aussen.left(), x->fenster.top() - x->aussen.top(),
-                        x->aussen.right() - x->fenster.right(), x->aussen.bottom() - x->fenster.bottom());
-    Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand));
+    Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(x->Rand()));
 }
 
 void frmZQFlashPlayer::SchliesseWennFrei()

@@ -4,6 +4,7 @@
 // (_NET_WORKAREA); a monitor's is its rectangle cut by it. Qt's available geometry alone does not
 // do: on a desktop of several monitors it may be the whole monitor (a panel that was there before
 // the program started is not taken off).
+#include <QMargins>
 #include <QRect>
 
 #include <optional>
@@ -38,6 +39,12 @@ QRect Fuer(const QWidget* w, const QRect& ort);
 struct XRahmen {
     QRect fenster;
     QRect aussen;
+    // The frame's width on each side.
+    QMargins Rand() const
+    {
+        return {fenster.left() - aussen.left(), fenster.top() - aussen.top(), aussen.right() - fenster.right(),
+                aussen.bottom() - fenster.bottom()};
+    }
 };
 std::optional<XRahmen> RahmenVon(const QWidget* w);
 

@@ -607,10 +607,9 @@ void frmMain::PruefeNachWiederherstellen()
     const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
     if (!x && QGuiApplication::platformName() == QLatin1String("xcb"))
         return;   // not framed anew yet
-    const QRect fenster = x ? x->fenster : geometry();
-    const QRect aussen = x ? x->aussen : frameGeometry();
-    const QMargins rand(fenster.left() - aussen.left(), fenster.top() - aussen.top(), aussen.right() - fenster.right(),
-                        aussen.bottom() - fenster.bottom());
+    const Arbeitsbereich::XRahmen jetzt = x ? *x : Arbeitsbereich::XRahmen{geometry(), frameGeometry()};
+    const QRect aussen = jetzt.aussen;
+    const QMargins rand = jetzt.Rand();
     const QRect neu = Kindbereich::Einpassen(aussen, Arbeitsbereich::Fuer(this, aussen));
     // Asked once for each frame seen: while the window manager has not answered, asking again
     // would come after whatever the user asks for meanwhile. And only for a frame seen at two
