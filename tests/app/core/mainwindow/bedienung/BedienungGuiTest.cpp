@@ -4,7 +4,7 @@
 // the own message box by keyboard, its size against the work area, and greyed texts that stay
 // readable, measured on screenshots.
 #include "TestUmgebung.h"
-#include "Titelbestand.h"
+#include "mainwindow/Programmumgebung.h"
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -270,23 +270,7 @@ public:
         arbeit = X().Arbeitsflaeche();
         QLocale::setDefault(GetParam().locale);
         basGlobal::SprachID = GetParam().id;
-        ASSERT_TRUE(OeffneTitelbestand(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 300));
-        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
-                             ";Mode=Read");
-        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
-        basGlobal::LeereStammdatenIDs = {1, 1, 1};
-        frmTitelAnzeige::LogWahl() = 0;
-        basTools::SetzeOption(20, 0);   // no tip of the day over the first activation
-        Fensterregister::LeereRegister();
-        Datenpflege::Registriere();
-        Kernfenster::Registriere();
-        KombiSuche::Registriere();
-        ListenModul::Registriere();
-        EditorModul::Registriere();
-        VTabsModul::Registriere();
-        EinleseModul::Registriere();
-        PlanungsDialogModul::Registriere();
-        StatistikModul::Registriere();
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 300, false));
         haupt = new frmMain;
     }
     void TearDown() override

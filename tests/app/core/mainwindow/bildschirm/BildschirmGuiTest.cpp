@@ -5,7 +5,7 @@
 // whole in the work area, and every visible button lies in it or in a scroll area that scrolls to
 // it. The priority legend, which stays on top, steps behind a modal dialog.
 #include "TestUmgebung.h"
-#include "Titelbestand.h"
+#include "mainwindow/Programmumgebung.h"
 
 #include "core/db/DataEnvironment.h"
 #include "core/upkeep/Datenpflege.h"
@@ -122,25 +122,7 @@ protected:
         arbeit = X().Arbeitsflaeche();
         QLocale::setDefault(GetParam().locale);
         basGlobal::SprachID = GetParam().sprache;
-        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        ASSERT_TRUE(OeffneTitelbestand(pfad, 300));
-        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
-                             ";Mode=Read");
-        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
-        basGlobal::LeereStammdatenIDs = {1, 1, 1};
-        frmTitelAnzeige::LogWahl() = 0;
-        basTools::SetzeOption(20, 0);   // no tip of the day over the first activation
-        Fensterregister::LeereRegister();
-        Datenpflege::Registriere();
-        Kernfenster::Registriere();
-        KombiSuche::Registriere();
-        ListenModul::Registriere();
-        EditorModul::Registriere();
-        VTabsModul::Registriere();
-        EinleseModul::Registriere();
-        PlanungsDialogModul::Registriere();
-        StatistikModul::Registriere();
-        PlayerModul::Registriere();
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 300, true));
         // A player that answers at once and a clock that stands: the player window opens and
         // streams, and no title ends while it is looked at.
         spieler = std::make_unique<winamp::FakePlayer>(uhr);

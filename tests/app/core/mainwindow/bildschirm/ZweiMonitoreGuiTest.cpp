@@ -4,7 +4,7 @@
 // room before the program connects. Each window comes whole into the work area of the monitor
 // where it belongs, and one that is whole there stays where the user left it.
 #include "TestUmgebung.h"
-#include "Titelbestand.h"
+#include "mainwindow/Programmumgebung.h"
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -119,22 +119,7 @@ protected:
         ASSERT_EQ(schirme.at(1)->geometry(), kRechts);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         basGlobal::SprachID = 1031;
-        ASSERT_TRUE(OeffneTitelbestand(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 20));
-        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() +
-                             ";Mode=Read");
-        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
-        basGlobal::LeereStammdatenIDs = {1, 1, 1};
-        basTools::SetzeOption(20, 0);   // no tip of the day over the first activation
-        Fensterregister::LeereRegister();
-        Datenpflege::Registriere();
-        Kernfenster::Registriere();
-        KombiSuche::Registriere();
-        ListenModul::Registriere();
-        EditorModul::Registriere();
-        EinleseModul::Registriere();
-        PlanungsDialogModul::Registriere();
-        StatistikModul::Registriere();
-        PlayerModul::Registriere();
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 20, true));
         // The player streams from a saved search over the titles, whose files are all there; its program
         // answers at once and its clock stands, so no title ends while the window is looked at.
         for (int id = 1; id <= 20; ++id) {
