@@ -160,6 +160,24 @@ public:
         xcb_flush(c_);
     }
 
+    // Tells the window a place and size as a window manager does after a move it made (a
+    // synthetic ConfigureNotify, in root coordinates), whether or not the window is there.
+    void MeldeOrt(uint32_t fenster, const QRect& ort)
+    {
+        if (!schirm_)
+            return;
+        xcb_configure_notify_event_t e{};
+        e.response_type = XCB_CONFIGURE_NOTIFY;
+        e.event = fenster;
+        e.window = fenster;
+        e.x = static_cast<int16_t>(ort.x());
+        e.y = static_cast<int16_t>(ort.y());
+        e.width = static_cast<uint16_t>(ort.width());
+        e.height = static_cast<uint16_t>(ort.height());
+        xcb_send_event(c_, 0, fenster, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
     // Whether the window manager has the window maximised (_NET_WM_STATE), whatever Qt believes.
     bool Maximiert(uint32_t fenster)
     {

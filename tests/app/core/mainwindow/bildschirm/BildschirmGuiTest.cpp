@@ -529,6 +529,17 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
         Bild(QStringLiteral("hauptfenster-eigener-ort-%1").arg(mal));
     }
 
+    // A notice of a place where the window is not (as Qt reads a window manager's answer half
+    // done: the maximised window's place with the size of before) is not the window's own place.
+    const QPoint maximiertOrt = arbeit.topLeft() + QPoint(0, 19);
+    X().MeldeOrt(static_cast<uint32_t>(haupt->winId()), QRect(maximiertOrt, haupt->size()));
+    ASSERT_TRUE(Bis([&] { return haupt->geometry().topLeft() == maximiertOrt; }));
+    ASSERT_TRUE(maximiere(true));
+    ASSERT_TRUE(maximiere(false));
+    const QRect nachMeldung = ruhig();
+    EXPECT_EQ(nachMeldung.topLeft(), ort) << "frame " << Text(nachMeldung).toStdString() << " after a notice of the place ("
+                                          << maximiertOrt.x() << "," << maximiertOrt.y() << ")";
+
     // A size the user sets as soon as the restore is seen, while the window manager may still be
     // at work, is the user's.
     ASSERT_TRUE(maximiere(true));
