@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,15 +30,16 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 }
 
 // The 32-bit values of a property of a window (the root window's work area, a window's frame
-// extents); empty where it is not set.
-std::vector<std::uint32_t> Wurzelwerte(xcb_connection_t* c, xcb_window_t wurzel, const char* name)
+// extents, its state's atoms); empty where it is not set.
+std::vector<std::uint32_t> Wurzelwerte(xcb_connection_t* c, xcb_window_t wurzel, const char* name,
+                                       xcb_atom_t typ = XCB_ATOM_CARDINAL)
 {
     std::vector<std::uint32_t> werte;
     const xcb_atom_t atom = Atom(c, name);
     if (atom == XCB_ATOM_NONE)
         return werte;
     xcb_get_property_reply_t* p =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, wurzel, atom, XCB_ATOM_CARDINAL, 0, 1024), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, wurzel, atom, typ, 0, 1024), nullptr);
     if (p && p->format == 32) {
         const auto* d = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
         werte.assign(d, d + xcb_get_property_value_length(p) / 4);
@@ -113,9 +115,15 @@ std::optional<XRahmen> RahmenVon(const QWidget* w)
     std::optional<XRahmen> r;
     if (g && t) {
         const QRect innen(t->dst_x, t->dst_y, g->width, g->height);
+        bool gross = false;
+        const std::vector<std::uint32_t> zustand = Wurzelwerte(c, fenster, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        for (const char* art : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
+            gross = gross || std::find(zustand.begin(), zustand.end(), Atom(c, art)) != zustand.end();
         // left, right, top, bottom
-        r = XRahmen{innen, innen.adjusted(-static_cast<int>(rand[0]), -static_cast<int>(rand[2]),
-                                          static_cast<int>(rand[1]), static_cast<int>(rand[3]))};
+        r = XRahmen{innen,
+                    innen.adjusted(-static_cast<int>(rand[0]), -static_cast<int>(rand[2]), static_cast<int>(rand[1]),
+                                   static_cast<int>(rand[3])),
+                    gross};
     }
     std::free(g);
     std::free(t);

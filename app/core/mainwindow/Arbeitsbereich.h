@@ -39,6 +39,8 @@ QRect Fuer(const QWidget* w, const QRect& ort);
 struct XRahmen {
     QRect fenster;
     QRect aussen;
+    // The window manager has it maximised (in either direction) or full screen.
+    bool gross = false;
     // The frame's width on each side.
     QMargins Rand() const
     {

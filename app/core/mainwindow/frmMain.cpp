@@ -648,11 +648,18 @@ bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
 void frmMain::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
+    if (!isVisible() || stelltEin_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
     // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
-    // manager's when the window leaves its maximised state, which has no border.
-    if (isVisible() && !stelltEin_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
-        !IstGroesseDesFenstermanagers(size()))
-        normalerOrt_ = geometry().topLeft();
+    // manager's when the window leaves its maximised state, which has no border. And the place
+    // the X server has now, not the one Qt was told: on the way to the maximised state Qt may
+    // read the maximised place with the size of before, before it learns of the state.
+    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
+    if (x && x->gross)
+        return;
+    const QRect jetzt = x ? x->fenster : geometry();
+    if (!IstGroesseDesFenstermanagers(jetzt.size()))
+        normalerOrt_ = jetzt.topLeft();
 }
 
 // The window at its own place and size: a size the window manager gave (the maximised one, the
