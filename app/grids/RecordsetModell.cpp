@@ -8,6 +8,8 @@
 #include "jet/QtValue.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 namespace grids {
@@ -51,18 +53,24 @@ bool RecordsetModell::LiesAlles()
 {
     if (!Liest())
         return !abgebrochen_;
+    // The steps of the model's own reader go on; this waits for their end. A new binding or the
+    // model's end ends the wait as well: the rows waited for are gone then.
+    const QPointer<RecordsetModell> selbst(this);
+    const quint64 bindung = bindung_;
+    QEventLoop schleife;
+    connect(this, &RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &schleife, &QEventLoop::quit);
+    warten_.append(&schleife);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (rs_.IsOpen())
-            rs_.FetchAll();
-    } catch (const std::exception&) {
-        abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
-        abgebrochen_ = true;
-    }
+    if (Liest())
+        schleife.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
-    NimmNeueZeilen();
-    EndeDesLesens();
-    return !abgebrochen_;
+    if (!selbst)
+        return false;
+    warten_.removeOne(&schleife);
+    if (bindung_ != bindung || !rs_.IsOpen())
+        return false;
+    return !Liest() && !abgebrochen_;
 }
 
 void RecordsetModell::NimmNeueZeilen()
@@ -92,6 +100,9 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
 {
     beginResetModel();
     leser_->stop();
+    ++bindung_;
+    for (QEventLoop* s : warten_)
+        s->quit();
     abbruch_.clear();
     abgebrochen_ = false;
     rs_ = std::move(rs);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+class QEventLoop;
 class QTimer;
 
 namespace grids {
@@ -27,9 +28,13 @@ public:
     void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
     // Rows are still coming.
     bool Liest() const;
-    // Waits for the rows still coming (with the wait cursor): for work that needs every row. False
-    // when the list is not whole, its reading stopped early (now or before): the rows read so
-    // far are not the result, and no command may take them for it.
+    // Waits for the rows still coming (with the wait cursor): for work that needs every row. The
+    // rows come in the same short steps as before; between two steps the event loop runs without
+    // user input, so that the windows paint and the timers tick, while no click or key acts on a
+    // list that is not whole yet. False when the list is not whole, its reading stopped early (now
+    // or before): the rows read so far are not the result, and no command may take them for it.
+    // False too when the model went away, was bound anew or lost its recordset during the wait:
+    // the caller then touches nothing of it and gives up its command.
     [[nodiscard]] bool LiesAlles();
     // Why the reading stopped early (empty when it ended with the last row).
     const QString& AbbruchDesLesens() const { return abbruch_; }
@@ -111,6 +116,8 @@ private:
     QElapsedTimer gezeigt_;   // since the rows read last joined the grid
     QString abbruch_;         // why the reading in steps stopped early
     bool abgebrochen_ = false;   // it did: the rows are not the whole list
+    quint64 bindung_ = 0;        // counts the recordsets bound: a wait ends when it changes
+    QVector<QEventLoop*> warten_;   // the waits for every row under way, innermost last
 };
 
 } // namespace grids

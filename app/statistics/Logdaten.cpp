@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace Logdaten {
@@ -118,44 +119,65 @@ Abspielung Spiel(jet::Recordset& rs, std::int64_t z, int einsatz, int log, int t
     return a;
 }
 
-// The plays of the log alone, with their titles' priority and length from `titel`.
-QVector<Abspielung> Abspielungen(jet::Recordset& rs, const QVector<Titel>& titel)
+// The titles of the plays per title by key, for the plays of the log alone.
+QHash<qint64, const Titel*> NachID(const QVector<Titel>& titel)
 {
     QHash<qint64, const Titel*> nachID;
     nachID.reserve(titel.size());
     for (const Titel& t : titel)
         nachID.insert(t.titelID, &t);
-    QVector<Abspielung> liste;
-    const int einsatz = rs.FieldIndex("Einsatz"), log = rs.FieldIndex("TitLogID"), spalte = rs.FieldIndex("TitelID");
+    return nachID;
+}
+
+// Appends the plays of rows `ab` to the last read. With `nachID`, the rows are the log's alone and
+// a title's priority and length come from it; without, from the rows' own columns.
+void NimmSpiele(jet::Recordset& rs, std::int64_t ab, const QHash<qint64, const Titel*>* nachID, QVector<Abspielung>& liste)
+{
+    const int einsatz = rs.FieldIndex("Einsatz"), log = rs.FieldIndex("TitLogID"), spalte = rs.FieldIndex("TitelID"),
+              vorrang = nachID ? -1 : rs.FieldIndex("Vorrang"), dauer = nachID ? -1 : rs.FieldIndex("DauerInSeks");
     const std::int64_t n = rs.RecordCount();
-    liste.reserve(static_cast<int>(n));
-    for (std::int64_t z = 1; z <= n; ++z) {
+    for (std::int64_t z = ab; z <= n; ++z) {
         Abspielung a = Spiel(rs, z, einsatz, log, spalte);
-        if (const Titel* t = a.titelID == 0 ? nullptr : nachID.value(a.titelID)) {
-            a.vorrang = t->vorrang;
-            a.dauer = t->dauer;
+        if (nachID) {
+            if (const Titel* t = a.titelID == 0 ? nullptr : nachID->value(a.titelID)) {
+                a.vorrang = t->vorrang;
+                a.dauer = t->dauer;
+            }
+        } else {
+            if (const jet::Value v = rs.ValueAt(z, vorrang); v.IsNumber())
+                a.vorrang = static_cast<int>(v.AsInt());
+            if (const jet::Value v = rs.ValueAt(z, dauer); v.IsNumber())
+                a.dauer = v.AsInt();
         }
         liste.append(a);
     }
-    return liste;
 }
 
-QVector<Abspielung> Abspielungen(jet::Recordset& rs)
+// The same short step as a grid's reading in the event loop's turn.
+constexpr std::chrono::milliseconds kLeseschritt(25);
+
+// Reads the rest of `rs`, opened in steps: in short steps with `zwischen` between them, or in one
+// go without it; `neu` takes the rows from the given one on after each step.
+void LiesGanz(jet::Recordset& rs, const Zwischenschritt& zwischen, const std::function<void(std::int64_t)>& neu = {})
 {
-    QVector<Abspielung> liste;
-    const int einsatz = rs.FieldIndex("Einsatz"), log = rs.FieldIndex("TitLogID"), titel = rs.FieldIndex("TitelID"),
-              vorrang = rs.FieldIndex("Vorrang"), dauer = rs.FieldIndex("DauerInSeks");
-    const std::int64_t n = rs.RecordCount();
-    liste.reserve(static_cast<int>(n));
-    for (std::int64_t z = 1; z <= n; ++z) {
-        Abspielung a = Spiel(rs, z, einsatz, log, titel);
-        if (const jet::Value v = rs.ValueAt(z, vorrang); v.IsNumber())
-            a.vorrang = static_cast<int>(v.AsInt());
-        if (const jet::Value v = rs.ValueAt(z, dauer); v.IsNumber())
-            a.dauer = v.AsInt();
-        liste.append(a);
+    std::int64_t genommen = 0;
+    const auto nimm = [&] {
+        if (neu)
+            neu(genommen + 1);
+        genommen = rs.RecordCount();
+    };
+    if (!zwischen) {
+        rs.FetchAll();
+        nimm();
+        return;
     }
-    return liste;
+    nimm();
+    while (rs.Reading()) {
+        if (!zwischen())
+            throw Abgebrochen();
+        rs.FetchMore(kLeseschritt);
+        nimm();
+    }
 }
 
 void Titelzahlen(const jet::Connection& db, const QString& tabelle, const std::vector<jet::Value>& p, Bereich& b)
@@ -199,7 +221,7 @@ Bereich Lies(const jet::Connection& db, int wahl, const QDate& erster, const QDa
     Bereich b;
     jet::Recordset rs;
     rs.Open(db, LogRumpf(Quelle(db, tabelle)) + kReihenfolge, p, jet::LockType::ReadOnly);
-    b.abspielungen = Abspielungen(rs);
+    NimmSpiele(rs, 1, nullptr, b.abspielungen);
     rs.Close();
     Titelzahlen(db, tabelle, p, b);
     return b;
@@ -236,8 +258,25 @@ std::string GefilterteAbfrage(const QString& tabelle, const QString& bedingung, 
     return GefilterteAbfrageAus(LogRumpf(Tabelle(tabelle)), bedingung, titel);
 }
 
+namespace {
+
+// The rows of a narrowed log query with the first of them read, the rest to come in steps.
+jet::Recordset OeffneZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen)
+{
+    const std::string sql = GefilterteAbfrageAus(LogRumpf(abfrage.quelle), abfrage.bedingung, abfrage.titel);
+    std::vector<jet::Value> p = abfrage.parameter;
+    // An empty range: the same columns, no row.
+    if (ohneZeilen)
+        p[1] = p[0];
+    // A typed condition runs as one statement that only reads.
+    return jet::OpenCondition(db, sql, p, jet::LockType::ReadOnly, {}, 1);
+}
+
+} // namespace
+
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID, const Bereich* titel, bool mitZeilen)
+                  const QString& bedingung, qint64 titelID, const Bereich* titel, bool mitZeilen,
+                  const Zwischenschritt& zwischen)
 {
     const QString tabelle = LogTabelle(wahl);
     const std::vector<jet::Value> bereich = Parameter(erster, letzter, von, bis);
@@ -254,28 +293,26 @@ Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, cons
         p.emplace_back(static_cast<long long>(titelID));
     const std::string quelle = Quelle(db, tabelle);
     a.abfrage = {quelle, bedingung, titelID > 0, p};
+    QVector<Abspielung>& spiele = a.bereich.abspielungen;
     if (mitZeilen || !OhneWhere(bedingung).isEmpty()) {
         // A condition may name any column of the rows: the plays are those of the rows.
-        a.zeilen = LiesZeilen(db, a.abfrage);
-        a.bereich.abspielungen = Abspielungen(a.zeilen);
+        a.zeilen = OeffneZeilen(db, a.abfrage, false);
+        LiesGanz(a.zeilen, zwischen, [&](std::int64_t ab) { NimmSpiele(a.zeilen, ab, nullptr, spiele); });
     } else {
+        const QHash<qint64, const Titel*> nachID = NachID(a.bereich.titel);
         jet::Recordset rs;
-        rs.Open(db, GefilterteAbfrageAus(ChartRumpf(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
-        a.bereich.abspielungen = Abspielungen(rs, a.bereich.titel);
+        rs.OpenInSteps(db, GefilterteAbfrageAus(ChartRumpf(quelle), QString(), titelID > 0), p, jet::LockType::ReadOnly);
+        LiesGanz(rs, zwischen, [&](std::int64_t ab) { NimmSpiele(rs, ab, &nachID, spiele); });
     }
     return a;
 }
 
-jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen)
+jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen,
+                          const Zwischenschritt& zwischen)
 {
-    const std::string sql = GefilterteAbfrageAus(LogRumpf(abfrage.quelle), abfrage.bedingung, abfrage.titel);
-    // A typed condition runs as one statement that only reads.
-    if (!ohneZeilen)
-        return jet::OpenReadOnly(db, sql, abfrage.parameter);
-    // An empty range: the same columns, no row.
-    std::vector<jet::Value> p = abfrage.parameter;
-    p[1] = p[0];
-    return jet::OpenReadOnly(db, sql, p);
+    jet::Recordset rs = OeffneZeilen(db, abfrage, ohneZeilen);
+    LiesGanz(rs, zwischen);
+    return rs;
 }
 
 jet::Recordset LiesZeile(const jet::Connection& db, const Zeilenabfrage& abfrage, qint64 logID)

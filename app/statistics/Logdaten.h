@@ -12,9 +12,19 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace Logdaten {
+
+// What runs between two steps of reading a range (a play-log window's event loop): false when the
+// reading is no longer wanted (its window closes or reads anew), which ends it with Abgebrochen.
+// Without it, a range is read in one go.
+using Zwischenschritt = std::function<bool()>;
+struct Abgebrochen : std::runtime_error {
+    Abgebrochen() : std::runtime_error("the reading of the play log was given up") {}
+};
 
 // The logs by choice: 0 tblTitelLog (real plays), 1 PlaylistLog, 2 StundenLog; any other choice
 // gives an empty text.
@@ -75,11 +85,16 @@ struct Auszug {
 // before (the title list's fill): they are taken instead of being counted again. Without
 // `mitZeilen` and without a condition, only what the chart draws is read (the plays' times, keys,
 // priorities and lengths); the rows with all their columns are left to `LiesZeilen`.
+// The rows and the plays are read in short steps with `zwischen` between them, the plays taken as
+// their rows come; the plays per title are one step of their own.
 Auszug LiesAuszug(const jet::Connection& db, int wahl, const QDate& erster, const QDate& letzter, int von, int bis,
-                  const QString& bedingung, qint64 titelID, const Bereich* titel = nullptr, bool mitZeilen = true);
+                  const QString& bedingung, qint64 titelID, const Bereich* titel = nullptr, bool mitZeilen = true,
+                  const Zwischenschritt& zwischen = {});
 
-// The rows of a narrowed log query; with `ohneZeilen`, none of them, only its columns.
-jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen = false);
+// The rows of a narrowed log query, in short steps with `zwischen` between them; with
+// `ohneZeilen`, none of them, only its columns.
+jet::Recordset LiesZeilen(const jet::Connection& db, const Zeilenabfrage& abfrage, bool ohneZeilen = false,
+                          const Zwischenschritt& zwischen = {});
 // The one row of play `logID` among those rows, or none.
 jet::Recordset LiesZeile(const jet::Connection& db, const Zeilenabfrage& abfrage, qint64 logID);
 

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -712,8 +714,44 @@ void frmTitelAnzeige::SetzeVorrangFilter(const QString& Filter)
 
 // ---- Refresh --------------------------------------------------------------------------------
 
+class frmTitelAnzeige::Lesung {
+public:
+    explicit Lesung(frmTitelAnzeige& f) : f_(f)
+    {
+        ++f_.lesungen_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Lesung()
+    {
+        QApplication::restoreOverrideCursor();
+        if (--f_.lesungen_ > 0 || !f_.schliessen_)
+            return;
+        f_.schliessen_ = false;
+        // Once the callers of the reading have returned: the frame the window sits in closes, or
+        // the window itself when it has none.
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(f_.parentWidget());
+        QWidget* w = rahmen ? static_cast<QWidget*>(rahmen) : &f_;
+        QTimer::singleShot(0, w, &QWidget::close);
+    }
+    Lesung(const Lesung&) = delete;
+    Lesung& operator=(const Lesung&) = delete;
+
+private:
+    frmTitelAnzeige& f_;
+};
+
+Logdaten::Zwischenschritt frmTitelAnzeige::Zwischenschritt(quint64 stand)
+{
+    const QPointer<frmTitelAnzeige> selbst(this);
+    return [selbst, stand] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return selbst && !selbst->schliessen_ && selbst->stand_ == stand;
+    };
+}
+
 bool frmTitelAnzeige::ZeigeAnzeigeNeu()
 {
+    const quint64 stand = ++stand_;
     BoxenInGD();
     QString bedingung, filter;
     qint64 titel = 0;
@@ -736,8 +774,13 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         // The rows with all their columns are read now only for the grid when it shows; the tools
         // and the hover label read them when first asked.
         const bool mitZeilen = GitterSichtbar();
-        Logdaten::Auszug a = Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung,
-                                                  titel, gezaehlt, mitZeilen);
+        std::optional<Logdaten::Auszug> gelesen;
+        {
+            const Lesung lesung(*this);
+            gelesen.emplace(Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung,
+                                                 titel, gezaehlt, mitZeilen, Zwischenschritt(stand)));
+        }
+        Logdaten::Auszug& a = *gelesen;
         TAZ_->SetzeSQLFilter(filter);
         TAZ_->NeuerBereich(abDat_, bisDat_, vonZeit_, bisZeit_);
         TAZ_->SetzeDaten(std::move(a.bereich.abspielungen), std::move(a.bereich.anzahlen));
@@ -757,6 +800,8 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
             offeneZeilen_ = std::move(a.abfrage);
         }
         setWindowTitle(kopf_ + QStringLiteral(" [") + QString::number(TAZ_->RecCount()) + QLatin1Char(']'));
+        return true;
+    } catch (const Logdaten::Abgebrochen&) {
         return true;
     } catch (...) {
         QApplication::restoreOverrideCursor();
@@ -795,7 +840,14 @@ void frmTitelAnzeige::LiesOffeneZeilen()
     const Logdaten::Zeilenabfrage abfrage = std::move(*offeneZeilen_);
     offeneZeilen_.reset();
     try {
-        BindeGitter(Logdaten::LiesZeilen(DB().TitelDB, abfrage));
+        jet::Recordset rs;
+        {
+            const Lesung lesung(*this);
+            rs = Logdaten::LiesZeilen(DB().TitelDB, abfrage, false, Zwischenschritt(stand_));
+        }
+        BindeGitter(std::move(rs));
+    } catch (const Logdaten::Abgebrochen&) {
+        // The window closes, or a newer refresh has its own rows.
     } catch (...) {
         const QString fehler = Systemmeldung::AktuelleFehlerbeschreibung();
         try {
@@ -873,7 +925,7 @@ void frmTitelAnzeige::Form_Deactivate()
 
 void frmTitelAnzeige::timAktualisiere_Timer()
 {
-    if (logWahl_ != 0 || GitterSichtbar() || beimAktualisieren_ || !geoeffnet_)
+    if (logWahl_ != 0 || GitterSichtbar() || beimAktualisieren_ || lesungen_ > 0 || !geoeffnet_)
         return;
     Beschaeftigt b(beimAktualisieren_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -897,6 +949,12 @@ void frmTitelAnzeige::timSongPlay_Timer()
 
 void frmTitelAnzeige::closeEvent(QCloseEvent* e)
 {
+    // Not in the middle of a reading: it gives up first, then the window closes.
+    if (lesungen_ > 0) {
+        schliessen_ = true;
+        e->ignore();
+        return;
+    }
     timAktualisiere_->stop();
     timSongPlay_->stop();
     timInfo_->stop();

@@ -83,8 +83,10 @@ public:
     void timAktualisiere_Timer();
     void Form_Activate();
     void Form_Deactivate();
-    // The refresh: reads the range, narrowed by the title choice, and draws. False after a
-    // failure that was shown.
+    // The refresh: reads the range, narrowed by the title choice, and draws. The rows come in
+    // short steps; between them the event loop runs without user input (the window paints, the
+    // timers tick). False after a failure that was shown; a reading given up because the window
+    // closes or a newer refresh reads meanwhile shows nothing and is no failure.
     bool ZeigeAnzeigeNeu();
     void FuelleTitelCombo();
     void BoxenInGD();
@@ -137,6 +139,12 @@ private:
     void SetzeScrolls();
     void SetzeZeiten(int von, int bis);
     void SetzeWochenTipps(int text);
+    // A reading of the range under way (one may run inside another): the wait cursor shows, and a
+    // close asked for meanwhile ends the reading and closes the window once it has given up.
+    class Lesung;
+    // What runs between two steps of a reading: the event loop without user input; false once the
+    // window closes or a refresh newer than `stand` reads.
+    Logdaten::Zwischenschritt Zwischenschritt(quint64 stand);
     void BindeGitter(jet::Recordset rs);
     // Reads and binds the rows of the last refresh when they are still to be read; a failure
     // shows its message and leaves the grid empty.
@@ -169,6 +177,9 @@ private:
     int titelWahl_ = 0;
     QString auswahlSQL_;
     bool beimAktualisieren_ = false;
+    int lesungen_ = 0;          // readings of the range under way
+    quint64 stand_ = 0;         // counts the refreshes: an older one still reading gives up
+    bool schliessen_ = false;   // a close came while reading
     bool geoeffnet_ = false;
     bool voreingestellt_ = false;
     bool aktiv_ = false;

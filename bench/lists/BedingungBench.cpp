@@ -14,9 +14,11 @@
 // page cache: its time to the first row (goal: under a
 // third of the limit without a row) and its longest reading step (under a third of the step's
 // limit). The title lists read as their windows do: the first rows, then the rest in the grid's
-// short steps while the window answers; a sort asked for at once reads every row in one step. A
+// short steps while the window answers; a sort asked for at once waits for them in those steps. A
 // road that reads in one call has that call's whole time as its step, and as its first row where
-// the program gives no earlier one. Beside each, the road's statement stepped bare on the
+// the program gives no earlier one. A sort asked for at once and the play-log window read every row
+// in the same short steps, the event loop running between them: their step is the longest time
+// the event loop was held. Beside each, the road's statement stepped bare on the
 // same copy, dropped again, and read whole into a recordset without the guard on a fresh copy
 // (what keeping the rows costs beside the engine). A road the guard refuses is reported as
 // refused, with its time.
@@ -222,12 +224,27 @@ bool GewoehnlicheWege()
         const Uhr::time_point start = Uhr::now();
         long long schritte = 0;
         if (alles) {
+            // The wait for every row lets the event loop run between the model's steps: the
+            // same timer tells how long it was held at most; then the sort of every row.
+            QTimer takt;
+            takt.setInterval(0);
+            QObject::connect(&takt, &QTimer::timeout, [&] {
+                m.Schritt();
+                m.Beginne();
+                ++schritte;
+            });
             modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
+            takt.start();
             m.Beginne();
             if (!modell.LiesAlles())
                 m.abgelehnt = modell.AbbruchDesLesens().toStdString();
             m.Schritt();
-            schritte = 1;
+            takt.stop();
+            if (m.abgelehnt.empty()) {
+                m.Beginne();
+                modell.Recordset().SetSort("TagTitel");
+                std::printf("  (the sort of every row by TagTitel: %.0f ms)\n", m.Schritt());
+            }
         } else {
             QEventLoop schleife;
             QObject::connect(&modell, &grids::RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
@@ -290,7 +307,7 @@ bool GewoehnlicheWege()
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
          [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), false); },
          jet::LockType::Optimistic},
-        {"title list \"Alle Songs\" sorted at once (every row in one step)", &gross, &datei200,
+        {"title list \"Alle Songs\" sorted at once", &gross, &datei200,
          [](jet::Connection&) { return std::make_pair(frmTitelliste::Abfrage(QString()), std::vector<jet::Value>{}); },
          [&](const auto& neu, Wegmass& m) { titelliste(neu, m, frmTitelliste::Abfrage(QString()), true); },
          jet::LockType::Optimistic},
@@ -336,9 +353,8 @@ bool GewoehnlicheWege()
         // A condition on a column that no index holds: the count reads the whole table.
         {"combined search's count over a column without an index (BPM > 130)", &gross, &datei200,
          zaehlAbfrage("BPM > 130"), zaehlung("BPM > 130")},
-        // The play-log window's condition over 90 days: its first row under the guard, the
-        // statement read whole as the window reads it (one step), then the window's whole reading
-        // (the plays per title as well).
+        // The play-log window's condition over 90 days: its first row under the guard, then the
+        // window's whole reading (the plays per title as well) in its short steps.
         {"play-log condition over 90 days", &vieleLogs, &datei4m,
          [&](jet::Connection&) { return std::make_pair(Logdaten::GefilterteAbfrage(Logdaten::LogTabelle(0), logBedingung, false), logParameter); },
          [&](const auto& neu, Wegmass& m) {
@@ -350,16 +366,37 @@ bool GewoehnlicheWege()
                  m.ersteZeile = m.Schritt();
              }
              {
+                 // The plays per title of the range: one step of the window's reading.
                  jet::Connection c = neu();
-                 m.Beginne();
-                 jet::Recordset rs = jet::OpenReadOnly(c, sql, logParameter);
-                 m.Schritt();
-                 std::printf("  (%lld plays read)\n", static_cast<long long>(rs.RecordCount()));
+                 const Uhr::time_point start = Uhr::now();
+                 const Logdaten::Bereich b = Logdaten::LiesTitel(c, 0, heute.addDays(-89), heute, 0, 24);
+                 std::printf("  (the plays per title of the range, one step: %lld titles %.0f ms)\n",
+                             static_cast<long long>(b.titel.size()), MsSeit(start));
              }
+             // The window's whole reading of the range (plays per title, rows and plays) as the
+             // window reads it: in short steps with the event loop running between them; a step
+             // is the longest time the event loop was held, told by a timer of no interval.
              jet::Connection c = neu();
+             long long schritte = 0;
+             QTimer takt;
+             takt.setInterval(0);
+             QObject::connect(&takt, &QTimer::timeout, [&] {
+                 m.Schritt();
+                 m.Beginne();
+                 ++schritte;
+             });
              const Uhr::time_point start = Uhr::now();
-             Logdaten::LiesAuszug(c, 0, heute.addDays(-89), heute, 0, 24, logBedingung, 0);
-             std::printf("  (the window's whole reading of the range: %.0f ms)\n", MsSeit(start));
+             takt.start();
+             m.Beginne();
+             const Logdaten::Auszug a = Logdaten::LiesAuszug(c, 0, heute.addDays(-89), heute, 0, 24, logBedingung, 0, nullptr,
+                                                             true, [] {
+                                                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                                                 return true;
+                                                             });
+             m.Schritt();
+             takt.stop();
+             std::printf("  (the window's whole reading of the range: %lld plays, %.0f ms in %lld steps)\n",
+                         static_cast<long long>(a.zeilen.RecordCount()), MsSeit(start), schritte);
          }},
     };
 

@@ -37,12 +37,15 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -644,6 +647,72 @@ TEST_F(TitelAnzeigeTest, GridCommandsAndPopupsWhileActive)
     EXPECT_EQ(spalten.last().caption, QStringLiteral("ID"));
     f->Form_Deactivate();
     EXPECT_FALSE(f->Controller().MachPopUps());
+}
+
+// The window reads its range in short steps while the event loop runs: the chart's plays, the
+// rows of a condition and the grid's rows read when first needed each let a timer of no interval
+// tick while plays are still to come, and the window shows the whole range. A window closed while
+// it reads gives the reading up, and closes once it has.
+TEST_F(TitelAnzeigeTest, TheRangeIsReadInStepsWhileTheEventLoopRuns)
+{
+    Sql("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
+        " INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) SELECT 100 + x, 1 + x % 3,"
+        " printf('2026-03-04 %02d:%02d:00', x / 60, x % 60) FROM n;");
+    frmTitelAnzeige* f = Oeffne();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->TAZ()->RecCount(), 305);
+    // Every look at the reading clock moves it on by 10 ms: a step of reading takes a few rows.
+    std::chrono::steady_clock::time_point jetzt{};
+    jet::SetReadingClock([&jetzt] { return jetzt += std::chrono::milliseconds(10); });
+    const auto uhr = qScopeGuard([] { jet::SetReadingClock({}); });
+    int takte = 0;
+    std::function<void()> beimTakt;
+    QTimer takt;
+    takt.setInterval(0);
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        ++takte;
+        if (beimTakt)
+            beimTakt();
+    });
+    struct Fall {
+        const char* name;
+        std::function<void()> tu;
+    };
+    const Fall faelle[] = {
+        {"the chart of all titles", [&] { EXPECT_TRUE(f->ZeigeAnzeigeNeu()); }},
+        {"a condition", [&] { f->SetzeVorrangFilter(QStringLiteral("Vorrang >= 0")); }},
+        {"the grid's rows when first needed", [&] {
+             f->SetzeVorrangFilter(QString());
+             takte = 0;
+             f->Zeilen();
+         }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        takte = 0;
+        takt.start();
+        fall.tu();
+        takt.stop();
+        EXPECT_GT(takte, 5);
+        EXPECT_EQ(f->TAZ()->RecCount(), 305);
+        EXPECT_EQ(f->Zeilen().RecordCount(), 305);
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    }
+
+    const QPointer<frmTitelAnzeige> da(f);
+    beimTakt = [&] {
+        if (takte == 3)
+            f->parentWidget()->close();
+    };
+    takte = 0;
+    takt.start();
+    EXPECT_TRUE(f->ZeigeAnzeigeNeu());
+    takt.stop();
+    ASSERT_TRUE(da) << "the window went away under its own reading";
+    EXPECT_LT(takte, 10) << "the reading went on after the close";
+    Warte();
+    EXPECT_TRUE(da.isNull()) << "the window stayed open";
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
