@@ -124,6 +124,22 @@ struct Wegmass {
     }
 };
 
+// Tells a road's steps while it reads with the event loop running: a timer of no interval ticks
+// between two steps, and the time from one tick to the next is the time the loop was held.
+struct Takt {
+    QTimer timer;
+    long long schritte = 0;
+    explicit Takt(Wegmass& m)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&m, this] {
+            m.Schritt();
+            m.Beginne();
+            ++schritte;
+        });
+    }
+};
+
 // The same query stepped bare on the same copy, its pages dropped again: a new handle, every
 // value of every row looked at, no guard and nothing kept.
 struct Blank {
@@ -213,7 +229,8 @@ bool GewoehnlicheWege()
     // The title list reads its first rows before it shows, then the rest in the short steps of
     // its grid's model while the window answers the user: a step is the longest time the event
     // loop was held, told by a timer of no interval that ticks between the model's steps. With
-    // `alles`, a sort (or an export) asked for at once: the model waits for every row in one step.
+    // `alles`, a sort (or an export) asked for at once: the model waits for every row, its steps
+    // going on with the event loop running, then sorts them.
     const auto titelliste = [](const std::function<jet::Connection()>& neu, Wegmass& m, const std::string& sql,
                                bool alles) {
         jet::Connection c = neu();
@@ -226,20 +243,15 @@ bool GewoehnlicheWege()
         if (alles) {
             // The wait for every row lets the event loop run between the model's steps: the
             // same timer tells how long it was held at most; then the sort of every row.
-            QTimer takt;
-            takt.setInterval(0);
-            QObject::connect(&takt, &QTimer::timeout, [&] {
-                m.Schritt();
-                m.Beginne();
-                ++schritte;
-            });
+            Takt takt(m);
             modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
-            takt.start();
+            takt.timer.start();
             m.Beginne();
             if (!modell.LiesAlles())
                 m.abgelehnt = modell.AbbruchDesLesens().toStdString();
             m.Schritt();
-            takt.stop();
+            takt.timer.stop();
+            schritte = takt.schritte;
             if (m.abgelehnt.empty()) {
                 m.Beginne();
                 modell.Recordset().SetSort("TagTitel");
@@ -248,20 +260,15 @@ bool GewoehnlicheWege()
         } else {
             QEventLoop schleife;
             QObject::connect(&modell, &grids::RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
-            QTimer takt;
-            takt.setInterval(0);
-            QObject::connect(&takt, &QTimer::timeout, [&] {
-                m.Schritt();
-                m.Beginne();
-                ++schritte;
-            });
+            Takt takt(m);
             m.Beginne();
             modell.SetzeRecordset(std::move(rs), QStringLiteral("TitelID"));
             if (modell.Liest()) {
-                takt.start();
+                takt.timer.start();
                 schleife.exec();
             }
             m.Schritt();
+            schritte = takt.schritte;
             if (!modell.AbbruchDesLesens().isEmpty())
                 m.abgelehnt = modell.AbbruchDesLesens().toStdString();
         }
@@ -377,16 +384,9 @@ bool GewoehnlicheWege()
              // window reads it: in short steps with the event loop running between them; a step
              // is the longest time the event loop was held, told by a timer of no interval.
              jet::Connection c = neu();
-             long long schritte = 0;
-             QTimer takt;
-             takt.setInterval(0);
-             QObject::connect(&takt, &QTimer::timeout, [&] {
-                 m.Schritt();
-                 m.Beginne();
-                 ++schritte;
-             });
+             Takt takt(m);
              const Uhr::time_point start = Uhr::now();
-             takt.start();
+             takt.timer.start();
              m.Beginne();
              const Logdaten::Auszug a = Logdaten::LiesAuszug(c, 0, heute.addDays(-89), heute, 0, 24, logBedingung, 0, nullptr,
                                                              true, [] {
@@ -394,9 +394,9 @@ bool GewoehnlicheWege()
                                                                  return true;
                                                              });
              m.Schritt();
-             takt.stop();
+             takt.timer.stop();
              std::printf("  (the window's whole reading of the range: %lld plays, %.0f ms in %lld steps)\n",
-                         static_cast<long long>(a.zeilen.RecordCount()), MsSeit(start), schritte);
+                         static_cast<long long>(a.zeilen.RecordCount()), MsSeit(start), takt.schritte);
          }},
     };
 
