@@ -572,14 +572,10 @@ void frmMain::Form_Activate()
 void frmMain::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange)
+    if (e->type() != QEvent::WindowStateChange || !e->spontaneous())
         return;
     constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
     const bool warGross = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross;
-    if (!warGross && (windowState() & kGross))
-        NimmOrtAnBeimMaximieren();
-    if (!e->spontaneous())
-        return;
     if (!warGross || (windowState() & (kGross | Qt::WindowMinimized)))
         return;
     // Restored by the window manager, which gives a place and size of its own (the maximised
@@ -656,47 +652,14 @@ void frmMain::moveEvent(QMoveEvent* e)
         return;
     // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
     // manager's when the window leaves its maximised state, which has no border. And the place
-    // the X server has, not the one Qt was told: on the way to the maximised state Qt may read
-    // the maximised place with the size of before, before it learns of the state, and on a busy
-    // machine the X server itself may show the window there for a moment, before the window
-    // manager has given it the maximised size and state. So a place counts once the next tick
-    // finds the window still there, not maximised.
+    // the X server has now, not the one Qt was told: on the way to the maximised state Qt may
+    // read the maximised place with the size of before, before it learns of the state.
     const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
     if (x && x->gross)
         return;
     const QRect jetzt = x ? x->fenster : geometry();
-    if (IstGroesseDesFenstermanagers(jetzt.size()))
-        return;
-    if (x)
-        ortGesehen_ = jetzt;
-    else
+    if (!IstGroesseDesFenstermanagers(jetzt.size()))
         normalerOrt_ = jetzt.topLeft();
-}
-
-// A move just before the window is maximised counts unless it took the window to where the
-// maximised window is: that is the window manager's work half done.
-void frmMain::NimmOrtAnBeimMaximieren()
-{
-    if (!ortGesehen_)
-        return;
-    const QRect gesehen = *ortGesehen_;
-    ortGesehen_.reset();
-    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
-    if (x && gesehen.topLeft() != x->fenster.topLeft())
-        normalerOrt_ = gesehen.topLeft();
-}
-
-void frmMain::NimmOrtAn()
-{
-    if (!ortGesehen_)
-        return;
-    const QRect gesehen = *ortGesehen_;
-    ortGesehen_.reset();
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        return;
-    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
-    if (x && !x->gross && x->fenster == gesehen)
-        normalerOrt_ = gesehen.topLeft();
 }
 
 // The window at its own place and size: a size the window manager gave (the maximised one, the
@@ -814,7 +777,6 @@ void frmMain::Timer1_Timer()
     // The tick comes again in 100 ms: it never holds the window for a database another program holds.
     const jet::NoBusyWait ohneWarten;
     AktualisiereZiele();
-    NimmOrtAn();
     PruefeNachWiederherstellen();
     try {
         const bool darf = DarfDatenbankErsetzen();

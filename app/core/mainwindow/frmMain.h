@@ -119,8 +119,6 @@ protected:
     // manager gives, never the user.
     bool IstGroesseDesFenstermanagers(const QSize& s) const;
     void PruefeNachWiederherstellen();
-    void NimmOrtAn();
-    void NimmOrtAnBeimMaximieren();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -170,9 +168,6 @@ private:
     // The sizes the window manager gives are not counted.
     QSize normaleGroesse_{1180, 760};
     std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
-    // Where the X server had the window at its last move: its own place once the next tick
-    // finds it still there and not maximised, or once it is maximised from elsewhere.
-    std::optional<QRect> ortGesehen_;
     QSize maximiertGroesse_;
     bool stelltEin_ = false;   // the window sets its own place and size
     // Ticks after a restore in which the tick brings the window manager's new frame into
