@@ -555,6 +555,19 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     EXPECT_EQ(haupt->size(), nutzer) << haupt->width() << "x" << haupt->height();
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     Bild(QStringLiteral("hauptfenster-groesse-des-nutzers"));
+
+    // A place the program gives the window is its own as soon as it is asked for: the X server
+    // has the window there only later, when Qt's idea of the place no longer changes.
+    const auto id = static_cast<uint32_t>(haupt->winId());
+    const QPoint versatz = X().Ort(id).topLeft() - X().Rahmen(id).topLeft();
+    const QPoint gegeben(arbeit.left() + 140, arbeit.top() + 90);
+    haupt->setGeometry(QRect(gegeben + versatz, haupt->size()));
+    ASSERT_TRUE(Bis([&] { return X().Rahmen(id).topLeft() == gegeben; })) << "frame " << Text(X().Rahmen(id)).toStdString();
+    ASSERT_TRUE(maximiere(true));
+    ASSERT_TRUE(maximiere(false));
+    const QRect nachProgramm = ruhig();
+    EXPECT_EQ(nachProgramm.topLeft(), gegeben) << "frame " << Text(nachProgramm).toStdString();
+    EXPECT_EQ(haupt->size(), nutzer) << haupt->width() << "x" << haupt->height();
 }
 
 // Every child window that keeps its place opens where it was left, at every opening, from the
