@@ -650,6 +650,13 @@ void frmMain::moveEvent(QMoveEvent* e)
     QMainWindow::moveEvent(e);
     if (!isVisible() || stelltEin_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
+    // A place the program asks for is the window's own at once: Qt takes it as asked, so when the
+    // X server has the window there a moment later, no move is told any more.
+    if (!e->spontaneous()) {
+        if (!IstGroesseDesFenstermanagers(size()))
+            normalerOrt_ = geometry().topLeft();
+        return;
+    }
     // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
     // manager's when the window leaves its maximised state, which has no border. And the place
     // the X server has now, not the one Qt was told: on the way to the maximised state Qt may
