@@ -173,6 +173,29 @@ protected:
         testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(was));
     }
     QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
+    // The main window in its normal state at `ort`, as the X server has it, framed whole in the
+    // work area. A maximised window leaves that state first: the window manager's restore would
+    // otherwise land after the request and give the window its size of before. Under load the
+    // window manager can answer an earlier request after this one, and Qt then takes that size:
+    // ask again then.
+    bool HauptAuf(const QRect& ort)
+    {
+        const auto id = static_cast<uint32_t>(haupt->winId());
+        if (haupt->isMaximized() || X().Rahmen(id) == arbeit) {
+            haupt->showNormal();
+            if (!Bis([&] { return !haupt->isMaximized() && !X().Rahmen(id).isEmpty() && X().Rahmen(id) != arbeit; }))
+                return false;
+        }
+        for (int mal = 0; mal < 3; ++mal) {
+            haupt->setGeometry(ort);
+            if (Bis([&] { return haupt->size() == ort.size() && X().Ort(id).size() == ort.size() && arbeit.contains(X().Rahmen(id)); },
+                    5000))
+                return true;
+            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state " << int(haupt->windowState())
+                      << " frame " << Text(X().Rahmen(id)).toStdString() << " wanted " << Text(ort).toStdString() << std::endl;
+        }
+        return false;
+    }
     // The frame of a top-level window where the window manager comes to rest with it, once the
     // program knows that place too; empty when it never does.
     static QRect RuhigerRahmen(QWidget* w)
@@ -314,25 +337,10 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
 
     // Restored from maximised after the main window got smaller meanwhile; then smaller again
     // with the list in its normal state.
-    // The main window at a size, framed whole in the work area. Under load the window manager can
-    // answer an earlier request after this one, and Qt then takes that size: ask again then.
-    const auto hauptGroesse = [&](const std::function<void()>& setzen, QSize soll) {
-        for (int mal = 0; mal < 3; ++mal) {
-            setzen();
-            if (Bis([&] { return haupt->size() == soll && arbeit.contains(X().Rahmen(haupt->winId())); }, 5000))
-                return true;
-            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state "
-                      << int(haupt->windowState()) << " frame " << Text(X().Rahmen(haupt->winId())).toStdString()
-                      << " min " << haupt->minimumSizeHint().width() << "x" << haupt->minimumSizeHint().height()
-                      << " wanted " << soll.width() << "x" << soll.height() << std::endl;
-        }
-        return false;
-    };
     liste->move(flaeche.width() - liste->width(), flaeche.height() - liste->height());
     liste->showMaximized();
     ASSERT_TRUE(Bis([&] { return liste->isMaximized(); }));
-    haupt->showNormal();
-    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 40, 900, 560); }, QSize(900, 560)));
+    ASSERT_TRUE(HauptAuf(QRect(40, 40, 900, 560)));
     liste->showNormal();
     ASSERT_TRUE(Bis([&] { return !liste->isMaximized(); }));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
@@ -342,7 +350,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
                 haupt->MdiArea()->viewport()->height() - liste->height());
     // With its place given too: a bare resize after the window was maximised lets the window
     // manager frame it at the screen's corner, one border width outside the area.
-    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 40, 760, 480); }, QSize(760, 480)));
+    ASSERT_TRUE(HauptAuf(QRect(40, 40, 760, 480)));
     EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(liste)); }))
         << "after the main window got smaller at " << Text(Global(liste)).toStdString();
     Bild(QStringLiteral("liste-hauptfenster-kleiner"));
@@ -350,7 +358,7 @@ TEST_P(Bildschirm, ListWindowsComeWholeIntoTheChildArea)
     // The play-log window from a stored place past the area's right edge, twice.
     haupt->Befehl(QStringLiteral("mnuWindowCloseAll"));
     ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->subWindowList().isEmpty(); }));
-    ASSERT_TRUE(hauptGroesse([&] { haupt->setGeometry(40, 60, 1200, 640); }, QSize(1200, 640)));
+    ASSERT_TRUE(HauptAuf(QRect(40, 60, 1200, 640)));
     const QRect klein = haupt->MdiArea()->viewport()->rect();
     speichere("frmTitelAnzeige", QRect(klein.width() - 100, 10, 500, 300));
     QSize ersteGroesse;
@@ -435,9 +443,7 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
             // Smaller, then as large as before: the dialog follows the area both ways.
             const QRect vorher = haupt->geometry();
             const bool maximiert = haupt->isMaximized();
-            haupt->showNormal();
-            haupt->setGeometry(40, 40, 760, 480);
-            ASSERT_TRUE(Bis([&] { return haupt->size() == QSize(760, 480); }));
+            ASSERT_TRUE(HauptAuf(QRect(40, 40, 760, 480)));
             EXPECT_TRUE(Bis([&] { return Kindbereich().contains(Global(plan)); }));
             pruefeGroesse(plan, QStringLiteral("main window 760 x 480"));
             Bild(QStringLiteral("planung-hauptfenster-klein"));
@@ -445,8 +451,7 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
                 haupt->showMaximized();
                 ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
             } else {
-                haupt->setGeometry(vorher);
-                ASSERT_TRUE(Bis([&] { return haupt->geometry() == vorher; }));
+                ASSERT_TRUE(HauptAuf(vorher));
             }
             QApplication::processEvents();
             (void)Bis([&] { return plan->size() == soll(plan); });
