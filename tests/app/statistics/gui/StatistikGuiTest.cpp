@@ -150,12 +150,14 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     ASSERT_FALSE(kaesten.isEmpty());
     const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
     const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
-    // A move that reached the server before the chart was on screen is lost: move again, a pixel
-    // apart each time (a move to the same spot makes no event), until the label shows.
-    int zuege = 0;
+    // A move that reached the server before the chart was on screen is lost: move again until the
+    // label shows. Each try comes from the hour strip, where no play is: the play hovered last
+    // shows no label again, and on a busy machine the label's 3 s may have run out unseen.
     EXPECT_TRUE(Bis([&] {
-        if (!f->TitelInfo()->isVisible())
-            QTest::mouseMove(f->Zeichenflaeche(), mitte + QPoint(zuege++ % 2, 0));
+        if (!f->TitelInfo()->isVisible()) {
+            QTest::mouseMove(f->Zeichenflaeche(), QPoint(2, mitte.y()));
+            QTest::mouseMove(f->Zeichenflaeche(), mitte);
+        }
         return f->TitelInfo()->isVisible();
     }));
     Bild("02-chart-hover");
