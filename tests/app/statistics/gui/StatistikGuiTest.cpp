@@ -103,11 +103,9 @@ protected:
     {
         return QTest::qWaitFor(b, 10000);
     }
-    // Lets the window manager draw before a picture; nothing is checked on it.
     static QString Bild(const char* name)
     {
-        QTest::qWait(100);
-        return testhilfe::SpeichereBildschirm(QStringLiteral("statistics"), QString::fromLatin1(name));
+        return testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("statistics"), QString::fromLatin1(name));
     }
     frmTitelAnzeige* Statistik()
     {

@@ -168,9 +168,7 @@ protected:
     }
     void Bild(const QString& was)
     {
-        // The window manager draws what changed last; nothing is checked on this wait.
-        QTest::qWait(150);
-        testhilfe::SpeichereBildschirm(QStringLiteral("bildschirm"), Name(was));
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bildschirm"), Name(was));
     }
     QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
     // The main window in its normal state at `ort`, as the X server has it, framed whole in the
