@@ -9,9 +9,25 @@
 #include <filesystem>
 #include <mutex>
 
+#include <malloc.h>
+
 namespace jet {
 
 namespace {
+
+// A connection's page cache grows page by page up to kPageCacheKiB and goes back to the heap when
+// the connection closes. Given back to the system as well, it is faulted in again page by page by
+// the next connection, and a scan of a table larger than the cache pays that on top of reading and
+// decrypting every page. So the heap keeps free memory up to the caches of two connections, and
+// blocks up to glibc's own upper mmap threshold come from the heap as well.
+void KeepFreedCacheMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 2 * kPageCacheKiB * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    });
+}
 
 std::string EngineText(sqlite3* db)
 {
@@ -87,6 +103,7 @@ void EnsureCipherEngine()
 sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenMode mode)
 {
     EnsureCipherEngine();
+    KeepFreedCacheMemory();
     std::error_code ec;
     if (mode != OpenMode::Create && !std::filesystem::exists(path, ec))
         throw JetError(errFileNotFound, "database file not found: " + path);
