@@ -26,16 +26,25 @@ inline QString SpeichereBildschirm(const QString& bereich, const QString& name) 
     return datei;
 }
 
-// The whole screen once what is drawn on it has come to rest (the window manager draws what
-// changed last a moment after the program): the same picture for 100 ms, at most 3 s.
+// The picture `aufnahme()` takes once what is drawn has come to rest (the window manager draws
+// what changed last a moment after the program): the same picture for 100 ms, at most 3 s.
+template <class Aufnahme>
+QImage InRuhe(Aufnahme aufnahme) {
+    QImage bild;
+    BisRuhig([&] { return bild = aufnahme(); }, [](const QImage&) { return true; }, 100, 3000);
+    return bild;
+}
+
+// One screen as a user sees it, once it has come to rest.
+inline QImage SchirmInRuhe(QScreen* s) {
+    return InRuhe([s] { return s->grabWindow(0).toImage(); });
+}
+
+// The whole screen once what is drawn on it has come to rest.
 inline QString SpeichereBildschirmInRuhe(const QString& bereich, const QString& name) {
     QString datei = Bildschirmordner(bereich) + "/" + name + ".png";
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return datei;
-    QImage bild;
-    BisRuhig([&] { return bild = s->grabWindow(0).toImage(); }, [](const QImage&) { return true; }, 100, 3000);
-    bild.save(datei);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        SchirmInRuhe(s).save(datei);
     return datei;
 }
 

@@ -100,11 +100,10 @@ protected:
     {
         return QTest::qWaitFor(b, 10000);
     }
-    // A picture once the window manager has drawn; nothing is checked on the wait.
+    // A picture once the window manager has drawn.
     QString Bild(const char* name)
     {
-        QTest::qWait(100);
-        return testhilfe::SpeichereBildschirm(QStringLiteral("grids"),
+        return testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("grids"),
                                               QStringLiteral("editor-%1-%2").arg(QString::fromUtf8(name), GetParam().kuerzel));
     }
     template <typename T>

@@ -106,7 +106,6 @@ protected:
         return Bis([da] { return *da; });
     }
     // Lets the window manager draw before a picture; nothing is checked on it.
-    static void VorDemBild() { QTest::qWait(100); }
     // The one list window, once it has loaded.
     frmTitelliste* GeladeneListe() const
     {
@@ -430,8 +429,7 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
         for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
             rahmenDahinter = rahmenDahinter || s->isVisible();
         textFokussiert = QApplication::focusWidget() == b->Meldung();
-        VorDemBild();
-        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de"));
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de"));
         textFokussiert = textFokussiert || QApplication::focusWidget() == b->Meldung();
         QPointer<frmMsgBox> zeiger(b);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
@@ -460,8 +458,7 @@ TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
     EXPECT_FALSE(textFokussiert);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Listenfenster().isEmpty());
-    VorDemBild();
-    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de-danach"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("bedingung-abgelehnt-de-danach"));
 }
 
 // The first rows show at once; the condition is stopped in a later step of reading. The refusal

@@ -94,7 +94,6 @@ protected:
         return QTest::qWaitFor(b, 10000);
     }
     // Lets the window manager draw before a picture; nothing is checked on it.
-    static void VorDemBild() { QTest::qWait(100); }
     int Sammellisten() const
     {
         int n = 0;
@@ -210,8 +209,7 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
     EXPECT_FALSE(Liste(10).split(';').contains(QStringLiteral("1001")));
     EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
     explorer->Timer1_Timer();
-    VorDemBild();
-    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("listen-1-alle-explorer-sammelliste"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("listen-1-alle-explorer-sammelliste"));
 }
 
 } // namespace
@@ -371,8 +369,7 @@ TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
         EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
     }
     EXPECT_EQ(schnell->windowTitle(), haupt->Text(10));
-    VorDemBild();
-    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-1-bewertung-schnellsuche"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("suchen-1-bewertung-schnellsuche"));
 
     // The three dialogs, shown without waiting for them so the picture holds all of them.
     haupt->SetzeModalAnzeige([](QWidget* w) { w->show(); });
@@ -399,8 +396,7 @@ TEST_F(ListenGui, SearchWindowsAsTheUserSeesThem)
         EXPECT_FALSE(w->windowIcon().isNull() && w != sql) << w->objectName().toStdString();
         EXPECT_FALSE(w->palette().brush(w->backgroundRole()).texture().isNull()) << w->objectName().toStdString();
     }
-    VorDemBild();
-    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("suchen-2-dialoge"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("suchen-2-dialoge"));
     sql->hide();
     zeit->hide();
     zahl->hide();
@@ -504,8 +500,7 @@ TEST_F(ListenGui, EnterOnTheKeyboardStartsTheQuickSearchInBothLanguages)
             // The quick search stays in front, ready for the next text.
             ASSERT_TRUE(Bis([&] { return text->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == text; }));
         }
-        VorDemBild();
-        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-") + sprache.name());
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-") + sprache.name());
     }
     EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
 }
@@ -579,8 +574,7 @@ TEST_F(ListenGui, EnterFromEachOptionOfTheQuickSearchSearches)
             EXPECT_TRUE(liste->Filter().contains(QLatin1String("night"))) << liste->Filter().toStdString();
             ASSERT_TRUE(Bis([&] { return schnell->isAncestorOf(QApplication::focusWidget()); }));
         }
-        VorDemBild();
-        testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-optionen-") + sprache.name());
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-optionen-") + sprache.name());
     }
     EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
 }

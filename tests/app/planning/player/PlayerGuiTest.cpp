@@ -122,8 +122,7 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
         uhr.Advance(1000);
         fenster->Schleife().Tick();
     }
-    QTest::qWait(300);   // the window draws before the picture; nothing is checked on it
-    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("menu-1-player"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("player"), QStringLiteral("menu-1-player"));
 
     // "Datenbank öffnen": the main window comes up.
     fenster->swfZQPlayer_FSCommand(QString::fromUtf8("DBMenü"), QStringLiteral("0"));
@@ -134,8 +133,7 @@ TEST_F(PlayerTest, MovieDatabaseMenuOpensTheMainWindowAndApplyRestartsStreaming)
     fenster->swfZQPlayer_FSCommand(QString::fromUtf8("DatenGeändert"), neu);
     EXPECT_EQ(fenster->Schleife().ExtraWerte, neu);
     EXPECT_EQ(basTools::HoleOption(24), neu);
-    QTest::qWait(300);   // the window draws before the picture; nothing is checked on it
-    testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("menu-2-database-window"));
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("player"), QStringLiteral("menu-2-database-window"));
     delete fenster;
 }
 
@@ -253,8 +251,7 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
         if (id == 1031)
             EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())
                 << texte.join(QLatin1Char('|')).toStdString();
-        QTest::qWait(100);   // the window manager draws before the picture; nothing is checked on it
-        testhilfe::SpeichereBildschirm(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
         delete fenster;
     }
     QLocale::setDefault(QLocale::c());

@@ -314,9 +314,7 @@ public:
     }
     QString Bild(const QString& was)
     {
-        // The window manager draws what changed last; nothing is checked on this wait.
-        QTest::qWait(150);
-        return testhilfe::SpeichereBildschirm(QStringLiteral("bedienung"), Name(was));
+        return testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bedienung"), Name(was));
     }
 
     QMdiSubWindow* NeuesKind(const std::function<void()>& schritt)

@@ -82,13 +82,14 @@ bool Bis(Bedingung b, int ms = 10000)
 // Both monitors side by side in one picture, as the user sees the desktop.
 void Bild(const QString& name)
 {
-    QTest::qWait(150);   // the window manager draws what changed last; nothing is checked on this wait
-    QImage bild(kLinks.width() + kRechts.width(), kLinks.height(), QImage::Format_RGB32);
-    bild.fill(Qt::black);
-    QPainter p(&bild);
-    for (QScreen* s : QGuiApplication::screens())
-        p.drawPixmap(s->geometry().topLeft(), s->grabWindow(0));
-    p.end();
+    const QImage bild = testhilfe::InRuhe([] {
+        QImage beide(kLinks.width() + kRechts.width(), kLinks.height(), QImage::Format_RGB32);
+        beide.fill(Qt::black);
+        QPainter p(&beide);
+        for (QScreen* s : QGuiApplication::screens())
+            p.drawPixmap(s->geometry().topLeft(), s->grabWindow(0));
+        return beide;
+    });
     bild.save(testhilfe::Bildschirmordner(QStringLiteral("zwei-monitore")) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

@@ -138,9 +138,8 @@ TEST_P(ZweiSchirme, AStoredPlaceComesBackOnItsMonitor)
     const QRect ort = X().Rahmen(fenster->winId());
     EXPECT_TRUE(da) << Text(ort).toStdString() << " stored " << Text(r).toStdString() << ", wanted in "
                     << Text(flaeche).toStdString();
-    QTest::qWait(150);
     for (QScreen* s : QGuiApplication::screens())
-        s->grabWindow(0).save(testhilfe::Bildschirmordner(QStringLiteral("bildschirm")) +
+        testhilfe::SchirmInRuhe(s).save(testhilfe::Bildschirmordner(QStringLiteral("bildschirm")) +
                               QStringLiteral("/zwei-schirme-%1-%2.png").arg(QString::fromLatin1(f.name), s->name()));
 }
 
