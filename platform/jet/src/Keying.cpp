@@ -18,13 +18,16 @@ namespace {
 // A connection's page cache grows page by page up to kPageCacheKiB and goes back to the heap when
 // the connection closes. Given back to the system as well, it is faulted in again page by page by
 // the next connection, and a scan of a table larger than the cache pays that on top of reading and
-// decrypting every page. So the heap keeps free memory up to the caches of two connections, and
-// blocks up to glibc's own upper mmap threshold come from the heap as well.
+// decrypting every page. So the heap keeps free memory up to the caches of two connections when
+// it gives memory back (glibc gives back all it can once the free top passes the threshold, and
+// keeps the pad), and blocks up to glibc's own upper mmap threshold come from the heap as well.
 void KeepFreedCacheMemory()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_TRIM_THRESHOLD, 2 * kPageCacheKiB * 1024);
+        constexpr int kKept = 2 * kPageCacheKiB * 1024;
+        mallopt(M_TOP_PAD, kKept);
+        mallopt(M_TRIM_THRESHOLD, kKept);
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     });
 }
