@@ -71,8 +71,9 @@
 namespace {
 
 const char kSortierung[] = "TitelID IN (SELECT 1 FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY random())";
-// Some 0.1 to 0.2 s a row at 50,000 titles: the first rows of the title list take longer than a step may.
-const char kLangsam[] = "(SELECT count(*) FROM tblTitel a, tblTitel b WHERE b.TitelID <= 60 AND a.TagTitel <> Interpret) > 0";
+// Each row reads the titles once for each of the first 120: at 50,000 titles the first rows of the
+// title list (128) take far longer than a step may (15 s), on a faster machine too.
+const char kLangsam[] = "(SELECT count(*) FROM tblTitel a, tblTitel b WHERE b.TitelID <= 120 AND a.TagTitel <> Interpret) > 0";
 
 struct Fall {
     const char* name;
