@@ -328,7 +328,9 @@ public:
                     neu = s;
             return neu != nullptr;
         });
-        QTest::qWait(0);
+        // What the child's showing posted, and the deletions it left, before the caller looks.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         return neu;
     }
