@@ -270,3 +270,98 @@ TEST_F(TagFolge, AnEditThatBeginsWithTheId3v1TextReachesTheFile)
         });
     }
 }
+
+// Version 2.4 frames the writer keeps unread, each file written twice with a rescan between. A
+// kept frame whose field version 2.3 has under another ID (the date, the original year, the
+// people) is converted as a readable one is, where it can be read within the bounds; one that
+// cannot stays as stored, and no frame of its field stands beside it unless the user set that
+// field. Every field has one frame; kept texts have encoding 0 or 1; the row takes a kept value
+// only where the user left the field as the scan stored it, and never the kept ratings.
+TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersValue)
+{
+    struct Fall {
+        const char* art;
+        std::string jahr;                      // the user's year, or none
+        bool titelAlsDateiname = false;        // the user types the file's name as the title
+        std::vector<std::string> zeilen;       // mutagen's frame lines that must be there
+        std::vector<std::string> verboten;     // IDs no frame may have (an unreadable one: "? - ID")
+        Felder zeile;                          // the row after each write
+    };
+    const std::vector<Fall> faelle = {
+        {"year_nodli", "", false, {"TYER 0 1977"}, {"TDRC"}, {{"TagJahr", "1977"}}},
+        {"year_nodli", "1980", false, {"TYER 0 1980"}, {"TDRC"}, {{"TagJahr", "1980"}}},
+        {"year_wrongdli", "", false, {"TYER 0 1966"}, {"TDRC"}, {{"TagJahr", "1966"}}},
+        {"year_encrypted", "", false, {"? - TDRC"}, {"TYER", "TDRC"}, {{"TagJahr", ""}}},
+        {"year_encrypted", "1980", false, {"TYER 0 1980"}, {"TDRC", "? - TDRC"}, {{"TagJahr", "1980"}}},
+        {"year_big", "", false, {"TDRC 0 1977"}, {"TYER"}, {{"TagJahr", ""}}},
+        {"year_big", "1980", false, {"TYER 0 1980"}, {"TDRC"}, {{"TagJahr", "1980"}}},
+        {"tdor", "", false, {"TORY 0 1970"}, {"TDOR"}, {}},
+        {"people", "", false, {"IPLS 0 producer:Anna/guitar:B\u00f6b"}, {"TIPL", "TMCL"}, {}},
+        {"texts", "", false, {"TIT2 0 Gr\u00fc\u00dfe aus K\u00f6ln", "TALB 1 \u041f\u0440\u0438\u0432\u0435\u0442 \u20ac",
+                              "TPE1 1 \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d"},
+         {}, {{"TagTitel", "Gr\u00fc\u00dfe aus K\u00f6ln"}, {"AlbumName", "\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac"}}},
+        {"ratings", "", false, {}, {}, {}},
+        {"nodli_v1", "", true, {"TIT2 0 x_nodli_v1"}, {}, {{"TagTitel", "x_nodli_v1"}}},
+    };
+    int n = 0;
+    for (const Fall& fall : faelle) {
+        const std::string name = fall.titelAlsDateiname ? std::string("x_") + fall.art : fall.art + std::to_string(++n);
+        SCOPED_TRACE(name + (fall.jahr.empty() ? "" : ", the user's year " + fall.jahr));
+        const std::string pfad = Datei(fall.art, name + ".mp3");
+        // The scan as the user's "Nein, Standardwerte" leaves it: the default ratings.
+        clsScannen erst(DB().TitelDB);
+        erst.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, false);
+        const qint64 id = Scanne(pfad);
+        ASSERT_NE(id, 0);
+        const auto bewertungen = [&] {
+            const jet::Recordset rs = DB().TitelDB.OpenRecordset(
+                "SELECT Vorrang, Def2, Def3, Def4, Def5 FROM tblTitel WHERE TitelID = ?", {static_cast<long long>(id)});
+            std::string s;
+            for (const char* f : {"Vorrang", "Def2", "Def3", "Def4", "Def5"})
+                s += rs.GetValue(f).AsText() + ",";
+            return s;
+        };
+        const std::string bewertet = bewertungen();
+        if (!fall.jahr.empty())
+            Setze(id, "TagJahr", jet::Value(fall.jahr));
+        if (fall.titelAlsDateiname)
+            Setze(id, "TagTitel", jet::Value(name));
+
+        for (int mal = 1; mal <= 2; ++mal) {
+            SCOPED_TRACE("write " + std::to_string(mal));
+            Schreibe(id);
+            std::vector<std::string> zeilen;
+            std::istringstream in(Lauf("/usr/bin/python3 '" + kSkript + "' frames '" + pfad + "'"));
+            for (std::string z; std::getline(in, z);)
+                zeilen.push_back(z);
+            std::string alle;
+            for (const std::string& z : zeilen)
+                alle += z.substr(0, 60) + "\n";
+            for (const std::string& z : fall.zeilen)
+                EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), z), zeilen.end()) << z << " missing in\n" << alle;
+            std::map<std::string, int> felder;
+            for (const std::string& z : zeilen) {
+                const std::string kennung = z.rfind("? - ", 0) == 0 ? z : z.substr(0, 4);
+                for (const std::string& v : fall.verboten)
+                    EXPECT_NE(kennung, v) << alle;
+                // One frame for each field: the date is TYER, or a TDRC kept unread.
+                ++felder[kennung == "TDRC" || kennung == "? - TDRC" ? std::string("TYER") : kennung];
+                if (z[4] == ' ' && z[5] != '-') {
+                    EXPECT_TRUE(z[5] == '0' || z[5] == '1') << "a text frame of encoding " << z[5] << "\n" << alle;
+                }
+            }
+            for (const auto& [kennung, anzahl] : felder)
+                EXPECT_EQ(anzahl, 1) << kennung << " in\n" << alle;
+            const Felder zeile = Zeile(id);
+            for (const auto& [feld, wert] : fall.zeile)
+                EXPECT_EQ(zeile.at(feld), wert) << feld;
+            EXPECT_EQ(bewertungen(), bewertet) << "the row's ratings";
+            // The program's reader stores what the row holds.
+            const Felder scan = FrischerScan(pfad);
+            for (const auto& [feld, wert] : fall.zeile)
+                EXPECT_EQ(scan.at(feld), wert) << "a scan of the file stores another " << feld;
+            clsScannen neu(DB().TitelDB);
+            neu.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, false);
+        }
+    }
+}

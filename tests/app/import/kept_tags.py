@@ -14,6 +14,21 @@ checked by mutagen, and what mutagen reads of a file.
                 ID3v1 block whose title, artist, album and comment fill their 30 bytes
       v22       version 2.2 with tag unsynchronisation: a TT2 of 1.5 MB, TP1, TAL, TYE, COM;
                 the same ID3v1 block
+      year_nodli, year_wrongdli, year_encrypted, year_big
+                version 2.4: plain TIT2 and TPE1, and a TDRC compressed without a data length
+                ("1977"), with a wrong one ("1966"), encrypted, or compressed past 1 MB ("1977"
+                followed by 2 MB of blanks)
+      tdor      version 2.4: TDOR "1970" compressed without a data length
+      people    version 2.4: TIPL and TMCL compressed without a data length
+      texts     version 2.4: UTF-8 texts compressed without a data length: a TIT2 that fits
+                Latin-1, a TALB and a COMM that do not, a TPE1 of 2 MB past the bound
+      ratings   version 2.4: the ratings frame XZQX (all 9) compressed without a data length
+      nodli_v1  version 2.4: TIT2 "Real v2 title" compressed without a data length; an ID3v1
+                block titled "Old v1 title"
+  kept_tags.py frames FILE      one line per frame as mutagen reads it (ID3(path, translate=False)):
+                                its ID, its text encoding (or "-"), its text cut to 40 characters;
+                                a frame mutagen cannot read (encrypted, unknown) as "? - ID";
+                                the ID3v1 block left out
   kept_tags.py read FILE        one line per field as mutagen reads it: TIT2, TPE1, TALB, TDRC,
                                 COMM (the first comment's text); a text longer than 200 characters
                                 as "#<length>:<sha1 of its UTF-8>"; then "version 2.N"
@@ -103,6 +118,78 @@ def make_v22() -> tuple:
             {"TIT2": LONG, "TPE1": "Band", "COMM": "Kommentar"})
 
 
+def v1_titled(title: str) -> bytes:
+    block = bytearray(v1_block())
+    block[3:33] = title.encode("latin-1").ljust(30, b"\0")
+    return bytes(block)
+
+
+TITLE = frame24("TIT2", b"\x03Year title") + frame24("TPE1", b"\x03Band")
+RATINGS = "1.0~" + "\t".join("%s;%s;9" % (f, f) for f in ("Vorrang", "Def2", "Def3", "Def4", "Def5"))
+
+
+def nodli(fid: str, data: bytes) -> bytes:
+    return frame24(fid, zlib.compress(data), 0x08)
+
+
+def make_year(how: str) -> tuple:
+    if how == "nodli":
+        year = nodli("TDRC", b"\x031977")
+    elif how == "wrongdli":
+        year = frame24("TDRC", syncsafe(2) + zlib.compress(b"\x031966"), 0x09)
+    elif how == "encrypted":
+        year = frame24("TDRC", b"\x80" + bytes(range(16)), 0x04)
+    else:
+        data = b"\x031977" + b" " * (2 << 20)
+        year = frame24("TDRC", syncsafe(len(data)) + zlib.compress(data), 0x09)
+    return tag(4, TITLE + year) + AUDIO, {"TIT2": "Year title", "TPE1": "Band"}
+
+
+def make_tdor() -> tuple:
+    return tag(4, TITLE + nodli("TDOR", b"\x031970")) + AUDIO, {"TIT2": "Year title"}
+
+
+def make_people() -> tuple:
+    frames = TITLE + nodli("TIPL", b"\x03producer\x00Anna\x00") + nodli("TMCL", b"\x03guitar\x00B\xc3\xb6b")
+    return tag(4, frames) + AUDIO, {"TIT2": "Year title"}
+
+
+LONG_UTF8 = "\u0416\u0438\u0437\u043d\u044c " * ((2 << 20) // 12)
+
+
+def make_texts() -> tuple:
+    frames = nodli("TIT2", "\x03Gr\u00fc\u00dfe aus K\u00f6ln".encode())
+    frames += nodli("TALB", "\x03\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac".encode())
+    frames += nodli("COMM", "\x03eng\x00\u0416\u0438\u0437\u043d\u044c".encode())
+    data = b"\x03" + LONG_UTF8.encode()
+    frames += frame24("TPE1", syncsafe(len(data)) + zlib.compress(data), 0x09)
+    return tag(4, frames) + AUDIO, {"TIT2": "Gr\u00fc\u00dfe aus K\u00f6ln", "TPE1": LONG_UTF8,
+                                     "COMM": "\u0416\u0438\u0437\u043d\u044c"}
+
+
+def make_ratings() -> tuple:
+    return tag(4, TITLE + nodli("XZQX", b"\x00" + RATINGS.encode())) + AUDIO, {"TIT2": "Year title"}
+
+
+def make_nodli_v1() -> tuple:
+    frames = nodli("TIT2", b"\x03Real v2 title") + frame24("TPE1", b"\x03Band")
+    return tag(4, frames) + AUDIO + v1_titled("Old v1 title"), {"TIT2": "Real v2 title"}
+
+
+def frame_lines(path: str) -> list:
+    t = ID3(path, translate=False, load_v1=False)
+    out = []
+    for f in t.values():
+        if hasattr(f, "people"):
+            out.append("%s %d %s" % (f.FrameID, int(f.encoding), "/".join(":".join(p) for p in f.people)[:40]))
+        elif hasattr(f, "text") and hasattr(f, "encoding"):
+            out.append("%s %d %s" % (f.FrameID, int(f.encoding), "/".join(str(x) for x in f.text)[:40]))
+        else:
+            out.append("%s - %s" % (f.FrameID, getattr(f, "data", b"")[:40]))
+    out += ["? - %s" % raw[:4].decode("latin-1") for raw in t.unknown_frames]
+    return out
+
+
 def shown(text: str) -> str:
     if len(text) <= 200:
         return text
@@ -122,7 +209,11 @@ def fields(path: str) -> list:
 
 def make(kind: str, path: str) -> None:
     data, expected = {"nodli": make_nodli, "unsync": make_unsync, "wrongdli": make_wrongdli,
-                      "v1long": make_v1long, "v22": make_v22}[kind]()
+                      "v1long": make_v1long, "v22": make_v22,
+                      "year_nodli": lambda: make_year("nodli"), "year_wrongdli": lambda: make_year("wrongdli"),
+                      "year_encrypted": lambda: make_year("encrypted"), "year_big": lambda: make_year("big"),
+                      "tdor": make_tdor, "people": make_people, "texts": make_texts, "ratings": make_ratings,
+                      "nodli_v1": make_nodli_v1}[kind]()
     open(path, "wb").write(data)
     got = dict(fields(path))
     for key, text in expected.items():
@@ -132,6 +223,9 @@ def make(kind: str, path: str) -> None:
 def main() -> int:
     if len(sys.argv) == 4 and sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 3 and sys.argv[1] == "frames":
+        for line in frame_lines(sys.argv[2]):
+            print(line)
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         for key, text in fields(sys.argv[2]):
             print(key, shown(text))

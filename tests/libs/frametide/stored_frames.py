@@ -15,6 +15,13 @@ stored and as mutagen reads it.
                                      length, 1 MiB of UTF-8 (ASCII) text each when inflated
   stored_frames.py make-v24-latin1 FILE
                                      the same with Latin-1 values separated by NUL
+  stored_frames.py make-v24-kept-utf8 FILE
+                                     version 2.4: 15 text frames of UTF-8 that Latin-1 cannot
+                                     hold, compressed with a data length of 4 MiB each (past what
+                                     one frame may inflate), and a COMM and a TSSE compressed
+                                     without a data length
+  stored_frames.py encodings FILE    one line per text frame as mutagen reads it: its ID and its
+                                     encoding
   stored_frames.py make-v24-unsync FILE
                                      version 2.4: a title of 1.5 MB with frame unsynchronisation
                                      (past what one frame may decode to), a plain artist
@@ -123,6 +130,21 @@ def make_v24_texts(path: str, latin1: bool) -> None:
     open(path, "wb").write(tag(4, frames) + AUDIO)
 
 
+def make_v24_kept_utf8(path: str) -> None:
+    frames = b""
+    for i, fid in enumerate(TEXT_IDS):
+        frames += packed24(fid, b"\x03" + ("\u0416\u0438\u0437\u043d\u044c %02d " % i).encode() * (4 * MIB // 14))
+    frames += packed24("COMM", "\x03eng\x00\u20ac".encode(), indicator=False)
+    frames += packed24("TSSE", b"\x03Plain", indicator=False)
+    open(path, "wb").write(tag(4, frames) + AUDIO)
+
+
+def encodings(path: str) -> None:
+    for f in ID3(path, translate=False).values():
+        if hasattr(f, "encoding"):
+            print(f.FrameID, int(f.encoding))
+
+
 def unsynchronise(b: bytes) -> bytes:
     out = bytearray()
     for i, c in enumerate(b):
@@ -217,7 +239,7 @@ def main() -> int:
     mode, path = sys.argv[1], sys.argv[2]
     {"make-v23": make_v23, "make-v24": make_v24, "make-v24-title": make_v24_title,
      "make-v24-utf8": lambda p: make_v24_texts(p, False), "make-v24-latin1": lambda p: make_v24_texts(p, True),
-     "make-v24-unsync": make_v24_unsync, "growth": growth, "texts": texts, "frames": stored}[mode](path)
+     "make-v24-unsync": make_v24_unsync, "make-v24-kept-utf8": make_v24_kept_utf8, "encodings": encodings, "growth": growth, "texts": texts, "frames": stored}[mode](path)
     return 0
 
 
