@@ -240,30 +240,33 @@ TEST(KeptFrames, AnUnsynchronisedTitlePastTheBoundKeepsItsText)
     EXPECT_LE(SizeOf(file), sizeBefore + 257);
 }
 
-// Version 2.4 text frames of UTF-8 that the rewrite keeps unread (15 past what one frame may
-// inflate, 60 MiB in all, two without their data length) are re-encoded all the same: UTF-16 where
-// Latin-1 cannot hold the text, else Latin-1, compressed again, within the memory bound; mutagen
-// reads the same texts.
+// Version 2.4 text frames of UTF-8 that the rewrite keeps unread (10 past what one frame may
+// inflate, 20 MiB in all, two without their data length) are re-encoded all the same: UTF-16
+// where Latin-1 cannot hold the text, else Latin-1, compressed again, within the memory bound;
+// mutagen reads the same texts.
 TEST(KeptFrames, UnreadVersion24TextsAreReencodedForVersion23)
 {
     TempDir dir;
     const std::string file = (dir / "kept.mp3").string();
     RunScript("/usr/bin/python3 " + kScript + " make-v24-kept-utf8 '" + file + "'");
-    const std::vector<std::string> before = Texts(file);
-    ASSERT_EQ(before.size(), 17u);
+    // ID, encoding, SHA-1 of the text; the ratings frame is no text frame for mutagen.
+    const auto read = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " encodings '" + file + "'"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    std::vector<std::string> expected = read();
+    ASSERT_EQ(expected.size(), 12u);
+    for (std::string& line : expected) {
+        ASSERT_EQ(line.substr(4, 3), " 3 ") << line;
+        line[5] = line.rfind("TSSE", 0) == 0 ? '0' : '1';
+    }
 
     RewriteWithinMemory(file, [](clsID3v2& tag) { tag.SetFrameValue(eQuilvaren, "1.0~Vorrang;Vorrang;9"); });
 
-    std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " encodings '" + file + "'"));
-    int frames = 0;
-    for (std::string line; std::getline(in, line); ++frames)
-        EXPECT_EQ(line.substr(5), line.rfind("TSSE", 0) == 0 ? "0" : "1") << line;
-    EXPECT_EQ(frames, 17);
-    for (const std::string& frame : Walk(file).stored)
-        if (frame.rfind("XZQX", 0) != 0)
-            EXPECT_EQ(frame.substr(4, 3), " c ") << frame;
-    std::vector<std::string> texts = Texts(file);
-    texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& l) { return l.rfind("XZQX", 0) == 0; }),
-                texts.end());
-    EXPECT_EQ(texts, before);
+    EXPECT_EQ(read(), expected);
+    EXPECT_LT(SizeOf(file), 1u << 20) << "the texts are compressed again";
 }

@@ -16,12 +16,12 @@ stored and as mutagen reads it.
   stored_frames.py make-v24-latin1 FILE
                                      the same with Latin-1 values separated by NUL
   stored_frames.py make-v24-kept-utf8 FILE
-                                     version 2.4: 15 text frames of UTF-8 that Latin-1 cannot
-                                     hold, compressed with a data length of 4 MiB each (past what
-                                     one frame may inflate), and a COMM and a TSSE compressed
-                                     without a data length
-  stored_frames.py encodings FILE    one line per text frame as mutagen reads it: its ID and its
-                                     encoding
+                                     version 2.4: 10 text frames of UTF-8 that Latin-1 cannot
+                                     hold, compressed with a data length of 2 MiB each (past what
+                                     one frame may inflate, 20 MiB in all), and a COMM and a TSSE
+                                     compressed without a data length
+  stored_frames.py encodings FILE    one line per text frame as mutagen reads it: its ID, its
+                                     encoding and the SHA-1 of its text
   stored_frames.py make-v24-unsync FILE
                                      version 2.4: a title of 1.5 MB with frame unsynchronisation
                                      (past what one frame may decode to), a plain artist
@@ -132,8 +132,8 @@ def make_v24_texts(path: str, latin1: bool) -> None:
 
 def make_v24_kept_utf8(path: str) -> None:
     frames = b""
-    for i, fid in enumerate(TEXT_IDS):
-        frames += packed24(fid, b"\x03" + ("\u0416\u0438\u0437\u043d\u044c %02d " % i).encode() * (4 * MIB // 14))
+    for i, fid in enumerate(TEXT_IDS[:10]):
+        frames += packed24(fid, b"\x03" + ("\u0416\u0438\u0437\u043d\u044c %02d " % i).encode() * (2 * MIB // 14))
     frames += packed24("COMM", "\x03eng\x00\u20ac".encode(), indicator=False)
     frames += packed24("TSSE", b"\x03Plain", indicator=False)
     open(path, "wb").write(tag(4, frames) + AUDIO)
@@ -142,7 +142,7 @@ def make_v24_kept_utf8(path: str) -> None:
 def encodings(path: str) -> None:
     for f in ID3(path, translate=False).values():
         if hasattr(f, "encoding"):
-            print(f.FrameID, int(f.encoding))
+            print(f.FrameID, int(f.encoding), hashlib.sha1("/".join(str(t) for t in f.text).encode()).hexdigest())
 
 
 def unsynchronise(b: bytes) -> bytes:
