@@ -297,6 +297,8 @@ TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersVa
         {"year_big", "1980", false, {"TYER 0 1980"}, {"TDRC"}, {{"TagJahr", "1980"}}},
         {"tdor", "", false, {"TORY 0 1970"}, {"TDOR"}, {}},
         {"people", "", false, {"IPLS 0 producer:Anna/guitar:B\u00f6b"}, {"TIPL", "TMCL"}, {}},
+        // Read, converted and compressed again.
+        {"people_dli", "", false, {"IPLS 0 producer:Anna/guitar:B\u00f6b"}, {"TIPL", "TMCL"}, {}},
         {"texts", "", false, {"TIT2 0 Gr\u00fc\u00dfe aus K\u00f6ln", "TALB 1 \u041f\u0440\u0438\u0432\u0435\u0442 \u20ac",
                               "TPE1 1 \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d\u044c \u0416\u0438\u0437\u043d"},
          {}, {{"TagTitel", "Gr\u00fc\u00dfe aus K\u00f6ln"}, {"AlbumName", "\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac"}}},

@@ -20,6 +20,8 @@ checked by mutagen, and what mutagen reads of a file.
                 followed by 2 MB of blanks)
       tdor      version 2.4: TDOR "1970" compressed without a data length
       people    version 2.4: TIPL and TMCL compressed without a data length
+      people_dli
+                the same, compressed with their data length
       texts     version 2.4: UTF-8 texts compressed without a data length: a TIT2 that fits
                 Latin-1, a TALB and a COMM that do not, a TPE1 of 2 MB past the bound
       ratings   version 2.4: the ratings frame XZQX (all 9) compressed without a data length
@@ -45,7 +47,7 @@ from mutagen.id3 import ID3
 
 # The frames are laid out as the frame tests' files are.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "libs", "frametide"))
-from stored_frames import AUDIO, frame24, packed23, syncsafe, tag, unsynchronise  # noqa: E402
+from stored_frames import AUDIO, frame24, packed23, packed24, syncsafe, tag, unsynchronise  # noqa: E402
 
 V1 = {
     "title": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
@@ -149,8 +151,9 @@ def make_tdor() -> tuple:
     return tag(4, TITLE + nodli("TDOR", b"\x031970")) + AUDIO, {"TIT2": "Year title"}
 
 
-def make_people() -> tuple:
-    frames = TITLE + nodli("TIPL", b"\x03producer\x00Anna\x00") + nodli("TMCL", b"\x03guitar\x00B\xc3\xb6b")
+def make_people(dli: bool) -> tuple:
+    pack = (lambda fid, data: packed24(fid, data)) if dli else nodli
+    frames = TITLE + pack("TIPL", b"\x03producer\x00Anna\x00") + pack("TMCL", b"\x03guitar\x00B\xc3\xb6b")
     return tag(4, frames) + AUDIO, {"TIT2": "Year title"}
 
 
@@ -212,8 +215,8 @@ def make(kind: str, path: str) -> None:
                       "v1long": make_v1long, "v22": make_v22,
                       "year_nodli": lambda: make_year("nodli"), "year_wrongdli": lambda: make_year("wrongdli"),
                       "year_encrypted": lambda: make_year("encrypted"), "year_big": lambda: make_year("big"),
-                      "tdor": make_tdor, "people": make_people, "texts": make_texts, "ratings": make_ratings,
-                      "nodli_v1": make_nodli_v1}[kind]()
+                      "tdor": make_tdor, "people": lambda: make_people(False), "people_dli": lambda: make_people(True),
+                      "texts": make_texts, "ratings": make_ratings, "nodli_v1": make_nodli_v1}[kind]()
     open(path, "wb").write(data)
     got = dict(fields(path))
     for key, text in expected.items():
