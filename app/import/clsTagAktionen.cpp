@@ -57,12 +57,12 @@ QString Basisname(const QString& pfad)
     return punkt < 0 ? name : name.left(punkt);
 }
 
-// Whether the title's field that a frame is written from holds exactly what the scan stores of
-// the file (read by the scan's own reader): then the user did not give it a value. A value that
-// only begins with it is the user's, even where the file's ID3v1 block holds it cut to its
-// field's width. The title may also be the file's name, which the scan took where the file gave
-// none before an earlier write put that name into the ID3v1 block. The encoded-by text is the
-// program's own, never the user's.
+// Whether the title's field that a frame is written from holds exactly what a scan of the file as
+// it stands stores (read by the scan's own reader): then the user did not give it a value. A
+// value that only begins with it is the user's, even where the file's ID3v1 block holds it cut to
+// its field's width. The title is the file's name where the file gives none; a title typed as
+// the file's name over one the file gives is the user's. The encoded-by text is the program's
+// own, never the user's.
 bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fieldmerge::clsTags_RW& datei,
                 const QString& pfad)
 {
@@ -70,10 +70,9 @@ bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fiel
         return Txt(rs, feld) == QString::fromStdString(wert);
     };
     switch (id) {
-    case frametide::eTitle: {
-        const QString titel = Txt(rs, "TagTitel");
-        return titel == Basisname(pfad) || (!datei.Titel().empty() && gleich("TagTitel", datei.Titel()));
-    }
+    case frametide::eTitle:
+        return datei.TagGefunden() && !datei.Titel().empty() ? gleich("TagTitel", datei.Titel())
+                                                             : Txt(rs, "TagTitel") == Basisname(pfad);
     case frametide::eArtist: return gleich("Interpret", datei.Interpret());
     case frametide::eComposer: return gleich("Komponist", datei.Komponist());
     case frametide::eAlbum: return gleich("AlbumName", datei.Album());
@@ -277,7 +276,8 @@ void clsTagAktionen::AktualisiereZeile(qint64 titelID, const QString& pfad)
 // one, unsynchronised past the bound) is written as a version 2.3 frame that every reader reads.
 // Its field in the row still holds the scan's stand-in (the file's name, the ID3v1 text, nothing),
 // which the next write would put into the frame; so the row takes, for those fields only, what a
-// scan of the written file stores, as a rescan of it would.
+// scan of the written file stores, as a rescan of it would. The ratings are the user's: the
+// scan's answer to taking them from the file is not stored, so a kept ratings frame never sets them.
 void clsTagAktionen::UebernimmLesbare(qint64 titelID, const QString& pfad, const QVector<int>& behalten)
 {
     if (behalten.isEmpty())
@@ -322,13 +322,6 @@ void clsTagAktionen::UebernimmLesbare(qint64 titelID, const QString& pfad, const
         case frametide::eComment: setze("TagKommentar = ?", {jet::Value(tag.Kommentar())}); break;
         case frametide::eGenre:
             setze("GenreID = ?", {jet::Value(static_cast<long long>(dienst.GenreSchluessel(tag.Genre())))});
-            break;
-        case frametide::eQuilvaren:
-            if (tag.ZQTagGefunden())
-                setze("Vorrang = ?, Def2 = ?, Def3 = ?, Def4 = ?, Def5 = ?",
-                      {jet::Value(static_cast<long long>(tag.Vorrang())), jet::Value(static_cast<long long>(tag.Def2())),
-                       jet::Value(static_cast<long long>(tag.Def3())), jet::Value(static_cast<long long>(tag.Def4())),
-                       jet::Value(static_cast<long long>(tag.Def5()))});
             break;
         default: break;
         }

@@ -298,7 +298,8 @@ void clsID3v2::Impl::Write(const std::string& a_sfile, bool a_bIgnoreReadOnly, c
             otherYear = WithoutNuls(frames.Item(year)->Data()) != old;
         }
         for (const V23Frame& f : converted.frames) {
-            if (Find(f.id) != 0 || (otherYear && IsDayOfYear(f.id)))
+            // A frame kept under its version 2.4 ID gives way to ours of its field as well.
+            if (Find(f.id) != 0 || Find(Version23Field(f.id)) != 0 || (otherYear && IsDayOfYear(f.id)))
                 continue;
             auto raw = std::make_shared<clsRaw_Frame>();
             raw->FrameID(f.id);
@@ -333,15 +334,21 @@ void clsID3v2::RemoveTag(const std::string& a_sfile, bool a_bIgnoreReadOnly)
 
 bool clsID3v2::IsFrameUnread(eID3FrameIDs a_eFrameID) const
 {
+    // A frame of the field kept unread under its version 2.4 ID counts where the field has none
+    // of its own.
     const std::string id = LookupFrameID(a_eFrameID);
-    for (const auto& frame : m_impl->frames)
+    bool keptUnread = false;
+    for (const auto& frame : m_impl->frames) {
+        const bool unread = dynamic_cast<const clsTextBearingFrame*>(frame.get()) == nullptr;
         if (frame->FrameID() == id)
-            return dynamic_cast<const clsTextBearingFrame*>(frame.get()) == nullptr;
+            return unread;
+        keptUnread = keptUnread || (unread && Version23Field(frame->FrameID()) == id);
+    }
     if (m_impl->converted)
         for (const V23Frame& f : m_impl->converted->frames)
-            if (f.id == id)
+            if (f.id == id || Version23Field(f.id) == id)
                 return f.unread;
-    return false;
+    return keptUnread;
 }
 
 std::string clsID3v2::GetFrameValue(eID3FrameIDs a_eFrameID) const
@@ -366,6 +373,13 @@ void clsID3v2::SetFrameValue(eID3FrameIDs a_eFrameID, const std::string& a_sData
         for (long i = m_impl->frames.Count(); i >= 1; --i)
             if (IsDayOfYear(m_impl->frames.Item(i)->FrameID()))
                 m_impl->frames.Remove(i);
+    }
+    // A frame of the field kept unread under its version 2.4 ID goes: the new value replaces it.
+    for (long i = m_impl->frames.Count(); i >= 1; --i) {
+        const auto frame = m_impl->frames.Item(i);
+        if (frame->FrameID() != id && Version23Field(frame->FrameID()) == id &&
+            dynamic_cast<clsTextBearingFrame*>(frame.get()) == nullptr)
+            m_impl->frames.Remove(i);
     }
     long position = m_impl->Find(id);
     if (position == 0) {

@@ -45,7 +45,8 @@ bool Inflate(const std::uint8_t* p, std::size_t n, std::uint64_t expected, std::
     return true;
 }
 
-bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size)
+bool InflateInSteps(const std::uint8_t* p, std::size_t n,
+                    const std::function<bool(const std::uint8_t*, std::size_t)>& each)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
@@ -58,13 +59,68 @@ bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size)
         z.next_out = window;
         z.avail_out = sizeof window;
         rc = inflate(&z, Z_NO_FLUSH);
+        const std::size_t got = sizeof window - z.avail_out;
+        if ((rc == Z_OK || rc == Z_STREAM_END) && got > 0 && !each(window, got)) {
+            rc = Z_DATA_ERROR;
+            break;
+        }
         if (rc == Z_BUF_ERROR && z.avail_in == 0)
             break; // the stream ends without its end mark
     }
-    size = z.total_out;
     inflateEnd(&z);
     return rc == Z_STREAM_END;
 }
+
+bool InflatedSize(const std::uint8_t* p, std::size_t n, std::uint64_t& size)
+{
+    size = 0;
+    return InflateInSteps(p, n, [&](const std::uint8_t*, std::size_t got) {
+        size += got;
+        return true;
+    });
+}
+
+struct Deflater::State {
+    z_stream z{};
+    bool ok = false;
+};
+
+Deflater::Deflater(Bytes& out) : state(std::make_unique<State>()), out(out)
+{
+    state->ok = deflateInit(&state->z, Z_DEFAULT_COMPRESSION) == Z_OK;
+}
+
+Deflater::~Deflater()
+{
+    if (state->ok)
+        deflateEnd(&state->z);
+}
+
+bool Deflater::Run(int flush)
+{
+    std::uint8_t window[64 * 1024];
+    int rc = Z_OK;
+    do {
+        state->z.next_out = window;
+        state->z.avail_out = sizeof window;
+        rc = deflate(&state->z, flush);
+        if (rc == Z_STREAM_ERROR)
+            return false;
+        out.insert(out.end(), window, window + (sizeof window - state->z.avail_out));
+    } while (state->z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    return true;
+}
+
+bool Deflater::Add(const std::uint8_t* p, std::size_t n)
+{
+    if (!state->ok)
+        return false;
+    state->z.next_in = const_cast<Bytef*>(p);
+    state->z.avail_in = static_cast<uInt>(n);
+    return Run(Z_NO_FLUSH);
+}
+
+bool Deflater::Finish() { return state->ok && Run(Z_FINISH); }
 
 Bytes Deflate(const Bytes& in)
 {

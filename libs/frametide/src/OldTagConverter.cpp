@@ -7,6 +7,7 @@
 #include "ErrConsts.h"
 #include "ID3v2Enums.h"
 #include "Inflate.h"
+#include "KeptText.h"
 #include "TextCodec.h"
 #include "frametide/Error.h"
 
@@ -196,6 +197,16 @@ private:
                 if (!InflatedSize(f.data.data(), f.data.size(), n) || n == 0 || n > 0xFFFFFFFFu)
                     Damaged(file, source, "the compressed frame " + id + " does not inflate");
                 f.dataLength = static_cast<std::uint32_t>(n);
+                // A frame that version 2.3 holds under another ID is read, where it stays within
+                // the bounds, to be converted: else the program would write its field beside it.
+                Bytes plain;
+                if (Version23Field(id) != id && std::int64_t(n) <= framebounds::kMaxDecodedFrame &&
+                    std::int64_t(n) <= tagBudget && Inflate(f.data.data(), f.data.size(), n, n, plain)) {
+                    tagBudget -= std::int64_t(n);
+                    f.packed.swap(f.data);
+                    f.data.swap(plain);
+                    f.compressed = false;
+                }
             }
         } else if (unsync && !f.encrypted && static_cast<std::int64_t>(f.data.size()) > framebounds::kMaxDecodedFrame) {
             // Past what the scan decodes of one frame: it has no value there. Version 2.3 holds
@@ -390,6 +401,11 @@ public:
         if (old.unread && !old.compressed)
             for (std::size_t i = before; i < result.frames.size(); ++i)
                 result.frames[i].unread = true;
+        // The people's list is filled in at the end, and compressed there.
+        if (!old.packed.empty() && Version23Field(old.id) == "IPLS") {
+            peoplePacked = true;
+            return;
+        }
         // A frame that was inflated stays compressed: as stored where it comes out as it was,
         // else its version 2.3 form compressed anew.
         if (!old.packed.empty() && result.frames.size() == before + 1) {
@@ -417,15 +433,20 @@ private:
             f.unread = true;
             f.flags[0] = status;
             f.flags[1] = old.encrypted ? 0x40 : 0;
+            // Texts version 2.3 cannot hold are re-encoded, unless encrypted.
+            Bytes again;
+            std::uint32_t length = old.dataLength;
+            const bool reencoded = old.compressed && !old.encrypted &&
+                                   ReencodeDeflatedText(old.id, old.data.data(), old.data.size(), again, length);
             if (old.compressed) {
                 f.flags[1] |= 0x80;
                 std::uint8_t size[4];
-                ToBigEndian32(old.dataLength, size);
+                ToBigEndian32(length, size);
                 f.body.assign(size, size + 4);
             }
             if (old.encrypted)
                 f.body.push_back(old.encryptionMethod);
-            Append(f.body, old.data);
+            Append(f.body, reencoded ? again : old.data);
             result.frames.push_back(std::move(f));
             return;
         }
@@ -483,7 +504,16 @@ public:
             const std::uint8_t enc = FitsLatin1(joined) ? kLatin1 : kUtf16Bom;
             Bytes body{enc};
             Append(body, EncodeText(joined, enc));
-            result.frames[static_cast<std::size_t>(people)].body = body;
+            V23Frame& ipls = result.frames[static_cast<std::size_t>(people)];
+            const Bytes packed = peoplePacked ? Deflate(body) : Bytes();
+            if (!packed.empty()) {
+                std::uint8_t size[4];
+                ToBigEndian32(static_cast<std::uint32_t>(body.size()), size);
+                ipls.flags[1] = 0x80;
+                body.assign(size, size + 4);
+                Append(body, packed);
+            }
+            ipls.body = body;
         }
         return std::move(result);
     }
@@ -491,10 +521,22 @@ public:
 private:
     ConvertedTag result;
     long people = -1; // index of the IPLS frame
+    bool peoplePacked = false; // one of the lists was stored compressed
     std::vector<std::string> peopleTexts;
 };
 
 } // namespace
+
+std::string Version23Field(const std::string& id)
+{
+    if (id == "TDRC")
+        return "TYER";
+    if (id == "TDOR")
+        return "TORY";
+    if (id == "TIPL" || id == "TMCL")
+        return "IPLS";
+    return id;
+}
 
 ConvertedTag ConvertOldTag(std::uint8_t majorVersion, std::uint8_t tagFlags, const Bytes& data,
                            const std::string& file, const std::string& source)

@@ -14,7 +14,9 @@
 // the tag; where its version 2.3 form is its data as it was, it keeps its data as stored with its
 // data length as the version 2.3 decompressed size, else its version 2.3 form is compressed anew.
 // Past the bounds, without a data length indicator or with one that is not what it inflates to,
-// it is left unread and kept as stored, its size counted. A frame whose unsynchronisation undone
+// it is left unread and kept as stored, its size counted, its texts in UTF-8 or UTF-16BE
+// re-encoded and compressed again; one of TDRC, TDOR, TIPL and TMCL without a data length, or
+// with a wrong one, is read all the same within the bounds and converted, still marked unread. A frame whose unsynchronisation undone
 // is past the bound of one frame is converted, and marked unread like those (the scan leaves it
 // out).
 #include <cstdint>
@@ -37,6 +39,10 @@ struct ConvertedTag {
     std::vector<V23Frame> frames;
     int dropped = 0; // version 2.2 frames without a version 2.3 form
 };
+
+// The version 2.3 ID of the field a version 2.4 frame holds: TYER for TDRC, TORY for TDOR, IPLS
+// for TIPL and TMCL; else the frame's own ID.
+std::string Version23Field(const std::string& id);
 
 // data: the tag's bytes after its 10-byte header, as many as the header declares. A tag that
 // cannot be read raises error 116 for file with source.
