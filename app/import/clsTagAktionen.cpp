@@ -70,9 +70,18 @@ bool WieGelesen(frametide::eID3FrameIDs id, const jet::Recordset& rs, const fiel
         return Txt(rs, feld) == QString::fromStdString(wert);
     };
     switch (id) {
-    case frametide::eTitle:
-        return datei.TagGefunden() && !datei.Titel().empty() ? gleich("TagTitel", datei.Titel())
-                                                             : Txt(rs, "TagTitel") == Basisname(pfad);
+    case frametide::eTitle: {
+        const QString titel = Txt(rs, "TagTitel");
+        if (!datei.TagGefunden() || datei.Titel().empty())
+            return titel == Basisname(pfad);
+        if (gleich("TagTitel", datei.Titel()))
+            return true;
+        // The file's name the scan took, which an earlier write put into the ID3v1 block cut to
+        // its 30 bytes: still the program's stand-in, not the user's.
+        const QByteArray name = clsTagV1::Windows1252(Basisname(pfad));
+        return titel == Basisname(pfad) && name.size() > 30 &&
+               clsTagV1::Windows1252(QString::fromStdString(datei.Titel())) == name.left(30).trimmed();
+    }
     case frametide::eArtist: return gleich("Interpret", datei.Interpret());
     case frametide::eComposer: return gleich("Komponist", datei.Komponist());
     case frametide::eAlbum: return gleich("AlbumName", datei.Album());

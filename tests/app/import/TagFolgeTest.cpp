@@ -279,6 +279,7 @@ TEST_F(TagFolge, AnEditThatBeginsWithTheId3v1TextReachesTheFile)
 // only where the user left the field as the scan stored it, and never the kept ratings.
 TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersValue)
 {
+    const char* const kLangerName = "a title that cannot be read under a long name";
     struct Fall {
         const char* art;
         std::string jahr;                      // the user's year, or none
@@ -286,6 +287,7 @@ TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersVa
         std::vector<std::string> zeilen;       // mutagen's frame lines that must be there
         std::vector<std::string> verboten;     // IDs no frame may have (an unreadable one: "? - ID")
         Felder zeile;                          // the row after each write
+        const char* dateiname = nullptr;       // the file's base name, where it matters
     };
     const std::vector<Fall> faelle = {
         {"year_nodli", "", false, {"TYER 0 1977"}, {"TDRC"}, {{"TagJahr", "1977"}}},
@@ -304,10 +306,14 @@ TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersVa
          {}, {{"TagTitel", "Gr\u00fc\u00dfe aus K\u00f6ln"}, {"AlbumName", "\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac"}}},
         {"ratings", "", false, {}, {}, {}},
         {"nodli_v1", "", true, {"TIT2 0 x_nodli_v1"}, {}, {{"TagTitel", "x_nodli_v1"}}},
+        // The scan's stand-in, the file's name, goes into the ID3v1 block cut to 30 bytes.
+        {"title_encrypted", "", false, {"? - TIT2"}, {"TIT2"}, {{"TagTitel", kLangerName}}, kLangerName},
     };
     int n = 0;
     for (const Fall& fall : faelle) {
-        const std::string name = fall.titelAlsDateiname ? std::string("x_") + fall.art : fall.art + std::to_string(++n);
+        const std::string name = fall.titelAlsDateiname ? std::string("x_") + fall.art
+                                 : fall.dateiname       ? std::string(fall.dateiname)
+                                                        : fall.art + std::to_string(++n);
         SCOPED_TRACE(name + (fall.jahr.empty() ? "" : ", the user's year " + fall.jahr));
         const std::string pfad = Datei(fall.art, name + ".mp3");
         // The scan as the user's "Nein, Standardwerte" leaves it: the default ratings.
@@ -346,8 +352,9 @@ TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersVa
                 const std::string kennung = z.rfind("? - ", 0) == 0 ? z : z.substr(0, 4);
                 for (const std::string& v : fall.verboten)
                     EXPECT_NE(kennung, v) << alle;
-                // One frame for each field: the date is TYER, or a TDRC kept unread.
-                ++felder[kennung == "TDRC" || kennung == "? - TDRC" ? std::string("TYER") : kennung];
+                // One frame for each field, read or not: the date is TYER, or a TDRC kept unread.
+                const std::string id = z.substr(z.rfind("? - ", 0) == 0 ? 4 : 0, 4);
+                ++felder[id == "TDRC" ? std::string("TYER") : id];
                 if (z[4] == ' ' && z[5] != '-') {
                     EXPECT_TRUE(z[5] == '0' || z[5] == '1') << "a text frame of encoding " << z[5] << "\n" << alle;
                 }
@@ -358,10 +365,12 @@ TEST_F(TagFolge, KeptVersion24FramesBecomeVersion23FramesWithoutHidingTheUsersVa
             for (const auto& [feld, wert] : fall.zeile)
                 EXPECT_EQ(zeile.at(feld), wert) << feld;
             EXPECT_EQ(bewertungen(), bewertet) << "the row's ratings";
-            // The program's reader stores what the row holds.
+            // The program's reader stores what the row holds (a new scan of the long name's file
+            // takes the ID3v1 block's 30 bytes of it).
             const Felder scan = FrischerScan(pfad);
             for (const auto& [feld, wert] : fall.zeile)
-                EXPECT_EQ(scan.at(feld), wert) << "a scan of the file stores another " << feld;
+                EXPECT_EQ(scan.at(feld), fall.dateiname ? wert.substr(0, 30) : wert)
+                    << "a scan of the file stores another " << feld;
             clsScannen neu(DB().TitelDB);
             neu.SongsInDatenbankEintragen({QString::fromStdString(pfad)}, false);
         }

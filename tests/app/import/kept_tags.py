@@ -25,6 +25,8 @@ checked by mutagen, and what mutagen reads of a file.
       texts     version 2.4: UTF-8 texts compressed without a data length: a TIT2 that fits
                 Latin-1, a TALB and a COMM that do not, a TPE1 of 2 MB past the bound
       ratings   version 2.4: the ratings frame XZQX (all 9) compressed without a data length
+      title_encrypted
+                version 2.4: an encrypted TIT2, a plain TPE1
       nodli_v1  version 2.4: TIT2 "Real v2 title" compressed without a data length; an ID3v1
                 block titled "Old v1 title"
   kept_tags.py frames FILE      one line per frame as mutagen reads it (ID3(path, translate=False)):
@@ -174,6 +176,11 @@ def make_ratings() -> tuple:
     return tag(4, TITLE + nodli("XZQX", b"\x00" + RATINGS.encode())) + AUDIO, {"TIT2": "Year title"}
 
 
+def make_title_encrypted() -> tuple:
+    frames = frame24("TIT2", b"\x80" + bytes(range(16)), 0x04) + frame24("TPE1", b"\x03Band")
+    return tag(4, frames) + AUDIO, {"TPE1": "Band"}
+
+
 def make_nodli_v1() -> tuple:
     frames = nodli("TIT2", b"\x03Real v2 title") + frame24("TPE1", b"\x03Band")
     return tag(4, frames) + AUDIO + v1_titled("Old v1 title"), {"TIT2": "Real v2 title"}
@@ -216,7 +223,8 @@ def make(kind: str, path: str) -> None:
                       "year_nodli": lambda: make_year("nodli"), "year_wrongdli": lambda: make_year("wrongdli"),
                       "year_encrypted": lambda: make_year("encrypted"), "year_big": lambda: make_year("big"),
                       "tdor": make_tdor, "people": lambda: make_people(False), "people_dli": lambda: make_people(True),
-                      "texts": make_texts, "ratings": make_ratings, "nodli_v1": make_nodli_v1}[kind]()
+                      "texts": make_texts, "ratings": make_ratings, "nodli_v1": make_nodli_v1,
+                      "title_encrypted": make_title_encrypted}[kind]()
     open(path, "wb").write(data)
     got = dict(fields(path))
     for key, text in expected.items():
