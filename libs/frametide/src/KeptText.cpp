@@ -71,20 +71,13 @@ public:
 
     void Put(char32_t cp)
     {
-        if (encoding == kLatin1) {
-            Byte(cp <= 0xFF ? static_cast<std::uint8_t>(cp) : '?');
-        } else {
-            if (atStringStart && (cp != 0 || first))
-                Unit(0xFEFF);
-            atStringStart = cp == 0;
-            if (cp >= 0x10000) {
-                Unit(0xD800 + ((cp - 0x10000) >> 10));
-                Unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            } else {
-                Unit(cp);
-            }
-        }
+        if (encoding == kLatin1)
+            buffer.push_back(cp <= 0xFF ? static_cast<std::uint8_t>(cp) : '?');
+        else
+            AppendUtf16Bom(buffer, cp, atStringStart, first);
         first = false;
+        if (buffer.size() >= 64 * 1024)
+            Flush();
     }
 
     void Byte(std::uint8_t b)
@@ -97,7 +90,7 @@ public:
     bool Finish()
     {
         if (encoding != kLatin1 && first)
-            Unit(0xFEFF); // an empty text still reads as UTF-16
+            buffer.insert(buffer.end(), {0xFF, 0xFE}); // an empty text still reads as UTF-16
         Flush();
         return ok && out.Finish();
     }
@@ -105,11 +98,6 @@ public:
     std::uint64_t size = 0;
 
 private:
-    void Unit(char32_t u)
-    {
-        Byte(static_cast<std::uint8_t>(u & 0xFF));
-        Byte(static_cast<std::uint8_t>(u >> 8));
-    }
     void Flush()
     {
         size += buffer.size();

@@ -66,28 +66,29 @@ std::vector<std::uint8_t> EncodeText(const std::string& utf8, std::uint8_t encod
         return out;
     }
     out.reserve(2 + cps.size() * 2);
+    bool atStringStart = true;
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        AppendUtf16Bom(out, cps[i], atStringStart, i == 0);
+    if (cps.empty())
+        out.insert(out.end(), {0xFF, 0xFE});
+    return out;
+}
+
+void AppendUtf16Bom(std::vector<std::uint8_t>& out, char32_t cp, bool& atStringStart, bool first)
+{
     auto unit = [&](char32_t u) {
         out.push_back(static_cast<std::uint8_t>(u & 0xFF));
         out.push_back(static_cast<std::uint8_t>(u >> 8));
     };
-    bool atStringStart = true;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        char32_t cp = cps[i];
-        // Every string starts with its own byte-order mark; the first one always gets it, so
-        // an empty description still reads as UTF-16.
-        if (atStringStart && (cp != 0 || i == 0))
-            unit(0xFEFF);
-        atStringStart = cp == 0;
-        if (cp >= 0x10000) {
-            unit(0xD800 + ((cp - 0x10000) >> 10));
-            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            unit(cp);
-        }
-    }
-    if (cps.empty())
+    if (atStringStart && (cp != 0 || first))
         unit(0xFEFF);
-    return out;
+    atStringStart = cp == 0;
+    if (cp >= 0x10000) {
+        unit(0xD800 + ((cp - 0x10000) >> 10));
+        unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+        unit(cp);
+    }
 }
 
 bool FitsLatin1(const std::string& utf8)

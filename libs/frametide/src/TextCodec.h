@@ -20,6 +20,11 @@ std::string DecodeText(const std::uint8_t* p, std::size_t n, std::uint8_t encodi
 // anything else as UTF-16 little-endian with a byte-order mark at the start of each string.
 std::vector<std::uint8_t> EncodeText(const std::string& utf8, std::uint8_t encoding);
 
+// One character as UTF-16 little-endian, as EncodeText writes it: a byte-order mark before each
+// string, and always before the first character (`first`), so an empty string still reads as
+// UTF-16. `atStringStart` carries whether the last character was a terminator; true at the start.
+void AppendUtf16Bom(std::vector<std::uint8_t>& out, char32_t cp, bool& atStringStart, bool first);
+
 // Whether the text can be written as ISO-8859-1 and read back unchanged as Windows-1252.
 bool FitsLatin1(const std::string& utf8);
 

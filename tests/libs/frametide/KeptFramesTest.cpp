@@ -240,10 +240,10 @@ TEST(KeptFrames, AnUnsynchronisedTitlePastTheBoundKeepsItsText)
     EXPECT_LE(SizeOf(file), sizeBefore + 257);
 }
 
-// Version 2.4 text frames of UTF-8 that the rewrite keeps unread (10 past what one frame may
-// inflate, 20 MiB in all, two without their data length) are re-encoded all the same: UTF-16
-// where Latin-1 cannot hold the text, else Latin-1, compressed again, within the memory bound;
-// mutagen reads the same texts.
+// Version 2.4 text frames of UTF-8 and UTF-16BE that the rewrite keeps unread (11 past what one
+// frame may inflate, 22 MiB in all, three without their data length) are re-encoded all the same:
+// UTF-16 where Latin-1 cannot hold the text, else Latin-1, several values joined by "/",
+// compressed again, within the memory bound; mutagen reads the same texts.
 TEST(KeptFrames, UnreadVersion24TextsAreReencodedForVersion23)
 {
     TempDir dir;
@@ -259,10 +259,10 @@ TEST(KeptFrames, UnreadVersion24TextsAreReencodedForVersion23)
         return lines;
     };
     std::vector<std::string> expected = read();
-    ASSERT_EQ(expected.size(), 12u);
+    ASSERT_EQ(expected.size(), 14u);
     for (std::string& line : expected) {
-        ASSERT_EQ(line.substr(4, 3), " 3 ") << line;
-        line[5] = line.rfind("TSSE", 0) == 0 ? '0' : '1';
+        ASSERT_TRUE(line.substr(4, 3) == " 3 " || line.rfind("TOPE 2 ", 0) == 0) << line;
+        line[5] = line.rfind("TSSE", 0) == 0 || line.rfind("TOLY", 0) == 0 ? '0' : '1';
     }
 
     RewriteWithinMemory(file, [](clsID3v2& tag) { tag.SetFrameValue(eQuilvaren, "1.0~Vorrang;Vorrang;9"); });

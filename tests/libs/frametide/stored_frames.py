@@ -18,8 +18,9 @@ stored and as mutagen reads it.
   stored_frames.py make-v24-kept-utf8 FILE
                                      version 2.4: 10 text frames of UTF-8 that Latin-1 cannot
                                      hold, compressed with a data length of 2 MiB each (past what
-                                     one frame may inflate, 20 MiB in all), and a COMM and a TSSE
-                                     compressed without a data length
+                                     one frame may inflate, 20 MiB in all), a COMM, a TSSE and
+                                     a TOLY of two values compressed without a data length, and a
+                                     TOPE of 2 MiB in UTF-16BE with characters past U+FFFF
   stored_frames.py encodings FILE    one line per text frame as mutagen reads it: its ID, its
                                      encoding and the SHA-1 of its text
   stored_frames.py make-v24-unsync FILE
@@ -136,6 +137,8 @@ def make_v24_kept_utf8(path: str) -> None:
         frames += packed24(fid, b"\x03" + ("\u0416\u0438\u0437\u043d\u044c %02d " % i).encode() * (2 * MIB // 14))
     frames += packed24("COMM", "\x03eng\x00\u20ac".encode(), indicator=False)
     frames += packed24("TSSE", b"\x03Plain", indicator=False)
+    frames += packed24("TOLY", "\x03Anna\x00B\u00f6b\x00".encode(), indicator=False)
+    frames += packed24("TOPE", b"\x02" + "\U0001f3b5 Lied ".encode("utf-16-be") * (2 * MIB // 16))
     open(path, "wb").write(tag(4, frames) + AUDIO)
 
 
