@@ -180,16 +180,19 @@ TEST(KeptFrames, AnUnreadFrameKeepsItsBytes)
     EXPECT_LT(SizeOf(file), 64u << 10);
 }
 
-// The mutagen texts of each frame (their SHA-1).
-std::vector<std::string> Texts(const std::string& file)
+// The lines the script prints in that mode for the file, sorted.
+std::vector<std::string> SortedLines(const std::string& mode, const std::string& file)
 {
     std::vector<std::string> lines;
-    std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " texts '" + file + "'"));
+    std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " " + mode + " '" + file + "'"));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
 }
+
+// The mutagen texts of each frame (their SHA-1).
+std::vector<std::string> Texts(const std::string& file) { return SortedLines("texts", file); }
 
 // Version 2.4 text frames that version 2.3 cannot hold as stored (UTF-8, several values) are
 // re-encoded and, when they were stored compressed, written compressed: 15 frames of 1 MiB each
@@ -250,15 +253,7 @@ TEST(KeptFrames, UnreadVersion24TextsAreReencodedForVersion23)
     const std::string file = (dir / "kept.mp3").string();
     RunScript("/usr/bin/python3 " + kScript + " make-v24-kept-utf8 '" + file + "'");
     // ID, encoding, SHA-1 of the text; the ratings frame is no text frame for mutagen.
-    const auto read = [&] {
-        std::vector<std::string> lines;
-        std::istringstream in(RunScript("/usr/bin/python3 " + kScript + " encodings '" + file + "'"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        std::sort(lines.begin(), lines.end());
-        return lines;
-    };
-    std::vector<std::string> expected = read();
+    std::vector<std::string> expected = SortedLines("encodings", file);
     ASSERT_EQ(expected.size(), 14u);
     for (std::string& line : expected) {
         ASSERT_TRUE(line.substr(4, 3) == " 3 " || line.rfind("TOPE 2 ", 0) == 0) << line;
@@ -267,6 +262,6 @@ TEST(KeptFrames, UnreadVersion24TextsAreReencodedForVersion23)
 
     RewriteWithinMemory(file, [](clsID3v2& tag) { tag.SetFrameValue(eQuilvaren, "1.0~Vorrang;Vorrang;9"); });
 
-    EXPECT_EQ(read(), expected);
+    EXPECT_EQ(SortedLines("encodings", file), expected);
     EXPECT_LT(SizeOf(file), 1u << 20) << "the texts are compressed again";
 }
