@@ -117,10 +117,12 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
     } catch (...) {
         sqlite3_mutex_leave(mutex);
         s.deleted.resize(s.store.Rows(), 0);
+        s.readRows = s.store.Rows();
         throw;
     }
     sqlite3_mutex_leave(mutex);
     s.deleted.resize(s.store.Rows(), 0);
+    s.readRows = s.store.Rows();
     return done;
 }
 
@@ -225,6 +227,7 @@ std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
     s->maxRecords = like.maxRecords;
     s->wantedTable = like.wantedTable;
     s->guarded = like.guarded;
+    s->firstRows = like.firstRows;
     return s;
 }
 
@@ -365,9 +368,21 @@ void RecordsetImpl::Sync()
         newPos = pos;   // only rows added: the cursor stays where it is
     }
     // Rows added through another cursor show at the end, as far as this cursor's filter lets them.
+    // Rows that came in steps after a sort join its order once the last of them is read.
+    const bool sortRead = !sortKeys.empty() && seenRows < snap->readRows && !snap->reading;
     for (std::size_t r = seenRows; r < snap->store.Rows(); ++r)
         if (!snap->deleted[r] && !filter.byBookmarks && (!criterion || criterion->Matches(snap->store, r)))
             order.push_back(static_cast<std::uint32_t>(r));
+    if (sortRead) {
+        const bool atRow = !atEof && newPos >= 0 && newPos < static_cast<std::int64_t>(order.size());
+        const std::uint32_t current = atRow ? order[static_cast<std::size_t>(newPos)] : 0;
+        // In the rows' own order first, so that equal keys stand as after a sort of every row.
+        if (!filter.byBookmarks)
+            std::sort(order.begin(), order.end());
+        SortRows(order, snap->store, sortKeys);
+        if (atRow)
+            newPos = std::find(order.begin(), order.end(), current) - order.begin();
+    }
     if (atEof)
         newPos = static_cast<std::int64_t>(order.size());
     pos = newPos;
@@ -426,6 +441,7 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->maxRecords = maxRecords;
     s->wantedTable = std::string(updatableTable);
     s->guarded = guarded;
+    s->firstRows = firstRows;
     Load(*s, firstRows);
 
     RecordsetImpl fresh;
@@ -758,13 +774,17 @@ Recordset Recordset::Clone() const
     return Recordset(c);
 }
 
-void Recordset::Requery()
+void Recordset::Requery() { Requery(false); }
+
+void Recordset::RequeryInSteps() { Requery(true); }
+
+void Recordset::Requery(bool inSteps)
 {
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
     auto s = NewSnapshot(*r.snap);
-    Load(*s);
+    Load(*s, inSteps ? s->firstRows : 0);
     r.snap = std::move(s);
     // The same query gives the same columns: filter and sort stay. Should the table have lost a
     // field they name, they go, and the cursor stays usable over the new rows.

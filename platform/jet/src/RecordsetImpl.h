@@ -50,6 +50,7 @@ struct Snapshot {
     std::int64_t maxRecords = 0;
     std::string wantedTable;          // the table a query over several tables writes; empty: none
     bool guarded = false;             // a user's condition: read under the condition guard
+    std::size_t firstRows = 0;        // rows read at the opening before the rest came in steps; 0: all at once
 
     bool updatable = false;
     std::string table;
@@ -60,6 +61,7 @@ struct Snapshot {
     std::uint64_t deletions = 0;      // raised when rows are deleted
 
     std::unique_ptr<PendingRead> reading;   // rows still to come
+    std::size_t readRows = 0;         // rows that came from the statement (later ones were added)
 
     std::unordered_map<std::int64_t, std::uint32_t> rowidIndex;
     std::size_t indexedRows = 0;
