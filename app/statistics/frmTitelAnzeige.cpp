@@ -590,8 +590,15 @@ void frmTitelAnzeige::Zoom(int knopf)
 
 void frmTitelAnzeige::ScrollGeaendert(int wert)
 {
-    if (beimAktualisieren_ || !geoeffnet_)
+    if (!geoeffnet_)
         return;
+    if (beimAktualisieren_) {
+        // A step of the bar's own repeat while hours are read (the event loop runs between the
+        // reading's steps): the step is dropped, and the bar goes back to the hours the boxes and
+        // the chart show.
+        SetzeScrolls();
+        return;
+    }
     Beschaeftigt b(beimAktualisieren_);
     SetzeZeiten(wert, wert + VScroll1_->pageStep());
     NachBereichsAenderung();
