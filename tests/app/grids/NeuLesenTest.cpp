@@ -94,21 +94,22 @@ protected:
         ASSERT_TRUE(Modell()->LiesAlles()) << Modell()->AbbruchDesLesens().toStdString();
     }
     grids::RecordsetModell* Modell() const { return wirt->gitter->Modell(); }
-    // The keys the grid shows, ascending.
-    QList<qint64> Liste() const
+    // The keys the grid shows, ascending, or in the grid's order.
+    QList<qint64> Liste(bool inFolge = false) const
     {
         QList<qint64> k;
         for (int z = 0; z < Modell()->rowCount(); ++z)
             k << Modell()->Schluessel(z);
-        std::sort(k.begin(), k.end());
+        if (!inFolge)
+            std::sort(k.begin(), k.end());
         return k;
     }
     // The condition's keys by a bare run of its statement on the engine, ascending.
-    QList<qint64> Bedingung()
+    QList<qint64> Bedingung(const char* folge = nullptr)
     {
         const bool war = langsam;
         langsam = false;
-        const std::string sql = "SELECT TitelID FROM (" + Abfrage() + ")";
+        const std::string sql = "SELECT TitelID FROM (" + Abfrage() + ")" + (folge ? folge : "");
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(TitelDB().Handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(TitelDB().Handle());
         QList<qint64> k;
@@ -116,7 +117,8 @@ protected:
             k << sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         langsam = war;
-        std::sort(k.begin(), k.end());
+        if (!folge)
+            std::sort(k.begin(), k.end());
         return k;
     }
     qint64 Zahl(const std::string& sql)
@@ -132,6 +134,20 @@ protected:
         wirt->gitter->Auswahl().Clear();
         for (qint64 t : titel)
             wirt->gitter->Auswahl().Add(t);
+    }
+    // Opens a window on the host's titles, as the host's command would, lets `tu` act in it and
+    // takes it away again, however it ended.
+    template <typename Fenster>
+    void InFenster(const std::function<void(Fenster*)>& tu, bool zeigen = true)
+    {
+        const QPointer<Fenster> f(new Fenster);
+        f->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
+        if (zeigen) {
+            f->show();
+            QApplication::processEvents();
+        }
+        tu(f.data());
+        delete f.data();
     }
     // What the first reading of the condition says when a step goes over the bound.
     QString ErsteLesungAbgebrochen()
@@ -152,6 +168,7 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
         const char* name;
         std::function<void()> tu;
         const char* aenderung;   // counts 1 or more once the change is in the database
+        const char* folge = nullptr;   // the grid's order, where a sort holds: by the bare statement
     };
     const Weg wege[] = {
         {"Aktualisieren",
@@ -160,6 +177,14 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
              wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
          },
          "SELECT count(*) FROM tblTitel WHERE TitelID = 20 AND TagTitel = 'weg 20'"},
+        {"Aktualisieren, absteigend sortiert",
+         [this] {
+             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+             Sql("UPDATE tblTitel SET TagTitel = 'weg 30' WHERE TitelID = 30");
+             wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
+         },
+         "SELECT count(*) FROM tblTitel WHERE TitelID = 30 AND TagTitel = 'weg 30'", " ORDER BY TitelID DESC"},
         {"KeineSortierung",
          [this] {
              wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
@@ -169,55 +194,45 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
          "SELECT count(*) FROM tblTitel WHERE TitelID = 21 AND TagTitel = 'weg 21'"},
         {"Alle Ersetzen",
          [this] {
-             auto* f = new frmSuchenErsetzen;
-             const QPointer<frmSuchenErsetzen> fenster(f);
-             f->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
-             f->setProperty("Ersetzen", true);
-             f->setProperty("Suchtext", QStringLiteral("Lied 19"));
-             f->setProperty("Spalte", QStringLiteral("TagTitel"));
-             f->Ersatzfeld()->setText(QStringLiteral("weg 19"));
-             f->ErsetzeAlle();
-             delete fenster.data();
+             InFenster<frmSuchenErsetzen>(
+                 [](frmSuchenErsetzen* f) {
+                     f->setProperty("Ersetzen", true);
+                     f->setProperty("Suchtext", QStringLiteral("Lied 19"));
+                     f->setProperty("Spalte", QStringLiteral("TagTitel"));
+                     f->Ersatzfeld()->setText(QStringLiteral("weg 19"));
+                     f->ErsetzeAlle();
+                 },
+                 false);
          },
          "SELECT count(*) FROM tblTitel WHERE TagTitel = 'weg 191'"},
         {"DatenÄndern",
          [this] {
              Waehle({22, 23});
-             auto* f = new frmSongDatenAendern;
-             const QPointer<frmSongDatenAendern> fenster(f);
-             f->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
-             f->show();
-             f->Feldwahl()->setCurrentIndex(f->Feldwahl()->findData(QStringLiteral("Interpret")));
-             f->Wert()->setText(QStringLiteral("Beatles"));
-             EXPECT_TRUE(f->Ok());
-             delete fenster.data();
+             InFenster<frmSongDatenAendern>([](frmSongDatenAendern* f) {
+                 f->Feldwahl()->setCurrentIndex(f->Feldwahl()->findData(QStringLiteral("Interpret")));
+                 f->Wert()->setText(QStringLiteral("Beatles"));
+                 EXPECT_TRUE(f->Ok());
+             });
          },
          "SELECT count(*) FROM tblTitel WHERE TitelID IN (22, 23) AND InterpretID = 4 AND GeändertVon = 'Anna'"},
         {"BewertungÄndern",
          [this] {
              Waehle({24, 25});
-             auto* f = new frmBewertungenAendern;
-             const QPointer<frmBewertungenAendern> fenster(f);
-             f->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
-             f->show();
-             QTest::mouseClick(f->Haken(0), Qt::LeftButton);
-             f->Wert(0)->clear();
-             QTest::keyClicks(f->Wert(0), QStringLiteral("0"));
-             f->Ok();
-             delete fenster.data();
+             InFenster<frmBewertungenAendern>([](frmBewertungenAendern* f) {
+                 QTest::mouseClick(f->Haken(0), Qt::LeftButton);
+                 f->Wert(0)->clear();
+                 QTest::keyClicks(f->Wert(0), QStringLiteral("0"));
+                 f->Ok();
+             });
          },
          "SELECT count(*) FROM tblTitel WHERE TitelID IN (24, 25) AND Vorrang = 0"},
         {"TitelBearbeiten",
          [this] {
              Waehle({26});
-             auto* f = new frmTitelBearbeiten;
-             const QPointer<frmTitelBearbeiten> fenster(f);
-             f->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
-             f->show();
-             QApplication::processEvents();
-             f->Feld(frmTitelBearbeiten::TagTitel)->setText(QStringLiteral("weg 26"));
-             f->Ok();
-             delete fenster.data();
+             InFenster<frmTitelBearbeiten>([](frmTitelBearbeiten* f) {
+                 f->Feld(frmTitelBearbeiten::TagTitel)->setText(QStringLiteral("weg 26"));
+                 f->Ok();
+             });
          },
          "SELECT count(*) FROM tblTitel WHERE TitelID = 26 AND TagTitel = 'weg 26'"},
         {"SongsLöschen",
@@ -260,6 +275,8 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
             if (!schrittZuLang) {
                 EXPECT_TRUE(ganz) << Modell()->AbbruchDesLesens().toStdString();
                 EXPECT_EQ(Liste(), Bedingung());
+                if (w.folge)
+                    EXPECT_EQ(Liste(true), Bedingung(w.folge));
                 EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
             } else {
                 EXPECT_FALSE(ganz) << "the list was not cut short";
