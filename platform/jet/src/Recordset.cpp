@@ -117,12 +117,10 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
     } catch (...) {
         sqlite3_mutex_leave(mutex);
         s.deleted.resize(s.store.Rows(), 0);
-        s.readRows = s.store.Rows();
         throw;
     }
     sqlite3_mutex_leave(mutex);
     s.deleted.resize(s.store.Rows(), 0);
-    s.readRows = s.store.Rows();
     return done;
 }
 
@@ -188,9 +186,10 @@ bool ReadOnSnapshot(Snapshot& s, std::optional<std::chrono::steady_clock::time_p
             guard->Rethrow();
         throw;
     }
+    // The end of the reading is news to a sorted cursor even when it brought no row.
     if (done)
         s.reading.reset();
-    if (s.store.Rows() != before)
+    if (s.store.Rows() != before || done)
         ++s.version;
     return done;
 }
@@ -334,6 +333,7 @@ void RecordsetImpl::Rebuild()
                 order.push_back(static_cast<std::uint32_t>(r));
     }
     SortRows(order, snap->store, sortKeys);
+    sortWaits = !sortKeys.empty() && snap->reading;
     order.shrink_to_fit();
     pos = 0;
     currentDeleted = false;
@@ -369,7 +369,7 @@ void RecordsetImpl::Sync()
     }
     // Rows added through another cursor show at the end, as far as this cursor's filter lets them.
     // Rows that came in steps after a sort join its order once the last of them is read.
-    const bool sortRead = !sortKeys.empty() && seenRows < snap->readRows && !snap->reading;
+    const bool sortRead = sortWaits && !snap->reading;
     for (std::size_t r = seenRows; r < snap->store.Rows(); ++r)
         if (!snap->deleted[r] && !filter.byBookmarks && (!criterion || criterion->Matches(snap->store, r)))
             order.push_back(static_cast<std::uint32_t>(r));
@@ -382,6 +382,7 @@ void RecordsetImpl::Sync()
         SortRows(order, snap->store, sortKeys);
         if (atRow)
             newPos = std::find(order.begin(), order.end(), current) - order.begin();
+        sortWaits = false;
     }
     if (atEof)
         newPos = static_cast<std::int64_t>(order.size());
@@ -784,7 +785,8 @@ void Recordset::Requery(bool inSteps)
     r.CheckOpen();
     r.Flush();
     auto s = NewSnapshot(*r.snap);
-    Load(*s, inSteps ? s->firstRows : 0);
+    // A list of bookmarks names rows that may come later: it takes every row now.
+    Load(*s, inSteps && !r.filter.byBookmarks ? s->firstRows : 0);
     r.snap = std::move(s);
     // The same query gives the same columns: filter and sort stay. Should the table have lost a
     // field they name, they go, and the cursor stays usable over the new rows.

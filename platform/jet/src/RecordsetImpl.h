@@ -61,7 +61,6 @@ struct Snapshot {
     std::uint64_t deletions = 0;      // raised when rows are deleted
 
     std::unique_ptr<PendingRead> reading;   // rows still to come
-    std::size_t readRows = 0;         // rows that came from the statement (later ones were added)
 
     std::unordered_map<std::int64_t, std::uint32_t> rowidIndex;
     std::size_t indexedRows = 0;
@@ -92,6 +91,7 @@ struct RecordsetImpl {
     std::size_t seenRows = 0;
     std::vector<std::int32_t> posOfRow;
     bool posValid = false;
+    bool sortWaits = false;              // sorted while rows were still to come: they join the sort at the end
 
     EditMode edit = EditMode::None;
     std::size_t editRow = 0;
