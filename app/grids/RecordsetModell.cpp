@@ -217,13 +217,14 @@ void RecordsetModell::NeuGelesen(const QString& abbruch)
         s->quit();
     abbruch_ = abbruch;
     abgebrochen_ = !abbruch.isEmpty();
-    Neu();
-    if (abgebrochen_) {
-        EndeDesLesens();
-    } else if (rs_.IsOpen() && rs_.Reading()) {
+    // Reading before the view hears of the new rows: a count shown now would be of a part.
+    if (!abgebrochen_ && rs_.IsOpen() && rs_.Reading()) {
         gezeigt_.start();
         leser_->start();
     }
+    Neu();
+    if (abgebrochen_)
+        EndeDesLesens();
 }
 
 void RecordsetModell::MeldeLesefehler(int nummer, const QString& beschreibung) const
