@@ -169,6 +169,8 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
         std::function<void()> tu;
         const char* aenderung;   // counts 1 or more once the change is in the database
         const char* folge = nullptr;   // the grid's order, where a sort holds: by the bare statement
+        bool ort = false;              // the top row and the current title are found again
+        std::function<void()> vorher = {};   // before the view is placed
     };
     const Weg wege[] = {
         {"Aktualisieren",
@@ -176,15 +178,17 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
              Sql("UPDATE tblTitel SET TagTitel = 'weg 20' WHERE TitelID = 20");
              wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
          },
-         "SELECT count(*) FROM tblTitel WHERE TitelID = 20 AND TagTitel = 'weg 20'"},
+         "SELECT count(*) FROM tblTitel WHERE TitelID = 20 AND TagTitel = 'weg 20'", nullptr, true},
         {"Aktualisieren, absteigend sortiert",
          [this] {
-             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
-             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
              Sql("UPDATE tblTitel SET TagTitel = 'weg 30' WHERE TitelID = 30");
              wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
          },
-         "SELECT count(*) FROM tblTitel WHERE TitelID = 30 AND TagTitel = 'weg 30'", " ORDER BY TitelID DESC"},
+         "SELECT count(*) FROM tblTitel WHERE TitelID = 30 AND TagTitel = 'weg 30'", " ORDER BY TitelID DESC", true,
+         [this] {
+             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+             wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+         }},
         {"KeineSortierung",
          [this] {
              wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
@@ -267,6 +271,14 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
             langsam = false;
             OeffneListe();
             ASSERT_EQ(Liste(), Bedingung());
+            if (w.vorher)
+                w.vorher();
+            // The view stands far down the list, where a re-read's first rows do not reach.
+            const int spalte = Spalte(QStringLiteral("TagTitel"));
+            wirt->gitter->setCurrentIndex(Modell()->index(Modell()->ZeileVon(1200), spalte));
+            wirt->gitter->SetFirstRow(1190);
+            QApplication::processEvents();
+            ASSERT_EQ(wirt->gitter->FirstRow(), 1190);
             langsam = schrittZuLang;
             EXPECT_NO_THROW(w.tu());
             // The reading goes on while the program does; a wait for every row settles i
@@ -277,6 +289,12 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
                 EXPECT_EQ(Liste(), Bedingung());
                 if (w.folge)
                     EXPECT_EQ(Liste(true), Bedingung(w.folge));
+                if (w.ort) {
+                    QApplication::processEvents();
+                    EXPECT_EQ(wirt->dg.TitelIDVonZeile(wirt->gitter->currentIndex().row()), 1200);
+                    EXPECT_EQ(wirt->gitter->currentIndex().column(), spalte);
+                    EXPECT_EQ(wirt->gitter->FirstRow(), 1190);
+                }
                 EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
             } else {
                 EXPECT_FALSE(ganz) << "the list was not cut short";
