@@ -273,7 +273,7 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
     adminTimer_->setInterval(50);
     connect(adminTimer_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { AdminTimer_Timer(); }); });
     warteAufWinAmp_->setInterval(500);
-    connect(warteAufWinAmp_, &QTimer::timeout, this, &frmZQFlashPlayer::WarteAufWinAmp_Timer);
+    connect(warteAufWinAmp_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { WarteAufWinAmp_Timer(); }); });
 
     // Loaded, as the last step: the other windows read the mark as "a player exists", and the
     // event log tells a start that happened.
