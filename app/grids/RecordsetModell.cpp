@@ -41,7 +41,9 @@ void RecordsetModell::LiesWeiter()
         abbruch_ = Systemmeldung::AktuelleFehlerbeschreibung();
         abgebrochen_ = true;
     }
-    if (fertig || !gezeigt_.isValid() || gezeigt_.elapsed() >= kZeigeAlleMs) {
+    if (fertig && rs_.IsOpen() && !rs_.Sort().empty()) {
+        Neu();   // the rows read last took their places in the sort
+    } else if (fertig || !gezeigt_.isValid() || gezeigt_.elapsed() >= kZeigeAlleMs) {
         NimmNeueZeilen();
         gezeigt_.start();
     }
@@ -205,6 +207,24 @@ void RecordsetModell::Neu()
     lesefehlerGemeldet_ = false;
     aktuelleZeile_ = -1;
     endResetModel();
+}
+
+void RecordsetModell::NeuGelesen(const QString& abbruch)
+{
+    leser_->stop();
+    ++bindung_;
+    for (QEventLoop* s : warten_)
+        s->quit();
+    abbruch_ = abbruch;
+    abgebrochen_ = !abbruch.isEmpty();
+    // Reading before the view hears of the new rows: a count shown now would be of a part.
+    if (!abgebrochen_ && rs_.IsOpen() && rs_.Reading()) {
+        gezeigt_.start();
+        leser_->start();
+    }
+    Neu();
+    if (abgebrochen_)
+        EndeDesLesens();
 }
 
 void RecordsetModell::MeldeLesefehler(int nummer, const QString& beschreibung) const

@@ -64,6 +64,11 @@ public:
 
     // The rows changed order or content (sort, filter, requery): the view reads them anew.
     void Neu();
+    // The bound recordset was read again (jet::Recordset::RequeryInSteps): the view reads its rows
+    // anew, and the rows still to come come in steps as after the binding; a wait for every row
+    // ends, as the rows waited for are gone. `abbruch`: the reading was refused at its first
+    // step, and the list stands cut short with that message as after a refusal in a later step.
+    void NeuGelesen(const QString& abbruch = {});
 
     // Key of a row (0-based), or -1; the row of a key, or -1.
     qint64 Schluessel(int zeile) const;

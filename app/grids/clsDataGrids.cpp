@@ -102,9 +102,15 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
         m_DG_->SetzeBeobachter(nullptr);
     disconnect(auswahlVerbindung_);
     disconnect(lesefehlerVerbindung_);
+    disconnect(zeilenVerbindung_);
+    disconnect(leseendeVerbindung_);
+    nachlesen_.reset();
     m_DG_ = dg;
     if (m_DG_) {
         m_DG_->SetzeBeobachter(this);
+        // Rows read again come in steps: the view finds its place as they reach it.
+        zeilenVerbindung_ = connect(m_DG_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { NachDemNeuLesen(); });
+        leseendeVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::LesenBeendet, this, [this] { NachDemNeuLesen(); });
         // A cell that cannot be read shows empty; the window says why, once.
         lesefehlerVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::Lesefehler, this,
                                         [this](int nummer, const QString& beschreibung) {
@@ -413,10 +419,11 @@ void clsDataGrids::Click(Qt::KeyboardModifiers mods)
     } catch (const std::exception& e) {
         basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e) + QLatin1Char('\r') + Text(30), QString(), 1);
         try {
-            m_RS().Requery();
+            LiesGitterNeu({});
         } catch (...) {
+            // The rows stay as they were; the message said why.
+            Modell()->Neu();
         }
-        Modell()->Neu();
     }
 }
 
@@ -577,30 +584,13 @@ QString clsDataGrids::Grundtext(grids::Ablehnung grund, const QString& text) con
 void clsDataGrids::LiesNeu(qint64 titelID)
 {
     try {
-        const qint64 oben = m_DG_->FirstRow();
-        const int linkeSpalte = m_DG_->LeftCol();
-        const int spalte = m_DG_->currentIndex().column();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_RS().Requery();
-        Modell()->Neu();
-        QApplication::restoreOverrideCursor();
-        m_DG_->SetFirstRow(oben);
-        int zeile = -1;
-        if (Modell()->SchluesselFeld() == QLatin1String("TitelID")) {
-            zeile = Modell()->ZeileVon(titelID);
-        } else {
-            for (int z = 0; z < Modell()->rowCount() && zeile < 0; ++z)
-                if (TitelIDVonZeile(z) == titelID)
-                    zeile = z;
-        }
-        if (zeile >= 0) {
-            m_DG_->SetzeRecordsetAufZeile(zeile);
-            m_DG_->setCurrentIndex(Modell()->index(zeile, std::max(0, spalte)));
-        }
-        m_DG_->SetLeftCol(linkeSpalte);
-        m_DG_->SetFirstRow(oben);
+        Nachlesen ziel;
+        ziel.titel = titelID;
+        ziel.spalte = std::max(0, m_DG_->currentIndex().column());
+        ziel.oben = m_DG_->FirstRow();
+        ziel.linkeSpalte = m_DG_->LeftCol();
+        LiesGitterNeu(ziel);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
     }
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QWidget;
@@ -137,6 +138,23 @@ private:
     void ZeigeGrund(const QString& text);
     QString Grundtext(grids::Ablehnung grund, const QString& text) const;
     void LiesNeu(qint64 titelID);
+    // Where the view stood before its rows were read again: set again once the rows read reach it.
+    struct Nachlesen {
+        qint64 titel = -1;       // the current title; -1: none
+        int spalte = 0;          // the current cell's column
+        qint64 oben = -1;        // the key of the top row; -1: left where the view starts
+        int linkeSpalte = -1;    // the first column shown; -1: left as it is
+        bool erreicht = false;   // top row and current title are set
+    };
+    // Reads the grid's rows again as they were first read: a condition's rows come in steps under
+    // its guard while the user works. A refusal of the first step cuts the list short as one of a
+    // later step does; any other failure reaches the caller.
+    void LiesGitterNeu(const Nachlesen& ziel);
+    // "Aktualisieren": the rows again, with the top row and the current title kept.
+    void Aktualisiere();
+    void NachDemNeuLesen();
+    int ZeileVonTitel(qint64 titel) const;
+    void EntferneVerschwundene();
     QVector<QString> DataFields() const;
     grids::RecordsetModell* Modell() const { return m_DG_->Modell(); }
     jet::Recordset& m_RS() const { return m_DG_->Modell()->Recordset(); }
@@ -175,4 +193,6 @@ private:
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
     QMetaObject::Connection lesefehlerVerbindung_;
+    QMetaObject::Connection zeilenVerbindung_, leseendeVerbindung_;
+    std::optional<Nachlesen> nachlesen_;   // a reading again under way that has not reached it yet
 };

@@ -14,6 +14,7 @@
 #include "core/dialogs/frmMsgBox.h"
 
 #include "common/FuelleParameter.h"
+#include "jet/Error.h"
 #include "jet/QtValue.h"
 
 #include <QAction>
@@ -130,11 +131,14 @@ void clsDataGrids::FuehreAus(const QString& was, bool TBClick, bool& halten)
         return;
     }
     if (was == QLatin1String("Aktualisieren"))
-        AktualisiereGitter();
+        Aktualisiere();
     else if (was == QLatin1String("KeineSortierung")) {
         KeineSortierung();
-        m_RS().Requery();
-        NeuGelesen();
+        Nachlesen ziel;
+        const QModelIndex aktuell = m_DG_->currentIndex();
+        ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
+        ziel.spalte = aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol());
+        LiesGitterNeu(ziel);
     } else if (was == QLatin1String("NextSelected"))
         NaechsteAusgewaehlte();
     else if (was == QLatin1String("Export"))
@@ -198,6 +202,11 @@ QVector<qint64> clsDataGrids::TitelInRecordsetFolge() const
 void clsDataGrids::NeuGelesen()
 {
     Modell()->Neu();
+    EntferneVerschwundene();
+}
+
+void clsDataGrids::EntferneVerschwundene()
+{
     // Keys of rows that are gone leave the selection.
     QVector<qint64> weg;
     for (qint64 k : m_DG_->Auswahl().Liste())
@@ -222,25 +231,94 @@ void clsDataGrids::NeuGebunden()
 
 void clsDataGrids::AktualisiereGitter()
 {
+    // Called by the windows that changed titles, after their change is committed: a failure to
+    // read again is said here and leaves the change as it is.
+    try {
+        Aktualisiere();
+    } catch (...) {
+        Systemmeldung::Zeige(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
+                                                       Systemmeldung::AktuelleFehlerbeschreibung(),
+                                                       QStringLiteral("AktualisiereGitter"), QStringLiteral("clsDataGrids"),
+                                                       QStringLiteral("Klassenmodul")));
+    }
+}
+
+void clsDataGrids::Aktualisiere()
+{
     if (!m_DG_ || !m_RS().IsOpen())
         return;
     const QModelIndex aktuell = m_DG_->currentIndex();
-    const qint64 titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
-    const int spalte = aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol());
-    const qint64 oben = m_DG_->FirstRow();
+    Nachlesen ziel;
+    ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
+    ziel.spalte = aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol());
+    ziel.oben = m_DG_->FirstRow();
+    LiesGitterNeu(ziel);
+}
+
+void clsDataGrids::LiesGitterNeu(const Nachlesen& ziel)
+{
+    nachlesen_.reset();
     {
         Sanduhr s;
-        m_RS().Requery();   // keeps the sort
-        NeuGelesen();
-    }
-    m_DG_->SetFirstRow(oben);
-    if (titel <= 0)
-        return;
-    for (int z = 0; z < Modell()->rowCount(); ++z)
-        if (TitelIDVonZeile(z) == titel) {
-            m_DG_->setCurrentIndex(Modell()->index(z, spalte));
+        try {
+            m_RS().RequeryInSteps();   // keeps the sort
+        } catch (const jet::ConditionError&) {
+            Modell()->NeuGelesen(Systemmeldung::AktuelleFehlerbeschreibung());
             return;
         }
+        nachlesen_ = ziel;
+        Modell()->NeuGelesen();
+    }
+    NachDemNeuLesen();
+}
+
+int clsDataGrids::ZeileVonTitel(qint64 titel) const
+{
+    if (titel <= 0)
+        return -1;
+    if (Modell()->SchluesselFeld() == QLatin1String("TitelID"))
+        return Modell()->ZeileVon(titel);
+    for (int z = 0; z < Modell()->rowCount(); ++z)
+        if (TitelIDVonZeile(z) == titel)
+            return z;
+    return -1;
+}
+
+void clsDataGrids::NachDemNeuLesen()
+{
+    if (!nachlesen_ || !m_DG_)
+        return;
+    try {
+        const bool fertig = !Modell()->Liest();
+        Nachlesen& ziel = *nachlesen_;
+        // Sorted rows take their places only once all are read; unsorted ones keep theirs.
+        const bool ortFest = fertig || m_RS().Sort().empty();
+        if (!ziel.erreicht && ortFest) {
+            const int zeile = ZeileVonTitel(ziel.titel);
+            const bool obenDa = ziel.oben < 0 || Modell()->ZeileVon(ziel.oben) >= 0;
+            if (fertig || ((ziel.titel <= 0 || zeile >= 0) && obenDa)) {
+                ziel.erreicht = true;
+                if (zeile >= 0) {
+                    m_DG_->SetzeRecordsetAufZeile(zeile);
+                    m_DG_->setCurrentIndex(Modell()->index(zeile, ziel.spalte));
+                }
+                if (ziel.linkeSpalte >= 0)
+                    m_DG_->SetLeftCol(ziel.linkeSpalte);
+                if (ziel.oben >= 0)
+                    m_DG_->SetFirstRow(ziel.oben);
+            }
+        }
+        if (fertig) {
+            nachlesen_.reset();
+            // Keys of rows that are gone leave the selection, once every row is there to tell.
+            if (!Modell()->AbbruchDesLesens().isEmpty())
+                return;
+            EntferneVerschwundene();
+        }
+    } catch (...) {
+        // The view stays where it is; the rows themselves are read.
+        nachlesen_.reset();
+    }
 }
 
 // ---- Single commands ----
@@ -324,9 +402,8 @@ void clsDataGrids::LoescheAusgewaehlte()
     {
         Sanduhr s;
         grids::LoescheTitel(DB().TitelDB, titel);
-        m_RS().Requery();   // keeps the sort
-        NeuGelesen();
     }
+    LiesGitterNeu({});
     // Its next user reads the title table afresh.
     if (DB().rstblTitel.IsOpen())
         DB().rstblTitel.Close();
@@ -382,8 +459,7 @@ void clsDataGrids::KopiereTitelAusListe(bool cpy)
         grids::LeereListe(DB().TitelDB, m_ListNr_);
     else
         grids::EntferneAusListe(DB().TitelDB, m_ListNr_, titel);
-    m_RS().Requery();   // keeps the sort
-    NeuGelesen();
+    LiesGitterNeu({});
 }
 
 void clsDataGrids::TitelInListeEinfuegen()
@@ -403,8 +479,9 @@ void clsDataGrids::TitelInListeEinfuegen()
     {
         Sanduhr s;
         e = grids::TrageInListeEin(DB().TitelDB, m_ListNr_, kopie.titel, false);
-        m_RS().Requery();
-        NeuGelesen();
+        LiesGitterNeu({});
+        if (!Modell()->LiesAlles())
+            return;   // the pasted titles stand in the database; the list said why it is not whole
         // The pasted titles are selected (with those the list held already); the first is current.
         QVector<qint64> schluessel;
         int erste = -1;

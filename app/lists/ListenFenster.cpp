@@ -1,4 +1,5 @@
 #include "lists/ListenFenster.h"
+#include "core/Taktgrenze.h"
 #include "core/mainwindow/Fensterrahmen.h"
 #include "lists/frmExplorer.h"
 
@@ -70,7 +71,7 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
     slTimer_ = new QTimer(this);
     slTimer_->setObjectName(QStringLiteral("SLTimer"));
     slTimer_->setInterval(100);
-    connect(slTimer_, &QTimer::timeout, this, &ListenFenster::SLTimer_Timer);
+    connect(slTimer_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { SLTimer_Timer(); }); });
     connect(cmbListen_, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbListen_Click(); });
     cmbListen_->installEventFilter(this);
     if (cmbListen_->lineEdit())

@@ -1,4 +1,5 @@
 #include "lists/frmBewertungenSuchen.h"
+#include "core/Taktgrenze.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/db/DataEnvironment.h"
@@ -254,7 +255,7 @@ frmBewertungenSuchen::frmBewertungenSuchen(QWidget* parent) : QWidget(parent), a
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
-    connect(timer1_, &QTimer::timeout, this, &frmBewertungenSuchen::Timer1_Timer);
+    connect(timer1_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { Timer1_Timer(); }); });
 
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);

@@ -1,4 +1,5 @@
 #include "lists/frmExplorer.h"
+#include "core/Taktgrenze.h"
 
 #include "lists/ListenDaten.h"
 #include "lists/ListenModul.h"
@@ -81,7 +82,7 @@ frmExplorer::frmExplorer(QWidget* parent) : QWidget(parent)
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &frmExplorer::Timer1_Timer);
+    connect(timer1_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { Timer1_Timer(); }); });
     connect(tvTreeView_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* k) {
         if (QApplication::mouseButtons() & Qt::RightButton)
             return;

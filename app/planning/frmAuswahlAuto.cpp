@@ -1,4 +1,5 @@
 #include "planning/frmAuswahlAuto.h"
+#include "core/Taktgrenze.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/db/DataEnvironment.h"
@@ -382,7 +383,7 @@ void frmAuswahlAuto::BaueFenster()
     });
     for (int i = 0; i < 2; ++i)
         connect(dtpDatum_[i], &QDateEdit::dateChanged, this, [this] { Datum_Change(); });
-    connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(timer1_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { Timer1_Timer(); }); });
     connect(aufbauTimer_, &QTimer::timeout, this, [this] { ErzeugeTitelPool(); });
     connect(okButton_, &QPushButton::clicked, this, [this] { Lauf(false); });
     connect(chkTesten_, &QPushButton::clicked, this, [this] { Lauf(true); });

@@ -1,4 +1,5 @@
 #include "planning/frmZQFlashPlayer.h"
+#include "core/Taktgrenze.h"
 
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Arbeitsbereich.h"
@@ -270,9 +271,9 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
     tipp_ = QApplication::applicationName();
 
     adminTimer_->setInterval(50);
-    connect(adminTimer_, &QTimer::timeout, this, &frmZQFlashPlayer::AdminTimer_Timer);
+    connect(adminTimer_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { AdminTimer_Timer(); }); });
     warteAufWinAmp_->setInterval(500);
-    connect(warteAufWinAmp_, &QTimer::timeout, this, &frmZQFlashPlayer::WarteAufWinAmp_Timer);
+    connect(warteAufWinAmp_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { WarteAufWinAmp_Timer(); }); });
 
     // Loaded, as the last step: the other windows read the mark as "a player exists", and the
     // event log tells a start that happened.

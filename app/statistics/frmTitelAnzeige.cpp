@@ -1,4 +1,5 @@
 #include "statistics/frmTitelAnzeige.h"
+#include "core/Taktgrenze.h"
 #include "core/mainwindow/Fensterrahmen.h"
 #include "core/mainwindow/Kindbereich.h"
 
@@ -189,7 +190,7 @@ frmTitelAnzeige::frmTitelAnzeige(QWidget* parent) : QWidget(parent)
     timAktualisiere_ = new QTimer(this);
     timAktualisiere_->setObjectName(QStringLiteral("timAktualisiere"));
     timAktualisiere_->setInterval(30000);
-    connect(timAktualisiere_, &QTimer::timeout, this, &frmTitelAnzeige::timAktualisiere_Timer);
+    connect(timAktualisiere_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { timAktualisiere_Timer(); }); });
     timInfo_ = new QTimer(this);
     timInfo_->setObjectName(QStringLiteral("timInfo"));
     timInfo_->setInterval(3000);
@@ -200,7 +201,7 @@ frmTitelAnzeige::frmTitelAnzeige(QWidget* parent) : QWidget(parent)
     timSongPlay_ = new QTimer(this);
     timSongPlay_->setObjectName(QStringLiteral("timSongPlay"));
     timSongPlay_->setInterval(50);
-    connect(timSongPlay_, &QTimer::timeout, this, &frmTitelAnzeige::timSongPlay_Timer);
+    connect(timSongPlay_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { timSongPlay_Timer(); }); });
 
     for (int i = 0; i < 2; ++i) {
         connect(dtpDatum_[i], &QDateEdit::dateChanged, this, [this, i] { DatumGeaendert(i); });
@@ -589,8 +590,15 @@ void frmTitelAnzeige::Zoom(int knopf)
 
 void frmTitelAnzeige::ScrollGeaendert(int wert)
 {
-    if (beimAktualisieren_ || !geoeffnet_)
+    if (!geoeffnet_)
         return;
+    if (beimAktualisieren_) {
+        // A step of the bar's own repeat while hours are read (the event loop runs between the
+        // reading's steps): the step is dropped, and the bar goes back to the hours the boxes and
+        // the chart show.
+        SetzeScrolls();
+        return;
+    }
     Beschaeftigt b(beimAktualisieren_);
     SetzeZeiten(wert, wert + VScroll1_->pageStep());
     NachBereichsAenderung();

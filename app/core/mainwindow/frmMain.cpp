@@ -1,4 +1,5 @@
 #include "core/mainwindow/frmMain.h"
+#include "core/Taktgrenze.h"
 #include "core/mainwindow/Arbeitsbereich.h"
 
 #include "core/mainwindow/Befehlstabelle.h"
@@ -113,7 +114,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowIcon(imageList1_.value(QStringLiteral("ZumMixer")));
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
-    connect(timer1_, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    connect(timer1_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { Timer1_Timer(); }); });
     modalAnzeige_ = [](QWidget* fenster) {
         if (auto* dialog = qobject_cast<QDialog*>(fenster)) {
             dialog->exec();

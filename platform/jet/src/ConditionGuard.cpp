@@ -33,6 +33,26 @@ std::chrono::milliseconds& StepLimit()
     return limit;
 }
 
+// The clock the limits run on; a test's clock is read on the stepping thread only, by the
+// progress handler, and the watchdog leaves the limits to it meanwhile.
+ReadingClockFunction& GuardClockHolder()
+{
+    static ReadingClockFunction clock;
+    return clock;
+}
+std::atomic<bool> guardClockSet{false};
+
+std::chrono::steady_clock::rep GuardNow()
+{
+    const ReadingClockFunction& clock = GuardClockHolder();
+    return (clock ? clock() : std::chrono::steady_clock::now()).time_since_epoch().count();
+}
+
+std::chrono::steady_clock::rep GuardNowPlus(std::chrono::milliseconds d)
+{
+    return GuardNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(d).count();
+}
+
 // The engine memory a guarded statement may hold: half for the sorter's records (the engine sorts
 // one such run in a step that never asks back, so the run also bounds how late the limit can
 // stop it), the rest for the page cache it reads through and its temporary tables' caches.
@@ -124,6 +144,12 @@ void SetConditionSizeLimit(std::int64_t bytes) { SizeLimit() = bytes; }
 std::int64_t ConditionSizeLimit() { return SizeLimit(); }
 std::int64_t ConditionMemoryLimit() { return kConditionMemory; }
 void SetConditionStepLimit(std::chrono::milliseconds limit) { StepLimit() = limit; }
+
+void SetConditionClock(ReadingClockFunction clock)
+{
+    guardClockSet = static_cast<bool>(clock);
+    GuardClockHolder() = std::move(clock);
+}
 void SetConditionSpillLimit(std::int64_t bytes) { SpillLimit() = bytes > 0 ? bytes : kConditionSpill; }
 std::int64_t ConditionSpillLimit() { return SpillLimit(); }
 std::int64_t ConditionSpillPeak()
@@ -339,7 +365,7 @@ private:
         std::unique_lock<std::mutex> l(m_);
         while (!quit_) {
             ConditionGuard* g = active_;
-            if (!g) {
+            if (!g || guardClockSet) {
                 cv_.wait(l);
                 continue;
             }
@@ -373,8 +399,7 @@ private:
 ConditionGuard::ConditionGuard(sqlite3* db, std::string_view sql, std::shared_ptr<SpillBudget> spill)
     : db_(db), spill_(db, Sorts(db, sql)), scope_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)),
       workers_(sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0)), spill_budget_(std::move(spill)),
-      end_((std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count()),
-      stepEnd_((std::chrono::steady_clock::now() + StepLimit()).time_since_epoch().count())
+      end_(GuardNowPlus(TimeLimit())), stepEnd_(GuardNowPlus(StepLimit()))
 {
     // The engine opens a sort's files on the thread that steps, where they are counted.
     if (!spill_budget_)
@@ -413,12 +438,12 @@ bool ConditionGuard::PastLimit(std::chrono::steady_clock::rep now)
 int ConditionGuard::Progress(void* p)
 {
     auto* g = static_cast<ConditionGuard*>(p);
-    return g->PastLimit(std::chrono::steady_clock::now().time_since_epoch().count()) ? 1 : 0;
+    return g->PastLimit(GuardNow()) ? 1 : 0;
 }
 
 void ConditionGuard::RowDelivered()
 {
-    end_ = (std::chrono::steady_clock::now() + TimeLimit()).time_since_epoch().count();
+    end_ = GuardNowPlus(TimeLimit());
 }
 
 bool ConditionGuard::Step(Statement& st)

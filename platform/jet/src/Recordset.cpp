@@ -186,9 +186,10 @@ bool ReadOnSnapshot(Snapshot& s, std::optional<std::chrono::steady_clock::time_p
             guard->Rethrow();
         throw;
     }
+    // The end of the reading is news to a sorted cursor even when it brought no row.
     if (done)
         s.reading.reset();
-    if (s.store.Rows() != before)
+    if (s.store.Rows() != before || done)
         ++s.version;
     return done;
 }
@@ -225,6 +226,7 @@ std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
     s->maxRecords = like.maxRecords;
     s->wantedTable = like.wantedTable;
     s->guarded = like.guarded;
+    s->firstRows = like.firstRows;
     return s;
 }
 
@@ -331,6 +333,7 @@ void RecordsetImpl::Rebuild()
                 order.push_back(static_cast<std::uint32_t>(r));
     }
     SortRows(order, snap->store, sortKeys);
+    sortWaits = !sortKeys.empty() && snap->reading;
     order.shrink_to_fit();
     pos = 0;
     currentDeleted = false;
@@ -365,9 +368,22 @@ void RecordsetImpl::Sync()
         newPos = pos;   // only rows added: the cursor stays where it is
     }
     // Rows added through another cursor show at the end, as far as this cursor's filter lets them.
+    // Rows that came in steps after a sort join its order once the last of them is read.
+    const bool sortRead = sortWaits && !snap->reading;
     for (std::size_t r = seenRows; r < snap->store.Rows(); ++r)
         if (!snap->deleted[r] && !filter.byBookmarks && (!criterion || criterion->Matches(snap->store, r)))
             order.push_back(static_cast<std::uint32_t>(r));
+    if (sortRead) {
+        const bool atRow = !atEof && newPos >= 0 && newPos < static_cast<std::int64_t>(order.size());
+        const std::uint32_t current = atRow ? order[static_cast<std::size_t>(newPos)] : 0;
+        // In the rows' own order first, so that equal keys stand as after a sort of every row.
+        if (!filter.byBookmarks)
+            std::sort(order.begin(), order.end());
+        SortRows(order, snap->store, sortKeys);
+        if (atRow)
+            newPos = std::find(order.begin(), order.end(), current) - order.begin();
+        sortWaits = false;
+    }
     if (atEof)
         newPos = static_cast<std::int64_t>(order.size());
     pos = newPos;
@@ -426,6 +442,7 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->maxRecords = maxRecords;
     s->wantedTable = std::string(updatableTable);
     s->guarded = guarded;
+    s->firstRows = firstRows;
     Load(*s, firstRows);
 
     RecordsetImpl fresh;
@@ -758,13 +775,18 @@ Recordset Recordset::Clone() const
     return Recordset(c);
 }
 
-void Recordset::Requery()
+void Recordset::Requery() { Requery(false); }
+
+void Recordset::RequeryInSteps() { Requery(true); }
+
+void Recordset::Requery(bool inSteps)
 {
     RecordsetImpl& r = *impl_;
     r.CheckOpen();
     r.Flush();
     auto s = NewSnapshot(*r.snap);
-    Load(*s);
+    // A list of bookmarks names rows that may come later: it takes every row now.
+    Load(*s, inSteps && !r.filter.byBookmarks ? s->firstRows : 0);
     r.snap = std::move(s);
     // The same query gives the same columns: filter and sort stay. Should the table have lost a
     // field they name, they go, and the cursor stays usable over the new rows.

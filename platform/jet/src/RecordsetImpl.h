@@ -50,6 +50,7 @@ struct Snapshot {
     std::int64_t maxRecords = 0;
     std::string wantedTable;          // the table a query over several tables writes; empty: none
     bool guarded = false;             // a user's condition: read under the condition guard
+    std::size_t firstRows = 0;        // rows read at the opening before the rest came in steps; 0: all at once
 
     bool updatable = false;
     std::string table;
@@ -90,6 +91,7 @@ struct RecordsetImpl {
     std::size_t seenRows = 0;
     std::vector<std::int32_t> posOfRow;
     bool posValid = false;
+    bool sortWaits = false;              // sorted while rows were still to come: they join the sort at the end
 
     EditMode edit = EditMode::None;
     std::size_t editRow = 0;

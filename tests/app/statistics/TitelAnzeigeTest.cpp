@@ -716,3 +716,56 @@ TEST_F(TitelAnzeigeTest, TheRangeIsReadInStepsWhileTheEventLoopRuns)
 }
 
 } // namespace
+
+namespace {
+
+// The hour bar's own repeat goes on while the window reads the hours it moved to: once no reading
+// is pending, the bar, the hour boxes and the chart show the same hours (the bar goes back to the
+// hours read). The zoom buttons take the same road.
+TEST_F(TitelAnzeigeTest, TheHourBarShowsTheHoursReadAfterStepsDuringAReading)
+{
+    Sql("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1439)"
+        " INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) SELECT 100 + x, 1 + x % 3,"
+        " printf('2026-03-04 %02d:%02d:00', x / 60, x % 60) FROM n;");
+    frmTitelAnzeige* f = Oeffne("2026-03-01", "2026-03-07", 8, 12);
+    ASSERT_TRUE(f && f->Geoeffnet());
+    // Every look at the reading clock moves it on by 10 ms: a reading of the hours takes many steps.
+    std::chrono::steady_clock::time_point jetzt{};
+    jet::SetReadingClock([&jetzt] { return jetzt += std::chrono::milliseconds(10); });
+    const auto uhr = qScopeGuard([] { jet::SetReadingClock({}); });
+    QScrollBar* bar = f->Rollbalken();
+    struct Fall {
+        const char* name;
+        std::function<void()> beginne;
+    };
+    const Fall faelle[] = {
+        {"the bar's arrow", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"a zoom button", [&] { f->Zoom(0); }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        int takte = 0, schritte = 0;
+        QTimer takt;
+        takt.setInterval(0);
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            // The arrow held: the bar's repeat steps on while the reading runs.
+            if (++takte % 2 == 0 && schritte < 3) {
+                ++schritte;
+                bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            }
+        });
+        takt.start();
+        fall.beginne();
+        takt.stop();
+        Warte();
+        EXPECT_EQ(schritte, 3) << "the reading took " << takte << " ticks";
+        const int von = Bereichsregeln::Stunde(f->ZeitCombo(0)->currentText());
+        const int bis = Bereichsregeln::Stunde(f->ZeitCombo(1)->currentText());
+        EXPECT_EQ(bar->value(), von);
+        EXPECT_EQ(bar->value() + bar->pageStep(), bis);
+        EXPECT_EQ(std::make_pair(f->TAZ()->Von(), f->TAZ()->Bis()), std::make_pair(von, bis));
+        EXPECT_EQ(std::make_pair(f->VonZeit(), f->BisZeit()), std::make_pair(von, bis));
+    }
+}
+
+} // namespace

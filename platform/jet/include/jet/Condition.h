@@ -51,6 +51,9 @@ void SetConditionTimeLimit(std::chrono::milliseconds limit);
 // 15 s): the first reading (Open, OpenCondition with or without `firstRows`), one FetchMore, one
 // ReadOn, a FetchAll.
 void SetConditionStepLimit(std::chrono::milliseconds limit);
+// The clock by which the two limits above run out: the steady clock, or the one a test sets (an
+// empty function puts the steady clock back). A test's clock is read on the thread that steps.
+void SetConditionClock(ReadingClockFunction clock);
 // The longest value in bytes a guarded statement may build or read (the engine bounds a stored
 // row as a whole). Default 64 MiB: above the longest row the program stores, a title with its
 // tag comment (the longest text; a comment packet of an Ogg file is read up to 64 MiB, and real

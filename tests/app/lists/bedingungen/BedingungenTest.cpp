@@ -504,6 +504,39 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
     }
 }
 
+// A title list read whole, then read again by "Aktualisieren" after a title changed so that the
+// condition now runs past its limit in a later step: the program goes on, the refusal reads as a
+// first reading's refusal in that step (the window's own box, once), the window closes as the box
+// says, and the change stays in the database.
+TEST_F(Bedingungen, ARefusalOfAReadingAgainReadsAsOneOfTheFirstReading)
+{
+    Oeffne(300);
+    FangeMeldungen();
+    SetzeGrenzen(Grenzen::Kurz);
+    const QString bedingung =
+        QStringLiteral("TitelID < 250 AND (TagTitel <> 'langsam' OR (SELECT COUNT(*) FROM tblTitel a, tblTitel b, tblTitel c, "
+                       "tblTitel d, tblTitel e) < 0)");
+    haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                      {{QStringLiteral("Filter"), bedingung}, {QStringLiteral("Ueberschrift"), QStringLiteral("Kreuz")}});
+    ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
+    const QPointer<frmTitelliste> liste = GeladeneListe();
+    ASSERT_TRUE(liste->Gitter()->Modell()->LiesAlles());
+    ASSERT_EQ(liste->Anzahl(), 249);
+    ASSERT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    DB().TitelDB.Execute("UPDATE tblTitel SET TagTitel = 'langsam' WHERE TitelID = 200");
+    liste->Toolbar_ButtonClick(QStringLiteral("Aktualisieren"));
+    ASSERT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
+    ASSERT_TRUE(Abgearbeitet());
+    ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+    const QString& text = meldungen.at(0);
+    EXPECT_TRUE(text.startsWith(Ablehnung(15))) << text.toStdString();
+    const QPair<QString, QString> text5 = testsupport::Textquelle().value(QStringLiteral("frmTitelliste")).value(5);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\r') + text5.first)) << text.toStdString();
+    EXPECT_EQ(kastentitel.size(), 1) << "not the window's own box";
+    EXPECT_TRUE(Bis([&] { return Listenfenster().isEmpty(); })) << "the window stayed open";
+    EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel WHERE TitelID = 200 AND TagTitel = 'langsam'"), 1);
+}
+
 // A chain of conditions deeper than the engine's expression limit is refused in the user's words;
 // an engine text the program does not know keeps the user's sentence before it.
 TEST_F(Bedingungen, KnownEngineRefusalsReadInTheUsersLanguage)

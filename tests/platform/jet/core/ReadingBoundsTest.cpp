@@ -119,3 +119,42 @@ TEST(Condition, TemporaryFilesTakeAtMostHalfTheFreeSpace)
     EXPECT_EQ(gefragt, std::set<std::string>{fs::path(dir.File("c.db")).parent_path().string()});
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.db"});
 }
+
+// A sorted recordset read again in steps: the rows read first stand in the sort's order, those
+// that come later join it once the last is read, also when the step that ends the reading brings
+// no row; a bookmark filter keeps its rows. The cursor stays on its row.
+TEST(ReadingSteps, ASortedRecordsetReadAgainInStepsTakesTheSortOnceWhole)
+{
+    TempDir dir;
+    MakeDatabase(dir.File("r.db"), "",
+                 "CREATE TABLE t(id INTEGER PRIMARY KEY, k INTEGER);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6) INSERT INTO t SELECT x, x % 3 FROM n;");
+    jet::Connection c;
+    c.Open("Data Source=" + dir.File("r.db"));
+    jet::Recordset rs = jet::OpenCondition(c, "SELECT id, k FROM t", {}, jet::LockType::Optimistic, "t", 2);
+    rs.FetchAll();
+    rs.SetSort("k DESC, id");
+    const std::string folge = "2,5,1,4,3,6";
+    auto Folge = [&rs] {
+        std::string f;
+        for (std::int64_t i = 1; i <= rs.RecordCount(); ++i)
+            f += (f.empty() ? "" : ",") + std::to_string(rs.ValueAt(i, 0).AsInt());
+        return f;
+    };
+    ASSERT_EQ(Folge(), folge);
+    rs.RequeryInSteps();
+    EXPECT_TRUE(rs.Reading());
+    EXPECT_EQ(Folge(), "2,1");
+    EXPECT_TRUE(rs.ReadOn(4)) << "the last row read, the reading not yet ended";
+    EXPECT_TRUE(rs.Reading());
+    rs.SetAbsolutePosition(2);
+    EXPECT_FALSE(rs.ReadOn(1)) << "the step that ends the reading brings no row";
+    EXPECT_FALSE(rs.Reading());
+    EXPECT_EQ(Folge(), folge);
+    EXPECT_EQ(rs.Fields("id").GetValue().AsInt(), 1) << "the cursor left its row";
+    // A list of bookmarks names rows that come later: it is read whole again.
+    rs.SetFilter(std::vector<jet::Bookmark>{{"t", 6}, {"t", 1}});
+    rs.RequeryInSteps();
+    EXPECT_FALSE(rs.Reading());
+    EXPECT_EQ(rs.RecordCount(), 2);
+}
