@@ -8,6 +8,7 @@
 #include "jet/Recordset.h"
 #include "jet/Workgroup.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace jettest;
@@ -125,6 +126,38 @@ TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
         EXPECT_NE(ErrorOf([&] { rs.Update({"name"}, {"z"}); }), 0) << c.what;
         conn.Close();
         EXPECT_EQ(ReadFile(file), before) << c.what;
+    }
+}
+
+// A write needs its journal beside the file: a folder that cannot be written is told with its
+// path, and a folder that is gone is still told as missing.
+TEST(Connection, AFolderThatCannotBeWrittenIsNotToldAsMissing)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    TempDir dir;
+    const std::filesystem::path ordner = dir.path / "daten";
+    std::filesystem::create_directory(ordner);
+    const std::string file = (ordner / "ro.db").string();
+    MakeDatabase(file, "k1", kSchema);
+    {
+        jet::Connection conn;
+        conn.Open("Data Source=" + file + ";Jet OLEDB:Database Password=k1");
+        ::chmod(ordner.c_str(), 0555);
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Execute("INSERT INTO t(name) VALUES('c')"); }, &text), jet::errReadOnly) << text;
+        EXPECT_NE(text.find(ordner.string()), std::string::npos) << text;
+        ::chmod(ordner.c_str(), 0755);
+        EXPECT_EQ(Count(conn), 2);
+    }
+    {
+        jet::Connection conn;
+        conn.Open("Data Source=" + file + ";Jet OLEDB:Database Password=k1");
+        const std::filesystem::path weg = dir.path / "weg";
+        std::filesystem::rename(ordner, weg);
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Execute("INSERT INTO t(name) VALUES('c')"); }, &text), jet::errFileNotFound) << text;
+        std::filesystem::rename(weg, ordner);
     }
 }
 
