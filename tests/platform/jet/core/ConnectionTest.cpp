@@ -130,7 +130,7 @@ TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
 }
 
 // A write needs its journal beside the file: a folder that cannot be written is told with its
-// path, and a folder that is gone is still told as missing.
+// path; a folder that is not there is still told as missing.
 TEST(Connection, AFolderThatCannotBeWrittenIsNotToldAsMissing)
 {
     if (!testsupport::LaeuftOhneDac())
@@ -150,15 +150,18 @@ TEST(Connection, AFolderThatCannotBeWrittenIsNotToldAsMissing)
         ::chmod(ordner.c_str(), 0755);
         EXPECT_EQ(Count(conn), 2);
     }
-    {
-        jet::Connection conn;
-        conn.Open("Data Source=" + file + ";Jet OLEDB:Database Password=k1");
-        const std::filesystem::path weg = dir.path / "weg";
-        std::filesystem::rename(ordner, weg);
-        std::string text;
-        EXPECT_EQ(ErrorOf([&] { conn.Execute("INSERT INTO t(name) VALUES('c')"); }, &text), jet::errFileNotFound) << text;
-        std::filesystem::rename(weg, ordner);
-    }
+    // A new database in that folder, and in a folder that is not there.
+    ::chmod(ordner.c_str(), 0555);
+    std::string text;
+    EXPECT_EQ(ErrorOf([&] { sqlite3_close_v2(jet::OpenDatabaseFile((ordner / "neu.db").string(), "", jet::OpenMode::Create)); }, &text),
+              jet::errReadOnly)
+        << text;
+    EXPECT_NE(text.find(ordner.string()), std::string::npos) << text;
+    ::chmod(ordner.c_str(), 0755);
+    EXPECT_EQ(ErrorOf([&] { sqlite3_close_v2(jet::OpenDatabaseFile((dir.path / "weg" / "neu.db").string(), "", jet::OpenMode::Create)); },
+                      &text),
+              jet::errFileNotFound)
+        << text;
 }
 
 TEST(Connection, LockedDatabaseReportsInUseAfterTheBusyTimeout)
