@@ -109,13 +109,9 @@ void clsCrossquery::InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const
         dialog.reset();
         emit Fertig(status, &TDATRS, where, name, letzte);
         return;
-    } catch (const jet::JetError& e) {
-        nummer = e.Number();
-        beschreibung = QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        beschreibung = QString::fromStdString(e.what());
     } catch (...) {
-        beschreibung = QStringLiteral("unknown error");
+        nummer = FehlerNummer();
+        beschreibung = rueckfragen_.fehlertext();
     }
     rueckfragen_.frage(nullptr, QMessageBox::Critical, Texte[0],
                        QStringLiteral("Error %1 (%2) in procedure InitData of Klassenmodul clsCrossquery")

@@ -27,6 +27,10 @@ namespace crossquery {
 class SQLAbfrageTB;
 class SQLAbfrageZeile;
 
+// The number of the error being handled (call inside a catch block): the database platform's
+// number, else 0.
+int FehlerNummer();
+
 class frmSuchForm : public QDialog {
     Q_OBJECT
 public:
