@@ -1,4 +1,5 @@
 #include "planning/frmAuswahlAuto.h"
+#include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/db/DataEnvironment.h"
@@ -724,6 +725,7 @@ void frmAuswahlAuto::Modus_Click(int i)
 
 void frmAuswahlAuto::Timer1_Timer()
 {
+    const Takt takt;   // never waits for a database another program holds
     try {
         if (!pool_->TitelRS().IsOpen()) {
             okButton_->setEnabled(false);
