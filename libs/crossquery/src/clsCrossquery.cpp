@@ -66,19 +66,21 @@ clsCrossquery::clsCrossquery(QObject* parent) : QObject(parent), rueckfragen_(Ru
 
 clsCrossquery::~clsCrossquery() = default;
 
-void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen)
+Rueckfragen MitStandard(Rueckfragen r)
 {
     const Rueckfragen standard = Rueckfragen::Standard();
-    if (!rueckfragen.frage)
-        rueckfragen.frage = standard.frage;
-    if (!rueckfragen.name)
-        rueckfragen.name = standard.name;
-    if (!rueckfragen.zeige)
-        rueckfragen.zeige = standard.zeige;
-    if (!rueckfragen.fehlertext)
-        rueckfragen.fehlertext = standard.fehlertext;
-    rueckfragen_ = std::move(rueckfragen);
+    if (!r.frage)
+        r.frage = standard.frage;
+    if (!r.name)
+        r.name = standard.name;
+    if (!r.zeige)
+        r.zeige = standard.zeige;
+    if (!r.fehlertext)
+        r.fehlertext = standard.fehlertext;
+    return r;
 }
+
+void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen) { rueckfragen_ = MitStandard(std::move(rueckfragen)); }
 
 QString clsCrossquery::HilfeDatei() { return Hilfedatei(); }
 
