@@ -133,13 +133,8 @@ TEST_F(GehalteneDatenbank, APlayerThatCannotStartLeavesTheProgramAsItWas)
 // tick after the hold, with the time it started.
 TEST_F(GehalteneDatenbank, TheTickDoesNotWaitAndLogsAPlayHeardDuringTheHoldWithItsOwnTime)
 {
-    for (long long id = 1; id <= 10; ++id)
-        Titel(id);
-    Suche(1);
-    auto s = NeueSchleife();
-    s->ErsteAktivierung();
-    Laufe(*s, 5);
-    ASSERT_EQ(Wert("SELECT COUNT(*) FROM tblTitelLog"), "1");
+    auto s = ErsterTitelGespielt();
+    ASSERT_FALSE(HasFailure());
     // The next title starts; the database is held before its play is logged.
     const std::size_t starts = player->Starts().size();
     for (int i = 0; i < 300 && player->Starts().size() == starts; ++i) {
