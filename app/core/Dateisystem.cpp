@@ -25,10 +25,11 @@ void ErsetzeAtomar(const QString& ziel, const std::function<int(int fd)>& fuelle
     // On the run journal before it is made, so a start after a kill removes it.
     std::string pfad;
     const int fd = jet::CreateTempFile(name.toStdString() + jet::kTempMarker, "", pfad);
+    const int angelegt = errno;   // before anything else can change it
     if (fd == journaltemp::kJournalRefused)
-        throw Fehler(Laufjournal::Wo(), errno);   // the journal's disk, not the target's
+        throw Laufjournal::Verweigert(angelegt);   // the journal's disk, not the target's
     if (fd < 0)
-        throw Fehler(ziel, errno);
+        throw Fehler(ziel, angelegt);
     const QByteArray temp = QByteArray::fromStdString(pfad);
     struct Streichen {
         const std::string& pfad;

@@ -155,7 +155,7 @@ QString Kopierstapel::Kopiere(const QString& quelle, const QString& wunsch)
         if (frei_.empty() && (fehler = MerkeNamenVor(imJournal)) != 0) {
             if (imJournal) {
                 ::close(in);
-                Wirf(Laufjournal::Wo(), fehler);   // the journal's disk, not the copy folder's
+                throw Laufjournal::Verweigert(fehler);   // the journal's disk, not the copy folder's
             }
             break;
         }

@@ -152,8 +152,9 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
 {
     const int fd = ::open(pfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (istStart ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        if (errno != ENOENT)
-            nichtLesbareOrdner_.append({PfadText(pfad), Systemgrund(errno)});
+        const int fehler = errno;   // before the path's text is made
+        if (fehler != ENOENT)
+            nichtLesbareOrdner_.append({PfadText(pfad), Systemgrund(fehler)});
         return;
     }
     struct stat ordnerStat {};
@@ -231,7 +232,8 @@ void clsHoleDateien::LeseOrdner(const QByteArray& pfad, bool unterordner, bool i
             continue;
         }
         if (::faccessat(fd, e.name.constData(), R_OK, AT_EACCESS) != 0) {
-            nichtLesbareDateien_.append({PfadText(voll), Systemgrund(errno)});
+            const int fehler = errno;
+            nichtLesbareDateien_.append({PfadText(voll), Systemgrund(fehler)});
             continue;
         }
         ++dateienGesamt_;

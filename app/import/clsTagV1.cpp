@@ -168,10 +168,14 @@ QByteArray clsTagV1::SchreibTAG(const QString& Datei, const std::optional<QStrin
     std::string name;
     Fd f;
     if ((f.fd = jet::CreateTempFile((ordner + '/' + QFile::encodeName(QFileInfo(Datei).fileName()).left(200) + '.').toStdString(),
-                                    journaltemp::kRewriteMarker, name)) == journaltemp::kJournalRefused)
-        Wirf(Laufjournal::Wo(), "append", errno);
-    if (f.fd < 0)
-        Wirf(Datei, "create temporary file", errno);
+                                    journaltemp::kRewriteMarker, name)) == journaltemp::kJournalRefused) {
+        const int fehler = errno;   // before anything else can change it
+        throw Laufjournal::Verweigert(fehler);
+    }
+    if (f.fd < 0) {
+        const int fehler = errno;
+        Wirf(Datei, "create temporary file", fehler);
+    }
     const QByteArray temp = QByteArray::fromStdString(name);
     struct Streichen {
         const std::string& name;

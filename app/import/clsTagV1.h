@@ -2,7 +2,7 @@
 // The ID3v1 tag: the 128-byte block at the end of an MP3 file. SchreibTAG overwrites a block that
 // is there or appends one. A writable file gets the 128 bytes in one write and an fsync (a failed
 // append is cut back to the old length); a read-only file is copied through a small buffer into a
-// new file beside it ("<name>.XXXXXX.quilvaren-new"), which takes its place and keeps its mode. Failures reach the caller as clsTagV1::Fehler.
+// new file beside it ("<name>.XXXXXX.quilvaren-new"), which takes its place and keeps its mode. Failures reach the caller as clsTagV1::Fehler; a run journal that cannot record the new file as the journal's error (Laufjournal::Verweigert).
 #include <QByteArray>
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "lists/ListenFenster.h"
 #include "core/Taktgrenze.h"
+#include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
 #include "lists/frmExplorer.h"
 
@@ -438,6 +439,7 @@ void ListenFenster::SLTimer_Timer()
 {
     if (!geladen_)
         return;
+    const Takt takt;   // never waits for a database another program holds
     jet::Recordset& rs = gitter_->Modell()->Recordset();
     const qint64 n = Anzahl();
     const bool A = n > 0;

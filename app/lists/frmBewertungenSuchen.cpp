@@ -1,5 +1,6 @@
 #include "lists/frmBewertungenSuchen.h"
 #include "core/Taktgrenze.h"
+#include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/db/DataEnvironment.h"
@@ -391,12 +392,17 @@ void frmBewertungenSuchen::Timer1_Timer()
         return;
     letzteBedingung_ = w;
     geaendert_ = true;
+    const Takt takt;   // a held database is counted at the first tick after the hold
     try {
         jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblTitel " + w.toStdString());
         const qint64 n = rs.Eof() ? 0 : rs.Fields(0).GetValue().AsInt();
         setWindowTitle(QApplication::applicationDisplayName() + Text(1) + QString::number(n) + QLatin1Char(']'));
         cmdAktion_[1]->setEnabled(n != 0);
     } catch (...) {
+        if (Takt::Zurueckgestellt()) {
+            letzteBedingung_.clear();
+            return;
+        }
         timer1_->stop();
         ZeigeFehler();
     }

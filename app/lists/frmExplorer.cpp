@@ -5,6 +5,7 @@
 #include "lists/ListenModul.h"
 
 #include "common/FuelleParameter.h"
+#include "core/db/Takt.h"
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
@@ -223,6 +224,8 @@ void frmExplorer::Timer1_Timer()
     // A rebuild would move the selection or delete the node under an open popup or editor.
     if (Wartet())
         return;
+    // A database another program holds is read at a later tick; no tick waits for it.
+    const Takt takt;
     try {
         AktualisiereListen();
         AktualisiereSuchen();

@@ -2,6 +2,7 @@
 
 #include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/db/Takt.h"
 #include "core/texts/Systemmeldung.h"
 #include "planning/PlanTabellen.h"
 #include "planning/PlanungsFehler.h"
@@ -235,7 +236,10 @@ void PlayerSchleife::Tick()
     // Held for the whole tick: a box or an info that lets window messages run must not let a
     // second tick in (it would stack boxes or start a title twice).
     Belegt belegt(beschaeftigt_);
+    // The tick comes again in a moment: it never waits for a database another program holds.
+    const Takt takt;
     WinampMeldungsziel ziel([this](const WinampMeldung& m) { Info(QString::fromStdString(m.text), 1); });
+    TrageNach();
 
     if (Beendenwunsch) {
         Beendenwunsch = false;
@@ -378,8 +382,8 @@ bool PlayerSchleife::GeplanteListe()
             Merke(e.titelID, false, titel);
     };
     if (!plGestartet_) {
+        HolePlaylistDaten();   // a held database leaves the start to a later tick
         plGestartet_ = true;
-        HolePlaylistDaten();
         if (eintraege_.empty())
             return true;
         const PlaylistEintrag& e = eintraege_[aktEintrag_];
@@ -404,13 +408,8 @@ bool PlayerSchleife::GeplanteListe()
     if (aktEintrag_ <= letzter()) {
         const PlaylistEintrag& e = eintraege_[aktEintrag_];
         spiele(e);
-        try {
-            std::string zeit = ZeitText(Jetzt());
-            plLog_->AktualisierePLZeiten(aktEintrag_, zeit);
-            eintraege_ = plLog_->PlaylistDaten();
-        } catch (const std::exception& ex) {
-            Info(Systemmeldung::Beschreibung(ex), 1);
-        }
+        plZeitNachzutragen_.emplace(aktEintrag_, ZeitText(Jetzt()));
+        TrageNach();
         SendePlaylistLog(aktEintrag_);
         Info(endeText(27));
         return false;
@@ -520,13 +519,55 @@ void PlayerSchleife::Fehlstart(std::int64_t titelID, const QString& titel)
 
 void PlayerSchleife::Protokolliere(const Ausstehend& a)
 {
+    nachzutragen_.push_back(a);
+    TrageNach();
+}
+
+bool PlayerSchleife::TrageNach()
+{
+    while (!nachzutragen_.empty()) {
+        if (!TrageEin(nachzutragen_.front()))
+            return false;
+        nachzutragen_.erase(nachzutragen_.begin());
+    }
+    if (plZeitNachzutragen_) {
+        try {
+            plLog_->AktualisierePLZeiten(plZeitNachzutragen_->first, plZeitNachzutragen_->second);
+            eintraege_ = plLog_->PlaylistDaten();
+        } catch (const std::exception& ex) {
+            if (Takt::Zurueckgestellt())
+                return false;
+            Info(Systemmeldung::Beschreibung(ex), 1);
+        }
+        plZeitNachzutragen_.reset();
+    }
+    return true;
+}
+
+bool PlayerSchleife::TrageEin(const Ausstehend& a)
+{
+    // The play and the title's last play together, so a play written again after a hold is
+    // written once.
     try {
-        db_.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)", {static_cast<long long>(a.titelID), a.zeit});
-        if (a.mitLetztemAbspiel)
-            db_.Execute("UPDATE tblTitel SET LetztesAbspiel=? WHERE TitelID=?", {a.zeit, static_cast<long long>(a.titelID)});
+        db_.BeginTrans();
+        try {
+            db_.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (?, ?)", {static_cast<long long>(a.titelID), a.zeit});
+            if (a.mitLetztemAbspiel)
+                db_.Execute("UPDATE tblTitel SET LetztesAbspiel=? WHERE TitelID=?", {a.zeit, static_cast<long long>(a.titelID)});
+            db_.CommitTrans();
+        } catch (...) {
+            try {
+                db_.RollbackTrans();
+            } catch (...) {
+            }
+            throw;
+        }
     } catch (const std::exception& e) {
+        if (Takt::Zurueckgestellt())
+            return false;   // the first tick after the hold writes it, with its own time
         Info(Systemmeldung::Beschreibung(e), 1);
     }
+    return true;
 }
 
 void PlayerSchleife::Streaming()
@@ -549,6 +590,13 @@ void PlayerSchleife::Streaming()
             geplantVoraus_ = false;
         }
     } catch (const std::exception& e) {
+        if (Takt::Zurueckgestellt()) {
+            // Held by another program: a later tick plans ahead, from the same time.
+            if (status_ == qPlaying)
+                geplantVoraus_ = false;
+            return;
+        }
+        planAb_.reset();
         Info(Systemmeldung::Beschreibung(e), 1);
     }
 }
@@ -557,8 +605,10 @@ void PlayerSchleife::PlaneVoraus()
 {
     // Counted from the playing title's planned time, so the title that plays is not one of the
     // five ahead, whenever it really started.
-    const Zeitpunkt ab = spieltGeplant_ ? *spieltGeplant_ + 1 : Jetzt();
-    planer_->PlaneTitel(ZeitText(ab));
+    if (!planAb_)
+        planAb_ = spieltGeplant_ ? *spieltGeplant_ + 1 : Jetzt();
+    planer_->PlaneTitel(ZeitText(*planAb_));
+    planAb_.reset();
 }
 
 std::vector<PlayerSchleife::LogZeile> PlayerSchleife::LiesLog(const std::string& sql, const std::vector<jet::Value>& werte)

@@ -132,6 +132,10 @@ private:
     bool KeinTon();
     void BeendeOhneTon();
     void Protokolliere(const Ausstehend& a);
+    // Writes the plays and the playlist time that a held database left, in order; false while
+    // it is still held.
+    bool TrageNach();
+    bool TrageEin(const Ausstehend& a);
     bool PlaylisteFaellig() const;
     bool GeplanteListe();
     void BeendePlaylist();   // true: the playlist has run out, go on streaming
@@ -172,6 +176,10 @@ private:
     std::set<std::int64_t> gestartet_;       // StreamingLog rows started or skipped
     std::set<std::int64_t> fehlgeschlagen_;  // titles that could not start in this pool
     std::optional<Ausstehend> ausstehend_;
+    std::vector<Ausstehend> nachzutragen_;   // heard while another program held the database
+    // A playlist entry's start time (entry, time) not written while the database was held.
+    std::optional<std::pair<std::int64_t, std::string>> plZeitNachzutragen_;
+    std::optional<Zeitpunkt> planAb_;   // planning ahead from this time, left by a held database
     int fehlstarts_ = 0;   // failed or skipped starts since the last title that was heard
     std::optional<std::string> keinTon_;   // the player's reason why it has no sound output
     bool keinTonGemeldet_ = false;

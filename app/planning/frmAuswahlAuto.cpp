@@ -1,5 +1,6 @@
 #include "planning/frmAuswahlAuto.h"
 #include "core/Taktgrenze.h"
+#include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/db/DataEnvironment.h"
@@ -725,6 +726,7 @@ void frmAuswahlAuto::Modus_Click(int i)
 
 void frmAuswahlAuto::Timer1_Timer()
 {
+    const Takt takt;   // never waits for a database another program holds
     try {
         if (!pool_->TitelRS().IsOpen()) {
             okButton_->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "core/Taktgrenze.h"
+#include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
 #include "core/mainwindow/Kindbereich.h"
 
@@ -490,16 +491,17 @@ void frmTitelAnzeige::SetzeWochenTipps(int text)
 
 void frmTitelAnzeige::FuelleTitelCombo()
 {
+    const int von = Bereichsregeln::Stunde(cmbZeit_[0]->currentText());
+    const int bis = Bereichsregeln::Stunde(cmbZeit_[1]->currentText());
+    frischeTitelzahlen_.reset();
+    // Read before the list is emptied: a read that fails leaves the titles and the choice.
+    Logdaten::Bereich b =
+        Logdaten::LiesTitel(DB().TitelDB, logWahl_, dtpDatum_[0]->date(), dtpDatum_[1]->date(), von, bis);
     const QSignalBlocker s(cmbTitelWahl_);
     cmbTitelWahl_->clear();
     cmbTitelWahl_->addItem(Text(10), -1);
     cmbTitelWahl_->addItem(Text(9), -2);
     cmbTitelWahl_->setCurrentIndex(-1);
-    const int von = Bereichsregeln::Stunde(cmbZeit_[0]->currentText());
-    const int bis = Bereichsregeln::Stunde(cmbZeit_[1]->currentText());
-    frischeTitelzahlen_.reset();
-    Logdaten::Bereich b =
-        Logdaten::LiesTitel(DB().TitelDB, logWahl_, dtpDatum_[0]->date(), dtpDatum_[1]->date(), von, bis);
     for (const Logdaten::Titel& t : b.titel)
         cmbTitelWahl_->addItem(t.titelMitDaten, QVariant::fromValue<qint64>(t.titelID));
     cmbTitelWahl_->setCurrentIndex(-1);
@@ -812,6 +814,8 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
     } catch (const Logdaten::Abgebrochen&) {
         return true;
     } catch (...) {
+        if (Takt::Zurueckgestellt())
+            return false;   // the drawing stays; the next refresh reads it anew
         QApplication::restoreOverrideCursor();
         ZeigeFehler(Systemmeldung::AktuelleFehlerbeschreibung() + QLatin1Char('\n'));
         if (titelWahl_ == -1 || titelWahl_ == 0)
@@ -935,12 +939,18 @@ void frmTitelAnzeige::timAktualisiere_Timer()
 {
     if (logWahl_ != 0 || GitterSichtbar() || beimAktualisieren_ || lesungen_ > 0 || !geoeffnet_)
         return;
+    // The refresh comes again by itself: a database another program holds leaves it to a later tick.
+    const Takt takt;
     Beschaeftigt b(beimAktualisieren_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // New titles of the range get their counts, so their plays are drawn too.
     try {
         FuelleTitelCombo();
     } catch (...) {
+        if (Takt::Zurueckgestellt()) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
     }
     SetzteLetzteTitelWahl();
     ZeigeAnzeigeNeu();
@@ -949,6 +959,7 @@ void frmTitelAnzeige::timAktualisiere_Timer()
 
 void frmTitelAnzeige::timSongPlay_Timer()
 {
+    const Takt takt;
     try {
         Knopf(QStringLiteral("SongPlay"))->setEnabled(GitterSichtbar() && dg_.DG() && dg_.selbkm().Count() > 0);
     } catch (...) {

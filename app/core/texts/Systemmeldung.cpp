@@ -3,7 +3,9 @@
 #include "core/texts/Bedingungstexte.h"
 #include "core/texts/Sprachtexte.h"
 
+#include "common/FuelleParameter.h"
 #include "jet/Error.h"
+#include "jet/FileError.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -18,6 +20,25 @@ Ziel& AktuellesZiel()
 {
     static Ziel ziel;
     return ziel;
+}
+
+// The sentence of a file error that names its place: where the number has a sentence with the
+// place, that one; else the number's sentence with the place on a line of its own. Empty for an
+// error without a place.
+QString MitOrt(const jet::JetError& fehler)
+{
+    const auto* datei = dynamic_cast<const jet::FileError*>(&fehler);
+    if (!datei || datei->Place().empty())
+        return {};
+    const QString ort = QString::fromStdString(datei->Place());
+    QString satz;
+    if (fehler.Number() == jet::errDiskFull)
+        satz = Sprachtexte::Text(QStringLiteral("jet"), 107);
+    else if (fehler.Number() == jet::errReadOnly && datei->Folder())
+        satz = Sprachtexte::Text(QStringLiteral("jet"), 106);
+    if (!satz.isEmpty())
+        return FuelleParameter(satz, QStringList{ort});
+    return Sprachtexte::Text(QStringLiteral("jet"), fehler.Number(), QString::fromUtf8(fehler.what())) + QLatin1Char('\r') + ort;
 }
 
 } // namespace
@@ -88,7 +109,9 @@ QString JetBeschreibung(const jet::JetError& fehler)
     // number. Only the engine's text says more than the number, and it is quoted as it stands.
     if (fehler.Number() < jet::errGeneric || fehler.Number() > jet::errTooBig)
         return QString::fromUtf8(fehler.what());
-    QString text = Sprachtexte::Text(QStringLiteral("jet"), fehler.Number(), QString::fromUtf8(fehler.what()));
+    QString text = MitOrt(fehler);
+    if (text.isEmpty())
+        text = Sprachtexte::Text(QStringLiteral("jet"), fehler.Number(), QString::fromUtf8(fehler.what()));
     if (!fehler.EngineText().empty())
         text += QLatin1Char('\r') + QString::fromStdString(fehler.EngineText());
     return text;

@@ -33,6 +33,8 @@ QString Beschreibung(const std::exception& fehler);
 
 // An error of the database platform in the user's language: the language table's sentence for
 // its number (module "jet"), then, on a line of its own, the engine's own text where it has one.
+// A file error that names its place (jet::FileError) names it in that sentence: the disk of a
+// place that is full, a folder that cannot be written; else on a line of its own.
 // Numbers the platform does not define keep their text.
 QString JetBeschreibung(const jet::JetError& fehler);
 

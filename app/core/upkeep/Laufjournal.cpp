@@ -450,6 +450,12 @@ QString Datei() { return Ordner::ImBenutzerordner(QStringLiteral(".quilvaren-lau
 
 QString Wo() { return Text(2, "the run journal @1 of the data folder @2", {Datei(), Ordner::Benutzerordner()}); }
 
+jet::FileError Verweigert(int fehler)
+{
+    const std::string wo = Wo().toStdString();
+    return jet::ErrnoError(fehler, "cannot write to " + wo, wo);
+}
+
 void Aktiviere()
 {
     DasJournal().Aktiviere();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "jet/FileError.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ namespace Laufjournal {
 QString Datei();
 // The journal and its data folder, as a failure of the journal names them.
 QString Wo();
+// The error of a write whose temporary file the journal could not record (`fehler`, the errno
+// taken at once): it names the journal and its data folder, not the folder written into.
+jet::FileError Verweigert(int fehler);
 
 // From here on the program's writes record their temporary files (the user folder is set up).
 void Aktiviere();

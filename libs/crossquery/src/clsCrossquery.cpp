@@ -66,19 +66,21 @@ clsCrossquery::clsCrossquery(QObject* parent) : QObject(parent), rueckfragen_(Ru
 
 clsCrossquery::~clsCrossquery() = default;
 
-void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen)
+Rueckfragen MitStandard(Rueckfragen r)
 {
     const Rueckfragen standard = Rueckfragen::Standard();
-    if (!rueckfragen.frage)
-        rueckfragen.frage = standard.frage;
-    if (!rueckfragen.name)
-        rueckfragen.name = standard.name;
-    if (!rueckfragen.zeige)
-        rueckfragen.zeige = standard.zeige;
-    if (!rueckfragen.fehlertext)
-        rueckfragen.fehlertext = standard.fehlertext;
-    rueckfragen_ = std::move(rueckfragen);
+    if (!r.frage)
+        r.frage = standard.frage;
+    if (!r.name)
+        r.name = standard.name;
+    if (!r.zeige)
+        r.zeige = standard.zeige;
+    if (!r.fehlertext)
+        r.fehlertext = standard.fehlertext;
+    return r;
 }
+
+void clsCrossquery::SetzeRueckfragen(Rueckfragen rueckfragen) { rueckfragen_ = MitStandard(std::move(rueckfragen)); }
 
 QString clsCrossquery::HilfeDatei() { return Hilfedatei(); }
 
@@ -109,13 +111,9 @@ void clsCrossquery::InitData(jet::Recordset& CQRS, jet::Recordset& TDATRS, const
         dialog.reset();
         emit Fertig(status, &TDATRS, where, name, letzte);
         return;
-    } catch (const jet::JetError& e) {
-        nummer = e.Number();
-        beschreibung = QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        beschreibung = QString::fromStdString(e.what());
     } catch (...) {
-        beschreibung = QStringLiteral("unknown error");
+        nummer = FehlerNummer();
+        beschreibung = rueckfragen_.fehlertext();
     }
     rueckfragen_.frage(nullptr, QMessageBox::Critical, Texte[0],
                        QStringLiteral("Error %1 (%2) in procedure InitData of Klassenmodul clsCrossquery")

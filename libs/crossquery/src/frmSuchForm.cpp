@@ -30,25 +30,26 @@ const QString kTrenner = QStringLiteral("|~|");
 std::string U8(const QString& s) { return s.toStdString(); }
 QString Q(const jet::Value& v) { return QString::fromStdString(v.AsText()); }
 
-// Error text in the library's own form.
-QString Fehlertext(const QString& prozedur)
+// Error text in the library's own frame, with the caller's words for the error being handled.
+QString Fehlertext(const QString& prozedur, const Rueckfragen& rueckfragen)
 {
-    int nummer = 0;
-    QString beschreibung;
-    try {
-        throw;
-    } catch (const jet::JetError& e) {
-        nummer = e.Number();
-        beschreibung = QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        beschreibung = QString::fromStdString(e.what());
-    } catch (...) {
-        beschreibung = QStringLiteral("unknown error");
-    }
-    return QStringLiteral("Error %1 (%2) in procedure %3 of Formular frmSuchForm").arg(nummer).arg(beschreibung, prozedur);
+    return QStringLiteral("Error %1 (%2) in procedure %3 of Formular frmSuchForm")
+        .arg(FehlerNummer())
+        .arg(rueckfragen.fehlertext(), prozedur);
 }
 
 } // namespace
+
+int FehlerNummer()
+{
+    try {
+        throw;
+    } catch (const jet::JetError& e) {
+        return e.Number();
+    } catch (...) {
+        return 0;
+    }
+}
 
 frmSuchForm::frmSuchForm(QWidget* parent) : QDialog(parent), rueckfragen_(Rueckfragen::Standard())
 {
@@ -739,7 +740,7 @@ QMessageBox::StandardButton frmSuchForm::Frage(QMessageBox::Icon symbol, const Q
 
 void frmSuchForm::ZeigeFehler(const QString& prozedur)
 {
-    const QString text = Fehlertext(prozedur);
+    const QString text = Fehlertext(prozedur, rueckfragen_);
     rueckfragen_.frage(this, QMessageBox::Critical, texte_[0], text, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -27,6 +27,12 @@ namespace crossquery {
 class SQLAbfrageTB;
 class SQLAbfrageZeile;
 
+// The number of the error being handled (call inside a catch block): the database platform's
+// number, else 0.
+int FehlerNummer();
+// `r` with the standard form of each answer it leaves empty.
+Rueckfragen MitStandard(Rueckfragen r);
+
 class frmSuchForm : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +53,8 @@ public:
     void SetzeAblehnung(const QStringList& texte) { ablehnung_ = texte; }
     void SetzeLetzteSuche(const QString& start) { start_ = start; }
     void SetzeMaxZeilen(int n) { maxZeilen_ = n < 1 ? 1 : n; }
-    void SetzeRueckfragen(const Rueckfragen& r) { rueckfragen_ = r; }
+    // What `r` leaves empty is answered in the standard form.
+    void SetzeRueckfragen(const Rueckfragen& r) { rueckfragen_ = MitStandard(r); }
 
     // Builds the rows, fills the saved-search box and restores the start state. Errors reach
     // the caller.

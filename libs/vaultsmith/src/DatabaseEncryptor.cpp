@@ -93,20 +93,26 @@ bool DatabaseEncryptor::Run(const std::string& newKey) const
 {
     RequireFree(path_);
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0)
-        ThrowErrno(errno, "cannot read " + path_);
+    if (::stat(path_.c_str(), &st) != 0) {
+        const int err = errno;   // before the text is made
+        ThrowErrno(err, "cannot read " + path_);
+    }
 
     // The compaction makes the copy beside the file, checks it and syncs it.
     jet::CompactDatabase(path_, PropertyOf(source_, kDatabasePassword), copy_, newKey);
     try {
-        if (::chmod(copy_.c_str(), st.st_mode & 07777) != 0)
-            ThrowErrno(errno, "cannot replace " + path_);
+        if (::chmod(copy_.c_str(), st.st_mode & 07777) != 0) {
+            const int err = errno;
+            ThrowErrno(err, "cannot replace " + path_);
+        }
         // A connection may have opened the file meanwhile.
         RequireFree(path_);
         if (const int err = InjectedFault(EncryptStep::Rename))
             ThrowErrno(err, "cannot replace " + path_);
-        if (::rename(copy_.c_str(), path_.c_str()) != 0)
-            ThrowErrno(errno, "cannot replace " + path_);
+        if (::rename(copy_.c_str(), path_.c_str()) != 0) {
+            const int err = errno;
+            ThrowErrno(err, "cannot replace " + path_);
+        }
     } catch (...) {
         RemoveCopy();
         throw;

@@ -11,6 +11,9 @@ namespace {
 
 // -1: no budget.
 std::atomic<int> gBudget{-1};
+// Open NoBusyWait scopes: no wait at all while one lives, even when a new budget opens inside it
+// (a tick that lets events run reaches the point where the program opens the next one).
+std::atomic<int> gOhneWarten{0};
 
 std::mutex& PauseLock()
 {
@@ -54,6 +57,8 @@ int TakeFromBudget(int wanted)
 
 int Handler(void* context, int count)
 {
+    if (gOhneWarten.load() > 0)
+        return 0;
     const int timeout = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
     const int delay = std::min(Step(count), timeout - WaitedBefore(count));
     if (delay <= 0)
@@ -79,9 +84,13 @@ void StartBusyBudget(int milliseconds) { gBudget.store(milliseconds < 0 ? -1 : m
 
 int BusyBudgetLeft() { return gBudget.load(); }
 
-NoBusyWait::NoBusyWait() : before_(gBudget.exchange(0)) {}
+NoBusyWait::NoBusyWait() : before_(gBudget.exchange(0)) { ++gOhneWarten; }
 
-NoBusyWait::~NoBusyWait() { gBudget.store(before_); }
+NoBusyWait::~NoBusyWait()
+{
+    --gOhneWarten;
+    gBudget.store(before_);
+}
 
 void SetBusyPause(BusyPause pause)
 {

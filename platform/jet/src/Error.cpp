@@ -1,4 +1,8 @@
 #include "jet/Error.h"
+#include "jet/FileError.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace jet {
 
@@ -17,6 +21,26 @@ std::string FirstCharacters(std::string_view text, std::size_t n, bool* cut)
     if (cut)
         *cut = i < text.size();
     return std::string(text.substr(0, i));
+}
+
+FileError ErrnoError(int err, const std::string& what, std::string place, bool folder)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileError(errDiskFull, what + ": the disk is full", std::move(place), folder);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileError(errReadOnly, what + ": " + std::strerror(err), std::move(place), folder);
+    case ENOENT:
+    case ENOTDIR:
+        return FileError(errFileNotFound, what + ": " + std::strerror(err), std::move(place), folder);
+    case EEXIST:
+        return FileError(errExists, what + ": " + std::strerror(err), std::move(place), folder);
+    default:
+        return FileError(errIo, what + ": " + std::strerror(err), std::move(place), folder);
+    }
 }
 
 } // namespace jet

@@ -1,6 +1,7 @@
 #include "jet/FileSwap.h"
 
 #include "jet/Error.h"
+#include "jet/FileError.h"
 #include "jet/FileRegistry.h"
 
 #include <cerrno>
@@ -40,25 +41,10 @@ int InjectedFault(SwapStep step)
     return hook ? hook(step) : 0;
 }
 
-[[noreturn]] void ThrowErrno(int err, const std::string& what)
+// `err` is taken from errno before the text is made: making it may change errno.
+[[noreturn]] void ThrowErrno(int err, const std::string& what, const std::string& place = {}, bool folder = false)
 {
-    const std::string text = what + ": " + std::strerror(err);
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        throw JetError(errDiskFull, what + ": the disk is full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        throw JetError(errReadOnly, text);
-    case ENOENT:
-    case ENOTDIR:
-        throw JetError(errFileNotFound, text);
-    case EEXIST:
-        throw JetError(errExists, text);
-    default:
-        throw JetError(errIo, text);
-    }
+    throw ErrnoError(err, what, place, folder);
 }
 
 // Fails the step with an injected error before (or instead of) the real call.
@@ -185,11 +171,15 @@ FileSwap::FileSwap(const std::string& target, SwapMode mode, int ownHolds, unsig
     int fd = CreateTempFile((folder / (t.filename().string() + kTempMarker)).string(), "", path, true);
     if (fd == journaltemp::kJournalRefused) {
         // The journal's disk, not the target's, is what failed.
+        const int err = errno;
         const TempFileJournal journal = CurrentJournal();
-        ThrowErrno(errno, "cannot write to " + (journal.where ? journal.where() : std::string("the run journal")));
+        const std::string where = journal.where ? journal.where() : std::string("the run journal");
+        ThrowErrno(err, "cannot write to " + where, where);
     }
-    if (fd < 0)
-        ThrowErrno(errno, "cannot create a file in " + folder.string());
+    if (fd < 0) {
+        const int err = errno;
+        ThrowErrno(err, "cannot create a file in " + folder.string(), folder.string(), true);
+    }
     ::close(fd);
     temp_ = path;
 }
@@ -217,8 +207,10 @@ void FileSwap::WriteBytes(std::string_view bytes)
 {
     Write([bytes](const std::string& path) {
         int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0)
-            ThrowErrno(errno, "cannot write " + path);
+        if (fd < 0) {
+            const int err = errno;
+            ThrowErrno(err, "cannot write " + path);
+        }
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -231,8 +223,10 @@ void FileSwap::WriteBytes(std::string_view bytes)
             }
             done += static_cast<size_t>(n);
         }
-        if (::close(fd) != 0)
-            ThrowErrno(errno, "cannot write " + path);
+        if (::close(fd) != 0) {
+            const int err = errno;
+            ThrowErrno(err, "cannot write " + path);
+        }
     });
 }
 
@@ -250,8 +244,10 @@ bool FileSwap::Commit()
     Step(SwapStep::SyncFile, "cannot sync " + temp_);
     {
         int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            ThrowErrno(errno, "cannot sync " + temp_);
+        if (fd < 0) {
+            const int err = errno;
+            ThrowErrno(err, "cannot sync " + temp_);
+        }
         int err = 0;
         if (::fchmod(fd, mode_bits_) != 0 || ::fsync(fd) != 0)
             err = errno;
@@ -268,7 +264,8 @@ bool FileSwap::Commit()
         if (int err = RenameNoReplace(temp_, target_))
             ThrowErrno(err, "cannot create " + target_);
     } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        ThrowErrno(errno, "cannot replace " + target_);
+        const int err = errno;
+        ThrowErrno(err, "cannot replace " + target_);
     }
     committed_ = true;
     StrikeTempFile(temp_, true);

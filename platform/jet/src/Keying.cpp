@@ -4,10 +4,15 @@
 
 #include "jet/BusyWait.h"
 #include "jet/Error.h"
+#include "jet/FileError.h"
 #include "jet/Functions.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <malloc.h>
 
@@ -44,6 +49,23 @@ void ExecOrThrow(sqlite3* db, const char* sql, const std::string& context)
         ThrowEngineError(db, rc, context);
 }
 
+// The engine could not open a file of `file` (the database, or its journal beside it): a folder
+// that cannot be written is told with its path, anything else as missing. The engine retries a
+// failed read-write open read-only, so its last errno may be the retry's ENOENT: the folder is
+// checked as well.
+[[noreturn]] void ThrowCantOpen(sqlite3* db, const std::string& where, const std::string& file)
+{
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    if (!file.empty()) {
+        const std::filesystem::path p = std::filesystem::absolute(file);
+        const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+        const bool refused = err == EACCES || err == EPERM || err == EROFS;
+        if (refused || (::access(folder.c_str(), F_OK) == 0 && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0))
+            throw FileError(errReadOnly, where + "the folder " + folder + " cannot be written", folder, true);
+    }
+    throw JetError(errFileNotFound, where + "cannot open the database file");
+}
+
 } // namespace
 
 [[noreturn]] void ThrowEngineError(sqlite3* db, int rc, const std::string& context)
@@ -52,8 +74,10 @@ void ExecOrThrow(sqlite3* db, const char* sql, const std::string& context)
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
         throw JetError(errNotADatabase, where + "wrong password or not a database");
-    case SQLITE_CANTOPEN:
-        throw JetError(errFileNotFound, where + "cannot open the database file");
+    case SQLITE_CANTOPEN: {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        ThrowCantOpen(db, where, file ? std::string(file) : std::string());
+    }
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw JetError(errDatabaseInUse, where + "database in use");
@@ -122,6 +146,8 @@ sqlite3* OpenDatabaseFile(const std::string& path, const std::string& key, OpenM
     // On the layer that counts a guarded statement's temporary files (SpillFiles.h).
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, SpillFileSystem());
     try {
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            ThrowCantOpen(db, path + ": ", path);
         if (rc != SQLITE_OK)
             ThrowEngineError(db, rc, path);
         sqlite3_extended_result_codes(db, 1);

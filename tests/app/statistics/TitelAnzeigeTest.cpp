@@ -18,6 +18,7 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/Vorrangfarben.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "support/Sperrhalter.h"
 
 #include "winamp/FakePlayer.h"
 
@@ -491,6 +492,33 @@ TEST_F(TitelAnzeigeTest, LiveRefreshReadsNewTitlesAndOnlyForRealPlaysWithTheChar
     EXPECT_TRUE(f->Aktualisierer()->isActive());
     f->Form_Deactivate();
     EXPECT_FALSE(f->Aktualisierer()->isActive());
+}
+
+// Another program holds the database: neither timer waits for it nor tells it; the first
+// refresh after the hold draws the play written meanwhile.
+TEST_F(TitelAnzeigeTest, TheTimersDoNotWaitForAHeldDatabaseAndCatchUpAfterIt)
+{
+    const QString heute = QDate::currentDate().toString(Qt::ISODate);
+    frmTitelAnzeige* f = Oeffne(heute.toUtf8().constData(), heute.toUtf8().constData());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TAZ()->RecCount(), 0);
+    meldungen.clear();
+    testsupport::Sperrhalter halter(Pfad(QStringLiteral("ZQ.mdb")).toStdString());
+    halter.Halte();
+    halter.Schreibe("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (3, '" + heute.toStdString() + " 00:05:00')");
+    halter.Zaehle();
+    for (int takt = 0; takt < 3; ++takt) {
+        f->timAktualisiere_Timer();
+        f->timSongPlay_Timer();
+    }
+    EXPECT_EQ(halter.pausen, 0) << halter.gewartetMs << " ms";
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->TAZ()->RecCount(), 0);
+    halter.Frei();
+    f->timAktualisiere_Timer();
+    EXPECT_EQ(f->TAZ()->RecCount(), 1);
+    EXPECT_EQ(f->TAZ()->Kaesten().size(), 1);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(TitelAnzeigeTest, HoverLabelNamesTheStoredTimeOfAPlayInsideTheSpringGap)

@@ -137,6 +137,15 @@ TEST_F(Crossquery, AnErrorIsShownInTheLibrarysFormAndNothingIsReported)
     ASSERT_EQ(antworten.gefragt.size(), 1);
     EXPECT_TRUE(antworten.gefragt.at(0).startsWith(QStringLiteral("Error 9 (")));
     EXPECT_TRUE(antworten.gefragt.at(0).endsWith(QStringLiteral(") in procedure InitData of Klassenmodul clsCrossquery")));
+
+    // The caller's words for the error stand in that frame.
+    crossquery::Rueckfragen r = antworten.Rueckfragen();
+    r.fehlertext = [] { return QStringLiteral("in des Nutzers Worten"); };
+    cls.SetzeRueckfragen(r);
+    antworten.gefragt.clear();
+    cls.InitData(cq, titel, cqtest::Felder(), cqtest::Texte(), {}, QStringLiteral("hilfe"), 10);
+    ASSERT_EQ(antworten.gefragt.size(), 1);
+    EXPECT_EQ(antworten.gefragt.at(0), QStringLiteral("Error 9 (in des Nutzers Worten) in procedure InitData of Klassenmodul clsCrossquery"));
 }
 
 } // namespace

@@ -49,8 +49,8 @@ struct Rueckfragen {
         name;
     // Modal showing of the dialog (default: its own event loop until it closes).
     std::function<void(QDialog* dialog)> zeige;
-    // The user's words for the error being handled (called inside the catch block), for a
-    // condition the database refused or stopped while counting (default: the error's own text).
+    // The user's words for the error being handled (called inside the catch block): every error
+    // the dialog shows carries them in its frame (default: the error's own text).
     std::function<QString()> fehlertext;
 
     static Rueckfragen Standard();

@@ -9,6 +9,8 @@
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Sprachtexte.h"
 
+#include "support/Sperrhalter.h"
+
 #include "jet/BusyWait.h"
 #include "jet/Error.h"
 
@@ -272,6 +274,30 @@ TEST_F(DialogTest, AFailedPoolBuildIsShownAndTheDialogStaysUsable)
     boxen.clear();
     ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("3Such")));
     EXPECT_TRUE(boxen.empty());
+    EXPECT_EQ(d->PoolGroesse(), 1);
+}
+
+// The buttons' timer never waits for a held database, nor tells it.
+TEST_F(DialogTest, TheTimerDoesNotWaitForAHeldDatabase)
+{
+    Titel(1, 5, 5);
+    Suche(1, "gut");
+    auto d = Dialog();
+    ASSERT_TRUE(d->WaehleQuelle(QStringLiteral("1Such")));
+    Takt();
+    ASSERT_TRUE(d->OKButton()->isEnabled());
+    testsupport::Sperrhalter halter(ordner.filePath(QStringLiteral("ZQ.mdb")).toStdString());
+    halter.Halte();
+    halter.Zaehle();
+    boxen.clear();
+    for (int i = 0; i < 3; ++i)
+        Takt();
+    EXPECT_EQ(halter.pausen, 0) << halter.gewartetMs << " ms";
+    EXPECT_TRUE(boxen.empty());
+    EXPECT_TRUE(d->OKButton()->isEnabled());
+    halter.Frei();
+    Takt();
+    EXPECT_TRUE(d->OKButton()->isEnabled());
     EXPECT_EQ(d->PoolGroesse(), 1);
 }
 

@@ -139,6 +139,18 @@ std::unique_ptr<planung::PlayerSchleife> PlayerTest::NeueSchleife()
     return s;
 }
 
+std::unique_ptr<planung::PlayerSchleife> PlayerTest::ErsterTitelGespielt()
+{
+    for (long long id = 1; id <= 10; ++id)
+        Titel(id);
+    Suche(1);
+    auto s = NeueSchleife();
+    s->ErsteAktivierung();
+    Laufe(*s, 5);
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitelLog"), "1");
+    return s;
+}
+
 void PlayerTest::Laufe(planung::PlayerSchleife& s, int sekunden, int schrittMs)
 {
     for (std::int64_t ende = uhr.NowMs() + sekunden * 1000LL; uhr.NowMs() < ende;) {

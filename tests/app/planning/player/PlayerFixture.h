@@ -62,6 +62,8 @@ protected:
     planung::Zeitpunkt Jetzt() const;
     planung::PlayerWelt Welt();
     std::unique_ptr<planung::PlayerSchleife> NeueSchleife();
+    // Ten titles streamed from a saved search over all of them, run until the first is logged.
+    std::unique_ptr<planung::PlayerSchleife> ErsterTitelGespielt();
     // Runs ticks `schritt` ms apart for `sekunden`.
     void Laufe(planung::PlayerSchleife& s, int sekunden, int schrittMs = 1000);
 

@@ -115,13 +115,8 @@ TEST_F(PlayerTest, AfterAnotherSourceIsChosenOnlyItsTitlesStart)
 
 TEST_F(PlayerTest, StopFromTheMovieIdlesTheLoopUntilPlay)
 {
-    for (long long id = 1; id <= 10; ++id)
-        Titel(id);
-    Suche(1);
-    auto s = NeueSchleife();
-    s->ErsteAktivierung();
-    Laufe(*s, 5);
-    ASSERT_EQ(Wert("SELECT COUNT(*) FROM tblTitelLog"), "1");
+    auto s = ErsterTitelGespielt();
+    ASSERT_FALSE(HasFailure());
 
     s->WinampSteuern(2);
     EXPECT_TRUE(basGlobal::IstFlag(32));

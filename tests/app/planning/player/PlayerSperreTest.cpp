@@ -129,6 +129,38 @@ TEST_F(GehalteneDatenbank, APlayerThatCannotStartLeavesTheProgramAsItWas)
     haupt.reset();
 }
 
+// The tick never waits for a held database: a play heard while it is held is logged at the first
+// tick after the hold, with the time it started.
+TEST_F(GehalteneDatenbank, TheTickDoesNotWaitAndLogsAPlayHeardDuringTheHoldWithItsOwnTime)
+{
+    auto s = ErsterTitelGespielt();
+    ASSERT_FALSE(HasFailure());
+    // The next title starts; the database is held before its play is logged.
+    const std::size_t starts = player->Starts().size();
+    for (int i = 0; i < 300 && player->Starts().size() == starts; ++i) {
+        uhr.Advance(1000);
+        s->Tick();
+    }
+    ASSERT_GT(player->Starts().size(), starts);
+    const std::string gestartet = planung::ZeitText(Jetzt());
+    Halte();
+    gewartet = 0;
+    for (int i = 0; i < 20; ++i) {
+        uhr.Advance(1000);
+        s->Tick();
+        s->WarteTick();
+    }
+    EXPECT_EQ(gewartet, 0);
+    Frei();
+    uhr.Advance(1000);
+    s->Tick();
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM tblTitelLog"), "2");
+    EXPECT_EQ(Wert("SELECT MAX(Einsatz) FROM tblTitelLog"), gestartet);
+    // Playing goes on as before the hold.
+    Laufe(*s, 250);
+    EXPECT_GE(std::stoll(Wert("SELECT COUNT(*) FROM tblTitelLog")), 3);
+}
+
 TEST_F(GehalteneDatenbank, AFailedTitleCountIsAnErrorNotAnEmptyLibrary)
 {
     Titel(1);

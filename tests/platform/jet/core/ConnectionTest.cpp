@@ -8,6 +8,7 @@
 #include "jet/Recordset.h"
 #include "jet/Workgroup.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace jettest;
@@ -126,6 +127,41 @@ TEST(Connection, ReadOnlyFileOpensForReadingAndRefusesWrites)
         conn.Close();
         EXPECT_EQ(ReadFile(file), before) << c.what;
     }
+}
+
+// A write needs its journal beside the file: a folder that cannot be written is told with its
+// path; a folder that is not there is still told as missing.
+TEST(Connection, AFolderThatCannotBeWrittenIsNotToldAsMissing)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    TempDir dir;
+    const std::filesystem::path ordner = dir.path / "daten";
+    std::filesystem::create_directory(ordner);
+    const std::string file = (ordner / "ro.db").string();
+    MakeDatabase(file, "k1", kSchema);
+    {
+        jet::Connection conn;
+        conn.Open("Data Source=" + file + ";Jet OLEDB:Database Password=k1");
+        ::chmod(ordner.c_str(), 0555);
+        std::string text;
+        EXPECT_EQ(ErrorOf([&] { conn.Execute("INSERT INTO t(name) VALUES('c')"); }, &text), jet::errReadOnly) << text;
+        EXPECT_NE(text.find(ordner.string()), std::string::npos) << text;
+        ::chmod(ordner.c_str(), 0755);
+        EXPECT_EQ(Count(conn), 2);
+    }
+    // A new database in that folder, and in a folder that is not there.
+    ::chmod(ordner.c_str(), 0555);
+    std::string text;
+    EXPECT_EQ(ErrorOf([&] { sqlite3_close_v2(jet::OpenDatabaseFile((ordner / "neu.db").string(), "", jet::OpenMode::Create)); }, &text),
+              jet::errReadOnly)
+        << text;
+    EXPECT_NE(text.find(ordner.string()), std::string::npos) << text;
+    ::chmod(ordner.c_str(), 0755);
+    EXPECT_EQ(ErrorOf([&] { sqlite3_close_v2(jet::OpenDatabaseFile((dir.path / "weg" / "neu.db").string(), "", jet::OpenMode::Create)); },
+                      &text),
+              jet::errFileNotFound)
+        << text;
 }
 
 TEST(Connection, LockedDatabaseReportsInUseAfterTheBusyTimeout)

@@ -11,9 +11,16 @@
 #include "core/dialogs/KombiSuche.h"
 #include "core/db/TitelLeser.h"
 #include "core/texts/Systemmeldung.h"
+#include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "common/FuelleParameter.h"
+#include "jet/Error.h"
 #include "core/mainwindow/frmMain.h"
 #include "support/Textquelle.h"
+#include "support/OhneDac.h"
+#include "support/Sperrhalter.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -27,6 +34,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -309,6 +318,70 @@ TEST_F(Bindung, WithoutATitleListTheResultSaysSoAndStillStoresTheState)
     ASSERT_EQ(meldungen.size(), 1);
     EXPECT_FALSE(meldungen.at(0).isEmpty());
     EXPECT_EQ(basTools::HoleFormWert(QStringLiteral("Crossquery"), -1, QStringLiteral("~")), QStringLiteral("x|~|-1"));
+}
+
+// A save that fails says why in the user's language, as the rest of the program says it, inside
+// the dialog's frame: the database held by another program, its disk full, its folder not
+// writable.
+TEST_F(Bindung, TheDialogsErrorsAreToldInTheUsersWords)
+{
+    if (!testsupport::LaeuftOhneDac())
+        return;
+    const int sprachVorher = basGlobal::SprachID;
+    testsupport::Sperrhalter halter(ordner.File("ZQ.mdb"));
+    QStringList boxen;
+    int namen = 0;
+    crossquery::Rueckfragen r;
+    r.frage = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text, QMessageBox::StandardButtons,
+                  QMessageBox::StandardButton standard) {
+        boxen << text;
+        return standard;
+    };
+    r.name = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return std::optional<QString>(QStringLiteral("Suche %1").arg(++namen));
+    };
+    const QString ordnerPfad = QString::fromStdString(ordner.path.string());
+    r.zeige = [&](QDialog* dialog) {
+        auto& d = *static_cast<crossquery::frmSuchForm*>(dialog);
+        d.show();
+        // Long enough that its saved row needs pages of its own.
+        Titel(d, QString(20000, QLatin1Char('x')));
+        for (const int sprache : {1031, 1033}) {
+            basGlobal::SprachID = sprache;
+            SCOPED_TRACE(sprache);
+            const auto gesagt = [&](const QString& satz, const char* englisch) {
+                ASSERT_EQ(boxen.size(), 1) << boxen.join(QLatin1Char('|')).toStdString();
+                ASSERT_FALSE(satz.isEmpty());
+                EXPECT_TRUE(boxen[0].contains(satz)) << boxen[0].toStdString();
+                EXPECT_TRUE(boxen[0].endsWith(QLatin1String(" in procedure SucheSpeichern of Formular frmSuchForm")))
+                    << boxen[0].toStdString();
+                EXPECT_FALSE(boxen[0].contains(QLatin1String(englisch))) << boxen[0].toStdString();
+                boxen.clear();
+            };
+            boxen.clear();
+            halter.Halte();
+            EXPECT_FALSE(d.SucheSpeichern());
+            halter.Frei();
+            gesagt(Sprachtexte::Text(QStringLiteral("jet"), jet::errDatabaseInUse), "database in use");
+
+            jet::Connection& c = DB().TitelDB;
+            const auto seiten = c.OpenRecordset("PRAGMA page_count").Fields(0).GetValue().AsInt();
+            c.Execute("PRAGMA max_page_count = " + std::to_string(seiten));
+            EXPECT_FALSE(d.SucheSpeichern());
+            c.Execute("PRAGMA max_page_count = 1073741823");
+            gesagt(Sprachtexte::Text(QStringLiteral("jet"), jet::errDiskFull), "the disk is full");
+
+            ::chmod(ordner.path.c_str(), 0555);
+            EXPECT_FALSE(d.SucheSpeichern());
+            ::chmod(ordner.path.c_str(), 0755);
+            gesagt(FuelleParameter(Sprachtexte::Text(QStringLiteral("jet"), 106), QStringList{ordnerPfad}), "cannot open");
+        }
+        d.Abbrechen();
+    };
+    kombi->SetzeRueckfragen(r);
+    haupt->Befehl(QStringLiteral("mnuSucheKombi"));
+    basGlobal::SprachID = sprachVorher;
+    EXPECT_EQ(DB().TitelDB.OpenRecordset("SELECT COUNT(*) FROM tblCrossquery").Fields(0).GetValue().AsInt(), 0);
 }
 
 TEST_F(Bindung, AMissingTableShowsAMessageAndNoDialog)

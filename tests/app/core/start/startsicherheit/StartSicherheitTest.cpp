@@ -21,6 +21,7 @@
 #include "core/db/basDB_Ops.h"
 #include "core/upkeep/Laufjournal.h"
 #include "core/Dateisystem.h"
+#include "core/export/ExportSchreiber.h"
 #include "core/basTools.h"
 #include "import/Kopierstapel.h"
 #include "import/clsSoundFileCopy.h"
@@ -755,7 +756,7 @@ TEST_F(StartSicherheit, RunJournalThatIsAFifoOrASymlinkIsLeftAlone)
 }
 
 // The journal cannot be appended to (its disk is full): a write names the data folder and its
-// journal, not the folder it writes into.
+// journal, not the folder it writes into, and the user reads in his language that it is full.
 TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
 {
     ASSERT_EQ(Start(), std::nullopt);
@@ -763,9 +764,15 @@ TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
     const QString ziel = Pfad(QStringLiteral("anderswo"));
     QDir().mkpath(ziel);
     Laufjournal::SetzeStoerung([] { return ENOSPC; });
+    const int sprachVorher = basGlobal::SprachID;
     struct Zurueck {
-        ~Zurueck() { Laufjournal::SetzeStoerung({}); }
-    } zurueck;
+        int sprache;
+        ~Zurueck()
+        {
+            Laufjournal::SetzeStoerung({});
+            basGlobal::SprachID = sprache;
+        }
+    } zurueck{sprachVorher};
     // A read-only title: its tag is written into a new file that replaces it.
     const QString lied = QDir(ziel).filePath(QStringLiteral("song.mp3"));
     {
@@ -778,19 +785,32 @@ TEST_F(StartSicherheit, AFullJournalDiskIsToldAgainstTheDataFolder)
         {"tag rewrite", [&] { einlesen::clsTagV1().SchreibTAG(lied, std::nullopt, QStringLiteral("I"), QStringLiteral("A"), {}, {}, 12); }},
         {"copy batch", [&] { einlesen::Kopierstapel(ziel).Kopiere(lied, QStringLiteral("kopie.mp3")); }},
     };
-    for (const auto& [weg, schreibe] : wege) {
-        SCOPED_TRACE(weg);
-        std::string text;
-        try {
-            schreibe();
-        } catch (const std::exception& e) {
-            text = e.what();
+    const QString datenordner = QDir(heim_).absolutePath();
+    for (const auto& [sprache, voll] : {std::pair{1031, QStringLiteral("kein Platz mehr")}, std::pair{1033, QStringLiteral("no space left")}}) {
+        basGlobal::SprachID = sprache;
+        SCOPED_TRACE(sprache);
+        for (const auto& [weg, schreibe] : wege) {
+            SCOPED_TRACE(weg);
+            std::string text;
+            QString nutzer;
+            try {
+                schreibe();
+            } catch (const std::exception& e) {
+                text = e.what();
+                nutzer = Systemmeldung::Beschreibung(e);
+            }
+            EXPECT_NE(text.find(QFile::encodeName(datenordner).toStdString()), std::string::npos) << text;
+            EXPECT_NE(text.find(".quilvaren-laufjournal"), std::string::npos) << text;
+            EXPECT_EQ(text.find("cannot create a file in " + QFile::encodeName(ziel).toStdString()), std::string::npos) << text;
+            EXPECT_TRUE(nutzer.contains(datenordner) && nutzer.contains(voll)) << nutzer.toStdString();
+            EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+            EXPECT_EQ(Inhalt(lied), QByteArray(4096, 'a'));
         }
-        EXPECT_NE(text.find(QFile::encodeName(QDir(heim_).absolutePath()).toStdString()), std::string::npos) << text;
-        EXPECT_NE(text.find(".quilvaren-laufjournal"), std::string::npos) << text;
-        EXPECT_EQ(text.find("cannot create a file in " + QFile::encodeName(ziel).toStdString()), std::string::npos) << text;
+        // The export to another disk: its box names the data folder, not a missing target.
+        QString fehler;
+        EXPECT_FALSE(ExportSchreiber::Schreibe(QDir(ziel).filePath(QStringLiteral("c.txt")), "x", false, &fehler));
+        EXPECT_TRUE(fehler.contains(datenordner) && fehler.contains(voll)) << fehler.toStdString();
         EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
-        EXPECT_EQ(Inhalt(lied), QByteArray(4096, 'a'));
     }
 }
 
