@@ -287,8 +287,9 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
             if (!schrittZuLang) {
                 EXPECT_TRUE(ganz) << Modell()->AbbruchDesLesens().toStdString();
                 EXPECT_EQ(Liste(), Bedingung());
-                if (w.folge)
+                if (w.folge) {
                     EXPECT_EQ(Liste(true), Bedingung(w.folge));
+                }
                 if (w.ort) {
                     QApplication::processEvents();
                     EXPECT_EQ(wirt->dg.TitelIDVonZeile(wirt->gitter->currentIndex().row()), 1200);
