@@ -39,6 +39,7 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Nutzergroesse.h"
 #include "support/Ruhe.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
@@ -58,6 +59,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QLineEdit>
@@ -75,7 +77,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -130,7 +134,7 @@ protected:
         planung::SetzeWinampSpieler(spieler.get(), &uhr);
         haupt = new frmMain;
         if (GetParam().maximiert) {
-            haupt->showMaximized();
+            haupt->show();   // the program's own start: maximised
         } else {
             haupt->showNormal();
             haupt->setGeometry(90, 70, 1040, 600);
@@ -494,6 +498,18 @@ TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
     EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
     EXPECT_EQ(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
     Bild(QStringLiteral("hauptfenster-wiederhergestellt"));
+}
+
+// From its maximised start the main window is restored and sized by the user through the window
+// manager, by the corner as soon as the restored frame is seen and by the edge without waiting
+// for it: it stays whole in the work area, its title bar within reach, and keeps the user's place
+// and size from one maximise and restore to the next.
+TEST_P(Bildschirm, MainWindowKeepsTheUsersSizeFromItsMaximisedStart)
+{
+    if (!GetParam().maximiert)
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
+    testhilfe::PruefeGroesseDesNutzers(X(), haupt, arbeit);
+    Bild(QStringLiteral("hauptfenster-groesse-nach-maximiertem-start"));
 }
 
 // The main window's restore takes the window's own place and the user's size: a place the user
@@ -874,24 +890,50 @@ TEST_P(Bildschirm, PlayerTextsAreReadable)
         return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
     };
     // The colour most of the rectangle has is behind the text; the pixel that differs most from
-    // it is the text's own colour.
+    // it is the text's own colour. A ground drawn as a gradient (a box, a button) has a colour of
+    // its own in each row: the text counts against the lightest, or darkest, of the rows it lies
+    // on, where it stands out least.
+    const auto meiste = [](const std::map<QRgb, int>& zahl) {
+        QRgb farbe = 0;
+        int meist = -1;
+        for (const auto& [f, n] : zahl)
+            if (n > meist) {
+                meist = n;
+                farbe = f;
+            }
+        return farbe;
+    };
     const auto miss = [&](const QRect& global) {
         const QRect r = global & bild.rect();
         std::map<QRgb, int> zahl;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
+        std::vector<std::map<QRgb, int>> zeilen;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            zeilen.emplace_back();
+            for (int x = r.left(); x <= r.right(); ++x) {
                 ++zahl[bild.pixel(x, y)];
-        QRgb grund = 0;
-        int meist = -1;
-        for (const auto& [farbe, n] : zahl)
-            if (n > meist) {
-                meist = n;
-                grund = farbe;
+                ++zeilen.back()[bild.pixel(x, y)];
             }
-        double best = 1.0;
+        }
+        const QRgb grund = meiste(zahl);
+        QRgb text = grund;
         for (const auto& [farbe, n] : zahl)
-            best = std::max(best, kontrast(grund, farbe));
-        return best;
+            if (kontrast(grund, farbe) > kontrast(grund, text))
+                text = farbe;
+        double schwaechste = kontrast(grund, text);
+        for (const std::map<QRgb, int>& zeile : zeilen) {
+            // The row's ground is the shade of the ground most of it has, not the text where it
+            // fills most of the row (a letter's bar).
+            std::map<QRgb, int> grundfarben;
+            bool mitText = false;
+            for (const auto& [farbe, n] : zeile) {
+                if (kontrast(grund, farbe) < 1.5)
+                    grundfarben[farbe] = n;
+                mitText = mitText || kontrast(grund, farbe) >= 2.0;
+            }
+            if (mitText && !grundfarben.empty())
+                schwaechste = std::min(schwaechste, kontrast(meiste(grundfarben), text));
+        }
+        return schwaechste;
     };
     struct Gemessen {
         QString was;
@@ -921,9 +963,17 @@ TEST_P(Bildschirm, PlayerTextsAreReadable)
             for (int i = 0; i < liste->count(); ++i)
                 texte.append({liste->item(i)->text(), global(liste->viewport(), liste->visualItemRect(liste->item(i)))});
         } else if (auto* k = qobject_cast<QComboBox*>(w); k && !k->currentText().isEmpty()) {
+            // The text only, where the style draws it in the edit field: the box's rim and
+            // arrow, which stand out more, would count as the text otherwise (the rating rows'
+            // on/off boxes are hardly wider than their text).
             QStyleOptionComboBox o;
             o.initFrom(k);
-            texte.append({k->currentText(), global(k, k->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, k))});
+            const QRect feld = k->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, k);
+            const QFontMetrics m(k->font());
+            const QRect text = QStyle::alignedRect(k->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                                   QSize(m.horizontalAdvance(k->currentText()), m.height()),
+                                                   feld.adjusted(1, 0, -1, 0)) & feld;
+            texte.append({k->currentText(), global(k, text)});
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             texte.append({s->text(), global(s, s->rect().adjusted(3, 3, -20, -3))});
         }

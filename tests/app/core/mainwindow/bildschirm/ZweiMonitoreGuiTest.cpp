@@ -26,6 +26,7 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Nutzergroesse.h"
 #include "support/Ruhe.h"
 #include "support/XSchirm.h"
 #include "winamp/FakePlayer.h"
@@ -118,8 +119,9 @@ protected:
         ASSERT_EQ(schirme.size(), 2);
         ASSERT_EQ(schirme.at(0)->geometry(), kLinks);
         ASSERT_EQ(schirme.at(1)->geometry(), kRechts);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        basGlobal::SprachID = 1031;
+        QLocale::setDefault(sprache == 1033 ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                            : QLocale(QLocale::German, QLocale::Germany));
+        basGlobal::SprachID = sprache;
         ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 20, true));
         // The player streams from a saved search over the titles, whose files are all there; its program
         // answers at once and its clock stands, so no title ends while the window is looked at.
@@ -151,6 +153,7 @@ protected:
         QApplication::processEvents();
         planung::SetzeWinampSpieler(nullptr, nullptr);
         Fensterregister::LeereRegister();
+        basGlobal::SprachID = 1031;
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
@@ -170,6 +173,7 @@ protected:
         ASSERT_TRUE(Bis([&] { return haupt->isActiveWindow(); }));
     }
 
+    int sprache = 1031;
     frmMain* haupt = nullptr;
     winamp::FakeClock uhr;
     std::unique_ptr<winamp::FakePlayer> spieler;
@@ -201,6 +205,43 @@ TEST_F(ZweiMonitore, MainWindowRestoredOnTheRightMonitorIsWholeInItsWorkArea)
         << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(kArbeitRechts).toStdString();
     Bild(QStringLiteral("hauptfenster-rechts-wiederhergestellt"));
 }
+
+struct Weg {
+    int sprache;
+    bool rechts;
+};
+void PrintTo(const Weg& w, std::ostream* os) { *os << w.sprache << (w.rechts ? "-rechts" : "-links"); }
+
+class ZweiMonitoreNutzer : public ZweiMonitore, public ::testing::WithParamInterface<Weg> {
+protected:
+    ZweiMonitoreNutzer() { sprache = GetParam().sprache; }
+};
+
+// The main window from the program's own start, maximised on the left monitor, or moved to the
+// right one by the window manager while maximised: the user restores it and sizes it there by
+// its corner and its edge, and it keeps the user's place and size, whole in that monitor's work
+// area, from one maximise and restore to the next.
+TEST_P(ZweiMonitoreNutzer, MainWindowKeepsTheUsersSizeOnItsMonitor)
+{
+    haupt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
+    const auto fenster = static_cast<uint32_t>(haupt->winId());
+    ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(fenster) == kArbeitLinks; }))
+        << Text(X().Rahmen(fenster)).toStdString();
+    if (GetParam().rechts) {
+        X().SetzeWieNutzer(fenster, QPoint(1600, 100));
+        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(fenster) == kArbeitRechts; }))
+            << Text(X().Rahmen(fenster)).toStdString();
+    }
+    testhilfe::PruefeGroesseDesNutzers(X(), haupt, GetParam().rechts ? kArbeitRechts : kArbeitLinks);
+    Bild(QStringLiteral("hauptfenster-nutzer-%1-%2").arg(sprache).arg(GetParam().rechts ? "rechts" : "links"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitore, ZweiMonitoreNutzer,
+                         ::testing::Values(Weg{1031, false}, Weg{1031, true}, Weg{1033, false}, Weg{1033, true}),
+                         [](const ::testing::TestParamInfo<Weg>& i) {
+                             return std::string(i.param.sprache == 1033 ? "en" : "de") + (i.param.rechts ? "_rechts" : "_links");
+                         });
 
 // The user's place and size on the right monitor: the main window that the user put there at
 // 1040 x 600, closed to the tray while the player runs and shown again from the player's tray
