@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <tuple>
 
 namespace testhilfe {
@@ -49,6 +50,26 @@ inline bool MaximiereWieNutzer(XSchirm& x, QWidget* w, bool an, const QRect& arb
         10000);
 }
 
+// The window in its normal state given the size `groesse` by its corner and dragged to where
+// its frame's corner is at `ecke`, as a user does with the mouse (an edge the window passes
+// holds it a little: the user drags on until it is there). True once the X server has it so.
+inline bool SetzeMitDerMaus(XSchirm& x, QWidget* w, QPoint ecke, QSize groesse)
+{
+    const auto id = static_cast<uint32_t>(w->winId());
+    for (int mal = 0; mal < 3 && RuhigerRahmen(x, w).isValid() && x.Ort(id).size() != groesse; ++mal)
+        if (!x.Ziehe(id, XSchirm::Kante::UntenRechts, QPoint(groesse.width() - x.Ort(id).width(), groesse.height() - x.Ort(id).height())))
+            return false;
+    for (int mal = 0; mal < 3 && RuhigerRahmen(x, w).isValid() && x.Rahmen(id).topLeft() != ecke; ++mal)
+        if (!x.Ziehe(id, XSchirm::Kante::Ganz, ecke - x.Rahmen(id).topLeft()))
+            return false;
+    if (QTest::qWaitFor([&] { return x.Rahmen(id).topLeft() == ecke && x.Ort(id).size() == groesse && w->size() == groesse; }, 10000))
+        return true;
+    std::cerr << "wanted the frame at (" << ecke.x() << "," << ecke.y() << ") with the window at " << groesse.width() << "x"
+              << groesse.height() << ", it is " << Als(x.Rahmen(id)) << " with the window " << Als(x.Ort(id)) << ", to Qt "
+              << w->width() << "x" << w->height() << std::endl;
+    return false;
+}
+
 // The road above for the maximised window `w` on the monitor whose work area is `arbeit`.
 inline void PruefeGroesseDesNutzers(XSchirm& x, QWidget* w, const QRect& arbeit)
 {
@@ -58,9 +79,13 @@ inline void PruefeGroesseDesNutzers(XSchirm& x, QWidget* w, const QRect& arbeit)
         EXPECT_TRUE(!r.isEmpty() && arbeit.contains(r)) << wann << ": frame " << Als(r) << " not whole in " << Als(arbeit);
     };
 
-    // The corner, as soon as the restored frame is seen.
+    // The corner, as soon as the restored frame is seen (the window at another size than the
+    // maximised one: the window manager may say that the state changed before it sizes it).
+    const QSize maximiert = x.Ort(id).size();
     x.Maximiere(id, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !x.Maximiert(id) && !x.Rahmen(id).isEmpty() && x.Rahmen(id) != arbeit; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !x.Maximiert(id) && !x.Rahmen(id).isEmpty() && x.Rahmen(id) != arbeit && x.Ort(id).size() != maximiert; },
+        10000))
         << "never restored: " << Als(x.Rahmen(id));
     const QSize wiederhergestellt = x.Ort(id).size();
     ASSERT_TRUE(x.Ziehe(id, XSchirm::Kante::UntenRechts, QPoint(-150, -100)));

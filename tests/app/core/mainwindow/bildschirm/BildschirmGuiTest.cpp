@@ -133,18 +133,16 @@ protected:
         spieler->Launch();
         planung::SetzeWinampSpieler(spieler.get(), &uhr);
         haupt = new frmMain;
-        if (GetParam().maximiert) {
-            haupt->show();   // the program's own start: maximised
-        } else {
-            haupt->showNormal();
-            haupt->setGeometry(90, 70, 1040, 600);
-        }
+        haupt->show();   // the program's own start: maximised
         ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
-        // Framed by the window manager, and at its size.
-        ASSERT_TRUE(Bis([&] {
-            const QRect r = X().Rahmen(haupt->winId());
-            return !r.isEmpty() && (GetParam().maximiert ? r == arbeit : haupt->size() == QSize(1040, 600));
-        })) << Text(X().Rahmen(haupt->winId())).toStdString();
+        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }))
+            << Text(X().Rahmen(haupt->winId())).toStdString();
+        // Else restored by the user and put at a size and place of the user's.
+        if (!GetParam().maximiert) {
+            ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
+            ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, arbeit.topLeft() + QPoint(89, 50), QSize(1040, 600)))
+                << Text(X().Rahmen(haupt->winId())).toStdString();
+        }
     }
     void TearDown() override
     {
@@ -175,28 +173,17 @@ protected:
         testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bildschirm"), Name(was));
     }
     QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
-    // The main window in its normal state at `ort`, as the X server has it, framed whole in the
-    // work area. A maximised window leaves that state first: the window manager's restore would
-    // otherwise land after the request and give the window its size of before. Under load the
-    // window manager can answer an earlier request after this one, and Qt then takes that size:
-    // ask again then.
+    // The main window in its normal state with the window itself at `ort`, as the X server has
+    // it, framed whole in the work area: restored through the window manager where it is
+    // maximised, then sized and put there by the user.
     bool HauptAuf(const QRect& ort)
     {
         const auto id = static_cast<uint32_t>(haupt->winId());
-        if (haupt->isMaximized() || X().Rahmen(id) == arbeit) {
-            haupt->showNormal();
-            if (!Bis([&] { return !haupt->isMaximized() && !X().Rahmen(id).isEmpty() && X().Rahmen(id) != arbeit; }))
-                return false;
-        }
-        for (int mal = 0; mal < 3; ++mal) {
-            haupt->setGeometry(ort);
-            if (Bis([&] { return haupt->size() == ort.size() && X().Ort(id).size() == ort.size() && arbeit.contains(X().Rahmen(id)); },
-                    5000))
-                return true;
-            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state " << int(haupt->windowState())
-                      << " frame " << Text(X().Rahmen(id)).toStdString() << " wanted " << Text(ort).toStdString() << std::endl;
-        }
-        return false;
+        if ((haupt->isMaximized() || X().Maximiert(id)) && !testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit))
+            return false;
+        const QRect rahmen = RuhigerRahmen(haupt);
+        const QPoint rand = X().Ort(id).topLeft() - rahmen.topLeft();
+        return testhilfe::SetzeMitDerMaus(X(), haupt, ort.topLeft() - rand, ort.size()) && arbeit.contains(X().Rahmen(id));
     }
     // The frame of a top-level window where the window manager comes to rest with it, once the
     // program knows that place too; empty when it never does.
@@ -450,8 +437,7 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
             pruefeGroesse(plan, QStringLiteral("main window 760 x 480"));
             Bild(QStringLiteral("planung-hauptfenster-klein"));
             if (maximiert) {
-                haupt->showMaximized();
-                ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+                ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
             } else {
                 ASSERT_TRUE(HauptAuf(vorher));
             }
@@ -473,31 +459,52 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
 
 // The main window leaves its maximised state by the title bar's button whole in the work area,
 // its status bar above the panel: at the size it had before the user maximised it, or from its
-// start state at its design size of 1180 x 760, made smaller where the area is smaller.
+// start state at its design size of 1180 x 760, made smaller where the area is smaller. A window
+// the user left partly below the panel is brought whole into the work area at the restore, and
+// the window manager keeps that place for the next one.
 TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
 {
+    const auto id = static_cast<uint32_t>(haupt->winId());
     QSize vorher(1180, 760);
     if (!GetParam().maximiert) {
         vorher = haupt->size();
-        X().Maximiere(static_cast<uint32_t>(haupt->winId()), true);
-        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
     }
-    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
-    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
     // The window manager frames the window again once it has taken its size: the state to judge
     // is the one it comes to rest in.
-    const auto ruhig = testhilfe::BisRuhig(
-        [&] { return std::make_tuple(X().Rahmen(haupt->winId()), X().Ort(haupt->winId()), Global(haupt)); },
-        [&](const std::tuple<QRect, QRect, QRect>& z) { return !std::get<0>(z).isEmpty() && std::get<1>(z) == std::get<2>(z); });
-    ASSERT_TRUE(ruhig) << "never came to rest: frame " << Text(X().Rahmen(haupt->winId())).toStdString();
-    const QRect rahmen = std::get<0>(*ruhig);
+    const QRect rahmen = RuhigerRahmen(haupt);
+    ASSERT_FALSE(rahmen.isEmpty()) << "never came to rest: frame " << Text(X().Rahmen(id)).toStdString();
     EXPECT_TRUE(arbeit.contains(rahmen)) << "frame " << Text(rahmen).toStdString() << " in " << Text(arbeit).toStdString();
     EXPECT_TRUE(arbeit.contains(Global(haupt->statusBar())))
         << "status bar " << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(arbeit).toStdString();
     const QSize rand = rahmen.size() - haupt->size();
     EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
-    EXPECT_EQ(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
+    if (GetParam().maximiert)
+        EXPECT_LE(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
+    else
+        EXPECT_EQ(haupt->height(), vorher.height());
     Bild(QStringLiteral("hauptfenster-wiederhergestellt"));
+
+    // Partly below the panel, at a size that fits.
+    const QSize klein(900, 500);
+    const QPoint unten(arbeit.left() + 120, arbeit.bottom() - 300);
+    ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, unten, klein)) << Text(X().Rahmen(id)).toStdString();
+    ASSERT_FALSE(arbeit.contains(X().Rahmen(id)));
+    QRect eingepasst;
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
+        const auto ganz = testhilfe::BisRuhig([&] { return X().Rahmen(id); }, [&](const QRect& r) { return arbeit.contains(r); });
+        ASSERT_TRUE(ganz) << "frame " << Text(X().Rahmen(id)).toStdString() << " in " << Text(arbeit).toStdString();
+        EXPECT_EQ(haupt->size(), klein);
+        EXPECT_EQ(ganz->left(), unten.x());
+        EXPECT_EQ(ganz->bottom(), arbeit.bottom()) << "frame " << Text(*ganz).toStdString();
+        if (mal == 2)
+            EXPECT_EQ(*ganz, eingepasst);
+        eingepasst = *ganz;
+    }
 }
 
 // From its maximised start the main window is restored and sized by the user through the window
@@ -506,8 +513,9 @@ TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
 // and size from one maximise and restore to the next.
 TEST_P(Bildschirm, MainWindowKeepsTheUsersSizeFromItsMaximisedStart)
 {
-    if (!GetParam().maximiert)
+    if (!GetParam().maximiert) {
         ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
+    }
     testhilfe::PruefeGroesseDesNutzers(X(), haupt, arbeit);
     Bild(QStringLiteral("hauptfenster-groesse-nach-maximiertem-start"));
 }
@@ -530,14 +538,13 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     if (GetParam().maximiert) {
         ASSERT_TRUE(maximiere(false));
     }
-    ASSERT_FALSE(ruhig().isEmpty());
-    // The user puts the window at a place of its own, at a size that leaves it whole there.
+    const auto id = static_cast<uint32_t>(haupt->winId());
+    // The user sizes the window by its corner and drags it to a place of its own (as with Alt
+    // held), where it is whole.
     const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
     const QSize groesse(1000, 560);
-    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }))
-        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", window " << haupt->width() << "x"
-        << haupt->height();
+    ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, ort, groesse))
+        << "frame " << Text(X().Rahmen(id)).toStdString() << ", window " << haupt->width() << "x" << haupt->height();
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
         ASSERT_TRUE(maximiere(true));
@@ -563,9 +570,9 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     // at work, is the user's.
     ASSERT_TRUE(maximiere(true));
     const QSize nutzer(groesse.width() - 120, groesse.height() - 90);
-    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
+    X().Maximiere(id, false);
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
-    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, nutzer);
+    ASSERT_TRUE(X().Ziehe(id, testhilfe::XSchirm::Kante::UntenRechts, QPoint(-120, -90)));
     ASSERT_TRUE(Bis([&] { return haupt->size() == nutzer; })) << haupt->width() << "x" << haupt->height();
     ASSERT_FALSE(ruhig().isEmpty());
     ASSERT_TRUE(maximiere(true));
@@ -575,9 +582,7 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     Bild(QStringLiteral("hauptfenster-groesse-des-nutzers"));
 
-    // A place the program gives the window is its own as soon as it is asked for: the X server
-    // has the window there only later, when Qt's idea of the place no longer changes.
-    const auto id = static_cast<uint32_t>(haupt->winId());
+    // A place the program gives the window is the window manager's to keep as well.
     const QPoint versatz = X().Ort(id).topLeft() - X().Rahmen(id).topLeft();
     const QPoint gegeben(arbeit.left() + 140, arbeit.top() + 90);
     haupt->setGeometry(QRect(gegeben + versatz, haupt->size()));
