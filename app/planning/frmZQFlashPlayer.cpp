@@ -402,7 +402,7 @@ void frmZQFlashPlayer::Platziere()
     const QRect neu = Kindbereich::Einpassen(x->aussen, Arbeitsbereich::Fuer(this, x->aussen), minimumSize());
     if (neu == x->aussen)
         return;
-    Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(x->Rand()));
+    Arbeitsbereich::SetzeFenster(this, neu.marginsRemoved(x->Rand()));
 }
 
 void frmZQFlashPlayer::SchliesseWennFrei()

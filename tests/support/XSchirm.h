@@ -7,8 +7,10 @@
 #include <xcb/xcb.h>
 
 #include <QList>
+#include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -158,6 +160,52 @@ public:
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
         xcb_flush(c_);
+    }
+
+    // The edge or corner a user drags to size a window, or the window itself to move it (an
+    // Alt+drag, or a drag of the title bar): _NET_WM_MOVERESIZE's directions.
+    enum class Kante : uint32_t { Rechts = 3, UntenRechts = 4, Ganz = 8 };
+
+    // Sizes or moves the window as a user drags its edge, corner or title bar: the mouse button
+    // is held down (on the panel, where the window manager takes the press), the window manager
+    // is asked to size or move the window with that button (_NET_WM_MOVERESIZE, as a program
+    // does for a press on its own edge), the pointer moves and the button is let go. The pointer
+    // is the X server's (xdotool), so the window manager does what it does for a user; the
+    // frame's place and the window's size are whatever it makes of that. The window manager
+    // counts the pointer's way from the place the request names: that place lies `um` before
+    // where the pointer ends, so the pointer's own way stays on the panel however far the drag goes.
+    bool Ziehe(uint32_t fenster, Kante kante, QPoint um)
+    {
+        if (!schirm_ || !leiste_)
+            return false;
+        const QPoint von = LeistenOrt().center();
+        const QPoint weg(40, 0);
+        const auto xdotool = [](const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; };
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(von.x()), QString::number(von.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")}))
+            return false;
+        const QPoint start = von + weg - um;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = fenster;
+        e.type = Atom("_NET_WM_MOVERESIZE");
+        e.data.data32[0] = static_cast<uint32_t>(start.x());
+        e.data.data32[1] = static_cast<uint32_t>(start.y());
+        e.data.data32[2] = static_cast<uint32_t>(kante);
+        e.data.data32[3] = 1;   // the button held
+        e.data.data32[4] = 1;   // asked for by a program for the user's press
+        xcb_send_event(c_, 0, schirm_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        // Handed to the window manager before the pointer moves.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        // In steps, as a hand moves it.
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint hier = von + weg * i / 4;
+            if (!xdotool({QStringLiteral("mousemove"), QString::number(hier.x()), QString::number(hier.y())}))
+                return false;
+        }
+        return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
     // Tells the window a place and size as a window manager does after a move it made (a

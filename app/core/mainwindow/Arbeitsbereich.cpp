@@ -130,7 +130,7 @@ std::optional<XRahmen> RahmenVon(const QWidget* w)
     return r;
 }
 
-bool SetzeRahmen(const QWidget* w, const QPoint& ecke, const QSize& groesse)
+bool SetzeFenster(const QWidget* w, const QRect& fenster)
 {
     xcb_connection_t* c = XVerbindung();
     if (!c || !w || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))
@@ -144,12 +144,13 @@ bool SetzeRahmen(const QWidget* w, const QPoint& ecke, const QSize& groesse)
     e.format = 32;
     e.window = static_cast<xcb_window_t>(w->winId());
     e.type = art;
-    // North-west gravity (the frame's corner), x, y, width and height given, asked for by the program.
-    e.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (1u << 12);
-    e.data.data32[1] = static_cast<std::uint32_t>(ecke.x());
-    e.data.data32[2] = static_cast<std::uint32_t>(ecke.y());
-    e.data.data32[3] = static_cast<std::uint32_t>(groesse.width());
-    e.data.data32[4] = static_cast<std::uint32_t>(groesse.height());
+    // Static gravity (the window's own corner), x, y, width and height given, asked for by the program.
+    constexpr std::uint32_t kStatisch = 10;
+    e.data.data32[0] = kStatisch | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (1u << 12);
+    e.data.data32[1] = static_cast<std::uint32_t>(fenster.x());
+    e.data.data32[2] = static_cast<std::uint32_t>(fenster.y());
+    e.data.data32[3] = static_cast<std::uint32_t>(fenster.width());
+    e.data.data32[4] = static_cast<std::uint32_t>(fenster.height());
     xcb_send_event(c, 0, schirm->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);

@@ -50,11 +50,14 @@ struct XRahmen {
 };
 std::optional<XRahmen> RahmenVon(const QWidget* w);
 
-// Asks the window manager to put the frame's top left corner at `ecke` and to give the window
-// the size `groesse` (_NET_MOVERESIZE_WINDOW with north-west gravity, from the program): the
-// window manager places the frame it draws now, whatever Qt believes of it. For a window the
-// window manager framed (RahmenVon); false without X11.
-bool SetzeRahmen(const QWidget* w, const QPoint& ecke, const QSize& groesse);
+// Asks the window manager to put the window itself (without its frame) at `fenster`
+// (_NET_MOVERESIZE_WINDOW from the program): the window manager places the window where it is
+// now, whatever Qt believes of it. With static gravity, the gravity Qt gives its windows: the
+// window manager keeps the place it is asked for as the window's own, so a maximise and restore
+// bring the window back there (asked for by the frame's corner, it would put the window itself
+// at that corner, a frame's width off). For a window the window manager framed (RahmenVon);
+// false without X11.
+bool SetzeFenster(const QWidget* w, const QRect& fenster);
 
 // Puts the window, at its present size, into the middle of the work area of its owner's monitor
 // (the main window's for a window without one), as a dialog opens over the window it serves.

@@ -1,6 +1,5 @@
 #include "core/mainwindow/frmMain.h"
 #include "core/Taktgrenze.h"
-#include "core/mainwindow/Arbeitsbereich.h"
 
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
@@ -503,10 +502,7 @@ void frmMain::Form_Load()
     basTools::ErfasseFormTexte(this);
     basTools::SetzeFormTexte(this, texte_);
     setWindowTitle(QApplication::applicationDisplayName());
-    // The size without a window manager that maximises; shown again from the tray, the window's
-    // own size, which the window manager gives back when the user restores it.
-    resize(normaleGroesse_);
-    setWindowState(Qt::WindowMaximized);
+    ort_.VorDemZeigen();
     try {
         basGlobal::WinampPfad = basTools::HoleOption(4);
     } catch (...) {
@@ -573,142 +569,13 @@ void frmMain::Form_Activate()
 void frmMain::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !e->spontaneous())
-        return;
-    constexpr Qt::WindowStates kGross = Qt::WindowMaximized | Qt::WindowFullScreen;
-    const bool warGross = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kGross;
-    if (!warGross || (windowState() & (kGross | Qt::WindowMinimized)))
-        return;
-    // Restored by the window manager, which gives a place and size of its own (the maximised
-    // ones, or for a window that started maximised the size it was mapped with): the window
-    // takes its own place and size, whole in the work area, at once, so that whatever the user
-    // does next comes after it.
-    NachWiederherstellen();
-}
-
-// Right after a restore Qt's idea of the window is that of the maximised window: its place and
-// size until Qt has handled the window manager's answer, its frame without the border, which the
-// window manager adds a moment later, sometimes more than once and without moving the window. A
-// place reckoned from that idea lies a border's width or a title bar's height off, and a request
-// for the place Qt already believes the window has is not sent at all. So the window is placed
-// by what the X server has, through the window manager and by the frame's corner, and the tick
-// looks again for a while (on a busy machine the window manager may take seconds): whenever the
-// frame lies outside the work area of its monitor, it is brought whole into it.
-void frmMain::PruefeNachWiederherstellen()
-{
-    if (restoreTicks_ <= 0)
-        return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        restoreTicks_ = 0;
-        return;
-    }
-    if (!isVisible() || !windowHandle() || (windowState() & Qt::WindowMinimized))
-        return;
-    --restoreTicks_;
-    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
-    if (!x && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return;   // not framed anew yet
-    const Arbeitsbereich::XRahmen jetzt = x ? *x : Arbeitsbereich::XRahmen{geometry(), frameGeometry()};
-    const QRect aussen = jetzt.aussen;
-    const QMargins rand = jetzt.Rand();
-    const QRect neu = Kindbereich::Einpassen(aussen, Arbeitsbereich::Fuer(this, aussen));
-    // Asked once for each frame seen: while the window manager has not answered, asking again
-    // would come after whatever the user asks for meanwhile. And only for a frame seen at two
-    // ticks in a row: a move the user asks for is read half done on the way (the new place with
-    // the size of before), and a request made then would undo the user's size.
-    if (neu == aussen) {
-        gesehenBei_.reset();
-        return;
-    }
-    if (gesehenBei_ != aussen) {
-        gesehenBei_ = aussen;
-        return;
-    }
-    if (gebetenBei_ == aussen)
-        return;
-    gebetenBei_ = aussen;
-    if (x && Arbeitsbereich::SetzeRahmen(this, neu.topLeft(), neu.size().shrunkBy(rand)))
-        return;
-    stelltEin_ = true;
-    setGeometry(neu.marginsRemoved(rand));
-    stelltEin_ = false;
-}
-
-bool frmMain::IstGroesseDesFenstermanagers(const QSize& s) const
-{
-    if (s == maximiertGroesse_)
-        return true;
-    const QScreen* schirm = screen();
-    if (!schirm)
-        return false;
-    const QSize frei = schirm->availableGeometry().size();
-    const QSize rand = frameGeometry().size() - size();
-    return s == frei || s == frei - rand;
-}
-
-void frmMain::moveEvent(QMoveEvent* e)
-{
-    QMainWindow::moveEvent(e);
-    if (!isVisible() || stelltEin_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        return;
-    // A place the program asks for is the window's own at once: Qt takes it as asked, so when the
-    // X server has the window there a moment later, no move is told any more.
-    if (!e->spontaneous()) {
-        if (!IstGroesseDesFenstermanagers(size()))
-            normalerOrt_ = geometry().topLeft();
-        return;
-    }
-    // The window's own corner, not its frame's: Qt's idea of the frame lags behind the window
-    // manager's when the window leaves its maximised state, which has no border. And the place
-    // the X server has now, not the one Qt was told: on the way to the maximised state Qt may
-    // read the maximised place with the size of before, before it learns of the state.
-    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(this);
-    if (x && x->gross)
-        return;
-    const QRect jetzt = x ? x->fenster : geometry();
-    if (!IstGroesseDesFenstermanagers(jetzt.size()))
-        normalerOrt_ = jetzt.topLeft();
-}
-
-// The window at its own place and size: a size the window manager gave (the maximised one, the
-// work area's) goes back to the window's own; then the ticks bring the window whole into the
-// work area. What the window does here is not the user's.
-void frmMain::NachWiederherstellen()
-{
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        return;
-    stelltEin_ = true;
-    // Without a place of its own (it started maximised) the window keeps the one the window
-    // manager gives: a place taken from the maximised window would count its borderless frame.
-    if (normalerOrt_ && geometry() != QRect(*normalerOrt_, normaleGroesse_))
-        setGeometry(QRect(*normalerOrt_, normaleGroesse_));
-    else if (!normalerOrt_ && size() != normaleGroesse_)
-        resize(normaleGroesse_);
-    stelltEin_ = false;
-    // Whole in the work area from the next tick on, once the window manager had the request.
-    restoreTicks_ = kRestoreTicks;
-    gebetenBei_.reset();
-    gesehenBei_.reset();
+    if (e->type() == QEvent::WindowStateChange)
+        ort_.ZustandGeaendert(static_cast<QWindowStateChangeEvent*>(e)->oldState());
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (isVisible() && !stelltEin_) {
-        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-            maximiertGroesse_ = size();
-        } else if (!(windowState() & Qt::WindowMinimized)) {
-            // Told apart by what the size is: one the window manager gives is corrected once the
-            // event is handled, any other is the user's.
-            if (IstGroesseDesFenstermanagers(size()))
-                QTimer::singleShot(0, this, [this] {
-                    if (IstGroesseDesFenstermanagers(size()))
-                        NachWiederherstellen();
-                });
-            else
-                normaleGroesse_ = size();
-        }
-    }
     QWidget* explorer = GeteiltesFenster(QStringLiteral("frmExplorer"));
     if (!explorer || isMinimized())
         return;
@@ -768,6 +635,7 @@ void frmMain::closeEvent(QCloseEvent* e)
         // The program lives on in the player window, which can show this window again.
         timer1_->stop();
         e->ignore();
+        ort_.Versteckt();
         hide();
         return;
     }
@@ -785,7 +653,7 @@ void frmMain::Timer1_Timer()
     // The tick comes again in 100 ms: it never holds the window for a database another program holds.
     const jet::NoBusyWait ohneWarten;
     AktualisiereZiele();
-    PruefeNachWiederherstellen();
+    ort_.Tick();
     try {
         const bool darf = DarfDatenbankErsetzen();
         Taste(QStringLiteral("DatenbankAufräumen"))->setEnabled(darf && HatZiel(QStringLiteral("mnuDBaufräumen")));

@@ -3,6 +3,8 @@
 // the toolbar, the status bar, the shared image lists, popup menus and common dialog, and the
 // routing of every command (menus, shortcuts, toolbar keys, popups) to the window or routine
 // that runs it.
+#include "core/mainwindow/Hauptfensterort.h"
+
 #include <QDate>
 #include <QIcon>
 #include <QMainWindow>
@@ -113,12 +115,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void NachWiederherstellen();
-    // The maximised size, or the work area's (with or without the frame): sizes the window
-    // manager gives, never the user.
-    bool IstGroesseDesFenstermanagers(const QSize& s) const;
-    void PruefeNachWiederherstellen();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -163,19 +159,7 @@ private:
     QStringList texte_;
     QMdiArea* mdi_;
     QObject* kindwaechter_ = nullptr;   // goes before the child area does
-    // The place and size of the window when it is not maximised: its design size until the user
-    // gives it another, the place the window manager first gave it until the user moves it.
-    // The sizes the window manager gives are not counted.
-    QSize normaleGroesse_{1180, 760};
-    std::optional<QPoint> normalerOrt_;   // the window's own corner inside the frame
-    QSize maximiertGroesse_;
-    bool stelltEin_ = false;   // the window sets its own place and size
-    // Ticks after a restore in which the tick brings the window manager's new frame into
-    // the work area.
-    static constexpr int kRestoreTicks = 150;
-    int restoreTicks_ = 0;
-    std::optional<QRect> gebetenBei_;   // the frame the tick last asked the window manager to fit
-    std::optional<QRect> gesehenBei_;   // the frame outside the work area the last tick saw
+    Hauptfensterort ort_{this};
     QToolBar* toolbar_ = nullptr;
     QTimer* timer1_;
     QFileDialog* cd_ = nullptr;

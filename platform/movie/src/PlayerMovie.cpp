@@ -94,7 +94,7 @@ PlayerMovie::PlayerMovie(QWidget* parent) : MovieWidget(parent)
     p.setColor(QPalette::WindowText, QColor(236, 236, 236));
     p.setColor(QPalette::Base, QColor(18, 24, 40));
     p.setColor(QPalette::Text, QColor(250, 210, 150));
-    p.setColor(QPalette::Button, QColor(60, 72, 104));
+    p.setColor(QPalette::Button, QColor(46, 56, 84));
     p.setColor(QPalette::ButtonText, QColor(240, 240, 240));
     p.setColor(QPalette::Highlight, QColor(236, 134, 32));
     setPalette(p);

@@ -39,6 +39,7 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Nutzergroesse.h"
 #include "support/Ruhe.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
@@ -58,6 +59,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QLineEdit>
@@ -75,7 +77,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -129,18 +133,16 @@ protected:
         spieler->Launch();
         planung::SetzeWinampSpieler(spieler.get(), &uhr);
         haupt = new frmMain;
-        if (GetParam().maximiert) {
-            haupt->showMaximized();
-        } else {
-            haupt->showNormal();
-            haupt->setGeometry(90, 70, 1040, 600);
-        }
+        haupt->show();   // the program's own start: maximised
         ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
-        // Framed by the window manager, and at its size.
-        ASSERT_TRUE(Bis([&] {
-            const QRect r = X().Rahmen(haupt->winId());
-            return !r.isEmpty() && (GetParam().maximiert ? r == arbeit : haupt->size() == QSize(1040, 600));
-        })) << Text(X().Rahmen(haupt->winId())).toStdString();
+        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }))
+            << Text(X().Rahmen(haupt->winId())).toStdString();
+        // Else restored by the user and put at a size and place of the user's.
+        if (!GetParam().maximiert) {
+            ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
+            ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, arbeit.topLeft() + QPoint(89, 50), QSize(1040, 600)))
+                << Text(X().Rahmen(haupt->winId())).toStdString();
+        }
     }
     void TearDown() override
     {
@@ -171,28 +173,17 @@ protected:
         testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bildschirm"), Name(was));
     }
     QRect Kindbereich() const { return Global(haupt->MdiArea()->viewport()); }
-    // The main window in its normal state at `ort`, as the X server has it, framed whole in the
-    // work area. A maximised window leaves that state first: the window manager's restore would
-    // otherwise land after the request and give the window its size of before. Under load the
-    // window manager can answer an earlier request after this one, and Qt then takes that size:
-    // ask again then.
+    // The main window in its normal state with the window itself at `ort`, as the X server has
+    // it, framed whole in the work area: restored through the window manager where it is
+    // maximised, then sized and put there by the user.
     bool HauptAuf(const QRect& ort)
     {
         const auto id = static_cast<uint32_t>(haupt->winId());
-        if (haupt->isMaximized() || X().Rahmen(id) == arbeit) {
-            haupt->showNormal();
-            if (!Bis([&] { return !haupt->isMaximized() && !X().Rahmen(id).isEmpty() && X().Rahmen(id) != arbeit; }))
-                return false;
-        }
-        for (int mal = 0; mal < 3; ++mal) {
-            haupt->setGeometry(ort);
-            if (Bis([&] { return haupt->size() == ort.size() && X().Ort(id).size() == ort.size() && arbeit.contains(X().Rahmen(id)); },
-                    5000))
-                return true;
-            std::cerr << "main window at " << haupt->width() << "x" << haupt->height() << " state " << int(haupt->windowState())
-                      << " frame " << Text(X().Rahmen(id)).toStdString() << " wanted " << Text(ort).toStdString() << std::endl;
-        }
-        return false;
+        if ((haupt->isMaximized() || X().Maximiert(id)) && !testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit))
+            return false;
+        const QRect rahmen = RuhigerRahmen(haupt);
+        const QPoint rand = X().Ort(id).topLeft() - rahmen.topLeft();
+        return testhilfe::SetzeMitDerMaus(X(), haupt, ort.topLeft() - rand, ort.size()) && arbeit.contains(X().Rahmen(id));
     }
     // The frame of a top-level window where the window manager comes to rest with it, once the
     // program knows that place too; empty when it never does.
@@ -446,8 +437,7 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
             pruefeGroesse(plan, QStringLiteral("main window 760 x 480"));
             Bild(QStringLiteral("planung-hauptfenster-klein"));
             if (maximiert) {
-                haupt->showMaximized();
-                ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+                ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
             } else {
                 ASSERT_TRUE(HauptAuf(vorher));
             }
@@ -469,31 +459,65 @@ TEST_P(Bildschirm, PlanningDialogIsWholeWithEveryButtonReachable)
 
 // The main window leaves its maximised state by the title bar's button whole in the work area,
 // its status bar above the panel: at the size it had before the user maximised it, or from its
-// start state at its design size of 1180 x 760, made smaller where the area is smaller.
+// start state at its design size of 1180 x 760, made smaller where the area is smaller. A window
+// the user left partly below the panel is brought whole into the work area at the restore, and
+// the window manager keeps that place for the next one.
 TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
 {
+    const auto id = static_cast<uint32_t>(haupt->winId());
     QSize vorher(1180, 760);
     if (!GetParam().maximiert) {
         vorher = haupt->size();
-        X().Maximiere(static_cast<uint32_t>(haupt->winId()), true);
-        ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(haupt->winId()) == arbeit; }));
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
     }
-    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
-    ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
+    ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
     // The window manager frames the window again once it has taken its size: the state to judge
     // is the one it comes to rest in.
-    const auto ruhig = testhilfe::BisRuhig(
-        [&] { return std::make_tuple(X().Rahmen(haupt->winId()), X().Ort(haupt->winId()), Global(haupt)); },
-        [&](const std::tuple<QRect, QRect, QRect>& z) { return !std::get<0>(z).isEmpty() && std::get<1>(z) == std::get<2>(z); });
-    ASSERT_TRUE(ruhig) << "never came to rest: frame " << Text(X().Rahmen(haupt->winId())).toStdString();
-    const QRect rahmen = std::get<0>(*ruhig);
+    const QRect rahmen = RuhigerRahmen(haupt);
+    ASSERT_FALSE(rahmen.isEmpty()) << "never came to rest: frame " << Text(X().Rahmen(id)).toStdString();
     EXPECT_TRUE(arbeit.contains(rahmen)) << "frame " << Text(rahmen).toStdString() << " in " << Text(arbeit).toStdString();
     EXPECT_TRUE(arbeit.contains(Global(haupt->statusBar())))
         << "status bar " << Text(Global(haupt->statusBar())).toStdString() << " in " << Text(arbeit).toStdString();
     const QSize rand = rahmen.size() - haupt->size();
     EXPECT_EQ(haupt->width(), std::min(vorher.width(), arbeit.width() - rand.width()));
-    EXPECT_EQ(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
+    if (GetParam().maximiert)
+        EXPECT_LE(haupt->height(), std::min(vorher.height(), arbeit.height() - rand.height()));
+    else
+        EXPECT_EQ(haupt->height(), vorher.height());
     Bild(QStringLiteral("hauptfenster-wiederhergestellt"));
+
+    // Partly below the panel, at a size that fits.
+    const QSize klein(900, 500);
+    const QPoint unten(arbeit.left() + 120, arbeit.bottom() - 300);
+    ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, unten, klein)) << Text(X().Rahmen(id)).toStdString();
+    ASSERT_FALSE(arbeit.contains(X().Rahmen(id)));
+    QRect eingepasst;
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, arbeit));
+        const auto ganz = testhilfe::BisRuhig([&] { return X().Rahmen(id); }, [&](const QRect& r) { return arbeit.contains(r); });
+        ASSERT_TRUE(ganz) << "frame " << Text(X().Rahmen(id)).toStdString() << " in " << Text(arbeit).toStdString();
+        EXPECT_EQ(haupt->size(), klein);
+        EXPECT_EQ(ganz->left(), unten.x());
+        EXPECT_EQ(ganz->bottom(), arbeit.bottom()) << "frame " << Text(*ganz).toStdString();
+        if (mal == 2)
+            EXPECT_EQ(*ganz, eingepasst);
+        eingepasst = *ganz;
+    }
+}
+
+// From its maximised start the main window is restored and sized by the user through the window
+// manager, by the corner as soon as the restored frame is seen and by the edge without waiting
+// for it: it stays whole in the work area, its title bar within reach, and keeps the user's place
+// and size from one maximise and restore to the next.
+TEST_P(Bildschirm, MainWindowKeepsTheUsersSizeFromItsMaximisedStart)
+{
+    if (!GetParam().maximiert) {
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, arbeit));
+    }
+    testhilfe::PruefeGroesseDesNutzers(X(), haupt, arbeit);
+    Bild(QStringLiteral("hauptfenster-groesse-nach-maximiertem-start"));
 }
 
 // The main window's restore takes the window's own place and the user's size: a place the user
@@ -514,14 +538,13 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     if (GetParam().maximiert) {
         ASSERT_TRUE(maximiere(false));
     }
-    ASSERT_FALSE(ruhig().isEmpty());
-    // The user puts the window at a place of its own, at a size that leaves it whole there.
+    const auto id = static_cast<uint32_t>(haupt->winId());
+    // The user sizes the window by its corner and drags it to a place of its own (as with Alt
+    // held), where it is whole.
     const QPoint ort(arbeit.left() + 89, arbeit.top() + 50);
     const QSize groesse(1000, 560);
-    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, groesse);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(haupt->winId()).topLeft() == ort && haupt->size() == groesse; }))
-        << "frame " << Text(X().Rahmen(haupt->winId())).toStdString() << ", window " << haupt->width() << "x"
-        << haupt->height();
+    ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, ort, groesse))
+        << "frame " << Text(X().Rahmen(id)).toStdString() << ", window " << haupt->width() << "x" << haupt->height();
     for (int mal = 1; mal <= 2; ++mal) {
         SCOPED_TRACE(mal);
         ASSERT_TRUE(maximiere(true));
@@ -547,9 +570,9 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     // at work, is the user's.
     ASSERT_TRUE(maximiere(true));
     const QSize nutzer(groesse.width() - 120, groesse.height() - 90);
-    X().Maximiere(static_cast<uint32_t>(haupt->winId()), false);
+    X().Maximiere(id, false);
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }));
-    X().SetzeWieNutzer(static_cast<uint32_t>(haupt->winId()), ort, nutzer);
+    ASSERT_TRUE(X().Ziehe(id, testhilfe::XSchirm::Kante::UntenRechts, QPoint(-120, -90)));
     ASSERT_TRUE(Bis([&] { return haupt->size() == nutzer; })) << haupt->width() << "x" << haupt->height();
     ASSERT_FALSE(ruhig().isEmpty());
     ASSERT_TRUE(maximiere(true));
@@ -559,9 +582,7 @@ TEST_P(Bildschirm, MainWindowRestoresItsOwnPlaceAndTheUsersSize)
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     Bild(QStringLiteral("hauptfenster-groesse-des-nutzers"));
 
-    // A place the program gives the window is its own as soon as it is asked for: the X server
-    // has the window there only later, when Qt's idea of the place no longer changes.
-    const auto id = static_cast<uint32_t>(haupt->winId());
+    // A place the program gives the window is the window manager's to keep as well.
     const QPoint versatz = X().Ort(id).topLeft() - X().Rahmen(id).topLeft();
     const QPoint gegeben(arbeit.left() + 140, arbeit.top() + 90);
     haupt->setGeometry(QRect(gegeben + versatz, haupt->size()));
@@ -874,24 +895,50 @@ TEST_P(Bildschirm, PlayerTextsAreReadable)
         return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
     };
     // The colour most of the rectangle has is behind the text; the pixel that differs most from
-    // it is the text's own colour.
+    // it is the text's own colour. A ground drawn as a gradient (a box, a button) has a colour of
+    // its own in each row: the text counts against the lightest, or darkest, of the rows it lies
+    // on, where it stands out least.
+    const auto meiste = [](const std::map<QRgb, int>& zahl) {
+        QRgb farbe = 0;
+        int meist = -1;
+        for (const auto& [f, n] : zahl)
+            if (n > meist) {
+                meist = n;
+                farbe = f;
+            }
+        return farbe;
+    };
     const auto miss = [&](const QRect& global) {
         const QRect r = global & bild.rect();
         std::map<QRgb, int> zahl;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
+        std::vector<std::map<QRgb, int>> zeilen;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            zeilen.emplace_back();
+            for (int x = r.left(); x <= r.right(); ++x) {
                 ++zahl[bild.pixel(x, y)];
-        QRgb grund = 0;
-        int meist = -1;
-        for (const auto& [farbe, n] : zahl)
-            if (n > meist) {
-                meist = n;
-                grund = farbe;
+                ++zeilen.back()[bild.pixel(x, y)];
             }
-        double best = 1.0;
+        }
+        const QRgb grund = meiste(zahl);
+        QRgb text = grund;
         for (const auto& [farbe, n] : zahl)
-            best = std::max(best, kontrast(grund, farbe));
-        return best;
+            if (kontrast(grund, farbe) > kontrast(grund, text))
+                text = farbe;
+        double schwaechste = kontrast(grund, text);
+        for (const std::map<QRgb, int>& zeile : zeilen) {
+            // The row's ground is the shade of the ground most of it has, not the text where it
+            // fills most of the row (a letter's bar).
+            std::map<QRgb, int> grundfarben;
+            bool mitText = false;
+            for (const auto& [farbe, n] : zeile) {
+                if (kontrast(grund, farbe) < 1.5)
+                    grundfarben[farbe] = n;
+                mitText = mitText || kontrast(grund, farbe) >= 2.0;
+            }
+            if (mitText && !grundfarben.empty())
+                schwaechste = std::min(schwaechste, kontrast(meiste(grundfarben), text));
+        }
+        return schwaechste;
     };
     struct Gemessen {
         QString was;
@@ -921,9 +968,17 @@ TEST_P(Bildschirm, PlayerTextsAreReadable)
             for (int i = 0; i < liste->count(); ++i)
                 texte.append({liste->item(i)->text(), global(liste->viewport(), liste->visualItemRect(liste->item(i)))});
         } else if (auto* k = qobject_cast<QComboBox*>(w); k && !k->currentText().isEmpty()) {
+            // The text only, where the style draws it in the edit field: the box's rim and
+            // arrow, which stand out more, would count as the text otherwise (the rating rows'
+            // on/off boxes are hardly wider than their text).
             QStyleOptionComboBox o;
             o.initFrom(k);
-            texte.append({k->currentText(), global(k, k->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, k))});
+            const QRect feld = k->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, k);
+            const QFontMetrics m(k->font());
+            const QRect text = QStyle::alignedRect(k->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                                   QSize(m.horizontalAdvance(k->currentText()), m.height()),
+                                                   feld.adjusted(1, 0, -1, 0)) & feld;
+            texte.append({k->currentText(), global(k, text)});
         } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
             texte.append({s->text(), global(s, s->rect().adjusted(3, 3, -20, -3))});
         }

@@ -26,6 +26,7 @@
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterschritt.h"
+#include "support/Nutzergroesse.h"
 #include "support/Ruhe.h"
 #include "support/XSchirm.h"
 #include "winamp/FakePlayer.h"
@@ -118,8 +119,9 @@ protected:
         ASSERT_EQ(schirme.size(), 2);
         ASSERT_EQ(schirme.at(0)->geometry(), kLinks);
         ASSERT_EQ(schirme.at(1)->geometry(), kRechts);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        basGlobal::SprachID = 1031;
+        QLocale::setDefault(sprache == 1033 ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                            : QLocale(QLocale::German, QLocale::Germany));
+        basGlobal::SprachID = sprache;
         ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 20, true));
         // The player streams from a saved search over the titles, whose files are all there; its program
         // answers at once and its clock stands, so no title ends while the window is looked at.
@@ -151,6 +153,7 @@ protected:
         QApplication::processEvents();
         planung::SetzeWinampSpieler(nullptr, nullptr);
         Fensterregister::LeereRegister();
+        basGlobal::SprachID = 1031;
         QLocale::setDefault(QLocale::c());
         MitBenutzerordner::TearDown();
     }
@@ -170,6 +173,7 @@ protected:
         ASSERT_TRUE(Bis([&] { return haupt->isActiveWindow(); }));
     }
 
+    int sprache = 1031;
     frmMain* haupt = nullptr;
     winamp::FakeClock uhr;
     std::unique_ptr<winamp::FakePlayer> spieler;
@@ -202,22 +206,65 @@ TEST_F(ZweiMonitore, MainWindowRestoredOnTheRightMonitorIsWholeInItsWorkArea)
     Bild(QStringLiteral("hauptfenster-rechts-wiederhergestellt"));
 }
 
-// The user's place and size on the right monitor: the main window that the user put there at
-// 1040 x 600, closed to the tray while the player runs and shown again from the player's tray
+struct Weg {
+    int sprache;
+    bool rechts;
+};
+void PrintTo(const Weg& w, std::ostream* os) { *os << w.sprache << (w.rechts ? "-rechts" : "-links"); }
+
+class ZweiMonitoreNutzer : public ZweiMonitore, public ::testing::WithParamInterface<Weg> {
+protected:
+    ZweiMonitoreNutzer() { sprache = GetParam().sprache; }
+};
+
+// The main window from the program's own start, maximised on the left monitor, or maximised on
+// the right one after the window manager put it there: the user restores it and sizes it there by
+// its corner and its edge, and it keeps the user's place and size, whole in that monitor's work
+// area, from one maximise and restore to the next.
+TEST_P(ZweiMonitoreNutzer, MainWindowKeepsTheUsersSizeOnItsMonitor)
+{
+    haupt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
+    const auto fenster = static_cast<uint32_t>(haupt->winId());
+    ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(fenster) == kArbeitLinks; }))
+        << Text(X().Rahmen(fenster)).toStdString();
+    if (GetParam().rechts) {
+        // Restored, put on the right monitor and maximised there, all by the window manager (a
+        // maximised window the window manager moves to the other monitor goes back to the first
+        // one when it is restored: that is where the window manager keeps its normal place).
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, kArbeitLinks));
+        ASSERT_FALSE(RuhigerRahmen(haupt).isEmpty());
+        X().SetzeWieNutzer(fenster, QPoint(1600, 100));
+        ASSERT_TRUE(Bis([&] { return X().Rahmen(fenster).topLeft() == QPoint(1600, 100); }))
+            << Text(X().Rahmen(fenster)).toStdString();
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, kArbeitRechts)) << Text(X().Rahmen(fenster)).toStdString();
+    }
+    testhilfe::PruefeGroesseDesNutzers(X(), haupt, GetParam().rechts ? kArbeitRechts : kArbeitLinks);
+    Bild(QStringLiteral("hauptfenster-nutzer-%1-%2").arg(sprache).arg(GetParam().rechts ? "rechts" : "links"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitore, ZweiMonitoreNutzer,
+                         ::testing::Values(Weg{1031, false}, Weg{1031, true}, Weg{1033, false}, Weg{1033, true}),
+                         [](const ::testing::TestParamInfo<Weg>& i) {
+                             return std::string(i.param.sprache == 1033 ? "en" : "de") + (i.param.rechts ? "_rechts" : "_links");
+                         });
+
+// The user's place and size on the right monitor: the main window, restored from its maximised
+// start and put there by the user at 1040 x 600, closed to the tray while the player runs and shown again from the player's tray
 // menu (maximised), then restored by the window manager, lies whole in that monitor's work area
 // at the user's place and size.
 TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
 {
     basTools::SetzeOption(2, QDateTime::currentDateTime());   // backed up today: no reminder on closing
-    haupt->showNormal();
+    haupt->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
-    ASSERT_FALSE(RuhigerRahmen(haupt).isEmpty());
     const auto fenster = static_cast<uint32_t>(haupt->winId());
+    ASSERT_TRUE(Bis([&] { return haupt->isMaximized() && X().Rahmen(fenster) == kArbeitLinks; }))
+        << Text(X().Rahmen(fenster)).toStdString();
+    ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, kArbeitLinks));
     const QPoint ort(1600, 100);
     const QSize groesse(1040, 600);
-    X().SetzeWieNutzer(fenster, ort, groesse);
-    ASSERT_TRUE(Bis([&] { return X().Rahmen(fenster).topLeft() == ort && haupt->size() == groesse; }))
-        << Text(X().Rahmen(fenster)).toStdString();
+    ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, ort, groesse)) << Text(X().Rahmen(fenster)).toStdString();
     ASSERT_EQ(RuhigerRahmen(haupt).topLeft(), ort);
 
     haupt->Befehl(QStringLiteral("ZumMixer"));
@@ -247,13 +294,27 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }))
         << "maximised for the window manager " << X().Maximiert(fenster) << ", frame "
         << Text(X().Rahmen(fenster)).toStdString();
-    const QRect r = RuhigerRahmen(haupt);
+    // The window manager gives the window a place of its own first, on the monitor it chose; the
+    // program then gives it the one it had.
+    const auto rechts = [&] {
+        const auto z = testhilfe::BisRuhig(
+            [&] { return std::make_pair(X().Rahmen(fenster), X().Ort(fenster) == Global(haupt)); },
+            [](const std::pair<QRect, bool>& z) { return z.second && kArbeitRechts.contains(z.first); });
+        return z ? z->first : X().Rahmen(fenster);
+    };
+    QRect r = rechts();
     EXPECT_TRUE(kArbeitRechts.contains(r) && kArbeitRechts.contains(Global(haupt->statusBar())))
         << "frame " << Text(r).toStdString() << ", status bar " << Text(Global(haupt->statusBar())).toStdString()
         << " in " << Text(kArbeitRechts).toStdString();
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     EXPECT_EQ(haupt->size(), groesse);
     Bild(QStringLiteral("hauptfenster-rechts-aus-dem-tray"));
+    // From then on the window manager keeps that place.
+    ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, kArbeitRechts));
+    ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, kArbeitRechts));
+    r = rechts();
+    EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
+    EXPECT_EQ(haupt->size(), groesse);
 }
 
 // The main window maximised on the right monitor: the top-level windows it opens (the scan
