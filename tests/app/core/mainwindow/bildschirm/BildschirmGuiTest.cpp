@@ -501,8 +501,9 @@ TEST_P(Bildschirm, MainWindowRestoredFromMaximisedIsWhole)
         EXPECT_EQ(haupt->size(), klein);
         EXPECT_EQ(ganz->left(), unten.x());
         EXPECT_EQ(ganz->bottom(), arbeit.bottom()) << "frame " << Text(*ganz).toStdString();
-        if (mal == 2)
+        if (mal == 2) {
             EXPECT_EQ(*ganz, eingepasst);
+        }
         eingepasst = *ganz;
     }
 }
