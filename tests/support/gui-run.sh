@@ -42,13 +42,13 @@ starte_wm
 # The window manager is ready once it has claimed the root window; a test never runs without it.
 # An openbox that ended before that (a busy machine: it could not open the display) starts again.
 wm_bereit=0
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_bereit=1; break; }
   kill -0 "$wm" 2>/dev/null || starte_wm
   sleep 0.05
 done
 if [ "$wm_bereit" != 1 ]; then
-  echo "gui-run: openbox did not claim the screen within 10 s" >&2; cat "$tmp/openbox.log" >&2; exit 1
+  echo "gui-run: openbox did not claim the screen within 60 s" >&2; cat "$tmp/openbox.log" >&2; exit 1
 fi
 
 if [ "$tray" = 1 ]; then
@@ -56,12 +56,12 @@ if [ "$tray" = 1 ]; then
   tr=$!
   # The tray is there once its panel is mapped.
   tray_bereit=0
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && { tray_bereit=1; break; }
     sleep 0.05
   done
   if [ "$tray_bereit" != 1 ]; then
-    echo "gui-run: trayer did not map its panel within 10 s" >&2; cat "$tmp/trayer.log" >&2; exit 1
+    echo "gui-run: trayer did not map its panel within 60 s" >&2; cat "$tmp/trayer.log" >&2; exit 1
   fi
 fi
 
