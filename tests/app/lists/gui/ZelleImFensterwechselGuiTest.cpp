@@ -1,0 +1,321 @@
+// A cell in edit while the user goes elsewhere, in the real list windows under a real X server with
+// a window manager: a refused date stays in its editor while other child windows and the explorer
+// are activated, the editors take the focus back at most once for each move of the focus, and a
+// window that closes with a refused cell (Ctrl+F4, the main window's close) writes nothing. A
+// lookup cell in edit while a menu of the menu bar opens by its Alt key asks nothing until the user
+// commits it. The database is read by the outside sqlcipher tool.
+#include "TestUmgebung.h"
+#include "Titelbestand.h"
+
+#include "core/db/DataEnvironment.h"
+#include "core/db/Ordner.h"
+#include "core/basGlobal.h"
+#include "core/dialogs/frmMsgBox.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/frmMain.h"
+#include "grids/clsDataGrids.h"
+#include "lists/ListenModul.h"
+#include "lists/frmExplorer.h"
+#include "lists/frmSammelListe.h"
+#include "lists/frmTitelliste.h"
+#include "support/Bildschirm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace {
+
+constexpr int kTitel = 300;
+
+// Counts the focus an editor takes and loses. A focus that goes round in circles is cut off after
+// a limit, so that the counts show what would otherwise end in a stack overflow.
+class Fokuszaehler : public QObject {
+public:
+    explicit Fokuszaehler(QWidget* editor) : QObject(editor) { editor->installEventFilter(this); }
+    int erhalten = 0;
+    int verloren = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            ++erhalten;
+        if (e->type() != QEvent::FocusOut)
+            return false;
+        return ++verloren > kGrenze;
+    }
+
+private:
+    static constexpr int kGrenze = 200;
+};
+
+class ZelleImFensterwechsel : public testumgebung::MitBenutzerordner {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        datei_ = Pfad(QStringLiteral("ZQ.mdb"));
+        ASSERT_TRUE(OeffneTitelbestand(datei_.toStdString(), kTitel));
+        DB().ZQSprachen.Open("Data Source=" + Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
+        DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (10, 'Rock')");
+        DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) SELECT 10, TitelID FROM tblTitel WHERE TitelID <= 40");
+        basGlobal::DBBenutzer = QStringLiteral("Quilvaren");
+        basGlobal::LeereStammdatenIDs = {1, 1, 1};
+        clsDataGrids::SetzePiep([this] { ++pieps_; });
+        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString& titel, int, const std::optional<QStringList>&, int) {
+            fragen_ << titel + QStringLiteral(": ") + text;
+            return frage_ ? frage_(titel) : -1;
+        });
+        Fensterregister::LeereRegister();
+        ListenModul::Registriere();
+        haupt = new frmMain;
+        haupt->resize(1300, 700);
+        haupt->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 20000));
+        ASSERT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE GeändertVon IS NOT NULL")), QStringList{QStringLiteral("0")});
+    }
+    void TearDown() override
+    {
+        delete haupt;
+        basTools::SetzeMsgBoxZiel({});
+        clsDataGrids::SetzePiep({});
+        Fensterregister::LeereRegister();
+        QLocale::setDefault(QLocale::c());
+        MitBenutzerordner::TearDown();
+    }
+
+    static bool Bis(const std::function<bool()>& b) { return QTest::qWaitFor(b, 15000); }
+
+    template <typename T>
+    T* Offen(const QString& name)
+    {
+        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == name && s->isVisible())
+                return qobject_cast<T*>(s->widget());
+        return nullptr;
+    }
+
+    static QMdiSubWindow* Rahmen(QWidget* fenster) { return qobject_cast<QMdiSubWindow*>(fenster->parentWidget()); }
+
+    static int Spalte(grids::DatenGitter* g, const char* feld)
+    {
+        const auto& s = g->Modell()->Spalten();
+        for (int i = 0; i < s.size(); ++i)
+            if (s[i].dataField == QString::fromUtf8(feld))
+                return i;
+        return -1;
+    }
+
+    // Opens "Alle Songs" and waits for all of its rows.
+    frmTitelliste* AlleSongs()
+    {
+        haupt->Befehl(QStringLiteral("mnuSucheAll"));
+        frmTitelliste* alle = nullptr;
+        EXPECT_TRUE(Bis([&] {
+            return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen() &&
+                   !alle->Gitter()->Modell()->Liest();
+        }));
+        return alle;
+    }
+
+    // The user activates a child window through its entry in the "Fenster" menu.
+    void UeberFenstermenue(QWidget* fenster)
+    {
+        auto* menue = haupt->findChild<QMenu*>(QStringLiteral("mnuWindow"));
+        ASSERT_NE(menue, nullptr);
+        emit menue->aboutToShow();
+        QAction* eintrag = nullptr;
+        for (QAction* a : menue->actions())
+            if (a->property("Fensterliste").toBool() && a->text().endsWith(fenster->windowTitle()))
+                eintrag = a;
+        ASSERT_NE(eintrag, nullptr) << fenster->windowTitle().toStdString();
+        eintrag->trigger();
+        ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->activeSubWindow() == Rahmen(fenster); }));
+    }
+
+    // Types `text` into a cell as a user does (the first key opens the editor) and commits it with
+    // Return; returns the editor, which stays open when the value is refused.
+    QLineEdit* TippeUndBestaetige(grids::DatenGitter* g, int zeile, int spalte, const QString& text)
+    {
+        for (QWidget* w = g; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                haupt->MdiArea()->setActiveSubWindow(sub);
+        g->setCurrentIndex(g->Modell()->index(zeile, spalte));
+        g->setFocus();
+        EXPECT_TRUE(Bis([&] { return g->hasFocus(); }));
+        QTest::keyClicks(g, text.left(1));
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(g->EditorOffen() && e);
+        if (!e)
+            return nullptr;
+        QTest::keyClicks(e, text.mid(1));
+        const int vorher = pieps_;
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(Bis([&] { return pieps_ > vorher; }));   // the view commits once the editor has seen the key
+        return e;
+    }
+
+    // The sqlcipher tool's answer to `sql` on the database file, one line per row.
+    QStringList Nackt(const QString& sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-noheader"), datei_});
+        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    frmMain* haupt = nullptr;
+    QString datei_;
+    int pieps_ = 0;
+    QStringList fragen_;
+    std::function<int(const QString& titel)> frage_;
+};
+
+TEST_F(ZelleImFensterwechsel, ARefusedDateStaysInEditWhileTheUserGoesElsewhereAndIsNeverWritten)
+{
+    frmTitelliste* alle = AlleSongs();
+    ASSERT_NE(alle, nullptr);
+    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+    auto* explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(Bis([&] { return explorer->isVisible() && explorer->Knoten(QStringLiteral("Sammel~10")); }));
+    QTest::mouseClick(explorer->Baum()->viewport(), Qt::LeftButton, {},
+                      explorer->Baum()->visualItemRect(explorer->Knoten(QStringLiteral("Sammel~10"))).center());
+    frmSammelListe* rock = nullptr;
+    ASSERT_TRUE(Bis([&] { return (rock = qobject_cast<frmSammelListe*>(haupt->Formular(10))) && rock->Geladen(); }));
+    Rahmen(alle)->setGeometry(200, 0, 1000, 300);
+    Rahmen(rock)->setGeometry(200, 310, 1000, 250);
+
+    // A date no calendar knows, in each list window: refused, each stays in edit.
+    grids::DatenGitter* ga = alle->Gitter();
+    grids::DatenGitter* gr = rock->Gitter();
+    QPointer<QLineEdit> a = TippeUndBestaetige(ga, 0, Spalte(ga, "ErzeugtDatum"), QStringLiteral("x1"));
+    ASSERT_TRUE(a);
+    auto* zaehlerA = new Fokuszaehler(a);
+    EXPECT_EQ(pieps_, 1);
+    QPointer<QLineEdit> r = TippeUndBestaetige(gr, 1, Spalte(gr, "LetzteAenderung"), QStringLiteral("31.02.x"));
+    ASSERT_TRUE(r);
+    auto* zaehlerR = new Fokuszaehler(r);
+    EXPECT_EQ(pieps_, 2);
+    EXPECT_TRUE(ga->EditorOffen());
+    EXPECT_EQ(a->text(), QStringLiteral("x1"));
+
+    // Opening the second editor moved the focus once.
+    EXPECT_LE(zaehlerA->erhalten, 2);
+    EXPECT_LE(zaehlerA->verloren, 2);
+
+    // The other list window, then the explorer through the "Fenster" menu, then back: each move of
+    // the focus gives an editor the focus at most once.
+    const int vorherA = zaehlerA->erhalten + zaehlerA->verloren, vorherR = zaehlerR->erhalten + zaehlerR->verloren;
+    UeberFenstermenue(alle);
+    UeberFenstermenue(explorer);
+    if (QWidget* f = QApplication::focusWidget())
+        QTest::keyClick(f, Qt::Key_Tab);
+    UeberFenstermenue(rock);
+    ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == r; }));
+    testhilfe::SpeichereBildschirm(QStringLiteral("lists"), QStringLiteral("zelle-abgelehnt-fensterwechsel"));
+    EXPECT_LE(zaehlerA->erhalten + zaehlerA->verloren - vorherA, 6);
+    EXPECT_LE(zaehlerR->erhalten + zaehlerR->verloren - vorherR, 6);
+    ASSERT_TRUE(a && r);
+    EXPECT_EQ(a->text(), QStringLiteral("x1"));
+    EXPECT_EQ(r->text(), QStringLiteral("31.02.x"));
+    EXPECT_TRUE(ga->EditorOffen());
+    EXPECT_TRUE(gr->EditorOffen());
+
+    // Ctrl+F4 on "Alle Songs" with its refused cell: the window closes, nothing is written.
+    UeberFenstermenue(alle);
+    ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == a; }));
+    const int vorZu = zaehlerA->erhalten + zaehlerA->verloren;
+    QPointer<QWidget> alleFenster = alle;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(Bis([&] { return !alleFenster || !alleFenster->isVisible(); }));
+    if (a) {
+        EXPECT_LE(zaehlerA->erhalten + zaehlerA->verloren - vorZu, 2);
+    }
+    EXPECT_TRUE(r && gr->EditorOffen());
+
+    // The main window closes with the collection list's refused cell.
+    UeberFenstermenue(rock);
+    ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == r; }));
+    const int vorEnde = zaehlerR->erhalten + zaehlerR->verloren;
+    EXPECT_TRUE(haupt->close());
+    if (r) {
+        EXPECT_LE(zaehlerR->erhalten + zaehlerR->verloren - vorEnde, 2);
+    }
+    EXPECT_LE(pieps_, 6);
+    EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE ErzeugtDatum IS NOT NULL OR LetzteAenderung IS NOT "
+                                   "NULL OR GeändertVon IS NOT NULL")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(fragen_.filter(QStringLiteral("Neu/")).isEmpty()) << fragen_.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(ZelleImFensterwechsel, ALookupCellInEditAsksNothingWhileAMenuOfTheMenuBarOpens)
+{
+    frmTitelliste* alle = AlleSongs();
+    ASSERT_NE(alle, nullptr);
+    grids::DatenGitter* g = alle->Gitter();
+    const int interpret = Spalte(g, "Interpret");
+    ASSERT_GE(interpret, 0);
+
+    // Keys that reach the program while the question is up go to an open menu first: Escape closes it.
+    frage_ = [](const QString&) {
+        if (QWidget* menue = QApplication::activePopupWidget())
+            menue->close();
+        return 2;   // "Abbruch"
+    };
+    // Each menu opened once before, as a user does.
+    for (Qt::Key k : {Qt::Key_D, Qt::Key_B}) {
+        QTest::keyClick(haupt, k, Qt::AltModifier);
+        ASSERT_TRUE(Bis([] { return QApplication::activePopupWidget() != nullptr; }));
+        for (int i = 0; i < 4 && (QApplication::activePopupWidget() || haupt->menuBar()->hasFocus()); ++i)
+            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : haupt->menuBar(), Qt::Key_Escape);
+    }
+
+    for (Qt::Key k : {Qt::Key_D, Qt::Key_B, Qt::Key_D}) {
+        haupt->MdiArea()->setActiveSubWindow(Rahmen(alle));
+        g->setCurrentIndex(g->Modell()->index(3, interpret));
+        g->setFocus();
+        ASSERT_TRUE(Bis([&] { return g->hasFocus(); }));
+        QTest::keyClicks(g, QStringLiteral("N"));
+        QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(g->EditorOffen() && e);
+        QTest::keyClicks(e, QStringLiteral("eue Band"));
+
+        // The menu opens by its Alt key: the cell is not committed, nothing is asked.
+        QTest::keyClick(e, k, Qt::AltModifier);
+        EXPECT_TRUE(fragen_.isEmpty()) << fragen_.join(QStringLiteral(" | ")).toStdString();
+        for (int i = 0; i < 4 && (QApplication::activePopupWidget() || haupt->menuBar()->hasFocus()); ++i)
+            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : haupt->menuBar(), Qt::Key_Escape);
+        ASSERT_TRUE(Bis([&] { return QApplication::activePopupWidget() == nullptr && e && QApplication::focusWidget() == e; }));
+        EXPECT_EQ(e->text(), QStringLiteral("Neue Band"));
+
+        // Return commits it: one question, answered "Abbruch", and the cell stays in edit.
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(Bis([&] { return !fragen_.isEmpty(); }));
+        EXPECT_EQ(fragen_.size(), 1) << fragen_.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(fragen_.value(0).startsWith(QStringLiteral("Neu/Ändern: Interpret"))) << fragen_.value(0).toStdString();
+        ASSERT_TRUE(e && g->EditorOffen());
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_TRUE(Bis([&] { return !g->EditorOffen(); }));
+        fragen_.clear();
+    }
+    EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblInterpreten")), QStringList{QStringLiteral("401")});
+    EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE GeändertVon IS NOT NULL")), QStringList{QStringLiteral("0")});
+}
+
+} // namespace
