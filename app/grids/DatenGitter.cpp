@@ -2,7 +2,10 @@
 
 #include "jet/Error.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QKeyEvent>
@@ -20,6 +23,10 @@ namespace grids {
 namespace {
 constexpr int kTwipsProPixel = 15;
 constexpr int kSelektorBreite = 20;   // 300 twips
+
+// Set while an editor takes the focus back: the focus that this moves makes no other editor (of
+// another grid with a refused value) take it back in turn.
+bool holtZurueck = false;
 
 // Cells are one line of plain text: drawn straight, without the general item layout, so that a
 // wheel step over a wide grid repaints in a few milliseconds. Editing stays the standard one.
@@ -155,6 +162,8 @@ DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new Reco
         ZeigeAuswahl();
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DatenGitter::SpalteGezogen);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) { FokusGewechselt(neu); });
     // Rows selected through Qt's selection model (select-all, a test, an accessibility tool) join
     // the ordered selection in row order.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -229,7 +238,7 @@ qint64 DatenGitter::RowBookmark(int zeile) const { return modell_->Schluessel(st
 
 QString DatenGitter::Text() const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(editor_))
+    if (auto* e = qobject_cast<QLineEdit*>(editor_.data()))
         return e->text();
     const QModelIndex i = currentIndex();
     return i.isValid() ? modell_->Rohtext(i.row(), i.column()) : QString();
@@ -237,13 +246,13 @@ QString DatenGitter::Text() const
 
 QString DatenGitter::SelText() const
 {
-    auto* e = qobject_cast<QLineEdit*>(editor_);
+    auto* e = qobject_cast<QLineEdit*>(editor_.data());
     return e ? e->selectedText() : QString();
 }
 
 bool DatenGitter::SetzeSelText(const QString& text, bool ganz)
 {
-    auto* e = qobject_cast<QLineEdit*>(editor_);
+    auto* e = qobject_cast<QLineEdit*>(editor_.data());
     if (!e)
         return false;
     if (ganz)
@@ -392,6 +401,17 @@ QPoint DatenGitter::ImGitter(QObject* quelle, QPoint p) const
 
 bool DatenGitter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (editor_ && watched == editor_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::MenuBarFocusReason) {
+            // A menu takes the keys; the user has not left the cell. The item delegate would commit
+            // here (a popup that had the focus before takes it again), and a lookup cell would ask
+            // its question from inside the menu's opening, under Qt's feet. The editor handles the
+            // event itself; the focus comes back to it when the menu closes.
+            static_cast<QObject*>(editor_.data())->event(event);
+            return true;
+        }
+    }
     const bool selektor = watched == verticalHeader()->viewport();
     const bool kopf = watched == horizontalHeader()->viewport();
     const bool zellen = watched == viewport();
@@ -464,6 +484,8 @@ bool DatenGitter::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     editor_ = indexWidget(index);
     bearbeitet_ = index;
     abgelehnterText_.reset();
+    if (editor_)
+        editor_->installEventFilter(this);   // after the delegate's, so it sees the events first
     return true;
 }
 
@@ -484,6 +506,12 @@ void DatenGitter::commitData(QWidget* editor)
         text = e->text();
     else
         text = editor->property("text").toString();
+    if (abgelehnterText_ && !editor->isVisible()) {
+        // The window closes (or hides) with a value refused in this edit: the edit is dropped
+        // unwritten, unchecked, without a beep.
+        abgelehnt_ = true;
+        return;
+    }
     const QModelIndex zelle = bearbeitet_;
     if (!zelle.isValid() || (wechselt_ && abgelehnterText_ == text)) {
         // No cell to write to, or the text just refused, committed again because the current
@@ -504,11 +532,9 @@ void DatenGitter::commitData(QWidget* editor)
 void DatenGitter::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (abgelehnt_) {
+        // The editor stays open with its text. Where the focus went, it is taken back (or not)
+        // once the focus change has ended: FokusGewechselt.
         abgelehnt_ = false;
-        editor->setFocus();
-        // When the focus went to another window, the view hands it to the grid itself after this
-        // call: the editor takes it back, so that the user finds the cell in edit on return.
-        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
         return;
     }
     editor_ = nullptr;
@@ -522,6 +548,45 @@ void DatenGitter::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
         nachher_ = nullptr;
         schritt();
     }
+}
+
+void DatenGitter::FokusGewechselt(QWidget* neu)
+{
+    if (!editor_ || !abgelehnterText_ || holtZurueck || zurueckGeplant_)
+        return;
+    if (neu && (neu == editor_ || editor_->isAncestorOf(neu)))
+        return;
+    zurueckGeplant_ = true;
+    QMetaObject::invokeMethod(this, &DatenGitter::HoleFokusZurueck, Qt::QueuedConnection);
+}
+
+void DatenGitter::HoleFokusZurueck()
+{
+    zurueckGeplant_ = false;
+    QWidget* editor = editor_;
+    if (!editor || !abgelehnterText_ || !editor->isVisible() || QApplication::activePopupWidget())
+        return;
+    const QWidget* fokus = QApplication::focusWidget();
+    if (fokus && (fokus == editor || editor->isAncestorOf(fokus)))
+        return;
+    // Within the grid's own window (another cell, a button of the window) the cell keeps the
+    // focus. While another top-level window is active this only marks where the focus goes on
+    // return. The user's work in another child window, the explorer or the menu bar stays there.
+    const QWidget* fenster = EigenesFenster();
+    const bool drinnen = fokus && (fokus == fenster || fenster->isAncestorOf(fokus));
+    if (!drinnen && editor->isActiveWindow())
+        return;
+    holtZurueck = true;
+    editor->setFocus(Qt::OtherFocusReason);
+    holtZurueck = false;
+}
+
+const QWidget* DatenGitter::EigenesFenster() const
+{
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(w) || w->isWindow())
+            return w;
+    return window();
 }
 
 void DatenGitter::NachDemSchliessen(std::function<void()> schritt)

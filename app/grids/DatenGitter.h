@@ -9,8 +9,16 @@
 // clicks and releases with the position already hit-tested, the start of an edit with its key,
 // the commit of an edit with the typed text (a refused commit keeps the editor open), the commit
 // done, and wheel turns.
+//
+// A refused value stays in its editor wherever the user goes. The editor takes the focus back once
+// for each move of the focus within the grid's own window (or while another top-level window is
+// active, so that the user finds the cell in edit on return), always after the focus change has
+// ended, never from inside it; in another child window, the explorer or the menu bar the user
+// works on. A window that closes with a refused cell drops that edit unwritten. A menu that takes
+// the keys (a popup, the menu bar by its Alt key) commits nothing.
 #include "grids/RecordsetModell.h"
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -143,11 +151,19 @@ private:
     void SelektorKlick(int zeile, Qt::KeyboardModifiers mods);
     void SpalteGezogen(int spalte, int alt, int neu);
     QPoint ImGitter(QObject* quelle, QPoint p) const;
+    // The focus moved somewhere (the application's notice): a refused value in edit plans to take
+    // it back once the change has ended.
+    void FokusGewechselt(QWidget* neu);
+    void HoleFokusZurueck();
+    // The window the grid belongs to for the user: its child window in the main window's area,
+    // else its top-level window.
+    const QWidget* EigenesFenster() const;
 
     RecordsetModell* modell_;
     GitterBeobachter* beobachter_ = nullptr;
     SelBookmarks auswahl_;
-    QWidget* editor_ = nullptr;
+    // Guarded: a reset of the view (a re-read) deletes its editors without closing them here.
+    QPointer<QWidget> editor_;
     // The cell the open editor edits: every check and write of its text goes there, whatever
     // cell is current by then.
     QPersistentModelIndex bearbeitet_;
@@ -160,6 +176,7 @@ private:
     bool spiegelt_ = false;
     bool folgt_ = false;
     bool uebernimmt_ = false;
+    bool zurueckGeplant_ = false;   // a take-back of the focus waits for the event loop
     std::function<void()> nachher_;
 };
 

@@ -211,7 +211,7 @@ TEST_F(ZelleImFensterwechsel, ARefusedDateStaysInEditWhileTheUserGoesElsewhereAn
     QPointer<QLineEdit> r = TippeUndBestaetige(gr, 1, Spalte(gr, "LetzteAenderung"), QStringLiteral("31.02.x"));
     ASSERT_TRUE(r);
     auto* zaehlerR = new Fokuszaehler(r);
-    EXPECT_EQ(pieps_, 2);
+    EXPECT_EQ(pieps_, 3);   // leaving the first cell tried its value once more
     EXPECT_TRUE(ga->EditorOffen());
     EXPECT_EQ(a->text(), QStringLiteral("x1"));
 
@@ -257,7 +257,7 @@ TEST_F(ZelleImFensterwechsel, ARefusedDateStaysInEditWhileTheUserGoesElsewhereAn
     if (r) {
         EXPECT_LE(zaehlerR->erhalten + zaehlerR->verloren - vorEnde, 2);
     }
-    EXPECT_LE(pieps_, 6);
+    EXPECT_LE(pieps_, 8) << "one beep for each time a refused cell was left";
     EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE ErzeugtDatum IS NOT NULL OR LetzteAenderung IS NOT "
                                    "NULL OR GeändertVon IS NOT NULL")),
               QStringList{QStringLiteral("0")});
