@@ -36,6 +36,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -75,6 +76,120 @@ protected:
         GibDBFrei();
     }
 };
+
+// A home folder with one large folder of a few hundred subfolders, each with one of its own.
+struct GrosserOrdner {
+    testsupport::TempDir dir{"scanbaum"};
+    QByteArray altesHeim = qgetenv("HOME");
+    static constexpr int kAnzahl = 400;
+
+    GrosserOrdner()
+    {
+        for (int i = 0; i < kAnzahl; ++i)
+            fs::create_directories(dir.path / "heim" / "Gross" / ("Ordner" + std::to_string(1000 + i)) / "Innen");
+        qputenv("HOME", QByteArray::fromStdString((dir.path / "heim").string()));
+    }
+    ~GrosserOrdner() { qputenv("HOME", altesHeim); }
+
+    bool OeffneDatenbank() const
+    {
+        if (!testsupport::OeffneLeereHauptdatenbank(dir.path / "zq.mdb"))
+            return false;
+        DB().ZQSprachen.Open("Data Source=" +
+                             Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
+        return true;
+    }
+};
+
+// The scan window opened by the main window's command, shown, with its home node open.
+QPointer<frmMusikDatenSuchen> OeffneScanFenster(frmMain& haupt)
+{
+    haupt.Befehl(QStringLiteral("mnuDBmp3suchen"));
+    QPointer<frmMusikDatenSuchen> d = qobject_cast<frmMusikDatenSuchen*>(haupt.GeteiltesFenster("frmMusikDatenSuchen"));
+    if (d.isNull() || !QTest::qWaitForWindowExposed(d, 30000))
+        return {};
+    d->tvwDir()->topLevelItem(0)->child(0)->setExpanded(true);
+    return d;
+}
+
+QTreeWidgetItem* Kind(QTreeWidgetItem* nd, const QString& text)
+{
+    for (int i = 0; nd && i < nd->childCount(); ++i)
+        if (nd->child(i)->text(0) == text)
+            return nd->child(i);
+    return nullptr;
+}
+
+// Opens the large folder's node; once its reading has added a few nodes, `schliesse` runs from
+// inside the reading (a timer's zero-time tick, as a click would come).
+void OeffneUndSchliesseWaehrenddessen(QPointer<frmMusikDatenSuchen> d, const std::function<void()>& schliesse)
+{
+    QTreeWidgetItem* gross = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Gross"));
+    ASSERT_NE(gross, nullptr);
+    bool geschlossen = false;
+    QTimer mitten;
+    QObject::connect(&mitten, &QTimer::timeout, [&] {
+        if (geschlossen || d.isNull() || gross->childCount() < 5)
+            return;
+        geschlossen = true;
+        mitten.stop();
+        schliesse();
+    });
+    mitten.start(0);
+    gross->setExpanded(true);
+    mitten.stop();
+    EXPECT_TRUE(geschlossen);
+}
+
+// Closing the scan window, or the main window, while a folder of the tree is read: the reading
+// stops, the window closes, nothing of it is used afterwards, and it opens again and reads the
+// folder whole.
+TEST_F(ScanFenster, ClosedWhileItsTreeReadsAFolderTheWindowGoesAndOpensAgain)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
+
+    for (const bool hauptfenster : {false, true}) {
+        SCOPED_TRACE(hauptfenster ? "the main window's close" : "the scan window's close");
+        if (!DB().TitelDB.IsOpen())
+            ASSERT_TRUE(ordner.OeffneDatenbank());
+        // As at the program's start: the main window goes when it closes.
+        QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+        haupt->setAttribute(Qt::WA_DeleteOnClose);
+        haupt->resize(1000, 720);
+        haupt->show();
+        QPointer<frmMusikDatenSuchen> d = OeffneScanFenster(*haupt);
+        ASSERT_FALSE(d.isNull());
+        OeffneUndSchliesseWaehrenddessen(d, [&] {
+            if (hauptfenster)
+                haupt->close();
+            else
+                d->close();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 30000));
+        if (hauptfenster) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
+            ASSERT_TRUE(ordner.OeffneDatenbank());
+            haupt = attrappe::NeuesHauptfenster().release();
+            haupt->setAttribute(Qt::WA_DeleteOnClose);
+            haupt->show();
+        }
+        ASSERT_FALSE(haupt.isNull());
+
+        // Opened again, the folder is read whole.
+        d = OeffneScanFenster(*haupt);
+        ASSERT_FALSE(d.isNull());
+        QTreeWidgetItem* gross = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Gross"));
+        ASSERT_NE(gross, nullptr);
+        gross->setExpanded(true);
+        EXPECT_EQ(gross->childCount(), GrosserOrdner::kAnzahl);
+        ASSERT_TRUE(d->close());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 30000));
+        haupt->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
+    }
+}
 
 TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
 {
