@@ -15,7 +15,9 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "import/EinleseModul.h"
 #include "import/frmMusikDatenSuchen.h"
+#include "jet/Connection.h"
 #include "jet/Recordset.h"
+#include "libs/fieldmerge/Builders.h"
 #include "support/AppTestDatabase.h"
 #include "support/Bildschirm.h"
 #include "support/OhneDac.h"
@@ -93,7 +95,10 @@ struct GrosserOrdner {
 
     bool OeffneDatenbank() const
     {
-        if (!testsupport::OeffneLeereHauptdatenbank(dir.path / "zq.mdb"))
+        const fs::path datei = dir.path / "zq.mdb";
+        if (fs::exists(datei))
+            DB().TitelDB.Open("Data Source=" + datei.string());   // again, after the main window closed
+        else if (!testsupport::OeffneLeereHauptdatenbank(datei))
             return false;
         DB().ZQSprachen.Open("Data Source=" +
                              Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
@@ -189,6 +194,52 @@ TEST_F(ScanFenster, ClosedWhileItsTreeReadsAFolderTheWindowGoesAndOpensAgain)
         haupt->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
     }
+}
+
+// The main window closed while the scan window scans: the scan stops at its next step, the scan
+// window closes, then the main window; the titles entered until then stay.
+TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    const std::string datei = DB().TitelDB.DataSource();
+    fs::create_directories(ordner.dir.path / "heim" / "Musik");
+    for (int i = 0; i < 600; ++i)
+        std::ofstream(ordner.dir.path / "heim" / "Musik" / ("t" + std::to_string(1000 + i) + ".mp3"), std::ios::binary)
+            << fmtest::mpegFrames(4);
+    LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // ratings as they are; no backup
+
+    QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->show();
+    QPointer<frmMusikDatenSuchen> d = OeffneScanFenster(*haupt);
+    ASSERT_FALSE(d.isNull());
+    d->SetzeScanBatch(8);
+    QTreeWidgetItem* musik = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Musik"));
+    ASSERT_NE(musik, nullptr);
+    musik->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cmdScan()->isEnabled(); }, 5000));
+    bool geschlossen = false;
+    QTimer mitten;
+    QObject::connect(&mitten, &QTimer::timeout, [&] {
+        if (geschlossen || d.isNull() || d->AktuellerZustand() != frmMusikDatenSuchen::Zustand::Scannen ||
+            d->pbScan()->value() == 0)
+            return;
+        geschlossen = true;
+        haupt->close();
+    });
+    mitten.start(0);
+    QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+    mitten.stop();
+    ASSERT_TRUE(geschlossen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() && haupt.isNull(); }, 30000));
+    EXPECT_FALSE(DB().TitelDB.IsOpen());
+    jet::Connection pruefen;
+    pruefen.Open("Data Source=" + datei);
+    const auto titel = pruefen.OpenRecordset("SELECT COUNT(*) FROM tblTitel").Fields(0).GetValue().AsInt();
+    EXPECT_GT(titel, 0);
+    EXPECT_LT(titel, 600);
 }
 
 TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
