@@ -14,6 +14,7 @@
 #include "import/frmAktionenAnzeigen.h"
 #include "import/frmDateinameSplit.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -188,7 +189,7 @@ TEST_F(DateiAktionenFenster, TheMainWindowClosedDuringARunClosesOnceTheRunHasSto
             haupt->close();
         });
         mitten.start(0);
-        QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+        testsupport::InEreignisschleife([&] { QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton); });
         mitten.stop();
         ASSERT_TRUE(geschlossen);
         EXPECT_TRUE(QTest::qWaitFor([&] { return akt.isNull() && haupt.isNull(); }, 30000));

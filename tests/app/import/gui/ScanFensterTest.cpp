@@ -20,6 +20,7 @@
 #include "libs/fieldmerge/Builders.h"
 #include "support/AppTestDatabase.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 #include "support/OhneDac.h"
 #include "support/TempDir.h"
 
@@ -141,7 +142,7 @@ void OeffneUndSchliesseWaehrenddessen(QPointer<frmMusikDatenSuchen> d, const std
         schliesse();
     });
     mitten.start(0);
-    gross->setExpanded(true);
+    testsupport::InEreignisschleife([&] { gross->setExpanded(true); });
     mitten.stop();
     EXPECT_TRUE(geschlossen);
 }
@@ -154,11 +155,14 @@ TEST_F(ScanFenster, ClosedWhileItsTreeReadsAFolderTheWindowGoesAndOpensAgain)
     GrosserOrdner ordner;
     ASSERT_TRUE(ordner.OeffneDatenbank());
     basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
 
     for (const bool hauptfenster : {false, true}) {
         SCOPED_TRACE(hauptfenster ? "the main window's close" : "the scan window's close");
-        if (!DB().TitelDB.IsOpen())
+        if (!DB().TitelDB.IsOpen()) {
             ASSERT_TRUE(ordner.OeffneDatenbank());
+        }
         // As at the program's start: the main window goes when it closes.
         QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
         haupt->setAttribute(Qt::WA_DeleteOnClose);
@@ -194,6 +198,7 @@ TEST_F(ScanFenster, ClosedWhileItsTreeReadsAFolderTheWindowGoesAndOpensAgain)
         haupt->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
     }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
 }
 
 // The main window closed while the scan window scans: the scan stops at its next step, the scan
@@ -209,6 +214,8 @@ TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
             << fmtest::mpegFrames(4);
     LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
     basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // ratings as they are; no backup
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
 
     QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
     haupt->setAttribute(Qt::WA_DeleteOnClose);
@@ -230,10 +237,11 @@ TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
         haupt->close();
     });
     mitten.start(0);
-    QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+    testsupport::InEreignisschleife([&] { QTest::mouseClick(d->cmdScan(), Qt::LeftButton); });
     mitten.stop();
     ASSERT_TRUE(geschlossen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() && haupt.isNull(); }, 30000));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
     EXPECT_FALSE(DB().TitelDB.IsOpen());
     jet::Connection pruefen;
     pruefen.Open("Data Source=" + datei);

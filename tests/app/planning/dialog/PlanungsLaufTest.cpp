@@ -2,9 +2,12 @@
 // file, previews, cancel and the refusals.
 #include "DialogFixture.h"
 
+#include "support/Ereignisschleife.h"
+
 #include "core/mainwindow/Fensterregister.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/texts/Systemmeldung.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "planning/Bereichsregler.h"
@@ -229,6 +232,8 @@ TEST_F(LaufTest, TheMainWindowClosedDuringARunClosesOnceTheRunHasStopped)
     Suche(1, "alle");
     Fensterregister::LeereRegister();
     Fensterregister::RegistriereFenster(QStringLiteral("frmAuswahlAuto"), [this] { return Bereit().release(); });
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
     // As at the program's start: the main window goes when it closes.
     QPointer<frmMain> haupt = new frmMain;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
@@ -248,10 +253,14 @@ TEST_F(LaufTest, TheMainWindowClosedDuringARunClosesOnceTheRunHasStopped)
         }
     });
     mitten.start(0);
-    d->OKButton()->click();
+    testsupport::InEreignisschleife([&] { d->OKButton()->click(); });
     mitten.stop();
     ASSERT_TRUE(geschlossen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() && haupt.isNull(); }, 30000));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+    for (const Box& b : boxen)
+        EXPECT_NE(b.typ, 0) << "an error box: " << b.text.toStdString();   // the database kept until the run ended
+    Systemmeldung::SetzeZiel({});
     Fensterregister::LeereRegister();
 }
 
