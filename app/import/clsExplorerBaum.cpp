@@ -1,6 +1,7 @@
 #include "import/clsExplorerBaum.h"
 
 #include "common/clsMousePointer.h"
+#include "core/Fensterlauf.h"
 #include "core/dialogs/frmBilder.h"
 
 #include <QCoreApplication>
@@ -226,11 +227,16 @@ void clsExplorerBaum::Oeffne(QTreeWidgetItem* nd)
 
 void clsExplorerBaum::FuelleUnterordner(QTreeWidgetItem* nd)
 {
+    // The window stays while the reading yields: a close stops the reading at its next folder
+    // and is made once the reading has returned.
+    const Fensterlauf lauf(tv_ ? tv_->window() : nullptr);
     clsMousePointer zeiger;
     zeiger.SetPointer(11);
     const QString pfad = Schluessel(nd);
     const QByteArray ordner = QFile::encodeName(pfad);
     for (const QByteArray& name : Unterordner(ordner, false)) {
+        if (lauf.Gestoppt())
+            return;
         const QByteArray voll = ordner.endsWith('/') ? ordner + name : ordner + '/' + name;
         QTreeWidgetItem* kind = NeuerKnoten(nd, QFile::decodeName(voll), QFile::decodeName(name),
                                             QStringLiteral("OrdnerZu"), QStringLiteral("OrdnerAuf"), true);

@@ -3,6 +3,7 @@
 #include "import/clsSoundFileCopy.h"
 #include "import/clsTagAktionen.h"
 
+#include "core/Fensterlauf.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
@@ -239,6 +240,16 @@ void frmAktionenAnzeigen::cmdAktion_Click()
 void frmAktionenAnzeigen::Starte()
 {
     const QVector<qint64> titel = Titel();
+    // closeEvent turns a close during the run into a stop; the main window waits for the run.
+    const Fensterlauf lauf(
+        this,
+        [this] {
+            if (m_TG_)
+                m_TG_->Abbruch = true;
+            if (m_SFCPY_)
+                m_SFCPY_->Abbrechen = true;
+        },
+        Fensterlauf::Schluss::Fenster);
     laeuft_ = true;
     kopierSchritte_ = 0;
     ProgressBar1_->setValue(0);

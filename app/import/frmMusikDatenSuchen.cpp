@@ -2,6 +2,7 @@
 
 #include "common/FuelleParameter.h"
 #include "common/clsMousePointer.h"
+#include "core/Fensterlauf.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/LoeschPasswort.h"
@@ -260,6 +261,17 @@ void frmMusikDatenSuchen::cmdScan_Click()
     // Refused while a run is on the stack (its handler yields, so the button could be reached).
     if (zustand_ != Zustand::Start)
         return;
+    // closeEvent turns a close during the run into a stop; the main window waits for the run.
+    const Fensterlauf lauf(
+        this,
+        [this] {
+            schliessenNachLauf_ = true;
+            if (FGET_)
+                FGET_->SetzeAbbruch(true);
+            if (ScanIt_)
+                ScanIt_->SetzeAbbruch(true);
+        },
+        Fensterlauf::Schluss::Fenster);
     try {
         StarteLauf();
     } catch (...) {

@@ -1,5 +1,6 @@
 // The planning run of the planning dialog: preview, date range (mode 0) and hour block (mode 1).
 #include "planning/frmAuswahlAuto.h"
+#include "core/Fensterlauf.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "core/mainwindow/frmMain.h"
@@ -95,6 +96,14 @@ void frmAuswahlAuto::Lauf(bool vorschau)
         return;
     }
     vorschau_ = vorschau;
+    // closeEvent turns a close during the run into a stop; the main window waits for the run.
+    const Fensterlauf lauf(
+        this,
+        [this] {
+            if (tp_)
+                tp_->Abbruch = true;
+        },
+        Fensterlauf::Schluss::Fenster);
     const auto fehlerBox = [this](const QString& beschreibung) {
         basTools::ZeigeMsgBox(beschreibung, QCoreApplication::applicationName(), 0, std::nullopt, -1, this);
         aktiv_ = false;

@@ -1,4 +1,6 @@
 #include "core/mainwindow/frmMain.h"
+
+#include "core/Fensterlauf.h"
 #include "core/Taktgrenze.h"
 
 #include "core/mainwindow/Befehlstabelle.h"
@@ -610,6 +612,22 @@ void frmMain::Backup()
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
+    // A window's work still on the stack (a folder read, a scan, a copy, a plan) would go with
+    // this window, which owns every other: its windows are asked to close, which stops their
+    // work, and this window closes once the last work has returned.
+    if (Fensterlauf::Laeuft()) {
+        schliesst_ = true;
+        mnuWindowCloseAll_Click();
+        mdi_->closeAllSubWindows();
+        schliesst_ = false;
+        if (QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")))
+            scan->close();
+        Fensterlauf::StoppeAlle();
+        Fensterlauf::SchliesseDanach(this);
+        e->ignore();
+        return;
+    }
+
     QString letzte;
     try {
         letzte = basTools::HoleOption(2);

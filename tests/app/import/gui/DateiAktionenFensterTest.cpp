@@ -14,6 +14,7 @@
 #include "import/frmAktionenAnzeigen.h"
 #include "import/frmDateinameSplit.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace fs = std::filesystem;
 
@@ -150,6 +152,53 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     EXPECT_EQ(kopien.size(), 5);
     EXPECT_EQ(kopien.value(0), QStringLiteral("Lied 1 - (Band 1) [1].mp3"));
     QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+}
+
+// The main window closed while the actions window writes tags or copies: the run stops at its
+// next file, the actions window closes, then the main window.
+TEST_F(DateiAktionenFenster, TheMainWindowClosedDuringARunClosesOnceTheRunHasStopped)
+{
+    for (int i = 0; i < 300; ++i)
+        auswahl.titel << Titel(Mp3("lied" + std::to_string(1000 + i) + ".mp3"));
+    basTools::SetzeOption(19, QString::fromStdString((dir.path / "Kopien").string()));
+    const std::string datei = DB().TitelDB.DataSource();
+    const QVariant sel = QVariant::fromValue<QObject*>(&auswahl);
+
+    for (const int aktion : {0, 1}) {
+        SCOPED_TRACE(aktion == 0 ? "tag writing" : "copying");
+        if (!DB().TitelDB.IsOpen())
+            DB().TitelDB.Open("Data Source=" + datei);
+        auswahl.rs.Close();
+        // As at the program's start: the main window goes when it closes.
+        QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+        haupt->setAttribute(Qt::WA_DeleteOnClose);
+        haupt->resize(1000, 720);
+        haupt->show();
+        QPointer<frmAktionenAnzeigen> akt = qobject_cast<frmAktionenAnzeigen*>(
+            haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", aktion}}));
+        ASSERT_FALSE(akt.isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
+        bool geschlossen = false;
+        QTimer mitten;
+        QObject::connect(&mitten, &QTimer::timeout, [&] {
+            if (geschlossen || akt.isNull() || akt->AktuellerZustand() != frmAktionenAnzeigen::Zustand::Laeuft ||
+                akt->ProgressBar1()->value() < 3)
+                return;
+            geschlossen = true;
+            basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
+            haupt->close();
+        });
+        mitten.start(0);
+        testsupport::InEreignisschleife([&] { QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton); });
+        mitten.stop();
+        ASSERT_TRUE(geschlossen);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return akt.isNull() && haupt.isNull(); }, 30000));
+        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+            meldungen << text;
+            return 0;
+        });
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
 }
 
 } // namespace

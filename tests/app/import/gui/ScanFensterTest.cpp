@@ -15,9 +15,12 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "import/EinleseModul.h"
 #include "import/frmMusikDatenSuchen.h"
+#include "jet/Connection.h"
 #include "jet/Recordset.h"
+#include "libs/fieldmerge/Builders.h"
 #include "support/AppTestDatabase.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 #include "support/OhneDac.h"
 #include "support/TempDir.h"
 
@@ -36,6 +39,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -75,6 +79,176 @@ protected:
         GibDBFrei();
     }
 };
+
+// A home folder with one large folder of a few hundred subfolders, each with one of its own.
+struct GrosserOrdner {
+    testsupport::TempDir dir{"scanbaum"};
+    QByteArray altesHeim = qgetenv("HOME");
+    static constexpr int kAnzahl = 400;
+
+    GrosserOrdner()
+    {
+        for (int i = 0; i < kAnzahl; ++i)
+            fs::create_directories(dir.path / "heim" / "Gross" / ("Ordner" + std::to_string(1000 + i)) / "Innen");
+        qputenv("HOME", QByteArray::fromStdString((dir.path / "heim").string()));
+    }
+    ~GrosserOrdner() { qputenv("HOME", altesHeim); }
+
+    bool OeffneDatenbank() const
+    {
+        const fs::path datei = dir.path / "zq.mdb";
+        if (fs::exists(datei))
+            DB().TitelDB.Open("Data Source=" + datei.string());   // again, after the main window closed
+        else if (!testsupport::OeffneLeereHauptdatenbank(datei))
+            return false;
+        DB().ZQSprachen.Open("Data Source=" +
+                             Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
+        return true;
+    }
+};
+
+// The scan window opened by the main window's command, shown, with its home node open.
+QPointer<frmMusikDatenSuchen> OeffneScanFenster(frmMain& haupt)
+{
+    haupt.Befehl(QStringLiteral("mnuDBmp3suchen"));
+    QPointer<frmMusikDatenSuchen> d = qobject_cast<frmMusikDatenSuchen*>(haupt.GeteiltesFenster("frmMusikDatenSuchen"));
+    if (d.isNull() || !QTest::qWaitForWindowExposed(d, 30000))
+        return {};
+    d->tvwDir()->topLevelItem(0)->child(0)->setExpanded(true);
+    return d;
+}
+
+QTreeWidgetItem* Kind(QTreeWidgetItem* nd, const QString& text)
+{
+    for (int i = 0; nd && i < nd->childCount(); ++i)
+        if (nd->child(i)->text(0) == text)
+            return nd->child(i);
+    return nullptr;
+}
+
+// Opens the large folder's node; once its reading has added a few nodes, `schliesse` runs from
+// inside the reading (a timer's zero-time tick, as a click would come).
+void OeffneUndSchliesseWaehrenddessen(QPointer<frmMusikDatenSuchen> d, const std::function<void()>& schliesse)
+{
+    QTreeWidgetItem* gross = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Gross"));
+    ASSERT_NE(gross, nullptr);
+    bool geschlossen = false;
+    QTimer mitten;
+    QObject::connect(&mitten, &QTimer::timeout, [&] {
+        if (geschlossen || d.isNull() || gross->childCount() < 5)
+            return;
+        geschlossen = true;
+        mitten.stop();
+        schliesse();
+    });
+    mitten.start(0);
+    testsupport::InEreignisschleife([&] { gross->setExpanded(true); });
+    mitten.stop();
+    EXPECT_TRUE(geschlossen);
+}
+
+// Closing the scan window, or the main window, while a folder of the tree is read: the reading
+// stops, the window closes, nothing of it is used afterwards, and it opens again and reads the
+// folder whole.
+TEST_F(ScanFenster, ClosedWhileItsTreeReadsAFolderTheWindowGoesAndOpensAgain)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
+
+    for (const bool hauptfenster : {false, true}) {
+        SCOPED_TRACE(hauptfenster ? "the main window's close" : "the scan window's close");
+        if (!DB().TitelDB.IsOpen()) {
+            ASSERT_TRUE(ordner.OeffneDatenbank());
+        }
+        // As at the program's start: the main window goes when it closes.
+        QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+        haupt->setAttribute(Qt::WA_DeleteOnClose);
+        haupt->resize(1000, 720);
+        haupt->show();
+        QPointer<frmMusikDatenSuchen> d = OeffneScanFenster(*haupt);
+        ASSERT_FALSE(d.isNull());
+        OeffneUndSchliesseWaehrenddessen(d, [&] {
+            if (hauptfenster)
+                haupt->close();
+            else
+                d->close();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 30000));
+        if (hauptfenster) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
+            ASSERT_TRUE(ordner.OeffneDatenbank());
+            haupt = attrappe::NeuesHauptfenster().release();
+            haupt->setAttribute(Qt::WA_DeleteOnClose);
+            haupt->show();
+        }
+        ASSERT_FALSE(haupt.isNull());
+
+        // Opened again, the folder is read whole.
+        d = OeffneScanFenster(*haupt);
+        ASSERT_FALSE(d.isNull());
+        QTreeWidgetItem* gross = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Gross"));
+        ASSERT_NE(gross, nullptr);
+        gross->setExpanded(true);
+        EXPECT_EQ(gross->childCount(), GrosserOrdner::kAnzahl);
+        ASSERT_TRUE(d->close());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 30000));
+        haupt->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+}
+
+// The main window closed while the scan window scans: the scan stops at its next step, the scan
+// window closes, then the main window; the titles entered until then stay.
+TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    const std::string datei = DB().TitelDB.DataSource();
+    fs::create_directories(ordner.dir.path / "heim" / "Musik");
+    for (int i = 0; i < 600; ++i)
+        std::ofstream(ordner.dir.path / "heim" / "Musik" / ("t" + std::to_string(1000 + i) + ".mp3"), std::ios::binary)
+            << fmtest::mpegFrames(4);
+    LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // ratings as they are; no backup
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
+
+    QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->show();
+    QPointer<frmMusikDatenSuchen> d = OeffneScanFenster(*haupt);
+    ASSERT_FALSE(d.isNull());
+    d->SetzeScanBatch(8);
+    QTreeWidgetItem* musik = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Musik"));
+    ASSERT_NE(musik, nullptr);
+    musik->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cmdScan()->isEnabled(); }, 5000));
+    bool geschlossen = false;
+    QTimer mitten;
+    QObject::connect(&mitten, &QTimer::timeout, [&] {
+        if (geschlossen || d.isNull() || d->AktuellerZustand() != frmMusikDatenSuchen::Zustand::Scannen ||
+            d->pbScan()->value() == 0)
+            return;
+        geschlossen = true;
+        haupt->close();
+    });
+    mitten.start(0);
+    testsupport::InEreignisschleife([&] { QTest::mouseClick(d->cmdScan(), Qt::LeftButton); });
+    mitten.stop();
+    ASSERT_TRUE(geschlossen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() && haupt.isNull(); }, 30000));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+    EXPECT_FALSE(DB().TitelDB.IsOpen());
+    jet::Connection pruefen;
+    pruefen.Open("Data Source=" + datei);
+    const auto titel = pruefen.OpenRecordset("SELECT COUNT(*) FROM tblTitel").Fields(0).GetValue().AsInt();
+    EXPECT_GT(titel, 0);
+    EXPECT_LT(titel, 600);
+}
 
 TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
 {

@@ -2,9 +2,12 @@
 // file, previews, cancel and the refusals.
 #include "DialogFixture.h"
 
+#include "support/Ereignisschleife.h"
+
 #include "core/mainwindow/Fensterregister.h"
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/texts/Systemmeldung.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "planning/Bereichsregler.h"
@@ -21,6 +24,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -218,6 +222,46 @@ TEST_F(LaufTest, CancelMidRunKeepsThePlannedRowsAndClosingWaitsForIt)
         QCoreApplication::processEvents();
         EXPECT_FALSE(d->isVisible());
     }
+}
+
+// The main window closed while the dialog, its child window, plans: the run stops at its next
+// title, the dialog closes, then the main window.
+TEST_F(LaufTest, TheMainWindowClosedDuringARunClosesOnceTheRunHasStopped)
+{
+    Titelreihe(1, 60, 300);
+    Suche(1, "alle");
+    Fensterregister::LeereRegister();
+    Fensterregister::RegistriereFenster(QStringLiteral("frmAuswahlAuto"), [this] { return Bereit().release(); });
+    QStringList fehler;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
+    // As at the program's start: the main window goes when it closes.
+    QPointer<frmMain> haupt = new frmMain;
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->show();
+    QPointer<frmAuswahlAuto> d =
+        qobject_cast<frmAuswahlAuto*>(haupt->OeffneKind(QStringLiteral("frmAuswahlAuto"), {}));
+    ASSERT_FALSE(d.isNull());
+    Datumsbereich(*d, 5, 0, 24);
+    d->chkTitelAnzeige()->setChecked(false);
+    bool geschlossen = false;
+    QTimer mitten;
+    QObject::connect(&mitten, &QTimer::timeout, [&] {
+        if (!geschlossen && !d.isNull() && d->lblInfo(7)->text().endsWith(QStringLiteral(" 5"))) {
+            geschlossen = true;
+            antworten.assign(8, 1);   // no backup
+            haupt->close();
+        }
+    });
+    mitten.start(0);
+    testsupport::InEreignisschleife([&] { d->OKButton()->click(); });
+    mitten.stop();
+    ASSERT_TRUE(geschlossen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull() && haupt.isNull(); }, 30000));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+    for (const Box& b : boxen)
+        EXPECT_NE(b.typ, 0) << "an error box: " << b.text.toStdString();   // the database kept until the run ended
+    Systemmeldung::SetzeZiel({});
+    Fensterregister::LeereRegister();
 }
 
 TEST_F(LaufTest, AnEmptyPoolIsRefusedWithItsText)
