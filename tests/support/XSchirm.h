@@ -234,6 +234,18 @@ public:
         return std::find(zustand.begin(), zustand.end(), senkrecht) != zustand.end();
     }
 
+    // Whether the window is mapped and all its ancestors are: on the screen for the user.
+    bool Sichtbar(uint32_t fenster)
+    {
+        if (!schirm_ || !fenster)
+            return false;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, fenster), nullptr);
+        const bool sichtbar = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return sichtbar;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {
