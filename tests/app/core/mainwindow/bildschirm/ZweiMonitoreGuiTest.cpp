@@ -278,8 +278,9 @@ TEST_P(ZweiMonitoreTray, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMoni
     const QSize groesse(1040, 600);
     ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, ort, groesse)) << Text(X().Rahmen(fenster)).toStdString();
     ASSERT_EQ(RuhigerRahmen(haupt).topLeft(), ort);
-    if (maximiertVersteckt)
+    if (maximiertVersteckt) {
         ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, kArbeitRechts)) << Text(X().Rahmen(fenster)).toStdString();
+    }
 
     haupt->Befehl(QStringLiteral("ZumMixer"));
     frmZQFlashPlayer* player = nullptr;
