@@ -246,6 +246,19 @@ public:
         return sichtbar;
     }
 
+    // Runs `lesen` (reads on this connection) with the server held, so that what it reads is of
+    // one moment: a window manager's work in between (a window taken into its frame, then
+    // moved and mapped) is not seen half done.
+    template <class Lesen>
+    auto Gehalten(Lesen lesen) -> decltype(lesen())
+    {
+        xcb_grab_server(c_);
+        auto gelesen = lesen();
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+        return gelesen;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

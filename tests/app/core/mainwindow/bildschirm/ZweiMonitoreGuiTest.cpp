@@ -300,8 +300,8 @@ TEST_P(ZweiMonitoreTray, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMoni
     QStringList links;
     const auto maximiert = testhilfe::BisRuhig(
         [&] {
-            const QRect r = X().Rahmen(fenster);
-            if (X().Sichtbar(fenster) && !r.isEmpty() && MeistLinks(r) && (links.isEmpty() || links.last() != Text(r)))
+            const auto [r, sichtbar] = X().Gehalten([&] { return std::make_pair(X().Rahmen(fenster), X().Sichtbar(fenster)); });
+            if (sichtbar && !r.isEmpty() && MeistLinks(r) && (links.isEmpty() || links.last() != Text(r)))
                 links << Text(r);
             return std::make_tuple(r, X().Maximiert(fenster), haupt->isMaximized(), haupt->isVisible());
         },
