@@ -234,6 +234,31 @@ public:
         return std::find(zustand.begin(), zustand.end(), senkrecht) != zustand.end();
     }
 
+    // Whether the window is mapped and all its ancestors are: on the screen for the user.
+    bool Sichtbar(uint32_t fenster)
+    {
+        if (!schirm_ || !fenster)
+            return false;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, fenster), nullptr);
+        const bool sichtbar = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return sichtbar;
+    }
+
+    // Runs `lesen` (reads on this connection) with the server held, so that what it reads is of
+    // one moment: a window manager's work in between (a window taken into its frame, then
+    // moved and mapped) is not seen half done.
+    template <class Lesen>
+    auto Gehalten(Lesen lesen) -> decltype(lesen())
+    {
+        xcb_grab_server(c_);
+        auto gelesen = lesen();
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+        return gelesen;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

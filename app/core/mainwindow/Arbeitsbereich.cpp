@@ -157,6 +157,19 @@ bool SetzeFenster(const QWidget* w, const QRect& fenster)
     return true;
 }
 
+bool SetzeUngezeigt(const QWidget* w, const QRect& fenster)
+{
+    xcb_connection_t* c = XVerbindung();
+    if (!c || !w || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created) || fenster.isEmpty())
+        return false;
+    const std::uint32_t werte[] = {static_cast<std::uint32_t>(fenster.x()), static_cast<std::uint32_t>(fenster.y()),
+                                   static_cast<std::uint32_t>(fenster.width()), static_cast<std::uint32_t>(fenster.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(w->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, werte);
+    xcb_flush(c);
+    return true;
+}
+
 QScreen* MonitorFuer(const QWidget* w, const QRect& ort)
 {
     QScreen* schirm = nullptr;

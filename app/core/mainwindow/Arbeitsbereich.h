@@ -59,6 +59,11 @@ std::optional<XRahmen> RahmenVon(const QWidget* w);
 // false without X11.
 bool SetzeFenster(const QWidget* w, const QRect& fenster);
 
+// Puts a window that is not mapped (hidden, before it is shown again) at `fenster` on the X
+// server: the window manager passes the request on as it stands for a window it does not manage,
+// and takes the window on where it is when it is mapped. False without X11.
+bool SetzeUngezeigt(const QWidget* w, const QRect& fenster);
+
 // Puts the window, at its present size, into the middle of the work area of its owner's monitor
 // (the main window's for a window without one), as a dialog opens over the window it serves.
 void Mittig(QWidget* w);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,11 +35,29 @@ void Hauptfensterort::VorDemZeigen()
     // A window mapped maximised gets its normal place from the window manager, whatever place it
     // asks for: the carried place is given at the first restore.
     anwenden_ = getragen_;
-    if (getragen_) {
-        fenster_->resize(getragen_->size());
-    } else {
+    const QMargins rand = rand_.value_or(kRandVorher);
+    if (!verlassen_) {
+        // The first showing: on the monitor the window manager picks.
         const QScreen* schirm = fenster_->screen() ? fenster_->screen() : QGuiApplication::primaryScreen();
-        fenster_->resize(Normalgroesse(Arbeitsbereich::Von(schirm), rand_.value_or(kRandVorher)));
+        fenster_->resize(getragen_ ? getragen_->size() : Normalgroesse(Arbeitsbereich::Von(schirm), rand));
+    } else {
+        // Back on the monitor it left: mapped with a place of its own there (the carried place
+        // where that lies on it, else the middle of its work area), the window manager maximises
+        // it on that monitor and shows it nowhere else first.
+        const QScreen* monitor = Arbeitsbereich::MonitorFuer(fenster_, *verlassen_);
+        const QRect arbeit = Arbeitsbereich::Von(monitor);
+        QRect ort = getragen_ ? *getragen_ : QRect(QPoint(), Normalgroesse(arbeit, rand));
+        if (!getragen_ || Arbeitsbereich::MonitorFuer(fenster_, getragen_->marginsAdded(rand)) != monitor) {
+            ort.setSize(ort.size().boundedTo(arbeit.size().shrunkBy(rand)));
+            ort.moveCenter(arbeit.marginsRemoved(rand).center());
+        }
+        fenster_->setGeometry(ort);
+        // The place goes out as the window's own (Qt names it in the size hints only for a window
+        // given one, and gives none where it believes the window is there already), and to the X
+        // server itself, which may have the window elsewhere since the window manager let it go.
+        if (QWindow* w = fenster_->windowHandle())
+            w->setGeometry(ort);
+        Arbeitsbereich::SetzeUngezeigt(fenster_, ort);
     }
     fenster_->setWindowState(Qt::WindowMaximized);
     pruefen_ = false;
@@ -54,6 +73,9 @@ void Hauptfensterort::ZustandGeaendert(Qt::WindowStates alt)
 void Hauptfensterort::Versteckt()
 {
     LiesNormalenRahmen();
+    // Where it lies now, as the X server has it (Qt's idea lags behind the window manager's).
+    const std::optional<Arbeitsbereich::XRahmen> x = Arbeitsbereich::RahmenVon(fenster_);
+    verlassen_ = x ? x->aussen : fenster_->frameGeometry();
     pruefen_ = false;
 }
 

@@ -4,8 +4,11 @@
 // from then on the window manager keeps the normal place and size while the window is mapped,
 // and the program takes neither from the window's move and resize events. Only a window hidden
 // (to the tray) loses them with its mapping: the normal frame the X server last had is carried
-// to the next showing and given at its first restore. After a restore the frame the window manager gives is checked once and
-// brought whole into the work area of the monitor that holds most of it.
+// to the next showing and given at its first restore, and the window shows again maximised on
+// the monitor it left. For that it is mapped with a place of its own on that monitor, which the
+// window manager honours; a window mapped without one goes where the window manager puts new
+// windows. After a restore the frame the window manager gives is checked once and brought whole
+// into the work area of the monitor that holds most of it.
 #include <QMargins>
 #include <QRect>
 
@@ -40,6 +43,7 @@ private:
     std::optional<QRect> getragen_;   // the window itself (without its frame) in its normal state
     std::optional<QRect> anwenden_;   // the carried place, for the first restore after a new showing
     std::optional<QMargins> rand_;    // the frame the window manager drew around it
+    std::optional<QRect> verlassen_;  // the frame it had when it was hidden, maximised or not: its monitor
     bool pruefen_ = false;            // a restore waits for its check
     std::optional<QRect> gesehen_;    // the restored frame the last tick saw
 };

@@ -249,12 +249,24 @@ INSTANTIATE_TEST_SUITE_P(Monitore, ZweiMonitoreNutzer,
                              return std::string(i.param.sprache == 1033 ? "en" : "de") + (i.param.rechts ? "_rechts" : "_links");
                          });
 
-// The user's place and size on the right monitor: the main window, restored from its maximised
-// start and put there by the user at 1040 x 600, closed to the tray while the player runs and shown again from the player's tray
-// menu (maximised), then restored by the window manager, lies whole in that monitor's work area
-// at the user's place and size.
-TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
+// The monitor that holds most of the frame: the left one (true) or the right one.
+bool MeistLinks(const QRect& r)
 {
+    const QRect l = r & kLinks;
+    const QRect re = r & kRechts;
+    return qint64(l.width()) * l.height() > qint64(re.width()) * re.height();
+}
+
+class ZweiMonitoreTray : public ZweiMonitore, public ::testing::WithParamInterface<bool> {};
+
+// The user's place and size on the right monitor: the main window, restored from its maximised
+// start and put there by the user at 1040 x 600 (and maximised there in the second case), closed
+// to the tray while the player runs and shown again from the player's tray menu, comes back
+// maximised on that monitor, mapped there at once; restored by the window manager, it lies whole
+// in that monitor's work area at the user's place and size.
+TEST_P(ZweiMonitoreTray, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
+{
+    const bool maximiertVersteckt = GetParam();
     basTools::SetzeOption(2, QDateTime::currentDateTime());   // backed up today: no reminder on closing
     haupt->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt));
@@ -266,6 +278,9 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
     const QSize groesse(1040, 600);
     ASSERT_TRUE(testhilfe::SetzeMitDerMaus(X(), haupt, ort, groesse)) << Text(X().Rahmen(fenster)).toStdString();
     ASSERT_EQ(RuhigerRahmen(haupt).topLeft(), ort);
+    if (maximiertVersteckt) {
+        ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, kArbeitRechts)) << Text(X().Rahmen(fenster)).toStdString();
+    }
 
     haupt->Befehl(QStringLiteral("ZumMixer"));
     frmZQFlashPlayer* player = nullptr;
@@ -279,27 +294,34 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
     auto* zeigeDB = player->findChild<QAction*>(QStringLiteral("mnuZeigDB"));
     ASSERT_NE(zeigeDB, nullptr);
     zeigeDB->trigger();
-    // Maximised by the window manager, on the monitor it chooses, and at rest there: a request
-    // that comes while the window manager is still taking the window on is not a user's click.
+    // Maximised by the window manager on the right monitor, and at rest there: a request that
+    // comes while the window manager is still taking the window on is not a user's click. Every
+    // frame the window shows on the way lies on that monitor.
+    QStringList links;
     const auto maximiert = testhilfe::BisRuhig(
-        [&] { return std::make_tuple(X().Rahmen(fenster), X().Maximiert(fenster), haupt->isMaximized(), haupt->isVisible()); },
+        [&] {
+            const auto [r, sichtbar] = X().Gehalten([&] { return std::make_pair(X().Rahmen(fenster), X().Sichtbar(fenster)); });
+            if (sichtbar && !r.isEmpty() && MeistLinks(r) && (links.isEmpty() || links.last() != Text(r)))
+                links << Text(r);
+            return std::make_tuple(r, X().Maximiert(fenster), haupt->isMaximized(), haupt->isVisible());
+        },
         [&](const std::tuple<QRect, bool, bool, bool>& z) {
-            const QRect r = std::get<0>(z);
-            return std::get<1>(z) && std::get<2>(z) && std::get<3>(z) && (r == kArbeitRechts || r == kArbeitLinks);
+            return std::get<1>(z) && std::get<2>(z) && std::get<3>(z) && std::get<0>(z) == kArbeitRechts;
         });
     ASSERT_TRUE(maximiert) << Text(X().Rahmen(fenster)).toStdString() << " maximised for the window manager "
-                           << X().Maximiert(fenster) << ", for Qt " << haupt->isMaximized();
+                           << X().Maximiert(fenster) << ", for Qt " << haupt->isMaximized() << "; wanted "
+                           << Text(kArbeitRechts).toStdString();
+    EXPECT_TRUE(links.isEmpty()) << "shown on the left monitor on the way: " << links.join(QStringLiteral(", ")).toStdString();
+    Bild(QStringLiteral("hauptfenster-aus-dem-tray-%1-gezeigt").arg(maximiertVersteckt ? "maximiert" : "normal"));
 
     X().Maximiere(fenster, false);
     ASSERT_TRUE(Bis([&] { return !haupt->isMaximized(); }))
         << "maximised for the window manager " << X().Maximiert(fenster) << ", frame "
         << Text(X().Rahmen(fenster)).toStdString();
-    // The window manager gives the window a place of its own first, on the monitor it chose; the
-    // program then gives it the one it had.
     const auto rechts = [&] {
         const auto z = testhilfe::BisRuhig(
             [&] { return std::make_pair(X().Rahmen(fenster), X().Ort(fenster) == Global(haupt)); },
-            [](const std::pair<QRect, bool>& z) { return z.second && kArbeitRechts.contains(z.first); });
+            [&](const std::pair<QRect, bool>& z) { return z.second && z.first.topLeft() == ort; });
         return z ? z->first : X().Rahmen(fenster);
     };
     QRect r = rechts();
@@ -308,7 +330,7 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
         << " in " << Text(kArbeitRechts).toStdString();
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     EXPECT_EQ(haupt->size(), groesse);
-    Bild(QStringLiteral("hauptfenster-rechts-aus-dem-tray"));
+    Bild(QStringLiteral("hauptfenster-aus-dem-tray-%1-wiederhergestellt").arg(maximiertVersteckt ? "maximiert" : "normal"));
     // From then on the window manager keeps that place.
     ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, true, kArbeitRechts));
     ASSERT_TRUE(testhilfe::MaximiereWieNutzer(X(), haupt, false, kArbeitRechts));
@@ -316,6 +338,11 @@ TEST_F(ZweiMonitore, MainWindowFromTheTrayRestoresTheUsersSizeOnTheRightMonitor)
     EXPECT_EQ(r.topLeft(), ort) << "frame " << Text(r).toStdString();
     EXPECT_EQ(haupt->size(), groesse);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zustaende, ZweiMonitoreTray, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "versteckt_maximiert" : "versteckt_normal");
+                         });
 
 // The main window maximised on the right monitor: the top-level windows it opens (the scan
 // window, the help, the play-log's legend, the options) come up whole on that monitor, in its
