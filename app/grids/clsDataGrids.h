@@ -103,6 +103,7 @@ public:
     QVector<qint64> AusgewaehlteTitel() const override;
     jet::Recordset& TitelRecordset() override { return m_RS(); }
     void AktualisiereGitter() override;
+    bool WarteAufGanzeListe() override;
     // The window bound new rows in place of rows whose recordset closed (its database swapped):
     // the sort the user chose applies to them again.
     void NeuGebunden();

@@ -158,7 +158,7 @@ bool clsDataGrids::OeffneFenster(const QString& fenster, QList<QPair<QString, QV
     frmMain* haupt = frmMain::Instanz();
     if (!haupt)
         return false;
-    eigenschaften.prepend(qMakePair(QStringLiteral("Auswahl"), QVariant::fromValue<QObject*>(this)));
+    eigenschaften.prepend(qMakePair(QStringLiteral("Auswahl"), AuswahlWert(this)));
     QWidget* w = haupt->OeffneKind(fenster, eigenschaften);
     if (!w || !haeltWache)
         return false;
@@ -227,6 +227,12 @@ void clsDataGrids::NeuGebunden()
         m_RS().SetSort(sortierung_.Text(DataFields()).toStdString());
     NeuGelesen();
     ZeigeSortierung(sortiert);
+}
+
+bool clsDataGrids::WarteAufGanzeListe()
+{
+    // Nothing of this object is touched after the wait: it goes with its list window.
+    return m_DG_ && Modell()->LiesAlles();
 }
 
 void clsDataGrids::AktualisiereGitter()

@@ -134,6 +134,21 @@ bool frmSuchenErsetzen::event(QEvent* e)
 
 clsDataGrids* frmSuchenErsetzen::Grid() const { return dynamic_cast<clsDataGrids*>(AuswahlVon(this)); }
 
+clsDataGrids* frmSuchenErsetzen::GanzesGitter(bool piep)
+{
+    clsDataGrids* grid = Grid();
+    if (!grid || !grid->DG()) {
+        if (piep)
+            Piep();
+        return nullptr;
+    }
+    if (!grid->WarteAufGanzeListe())
+        return nullptr;
+    // The list may have gone during the wait: it is asked for again.
+    grid = Grid();
+    return grid && grid->DG() ? grid : nullptr;
+}
+
 void frmSuchenErsetzen::Einrichten()
 {
     dataField_ = property("Spalte").toString();
@@ -190,8 +205,8 @@ int frmSuchenErsetzen::NaechsterTreffer(int ab) const
 
 bool frmSuchenErsetzen::Suche()
 {
-    clsDataGrids* grid = Grid();
-    if (!grid || !grid->DG())
+    clsDataGrids* grid = GanzesGitter();
+    if (!grid)
         return false;
     const QModelIndex aktuell = grid->DG()->currentIndex();
     int ab = vonVorn_ || !aktuell.isValid() ? 0 : aktuell.row();
@@ -212,8 +227,8 @@ bool frmSuchenErsetzen::Suche()
 
 void frmSuchenErsetzen::SucheAlle()
 {
-    clsDataGrids* grid = Grid();
-    if (!grid || !grid->DG())
+    clsDataGrids* grid = GanzesGitter();
+    if (!grid)
         return;
     QVector<qint64> treffer;
     int erster = -1;
@@ -237,12 +252,15 @@ void frmSuchenErsetzen::Ersetze()
         Suche();
         return;
     }
-    clsDataGrids* grid = Grid();
-    if (trefferAktuell_ && grid && grid->DG() && !gesperrt_) {
+    clsDataGrids* grid = GanzesGitter();
+    if (!grid)
+        return;
+    if (trefferAktuell_ && !gesperrt_) {
         const int z = grid->DG()->currentIndex().row();
         const qint64 titel = grid->TitelIDVonZeile(z);
         const QString neu = grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
-        if (!Schreibe({qMakePair(titel, neu)}))
+        // The write reads the list again: the next hit is looked for once it is whole.
+        if (!Schreibe({qMakePair(titel, neu)}) || !GanzesGitter(false))
             return;
         GeheZuTitel(titel);
     }
@@ -256,8 +274,10 @@ void frmSuchenErsetzen::ErsetzeAlle()
         Suche();
         return;
     }
-    clsDataGrids* grid = Grid();
-    if (!grid || !grid->DG() || gesperrt_)
+    if (gesperrt_)
+        return;
+    clsDataGrids* grid = GanzesGitter();
+    if (!grid)
         return;
     QVector<QPair<qint64, QString>> neu;
     for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1))
@@ -268,7 +288,7 @@ void frmSuchenErsetzen::ErsetzeAlle()
         Piep();
         return;
     }
-    if (Schreibe(neu))
+    if (Schreibe(neu) && GanzesGitter(false))
         GeheZuTitel(neu.first().first);
 }
 

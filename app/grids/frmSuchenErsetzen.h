@@ -2,7 +2,10 @@
 // Search and replace in one column of a title grid. The grid command hands over the grid
 // controller ("Auswahl"), whether to replace ("Ersetzen"), the current cell's text ("Suchtext")
 // and the column's data field ("Spalte"); every hand-over sets the window up for that column.
-// One window serves the whole program and stays open beside the list window.
+// One window serves the whole program and stays open beside the list window. Every search works
+// on the whole list: before each search and after each write it waits for the rows still coming.
+// Once the list window has closed, searches beep as a search without a hit does and nothing is
+// written, until a grid hands the window a grid again.
 #include "grids/SpaltenSuche.h"
 
 #include <QPair>
@@ -53,6 +56,9 @@ private:
     bool Schreibe(const QVector<QPair<qint64, QString>>& neu);
     void GeheZuTitel(qint64 titel);
     clsDataGrids* Grid() const;
+    // The grid once every row of its list is there; null when there is none: without a list (a
+    // beep when `piep`), or when the wait ended without a whole list (the list window said why).
+    clsDataGrids* GanzesGitter(bool piep = true);
     QString T(int n, const char* ersatz) const;
     static void Piep();
 

@@ -129,15 +129,16 @@ QVector<qint64> frmAktionenAnzeigen::Titel() const
             titel << v.toLongLong();
         return titel;
     }
-    if (!auswahl_)
+    ITitelAuswahl* auswahl = AuswahlVon(this);
+    if (!auswahl)
         return titel;
-    titel = auswahl_->AusgewaehlteTitel();
+    titel = auswahl->AusgewaehlteTitel();
     if (!titel.isEmpty() || aktion_ == 0)
         return titel;
     // Without a selection the copy takes the grid's titles, in the grid's order.
-    jet::Recordset kopie = auswahl_->TitelRecordset().Clone();
-    kopie.SetFilter(auswahl_->TitelRecordset().Filter());
-    kopie.SetSort(auswahl_->TitelRecordset().Sort());
+    jet::Recordset kopie = auswahl->TitelRecordset().Clone();
+    kopie.SetFilter(auswahl->TitelRecordset().Filter());
+    kopie.SetSort(auswahl->TitelRecordset().Sort());
     if (kopie.FieldIndex("TitelID") < 0)
         return titel;
     for (kopie.MoveFirst(); !kopie.Eof(); kopie.MoveNext())
@@ -153,11 +154,12 @@ void frmAktionenAnzeigen::Form_Load()
         basTools::SetzeFormTexte(this, texte_);
     } catch (...) {
     }
-    auswahl_ = AuswahlVon(this);
+    ITitelAuswahl* auswahl = AuswahlVon(this);
+    mitListe_ = aktion_ == 0 || aktion_ == 1;
     const QString programm = QApplication::applicationName();
     switch (aktion_) {
     case 0: {
-        if (!auswahl_) {
+        if (!auswahl) {
             QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
@@ -170,7 +172,7 @@ void frmAktionenAnzeigen::Form_Load()
             SetzeZustand(Zustand::NichtStartbar, Text(16));
             return;
         }
-        const int n = static_cast<int>(auswahl_->AusgewaehlteTitel().size());
+        const int n = static_cast<int>(auswahl->AusgewaehlteTitel().size());
         if (n < 1) {
             lblInfo_->setText(Text(12));
             SetzeZustand(Zustand::NichtStartbar, Text(11));
@@ -182,20 +184,20 @@ void frmAktionenAnzeigen::Form_Load()
         break;
     }
     case 1: {
-        if (!auswahl_) {
+        if (!auswahl) {
             QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
             return;
         }
         m_SFCPY_ = std::make_unique<einlesen::clsSoundFileCopy>();
         connect(m_SFCPY_.get(), &einlesen::clsSoundFileCopy::Meldung, this, &frmAktionenAnzeigen::m_SFCPY_Meldung);
         setWindowTitle(programm + Text(10));
-        const int n = static_cast<int>(auswahl_->AusgewaehlteTitel().size());
+        const int n = static_cast<int>(auswahl->AusgewaehlteTitel().size());
         if (n > 0) {
             lblInfo_->setText(Text(8) + QString::number(n) + Text(7));
             ProgressBar1_->setRange(0, n);
         } else {
             lblInfo_->setText(Text(9));
-            ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(auswahl_->TitelRecordset().RecordCount())));
+            ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(auswahl->TitelRecordset().RecordCount())));
         }
         SetzeZustand(Zustand::Bereit, Text(6));
         break;
@@ -239,6 +241,17 @@ void frmAktionenAnzeigen::cmdAktion_Click()
 
 void frmAktionenAnzeigen::Starte()
 {
+    if (mitListe_) {
+        // The list's titles once it is whole; a list cut short or gone gives none.
+        ITitelAuswahl* auswahl = AuswahlVon(this);
+        if (auswahl && !auswahl->WarteAufGanzeListe())
+            return;   // the list window said why
+        if (!AuswahlVon(this)) {
+            lblInfo_->setText(Text(12));
+            SetzeZustand(Zustand::NichtStartbar, Text(11));
+            return;
+        }
+    }
     const QVector<qint64> titel = Titel();
     // closeEvent turns a close during the run into a stop; the main window waits for the run.
     const Fensterlauf lauf(

@@ -7,7 +7,8 @@
 // replace the database; the close box then stops the action first and closes when it has returned.
 //
 // The opener sets "Auswahl" (the grid, see ITitelAuswahl) or, for action 2, "TitelFolge" (the
-// title keys in order of play), then "Aktion", before the window shows.
+// title keys in order of play), then "Aktion", before the window shows. The titles of a list are
+// taken when the run starts, from the whole list; once the list window has closed, nothing starts.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QVariantList>
@@ -67,7 +68,7 @@ private:
     QVector<qint64> Titel() const;
     QString Text(int n) const;
 
-    ITitelAuswahl* auswahl_ = nullptr;
+    bool mitListe_ = false;   // opened on a list's titles (actions 0 and 1)
     int aktion_ = -1;
     QVariantList folge_;
     Zustand zustand_ = Zustand::NichtStartbar;

@@ -185,8 +185,7 @@ void frmDateinameSplit::showEvent(QShowEvent* e)
             basTools::ErfasseFormTexte(this);
     } catch (...) {
     }
-    auswahl_ = AuswahlVon(this);
-    if (!auswahl_) {
+    if (!AuswahlVon(this)) {
         QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
         return;
     }
@@ -221,7 +220,8 @@ void frmDateinameSplit::InitAll()
     Label1_->setText(FuelleParameter(Text(0), QStringList{QStringLiteral("1")}));
     probe_.clear();
     try {
-        const QVector<qint64> titel = auswahl_ ? auswahl_->AusgewaehlteTitel() : QVector<qint64>();
+        ITitelAuswahl* auswahl = AuswahlVon(this);
+        const QVector<qint64> titel = auswahl ? auswahl->AusgewaehlteTitel() : QVector<qint64>();
         if (!titel.isEmpty()) {
             jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT Dateiname FROM tblTitel WHERE TitelID = ?",
                                                            {jet::Value(static_cast<long long>(titel.first()))});
@@ -303,7 +303,7 @@ void frmDateinameSplit::Timer1_Timer()
         if (cmbZielFeld_[i]->isEnabled())
             ok = groesste > 0;
     }
-    OKButton_->setEnabled(ok);
+    OKButton_->setEnabled(ok && AuswahlVon(this));
 }
 
 void frmDateinameSplit::cmbZielFeld_Click(int index)
@@ -326,9 +326,11 @@ std::array<int, 5> frmDateinameSplit::Ziele() const
 
 void frmDateinameSplit::OKButton_Click()
 {
-    if (!auswahl_)
+    // The titles come from the whole list (a split before this one had it read again).
+    ITitelAuswahl* auswahl = AuswahlVon(this);
+    if (!auswahl || !auswahl->WarteAufGanzeListe() || !(auswahl = AuswahlVon(this)))
         return;
-    const QVector<qint64> titel = auswahl_->AusgewaehlteTitel();
+    const QVector<qint64> titel = auswahl->AusgewaehlteTitel();
     pBar_->setRange(0, std::max<int>(1, static_cast<int>(titel.size())));
     pBar_->setValue(0);
     bilanz_ = einlesen::FuehreSplitAus(DB().TitelDB, titel, trenner_, Ziele(), modus_,
@@ -350,8 +352,9 @@ void frmDateinameSplit::OKButton_Click()
     } else {
         basTools::ZeigeMsgBox(zahlen, titelText, 1, std::nullopt, -1, this);
     }
-    if (auswahl_)
-        auswahl_->AktualisiereGitter();
+    // The list may have gone while the result was shown.
+    if ((auswahl = AuswahlVon(this)))
+        auswahl->AktualisiereGitter();
     Fensterrahmen::SchliesseMitRahmen(this);
 }
 

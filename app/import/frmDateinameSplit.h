@@ -2,7 +2,8 @@
 // The file-name split: the user marks up to four separators in the file name of the first
 // selected title, gives each of the up to five parts a target (title, interpreter, album, year,
 // genre), and OK writes the parts of every selected title's file name into its row. Opened by a
-// grid's command "Splitten" through the main window, with the grid as property "Auswahl".
+// grid's command "Splitten" through the main window, with the grid as property "Auswahl". Once the
+// list window has closed, OK stays disabled: there are no selected titles to split.
 #include "import/DateinameSplit.h"
 
 #include <QDialog>
@@ -60,7 +61,6 @@ private:
     int AnzahlTrenner() const;
     std::array<int, 5> Ziele() const;
 
-    ITitelAuswahl* auswahl_ = nullptr;
     QStringList texte_;
     QStringList trenner_;
     QString probe_;

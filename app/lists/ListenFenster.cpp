@@ -396,7 +396,7 @@ void ListenFenster::Toolbar_ButtonClick(const QString& key)
             frmMain* haupt = frmMain::Instanz();
             if (!haupt)
                 return;
-            QList<QPair<QString, QVariant>> e = {{QStringLiteral("Auswahl"), QVariant::fromValue<QObject*>(&dg_)}};
+            QList<QPair<QString, QVariant>> e = {{QStringLiteral("Auswahl"), AuswahlWert(&dg_)}};
             if (key == QLatin1String("Info"))
                 e.append({QStringLiteral("Ueberschrift"), QString::number(Anzahl()) + QStringLiteral(" Songs")});
             else

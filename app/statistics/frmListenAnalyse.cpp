@@ -123,9 +123,13 @@ void frmListenAnalyse::Lade()
                                      QStringLiteral("Zu viele Titel für die Zählung.")};
         for (int i = texte_.size(); i < vorgabe.size(); ++i)
             texte_.append(vorgabe[i]);
-        if (!rsGesetzt_)
-            if (ITitelAuswahl* auswahl = AuswahlVon(this))
+        if (!rsGesetzt_) {
+            // Counts of the whole list: rows still coming are waited for; a list cut short or
+            // gone meanwhile gives none (its window said why).
+            ITitelAuswahl* auswahl = AuswahlVon(this);
+            if (auswahl && auswahl->WarteAufGanzeListe() && (auswahl = AuswahlVon(this)))
                 SetzeListenRS(auswahl->TitelRecordset());
+        }
         setWindowTitle(ueberschrift_);
         const std::int64_t n = rsGesetzt_ && rs_.IsOpen() ? rs_.RecordCount() : 0;
         verteilung_.SetzeZeilen(qMax<std::int64_t>(n, 0));
