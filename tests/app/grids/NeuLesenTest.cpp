@@ -83,7 +83,7 @@ protected:
         MitTitelgitter::TearDown();
     }
     std::string Abfrage() const { return DB().Befehl("AlleTitelDaten").CommandText() + kBedingung; }
-    // The host over the condition, read as the title list reads it: its first rows, then the rest;
+    // The host over the condition, read as the title list reads it: a first step, then the rest;
     // over the titles as SetUp made them and as many more.
     void OeffneListe()
     {
@@ -94,7 +94,7 @@ protected:
             " SELECT x, 'n' || x, '/m/n' || x || '.mp3', 100, 'Lied ' || x, '1980', 2, 1, 1, 12, 5, 5, 5, 5, 5, 100, 100 FROM n");
         wirt = std::make_unique<TestWirt>(QStringLiteral("frmTitelliste"));
         wirt->resize(900, 300);
-        ASSERT_TRUE(wirt->Oeffne(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", 128)));
+        ASSERT_TRUE(wirt->Oeffne(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", grids::RecordsetModell::kLeseschritt)));
         wirt->show();
         ASSERT_TRUE(Modell()->LiesAlles()) << Modell()->AbbruchDesLesens().toStdString();
     }
@@ -158,7 +158,7 @@ protected:
     QString ErsteLesungAbgebrochen()
     {
         grids::RecordsetModell m;
-        m.SetzeRecordset(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", 128),
+        m.SetzeRecordset(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", grids::RecordsetModell::kLeseschritt),
                          QStringLiteral("TitelID"));
         EXPECT_FALSE(m.LiesAlles());
         return m.AbbruchDesLesens();

@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        jet::SetReadingClock({});
         jet::SetConditionTimeLimit(std::chrono::seconds(5));
         jet::SetConditionStepLimit(std::chrono::seconds(15));
         jet::SetConditionSpillLimit(0);
@@ -106,6 +107,16 @@ protected:
         return Bis([da] { return *da; });
     }
     // Lets the window manager draw before a picture; nothing is checked on it.
+    // A step of reading brings a few rows whatever the machine: the clock of the steps moves 10 ms
+    // each time it is read, so a condition's first rows show before a slow row later on.
+    static void WenigeZeilenJeSchritt()
+    {
+        jet::SetReadingClock([] {
+            static std::chrono::steady_clock::time_point t{};
+            t += std::chrono::milliseconds(10);
+            return t;
+        });
+    }
     // The one list window, once it has loaded.
     frmTitelliste* GeladeneListe() const
     {
@@ -572,6 +583,7 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
     Oeffne(300);
     FangeMeldungen();
     SetzeGrenzen(Grenzen::Kurz);
+    WenigeZeilenJeSchritt();
     for (const bool englisch : {false, true}) {
         SCOPED_TRACE(englisch ? "English" : "German");
         basGlobal::SprachID = englisch ? 1033 : 1031;
@@ -841,6 +853,7 @@ protected:
 TEST_F(ListenbefehlTest, NoCommandRunsOnAListCutShortByARefusal)
 {
     Starte(300);
+    WenigeZeilenJeSchritt();
     const QString bestand = Bestand();
     for (const Listenbefehl& b : Listenbefehle()) {
         SCOPED_TRACE(b.name);
