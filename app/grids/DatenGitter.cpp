@@ -164,6 +164,23 @@ DatenGitter::DatenGitter(QWidget* parent) : QTableView(parent), modell_(new Reco
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DatenGitter::SpalteGezogen);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) { FokusGewechselt(neu); });
+    connect(modell_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++zurueckgesetzt_; });
+    // A scroll bar the user works (a click, a drag, the wheel over it) raises its action before
+    // its value moves; the program sets values without one.
+    for (QScrollBar* leiste : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(leiste, &QAbstractSlider::actionTriggered, this, [this, leiste](int) {
+            schiebt_ = leiste->sliderPosition() != leiste->value();
+        });
+        connect(leiste, &QAbstractSlider::valueChanged, this, [this] {
+            if (schiebt_) {
+                schiebt_ = false;
+                emit VomNutzerBewegt();
+            }
+        });
+    }
+    // A heading pressed selects its column: the current cell moves to it (the view's own
+    // handler ran first).
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { emit VomNutzerBewegt(); });
     // Rows selected through Qt's selection model (select-all, a test, an accessibility tool) join
     // the ordered selection in row order.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -373,6 +390,20 @@ void DatenGitter::ZeigeAuswahl()
     spiegelt_ = false;
 }
 
+DatenGitter::Stand DatenGitter::JetzigerStand() const
+{
+    const QModelIndex i = currentIndex();
+    return {i.isValid() ? i.row() : -1, i.isValid() ? i.column() : -1, verticalScrollBar()->value(),
+            horizontalScrollBar()->value(), zurueckgesetzt_};
+}
+
+void DatenGitter::NachEingabe(const Stand& vorher)
+{
+    const Stand jetzt = JetzigerStand();
+    if (jetzt.zurueckgesetzt == vorher.zurueckgesetzt && jetzt != vorher)
+        emit VomNutzerBewegt();
+}
+
 void DatenGitter::SelektorKlick(int zeile, Qt::KeyboardModifiers mods)
 {
     const qint64 k = modell_->Schluessel(zeile);
@@ -429,8 +460,10 @@ bool DatenGitter::eventFilter(QObject* watched, QEvent* event)
         if (selektor) {
             if (m->button() == Qt::LeftButton) {
                 const int zeile = verticalHeader()->logicalIndexAt(m->position().toPoint());
+                const Stand vorher = JetzigerStand();
                 if (zeile >= 0)
                     SelektorKlick(zeile, m->modifiers());
+                NachEingabe(vorher);
             }
             return true;
         }
@@ -597,8 +630,31 @@ void DatenGitter::NachDemSchliessen(std::function<void()> schritt)
         schritt();
 }
 
+bool DatenGitter::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: {
+        const Stand vorher = JetzigerStand();
+        const bool r = QTableView::viewportEvent(event);
+        NachEingabe(vorher);
+        return r;
+    }
+    default: return QTableView::viewportEvent(event);
+    }
+}
+
 void DatenGitter::keyPressEvent(QKeyEvent* event)
 {
+    const Stand vorher = JetzigerStand();
+    struct Danach {
+        DatenGitter* g;
+        const Stand& vorher;
+        ~Danach() { g->NachEingabe(vorher); }
+    } danach{this, vorher};
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (event->key() == Qt::Key_Space && mods.testFlag(Qt::ControlModifier)) {
         SchalteAktuelleZeile();

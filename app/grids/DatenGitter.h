@@ -8,7 +8,8 @@
 // The grid reports what the user does to a watcher (the controller): mouse moves, clicks, double
 // clicks and releases with the position already hit-tested, the start of an edit with its key,
 // the commit of an edit with the typed text (a refused commit keeps the editor open), the commit
-// done, and wheel turns.
+// done, and wheel turns. It tells when the user's own input (a key, the mouse in the view, the
+// scroll bars) moved the current cell or scrolled.
 //
 // A refused value stays in its editor wherever the user goes. The editor takes the focus back once
 // for each move of the focus within the grid's own window (or while another top-level window is
@@ -132,6 +133,9 @@ public:
 signals:
     // The ordered selection changed (by the user, a command or the controller).
     void AuswahlGeaendert();
+    // The user's input moved the current cell or scrolled the rows. What the program moves by
+    // itself (a reading, a reset of the rows, a command's place) says nothing here.
+    void VomNutzerBewegt();
 
 public:
     // Runs `schritt` once the open editor has closed (at once when none is open): for work that
@@ -144,10 +148,21 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // Where the view stands: the current cell, both scroll positions, and how often the rows
+    // were reset (a reading again started by the input is the program's move, not the user's).
+    struct Stand {
+        int zeile, spalte, senkrecht, waagrecht;
+        quint64 zurueckgesetzt;
+        bool operator==(const Stand&) const = default;
+    };
+    Stand JetzigerStand() const;
+    // After an input of the user's: tells when it moved the view.
+    void NachEingabe(const Stand& vorher);
     void SelektorKlick(int zeile, Qt::KeyboardModifiers mods);
     void SpalteGezogen(int spalte, int alt, int neu);
     QPoint ImGitter(QObject* quelle, QPoint p) const;
@@ -177,6 +192,8 @@ private:
     bool folgt_ = false;
     bool uebernimmt_ = false;
     bool zurueckGeplant_ = false;   // a take-back of the focus waits for the event loop
+    bool schiebt_ = false;        // the user works a scroll bar: its next value is the user's
+    quint64 zurueckgesetzt_ = 0;  // resets of the rows so far
     std::function<void()> nachher_;
 };
 

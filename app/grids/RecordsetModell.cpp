@@ -16,9 +16,8 @@ namespace grids {
 
 namespace {
 
-// One step of reading: short enough that the grid paints and answers between steps. The rows
-// read join the grid every few steps only: each joining lays out and paints the grid again.
-constexpr std::chrono::milliseconds kLeseschritt(25);
+// The rows read join the grid every few steps only: each joining lays out and paints the grid
+// again.
 constexpr qint64 kZeigeAlleMs = 250;
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <chrono>
+
 class QEventLoop;
 class QTimer;
 
@@ -20,6 +22,11 @@ namespace grids {
 class RecordsetModell : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // One step of reading: short enough that the grid paints and answers between steps. A list
+    // opens with a first step as long (at least one row), so that where its slow rows lie
+    // decides nothing.
+    static constexpr std::chrono::milliseconds kLeseschritt{25};
+
     explicit RecordsetModell(QObject* parent = nullptr);
 
     // Binds the recordset; the columns become one per field (caption: the field's name). A

@@ -104,6 +104,7 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
     disconnect(lesefehlerVerbindung_);
     disconnect(zeilenVerbindung_);
     disconnect(leseendeVerbindung_);
+    disconnect(nutzerzugVerbindung_);
     nachlesen_.reset();
     m_DG_ = dg;
     if (m_DG_) {
@@ -111,6 +112,7 @@ void clsDataGrids::SetDG(grids::DatenGitter* dg)
         // Rows read again come in steps: the view finds its place as they reach it.
         zeilenVerbindung_ = connect(m_DG_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { NachDemNeuLesen(); });
         leseendeVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::LesenBeendet, this, [this] { NachDemNeuLesen(); });
+        nutzerzugVerbindung_ = connect(m_DG_, &grids::DatenGitter::VomNutzerBewegt, this, [this] { NachNutzerzug(); });
         // A cell that cannot be read shows empty; the window says why, once.
         lesefehlerVerbindung_ = connect(m_DG_->Modell(), &grids::RecordsetModell::Lesefehler, this,
                                         [this](int nummer, const QString& beschreibung) {

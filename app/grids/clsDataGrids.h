@@ -154,6 +154,8 @@ private:
     // "Aktualisieren": the rows again, with the top row and the current title kept.
     void Aktualisiere();
     void NachDemNeuLesen();
+    // The user moved the view during a reading again: the user's place is kept from now on.
+    void NachNutzerzug();
     int ZeileVonTitel(qint64 titel) const;
     void EntferneVerschwundene();
     QVector<QString> DataFields() const;
@@ -194,6 +196,6 @@ private:
     int naechsteAuswahl_ = 0;
     QMetaObject::Connection auswahlVerbindung_;
     QMetaObject::Connection lesefehlerVerbindung_;
-    QMetaObject::Connection zeilenVerbindung_, leseendeVerbindung_;
+    QMetaObject::Connection zeilenVerbindung_, leseendeVerbindung_, nutzerzugVerbindung_;
     std::optional<Nachlesen> nachlesen_;   // a reading again under way that has not reached it yet
 };

@@ -327,6 +327,28 @@ void clsDataGrids::NachDemNeuLesen()
     }
 }
 
+void clsDataGrids::NachNutzerzug()
+{
+    if (!nachlesen_ || !m_DG_)
+        return;
+    try {
+        // The user's own place wins over the one kept before the reading. Unsorted rows keep
+        // their places as more come: nothing is set any more. Sorted ones take their order once
+        // all are read, and the view then finds the user's place again.
+        Nachlesen& ziel = *nachlesen_;
+        const QModelIndex aktuell = m_DG_->currentIndex();
+        ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
+        if (aktuell.isValid())
+            ziel.spalte = aktuell.column();
+        ziel.oben = m_DG_->FirstRow();
+        ziel.linkeSpalte = m_DG_->LeftCol();
+        ziel.erreicht = m_RS().Sort().empty();
+    } catch (...) {
+        // Then the view stays as the user left it and the reading sets nothing.
+        nachlesen_->erreicht = true;
+    }
+}
+
 // ---- Single commands ----
 
 void clsDataGrids::Suchen(bool ersetzen, bool TBClick)

@@ -10,13 +10,6 @@
 #include <QApplication>
 #include <QRegularExpression>
 
-namespace {
-
-// The rows read before the window shows (a screenful and more); the rest come in while it shows.
-constexpr std::size_t kErsteZeilen = 128;
-
-} // namespace
-
 frmTitelliste::frmTitelliste(QWidget* parent) : ListenFenster(QStringLiteral("frmTitelliste"), parent) {}
 
 std::string frmTitelliste::Abfrage(const QString& bedingung)
@@ -36,9 +29,11 @@ bool frmTitelliste::OeffneDaten()
     try {
         const jet::Command& cmd = DB().Befehl("AlleTitelDaten");
         const std::string sql = Abfrage(filter_);
-        // A typed or saved condition runs under the condition guard; the titles stay editable.
-        jet::Recordset rs =
-            jet::OpenCondition(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, "tblTitel", kErsteZeilen);
+        // A typed or saved condition runs under the condition guard; the titles stay editable. The
+        // window shows after a first step of reading as long as the later ones, with the rows it
+        // brought; the rest come in while it shows.
+        jet::Recordset rs = jet::OpenCondition(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, "tblTitel",
+                                               grids::RecordsetModell::kLeseschritt);
         BindeGitter(std::move(rs));
         if (Gitter()->Modell()->Liest()) {
             gezeigt_ = -1;   // the count follows once every row is read

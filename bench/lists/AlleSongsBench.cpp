@@ -2,10 +2,15 @@
 // library's pages dropped from the page cache, until the grid's rows area has painted rows (a
 // paint event of the viewport while the grid holds rows, not a model signal); then, on the same
 // window, until every row is read (the caption shows the count), and a sort by interpreter from
-// the command until the rows area has painted again. At 5,000, 50,000 and 200,000 titles; every
-// run counts, the first one printed beside the repeats.
+// the command until the rows area has painted again. Before the sort, at 200,000 titles,
+// "Aktualisieren" from the window's toolbar button until the list is whole again, with the longest
+// time meanwhile that the window did not answer (the widest gap between two ticks of a timer of no
+// interval, from the click on). At 5,000, 50,000 and 200,000 titles; every run counts, the first
+// one printed beside the repeats.
 // Goals: first rows within 300 ms at 50,000 and 1 s at 200,000 titles, at most 4.5 times as long
-// at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms.
+// at 200,000 as at 50,000; the sort of 200,000 titles within 300 ms; "Aktualisieren" of 200,000
+// titles at most 1.5 times as long as their first reading, and the window never more than 300 ms
+// without an answer meanwhile.
 #include "BenchAnwendung.h"
 #include "BenchHauptfenster.h"
 #include "Benchdaten.h"
@@ -20,12 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -106,8 +113,37 @@ bool Warte(Bedingung fertig, int ms = 120000)
 
 struct Messung {
     std::vector<double> ersteZeilen, alleZeilen, sortieren;
+    std::vector<double> aktualisieren, verhaeltnis, stocken;   // at 200,000 titles
     qint64 zeilen = 0;
 };
+
+// "Aktualisieren" from the toolbar as the user clicks it, until the list is whole again; `stocken`
+// gets the longest time in ms that the event loop was held from the click on.
+bool Aktualisiere(frmTitelliste* liste, qint64 soll, double& ms, double& stocken)
+{
+    grids::RecordsetModell* modell = liste->Gitter()->Modell();
+    bool beendet = false;
+    const QMetaObject::Connection ende =
+        QObject::connect(modell, &grids::RecordsetModell::LesenBeendet, [&beendet] { beendet = true; });
+    QElapsedTimer uhr, takt;
+    stocken = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        stocken = std::max(stocken, takt.nsecsElapsed() / 1e6);
+        takt.start();
+    });
+    QAction* knopf = liste->Knopf(QStringLiteral("Aktualisieren"));
+    uhr.start();
+    takt.start();
+    ticker.start();
+    knopf->trigger();
+    const bool whole = Warte([&] { return beendet && !modell->Liest() && modell->rowCount() == soll; });
+    ms = uhr.nsecsElapsed() / 1e6;
+    ticker.stop();
+    QObject::disconnect(ende);
+    return whole && modell->AbbruchDesLesens().isEmpty();
+}
 
 } // namespace
 
@@ -130,6 +166,8 @@ int main(int argc, char** argv)
         return "Alle Songs: sort " + std::to_string(n) + " titles by interpreter, until painted";
     };
     const std::string wachstum = "Alle Songs first rows: growth from 50,000 to 200,000 titles";
+    const std::string aktualisierenText = "Alle Songs: \"Aktualisieren\" of 200,000 titles until whole, against their first reading";
+    const std::string stockenText = "Alle Songs: \"Aktualisieren\" of 200,000 titles, longest time the window does not answer";
     std::map<long long, std::filesystem::path> dateien;
     try {
         for (long long n : groessen) {
@@ -146,6 +184,8 @@ int main(int argc, char** argv)
             benchdaten::DruckeKeinPlatz(sortText(n), n == 200000 ? "<= 300 ms" : "");
         }
         benchdaten::DruckeKeinPlatz(wachstum, "<= 4.5x");
+        benchdaten::DruckeKeinPlatz(aktualisierenText, "<= 1.5x");
+        benchdaten::DruckeKeinPlatz(stockenText, "<= 300 ms");
         return 0;
     }
     auto oeffne = [&](long long n) {
@@ -198,6 +238,19 @@ int main(int argc, char** argv)
             }
             m.alleZeilen.push_back(uhr.nsecsElapsed() / 1e6);
             m.zeilen = liste->Gitter()->Modell()->rowCount();
+            if (n == 200000) {
+                double ms = 0, stocken = 0;
+                if (!Aktualisiere(liste, soll, ms, stocken)) {
+                    std::printf("\"Aktualisieren\" did not read the list whole: %d of %lld rows\n",
+                                liste->Gitter()->Modell()->rowCount(), static_cast<long long>(soll));
+                    return 1;
+                }
+                m.aktualisieren.push_back(ms);
+                m.verhaeltnis.push_back(ms / m.alleZeilen.back());
+                m.stocken.push_back(stocken);
+                std::printf("  %lld titles, run %d: \"Aktualisieren\" %.0f ms (%.2fx the first reading), longest stall %.0f ms\n",
+                            n, lauf + 1, ms, m.verhaeltnis.back(), stocken);
+            }
 
             grids::DatenGitter* g = liste->Gitter();
             int interpret = -1;
@@ -235,6 +288,23 @@ int main(int argc, char** argv)
         benchdaten::Ziel s(sortText(n) + " (first " + Reihe(m.sortieren) + " ms)", "ms", Median(m.sortieren));
         if (n == 200000)
             s.hoechstens = 300;
+        alleErfuellt &= benchdaten::DruckeZiel(s);
+    }
+    if (messungen.count(200000) && !messungen[200000].aktualisieren.empty()) {
+        const Messung& m = messungen[200000];
+        char reihe[256] = "";
+        for (std::size_t i = 0; i < m.verhaeltnis.size(); ++i) {
+            char b[48];
+            std::snprintf(b, sizeof b, "%s%.0f ms / %.0f ms", i == 0 ? "" : "; ", m.aktualisieren[i], m.alleZeilen[i]);
+            std::strncat(reihe, b, sizeof reihe - std::strlen(reihe) - 1);
+        }
+        benchdaten::Ziel a(aktualisierenText + ", median of " + std::to_string(m.verhaeltnis.size()) + " (" + reihe + ")", "ms",
+                           Median(m.aktualisieren), Median(m.alleZeilen), "first reading, median");
+        a.hoechstensMalPeer = 1.5;
+        alleErfuellt &= benchdaten::DruckeZiel(a);
+        benchdaten::Ziel s(stockenText + ", the most of " + std::to_string(m.stocken.size()) + " (first " + Reihe(m.stocken) + " ms)",
+                           "ms", *std::max_element(m.stocken.begin(), m.stocken.end()));
+        s.hoechstens = 300;
         alleErfuellt &= benchdaten::DruckeZiel(s);
     }
     if (messungen.count(50000) && messungen.count(200000)) {

@@ -99,8 +99,9 @@ void SpitzeNeu()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The rows the title list reads before it shows (the window's own figure).
-constexpr std::size_t kErsteZeilen = 128;
+// How long the title list reads before it shows: a step of its grid's model (the window's own
+// figure).
+constexpr std::chrono::milliseconds kErsterSchritt = grids::RecordsetModell::kLeseschritt;
 
 // The limits of a guarded statement, in ms: without a row, and for a step of reading.
 constexpr double kOhneZeileMs = 5000;
@@ -236,7 +237,7 @@ bool GewoehnlicheWege()
                                bool alles) {
         jet::Connection c = neu();
         m.Beginne();
-        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", kErsteZeilen);
+        jet::Recordset rs = jet::OpenCondition(c, sql, {}, jet::LockType::Optimistic, "tblTitel", kErsterSchritt);
         m.ersteZeile = m.Schritt();
         grids::RecordsetModell modell;
         const Uhr::time_point start = Uhr::now();

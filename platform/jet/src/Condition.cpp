@@ -310,4 +310,12 @@ Recordset OpenCondition(const Connection& connection, std::string_view sql, cons
     return rs;
 }
 
+Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
+                        std::string_view updatableTable, std::chrono::milliseconds firstSlice)
+{
+    Recordset rs;
+    rs.Open(connection, sql, params, lock, 0, updatableTable, true, 0, firstSlice);
+    return rs;
+}
+
 } // namespace jet

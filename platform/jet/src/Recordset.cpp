@@ -128,9 +128,9 @@ bool ReadRows(Snapshot& s, Statement& st, int first, ConditionGuard* guard, std:
 constexpr std::size_t kNoRowYet = SIZE_MAX;
 
 // Runs the snapshot's query and keeps its rows; a user's condition under its guard. With
-// `firstRows`, only that many rows are read now (none: kNoRowYet) and the statement stays for
-// the rest.
-void Load(Snapshot& s, std::size_t firstRows = 0)
+// `firstRows`, only that many rows are read now (none: kNoRowYet), with `firstSlice` the rows
+// that come within that time (at least one); the statement stays for the rest.
+void Load(Snapshot& s, std::size_t firstRows = 0, std::optional<std::chrono::milliseconds> firstSlice = std::nullopt)
 {
     sqlite3* db = s.Handle();
     std::optional<ConditionGuard> guard;
@@ -145,8 +145,13 @@ void Load(Snapshot& s, std::size_t firstRows = 0)
     try {
         int first = 0;
         std::unique_ptr<Statement> st = BeginRows(s, db, first);
+        // The slice counts from the first row asked for: the preparing is the same work however
+        // the rows come.
+        std::optional<std::chrono::steady_clock::time_point> until;
+        if (firstSlice)
+            until = ReadingClock() + *firstSlice;
         const bool done = ReadRows(s, *st, first, guard ? &*guard : nullptr,
-                                     firstRows == 0 ? SIZE_MAX : firstRows == kNoRowYet ? 0 : firstRows);
+                                     firstRows == 0 ? SIZE_MAX : firstRows == kNoRowYet ? 0 : firstRows, until);
         if (!done) {
             s.reading = std::make_unique<PendingRead>(s.connection.lock(), std::move(st), first);
             if (guard)
@@ -227,6 +232,7 @@ std::shared_ptr<Snapshot> NewSnapshot(const Snapshot& like)
     s->wantedTable = like.wantedTable;
     s->guarded = like.guarded;
     s->firstRows = like.firstRows;
+    s->firstSlice = like.firstSlice;
     return s;
 }
 
@@ -427,7 +433,8 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
 }
 
 void Recordset::Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-                     std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows)
+                     std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows,
+                     std::optional<std::chrono::milliseconds> firstSlice)
 {
     if (impl_->IsOpen())
         throw JetError(errGeneric, "the recordset is already open");
@@ -443,7 +450,8 @@ void Recordset::Open(const Connection& connection, std::string_view sql, const s
     s->wantedTable = std::string(updatableTable);
     s->guarded = guarded;
     s->firstRows = firstRows;
-    Load(*s, firstRows);
+    s->firstSlice = firstSlice;
+    Load(*s, firstRows, firstSlice);
 
     RecordsetImpl fresh;
     fresh.snap = std::move(s);
@@ -786,7 +794,10 @@ void Recordset::Requery(bool inSteps)
     r.Flush();
     auto s = NewSnapshot(*r.snap);
     // A list of bookmarks names rows that may come later: it takes every row now.
-    Load(*s, inSteps && !r.filter.byBookmarks ? s->firstRows : 0);
+    if (inSteps && !r.filter.byBookmarks)
+        Load(*s, s->firstRows, s->firstSlice);
+    else
+        Load(*s);
     r.snap = std::move(s);
     // The same query gives the same columns: filter and sort stay. Should the table have lost a
     // field they name, they go, and the cursor stays usable over the new rows.

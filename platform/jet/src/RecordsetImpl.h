@@ -9,6 +9,7 @@
 #include "Statement.h"
 #include "jet/Recordset.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ struct Snapshot {
     std::string wantedTable;          // the table a query over several tables writes; empty: none
     bool guarded = false;             // a user's condition: read under the condition guard
     std::size_t firstRows = 0;        // rows read at the opening before the rest came in steps; 0: all at once
+    // Or the time the opening read for (at least one row) before the rest came in steps.
+    std::optional<std::chrono::milliseconds> firstSlice;
 
     bool updatable = false;
     std::string table;

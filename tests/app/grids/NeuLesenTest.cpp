@@ -21,10 +21,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -33,6 +36,7 @@ using Uhr = std::chrono::steady_clock;
 // The clock of the guard and of the reading steps: each row the condition looks at costs 10 ms
 // on it, so the 2,000 titles take 20 s in all, above the 15 s bound of one step.
 Uhr::time_point jetzt{};
+Uhr::duration proZeile{};
 // After the first reading: the title kLangsam costs a step more than the bound, and the titles
 // after it up to kLangsamBis are left out, so the guard looks at its clock before the next row.
 bool langsam = false;
@@ -52,7 +56,7 @@ protected:
         basGlobal::DBBenutzer = QStringLiteral("Anna");
         const auto zeile = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
             const qint64 id = sqlite3_value_int64(argv[0]);
-            jetzt += std::chrono::milliseconds(10);
+            jetzt += proZeile;
             if (langsam && id == kLangsam)
                 jetzt += std::chrono::seconds(16);
             sqlite3_result_int(ctx, langsam && id >= kLangsam && id <= kLangsamBis ? 0 : 1);
@@ -60,6 +64,7 @@ protected:
         ASSERT_EQ(sqlite3_create_function(TitelDB().Handle(), "zeile", 1, SQLITE_UTF8, nullptr, zeile, nullptr, nullptr),
                   SQLITE_OK);
         jetzt = Uhr::time_point{} + std::chrono::hours(1);
+        proZeile = std::chrono::milliseconds(10);
         langsam = false;
         jet::SetReadingClock([] { return jetzt; });
         jet::SetConditionClock([] { return jetzt; });
@@ -78,7 +83,7 @@ protected:
         MitTitelgitter::TearDown();
     }
     std::string Abfrage() const { return DB().Befehl("AlleTitelDaten").CommandText() + kBedingung; }
-    // The host over the condition, read as the title list reads it: its first rows, then the rest;
+    // The host over the condition, read as the title list reads it: a first step, then the rest;
     // over the titles as SetUp made them and as many more.
     void OeffneListe()
     {
@@ -89,7 +94,7 @@ protected:
             " SELECT x, 'n' || x, '/m/n' || x || '.mp3', 100, 'Lied ' || x, '1980', 2, 1, 1, 12, 5, 5, 5, 5, 5, 100, 100 FROM n");
         wirt = std::make_unique<TestWirt>(QStringLiteral("frmTitelliste"));
         wirt->resize(900, 300);
-        ASSERT_TRUE(wirt->Oeffne(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", 128)));
+        ASSERT_TRUE(wirt->Oeffne(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", grids::RecordsetModell::kLeseschritt)));
         wirt->show();
         ASSERT_TRUE(Modell()->LiesAlles()) << Modell()->AbbruchDesLesens().toStdString();
     }
@@ -153,7 +158,7 @@ protected:
     QString ErsteLesungAbgebrochen()
     {
         grids::RecordsetModell m;
-        m.SetzeRecordset(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", 128),
+        m.SetzeRecordset(jet::OpenCondition(TitelDB(), Abfrage(), {}, jet::LockType::Optimistic, "tblTitel", grids::RecordsetModell::kLeseschritt),
                          QStringLiteral("TitelID"));
         EXPECT_FALSE(m.LiesAlles());
         return m.AbbruchDesLesens();
@@ -308,3 +313,95 @@ TEST_F(NeuLesen, EveryRoadReadsTheListAgainInStepsAndKeepsTheChange)
 }
 
 } // namespace
+
+namespace {
+
+// The view's place as the user sees it: the current title and its column, the top row's key.
+struct Ort {
+    qint64 titel = -1;
+    int spalte = -1;
+    qint64 oben = -1;
+    bool operator==(const Ort&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ort& o)
+{
+    return os << "title " << o.titel << " in column " << o.spalte << ", top row " << o.oben;
+}
+
+} // namespace
+
+// During a reading again the user moves on (a click on a cell, keys, the wheel, the scroll bar):
+// from then on the reading leaves the view where the user put it, also when a sort gives the
+// rows their order once all are read. Unsorted and sorted, each move by real input.
+TEST_F(NeuLesen, TheUsersMoveDuringAReadingAgainStays)
+{
+    const auto jetzt = [this] {
+        const QModelIndex i = wirt->gitter->currentIndex();
+        return Ort{i.isValid() ? wirt->dg.TitelIDVonZeile(i.row()) : -1, i.isValid() ? i.column() : -1,
+                   wirt->gitter->FirstRow()};
+    };
+    struct Zug {
+        const char* name;
+        std::function<void()> tu;
+    };
+    const Zug zuege[] = {
+        {"the scroll bar, a click on a cell, the scroll bar again",
+         [this] {
+             grids::DatenGitter* g = wirt->gitter;
+             g->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+             const QModelIndex i = Modell()->index(std::max(0, g->rowAt(0)) + 4, g->columnAt(g->viewport()->width() / 2));
+             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+             g->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+             g->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         }},
+        {"keys",
+         [this] {
+             wirt->gitter->setFocus();
+             QTest::keyClick(wirt->gitter, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(wirt->gitter, Qt::Key_PageDown);
+             QTest::keyClick(wirt->gitter, Qt::Key_Right);
+         }},
+        {"the wheel",
+         [this] {
+             grids::DatenGitter* g = wirt->gitter;
+             const QPoint p = g->viewport()->rect().center();
+             QWheelEvent rad(p, g->viewport()->mapToGlobal(p), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+             QApplication::sendEvent(g->viewport(), &rad);
+         }},
+    };
+    for (const bool sortiert : {false, true}) {
+        for (const Zug& z : zuege) {
+            SCOPED_TRACE(std::string(z.name) + (sortiert ? ", sorted" : ", unsorted"));
+            OeffneListe();
+            if (sortiert) {
+                wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+                wirt->dg.DGSortieren(Spalte(QStringLiteral("TitelID")), false);
+                ASSERT_FALSE(Modell()->Recordset().Sort().empty());
+            }
+            wirt->gitter->setCurrentIndex(Modell()->index(Modell()->ZeileVon(1200), Spalte(QStringLiteral("TagTitel"))));
+            wirt->gitter->SetFirstRow(1190);
+            QApplication::processEvents();
+            ASSERT_EQ(wirt->gitter->FirstRow(), 1190);
+            // A first step of some hundred rows, the rest in many more: the user moves while the
+            // rows come, long before the reading reaches the place it keeps.
+            proZeile = std::chrono::microseconds(100);
+            wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
+            QApplication::processEvents();
+            ASSERT_TRUE(Modell()->Liest());
+            ASSERT_GE(Modell()->rowCount(), 60);
+            ASSERT_LT(Modell()->Recordset().RecordCount(), 1100);
+            z.tu();
+            const Ort gewaehlt = jetzt();
+            ASSERT_NE(gewaehlt.titel, 1200);
+            ASSERT_NE(gewaehlt.oben, 1190);
+            ASSERT_TRUE(Modell()->Liest()) << "the reading ended before the user moved";
+            ASSERT_TRUE(Modell()->LiesAlles()) << Modell()->AbbruchDesLesens().toStdString();
+            QApplication::processEvents();
+            EXPECT_EQ(Liste(), Bedingung());
+            EXPECT_EQ(jetzt(), gewaehlt);
+            wirt.reset();
+        }
+    }
+}

@@ -41,6 +41,12 @@ void PruefeNurLesen(const Connection& connection, std::string_view sql);
 Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {},
                         LockType lock = LockType::ReadOnly, std::string_view updatableTable = {},
                         std::size_t firstRows = 0);
+// OpenCondition whose first step is bounded by time as the later ones are: it reads the rows that
+// come within `firstSlice` (at least one; ReadingClock decides when it is over) and leaves the
+// rest to come in steps. A condition is then refused by the limit it breaks, wherever its slow
+// rows lie; RequeryInSteps reads its first step the same way.
+Recordset OpenCondition(const Connection& connection, std::string_view sql, const std::vector<Value>& params,
+                        LockType lock, std::string_view updatableTable, std::chrono::milliseconds firstSlice);
 
 // OpenCondition with read-only rows.
 Recordset OpenReadOnly(const Connection& connection, std::string_view sql, const std::vector<Value>& params = {});

@@ -148,10 +148,10 @@ public:
     Recordset Clone() const;                        // same rows, own cursor, no filter or sort
     void Requery();                                 // runs the query again; keeps filter and sort
     // Runs the query again as it was opened: a recordset opened with its first rows only (see
-    // OpenCondition, OpenInSteps) reads them again and leaves the rest to come in steps, each
-    // step under the condition guard again. Filter and sort stay; in a sorted recordset the rows
-    // still to come stand after the others until the last of them is read, then all take the
-    // sort's order. A refusal in the first step leaves the rows as they were and throws.
+    // OpenCondition, OpenInSteps) reads them again (as many, or for as long) and leaves the rest
+    // to come in steps, each step under the condition guard again. Filter and sort stay; in a
+    // sorted recordset the rows still to come stand after the others until the last of them is
+    // read, then all take the sort's order. A refusal in the first step leaves the rows as they were and throws.
     void RequeryInSteps();
 
     // The value of field `field` in the row at `position` (1-based, in the view's order), without
@@ -192,10 +192,14 @@ private:
     friend class Field;
     friend Recordset OpenCondition(const Connection&, std::string_view, const std::vector<Value>&, LockType,
                                    std::string_view, std::size_t);
+    friend Recordset OpenCondition(const Connection&, std::string_view, const std::vector<Value>&, LockType,
+                                   std::string_view, std::chrono::milliseconds);
     // Open, with `guarded` for a statement that holds a user's condition (Condition.h), and
-    // `firstRows` > 0 to read only that many rows now and the rest in steps.
+    // `firstRows` > 0 to read only that many rows now and the rest in steps, or `firstSlice` to
+    // read now the rows that come within it (at least one) and the rest in steps.
     void Open(const Connection& connection, std::string_view sql, const std::vector<Value>& params, LockType lock,
-              std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows);
+              std::int64_t maxRecords, std::string_view updatableTable, bool guarded, std::size_t firstRows,
+              std::optional<std::chrono::milliseconds> firstSlice = std::nullopt);
     void Requery(bool inSteps);
     explicit Recordset(std::shared_ptr<RecordsetImpl> impl) : impl_(std::move(impl)) {}
     std::shared_ptr<RecordsetImpl> impl_;

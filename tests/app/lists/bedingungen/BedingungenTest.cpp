@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        jet::SetReadingClock({});
         jet::SetConditionTimeLimit(std::chrono::seconds(5));
         jet::SetConditionStepLimit(std::chrono::seconds(15));
         jet::SetConditionSpillLimit(0);
@@ -106,6 +107,16 @@ protected:
         return Bis([da] { return *da; });
     }
     // Lets the window manager draw before a picture; nothing is checked on it.
+    // A step of reading brings a few rows whatever the machine: the clock of the steps moves 10 ms
+    // each time it is read, so a condition's first rows show before a slow row later on.
+    static void WenigeZeilenJeSchritt()
+    {
+        jet::SetReadingClock([] {
+            static std::chrono::steady_clock::time_point t{};
+            t += std::chrono::milliseconds(10);
+            return t;
+        });
+    }
     // The one list window, once it has loaded.
     frmTitelliste* GeladeneListe() const
     {
@@ -405,6 +416,109 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
     EXPECT_GT(dauer, kOhneZeile) << "the library no longer outlasts the limit";
 }
 
+namespace {
+
+// The clock of the guard and of the reading steps in the next test: it moves only by what the
+// condition's rows cost on it.
+std::chrono::steady_clock::time_point langsamUhr{};
+qint64 langsamVon = 0, langsamBis = -1;
+std::chrono::steady_clock::duration langsamKosten{};
+
+} // namespace
+
+// A condition slow on some of its rows: where those rows lie decides nothing. The first step of
+// reading is bounded by time as the later ones are, so the window shows after it with the rows
+// read so far and the event loop runs between two steps (a timer of no interval set before the
+// opening fires while rows are still to come); the condition is read whole, or refused by the
+// limit it breaks, the same for slow rows at its start as for slow rows further on.
+TEST_F(Bedingungen, WhereTheSlowRowsLieDecidesNothing)
+{
+    Oeffne(400);
+    FangeMeldungen();
+    const auto kosten = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const qint64 id = sqlite3_value_int64(argv[0]);
+        if (id >= langsamVon && id <= langsamBis)
+            langsamUhr += langsamKosten;
+        sqlite3_result_int(ctx, 1);
+    };
+    ASSERT_EQ(sqlite3_create_function(DB().TitelDB.Handle(), "kosten", 1, SQLITE_UTF8, nullptr, kosten, nullptr, nullptr),
+              SQLITE_OK);
+    langsamUhr = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    jet::SetReadingClock([] { return langsamUhr; });
+    jet::SetConditionClock([] { return langsamUhr; });
+    struct Uhrende {
+        ~Uhrende()
+        {
+            jet::SetConditionClock({});
+            jet::SetReadingClock({});
+        }
+    } uhrende;
+
+    struct Fall {
+        const char* name;
+        qint64 von;
+        std::chrono::milliseconds kosten;   // of each of 128 rows from `von` on
+        const char* bedingung = "kosten(TitelID) > 0";
+    };
+    // 128 rows of 0.18 s take 23 s, more than a step's 15 s as a whole, each row far within its
+    // 5 s; rows of 6 s each break the limit of a row. Last, a short list of rows of 0.1 s each,
+    // 10 s in all: a step of that length as a whole would hold the window that long.
+    const Fall faelle[] = {
+        {"0.18 s a row on titles 1-128", 1, std::chrono::milliseconds(180)},
+        {"0.18 s a row on titles 201-328", 201, std::chrono::milliseconds(180)},
+        {"6 s a row on titles 1-128", 1, std::chrono::seconds(6)},
+        {"6 s a row on titles 201-328", 201, std::chrono::seconds(6)},
+        {"0.1 s a row on a list of 100 titles", 1, std::chrono::milliseconds(100), "TitelID <= 100 AND kosten(TitelID) > 0"},
+    };
+    std::vector<std::string> ausgaenge;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungen.clear();
+        langsamVon = f.von;
+        langsamBis = f.von + 127;
+        langsamKosten = f.kosten;
+        // Set before the opening: it fires once the event loop runs again.
+        bool gefeuert = false, nochZeilen = false, gezeigt = false;
+        QTimer takt;
+        takt.setSingleShot(true);
+        takt.setInterval(0);
+        QObject::connect(&takt, &QTimer::timeout, [&] {
+            gefeuert = true;
+            if (frmTitelliste* l = GeladeneListe()) {
+                nochZeilen = l->Gitter()->Modell()->Liest();
+                gezeigt = l->isVisible() && l->Gitter()->Modell()->rowCount() > 0;
+            }
+        });
+        takt.start();
+        haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                          {{QStringLiteral("Filter"), QString::fromUtf8(f.bedingung)},
+                           {QStringLiteral("Ueberschrift"), QStringLiteral("Langsam")}});
+        ASSERT_TRUE(Bis([&] {
+            const frmTitelliste* l = GeladeneListe();
+            return (!meldungen.isEmpty() && Listenfenster().isEmpty()) || (l && !l->Gitter()->Modell()->Liest() && meldungen.isEmpty());
+        })) << meldungen.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Abgearbeitet());
+        EXPECT_TRUE(gefeuert);
+        QString ausgang;
+        if (frmTitelliste* l = GeladeneListe()) {
+            ausgang = QStringLiteral("whole: ") + QString::number(l->Gitter()->Modell()->rowCount()) + QStringLiteral(" rows");
+            EXPECT_TRUE(nochZeilen) << "the reading ended before the event loop ran";
+            EXPECT_TRUE(gezeigt) << "the window did not show its first rows";
+            l->parentWidget()->close();
+            ASSERT_TRUE(Bis([&] { return Listenfenster().isEmpty(); }));
+        } else {
+            ausgang = QStringLiteral("refused: ") + meldungen.join(QLatin1Char('|'));
+        }
+        ausgaenge.push_back(ausgang.toStdString());
+    }
+    EXPECT_EQ(ausgaenge.at(0), ausgaenge.at(1)) << "where slow rows within their limit lie decided";
+    EXPECT_EQ(ausgaenge.at(0), "whole: 400 rows");
+    EXPECT_EQ(ausgaenge.at(2), ausgaenge.at(3)) << "where rows over their limit lie decided";
+    EXPECT_EQ(ausgaenge.at(2).rfind("refused: ", 0), 0u) << ausgaenge.at(2);
+    EXPECT_NE(ausgaenge.at(2).find(Ablehnung(15).toStdString()), std::string::npos) << ausgaenge.at(2);
+    EXPECT_EQ(ausgaenge.at(4), "whole: 100 rows");
+}
+
 // What a German user sees: the refusal in German over the main window, with no empty list frame
 // behind it; Esc closes it and no frame is left.
 TEST_F(Bedingungen, AGermanUserSeesTheRefusalAndClosesItWithEsc)
@@ -469,6 +583,7 @@ TEST_F(Bedingungen, ARefusalInALaterStepReadsAsInTheFirst)
     Oeffne(300);
     FangeMeldungen();
     SetzeGrenzen(Grenzen::Kurz);
+    WenigeZeilenJeSchritt();
     for (const bool englisch : {false, true}) {
         SCOPED_TRACE(englisch ? "English" : "German");
         basGlobal::SprachID = englisch ? 1033 : 1031;
@@ -738,6 +853,7 @@ protected:
 TEST_F(ListenbefehlTest, NoCommandRunsOnAListCutShortByARefusal)
 {
     Starte(300);
+    WenigeZeilenJeSchritt();
     const QString bestand = Bestand();
     for (const Listenbefehl& b : Listenbefehle()) {
         SCOPED_TRACE(b.name);
