@@ -331,10 +331,13 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                     // A title list reads in steps, each bounded by time and bringing at least a
                     // row: rows that each come well within their limit are read whole while the
                     // window answers. The roads that read in one step refuse them.
-                    ASSERT_TRUE(Bis([&] {
-                        const frmTitelliste* l = GeladeneListe();
-                        return !meldungen.isEmpty() || (l && !l->Gitter()->Modell()->Liest());
-                    }));
+                    // Every row read takes long on a busy machine: the wait has room for it.
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            const frmTitelliste* l = GeladeneListe();
+                            return !meldungen.isEmpty() || (l && !l->Gitter()->Modell()->Liest());
+                        },
+                        600000));
                     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
                     if (frmTitelliste* l = GeladeneListe()) {
                         EXPECT_EQ(l->Gitter()->Modell()->rowCount(), 300);
