@@ -225,8 +225,8 @@ const Fall kFaelle[] = {
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d ORDER BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
     {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true, Grenzen::Kurz},
     {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
-    // Every row comes well within its limit, and there are many: the step as a whole is stopped,
-    // also where the rows come only at the end.
+    // Every row comes well within its limit, and there are many: a step that reads them all at
+    // once is stopped as a whole, also where the rows come only at the end.
     {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
      false, Grenzen::Schritt},
     // A sort beyond the memory bound, stopped once its temporary files reach their bound.
@@ -327,6 +327,26 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                 SetzeGrenzen(f.grenzen);
                 SpeicherZuwachs();
                 gehe(b);
+                if (f.grenzen == Grenzen::Schritt && !Listenfenster().isEmpty()) {
+                    // A title list reads in steps, each bounded by time and bringing at least a
+                    // row: rows that each come well within their limit are read whole while the
+                    // window answers. The roads that read in one step refuse them.
+                    // Every row read takes long on a busy machine: the wait has room for it.
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            const frmTitelliste* l = GeladeneListe();
+                            return !meldungen.isEmpty() || (l && !l->Gitter()->Modell()->Liest());
+                        },
+                        600000));
+                    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+                    if (frmTitelliste* l = GeladeneListe()) {
+                        EXPECT_EQ(l->Gitter()->Modell()->rowCount(), 300);
+                        l->parentWidget()->close();
+                    }
+                    ASSERT_TRUE(Bis([&] { return Listenfenster().isEmpty(); }));
+                    SetzeGrenzen(Grenzen::Programm);
+                    continue;
+                }
                 // The message may come through the event loop; once it is there, nothing else may follow.
                 EXPECT_TRUE(Bis([&] { return !meldungen.isEmpty(); }));
                 const qint64 zuwachs = SpeicherZuwachs();

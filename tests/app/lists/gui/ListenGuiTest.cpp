@@ -26,6 +26,7 @@
 
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
+#include "jet/Recordset.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -45,6 +46,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -232,6 +234,17 @@ TEST_F(ListenGui, AllSongsShowsItsFirstRowsWhileTheRestAreRead)
         std::function<void(frmTitelliste*)> pruefe;
     };
     const qint64 hoechste = DB().TitelDB.OpenRecordset("SELECT MAX(TitelID) FROM tblTitel").Fields(0).GetValue().AsInt();
+    // A step of reading is bounded by time: on this clock, which moves a millisecond each time it
+    // is read, a step brings a screenful of rows and more, and never the whole list, whatever the
+    // machine.
+    jet::SetReadingClock([] {
+        static std::chrono::steady_clock::time_point t{};
+        t += std::chrono::milliseconds(1);
+        return t;
+    });
+    struct Uhrende {
+        ~Uhrende() { jet::SetReadingClock({}); }
+    } uhrende;
     const std::vector<Fall> faelle = {
         {"sort by the ID column, twice (descending)",
          [&](frmTitelliste* w) {
