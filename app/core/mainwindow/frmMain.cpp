@@ -610,18 +610,24 @@ void frmMain::Backup()
     Grenze(QStringLiteral("mnuDBSave"), [] { Fensterregister::RufeRoutine(QStringLiteral("mnuDBSave")); });
 }
 
+// The children close first, knowing that the main window closes.
+void frmMain::SchliesseKinder()
+{
+    schliesst_ = true;
+    mnuWindowCloseAll_Click();
+    mdi_->closeAllSubWindows();
+    schliesst_ = false;
+    if (QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")))
+        scan->close();
+}
+
 void frmMain::closeEvent(QCloseEvent* e)
 {
     // A window's work still on the stack (a folder read, a scan, a copy, a plan) would go with
     // this window, which owns every other: its windows are asked to close, which stops their
     // work, and this window closes once the last work has returned.
     if (Fensterlauf::Laeuft()) {
-        schliesst_ = true;
-        mnuWindowCloseAll_Click();
-        mdi_->closeAllSubWindows();
-        schliesst_ = false;
-        if (QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")))
-            scan->close();
+        SchliesseKinder();
         Fensterlauf::StoppeAlle();
         Fensterlauf::SchliesseDanach(this);
         e->ignore();
@@ -639,13 +645,7 @@ void frmMain::closeEvent(QCloseEvent* e)
                               erinnerung.buttons, 0, this) == 0)
         Backup();
 
-    // The children close first, knowing that the main window closes.
-    schliesst_ = true;
-    mnuWindowCloseAll_Click();
-    mdi_->closeAllSubWindows();
-    schliesst_ = false;
-    if (QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")))
-        scan->close();
+    SchliesseKinder();
     formulare_.clear();
     cd_ = nullptr;
     basGlobal::HauptfensterGeladen = false;
