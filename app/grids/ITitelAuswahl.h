@@ -24,6 +24,10 @@ public:
     // may be gone with it. The caller then touches nothing of the list and shows nothing of its
     // own (the list window has said why); later uses ask AuswahlVon again.
     [[nodiscard]] virtual bool WarteAufGanzeListe() { return true; }
+    // False once the list window has closed. The object goes with its window a moment later (at
+    // the event loop's next turn); input held back during a wait reaches the windows beside the
+    // list in between, and finds no list.
+    virtual bool ListeDa() const { return true; }
 };
 
 #define ITitelAuswahl_iid "org.quilvaren.ITitelAuswahl/1"
@@ -35,7 +39,7 @@ inline QVariant AuswahlWert(QObject* auswahl)
     return QVariant::fromValue(QPointer<QObject>(auswahl));
 }
 
-// The selection handed to `fenster` as its property "Auswahl", or null (none, or its list went).
+// The selection handed to `fenster` as its property "Auswahl", or null (none, or its list closed).
 inline ITitelAuswahl* AuswahlVon(const QObject* fenster)
 {
     if (!fenster)
@@ -43,5 +47,6 @@ inline ITitelAuswahl* AuswahlVon(const QObject* fenster)
     const QVariant wert = fenster->property("Auswahl");
     QObject* auswahl = wert.metaType() == QMetaType::fromType<QPointer<QObject>>() ? wert.value<QPointer<QObject>>().data()
                                                                                    : wert.value<QObject*>();
-    return qobject_cast<ITitelAuswahl*>(auswahl);
+    ITitelAuswahl* a = qobject_cast<ITitelAuswahl*>(auswahl);
+    return a && a->ListeDa() ? a : nullptr;
 }

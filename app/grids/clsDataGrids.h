@@ -104,6 +104,9 @@ public:
     jet::Recordset& TitelRecordset() override { return m_RS(); }
     void AktualisiereGitter() override;
     bool WarteAufGanzeListe() override;
+    bool ListeDa() const override { return !gegangen_; }
+    // The window of the grid closes: from now on no window beside the list works with it.
+    void ListeGeht() { gegangen_ = true; }
     // The window bound new rows in place of rows whose recordset closed (its database swapped):
     // the sort the user chose applies to them again.
     void NeuGebunden();
@@ -189,6 +192,7 @@ private:
     grids::Radsumme radsumme_;
     Aufloeser aufloeser_;
     bool aktionLaeuft_ = false;
+    bool gegangen_ = false;   // its window closed (ListeGeht)
     bool transferLaeuft_ = false;
     bool waehltAlle_ = false;
     bool layoutGelesen_ = false;   // a stored column layout was applied

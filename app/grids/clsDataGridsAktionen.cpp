@@ -231,8 +231,9 @@ void clsDataGrids::NeuGebunden()
 
 bool clsDataGrids::WarteAufGanzeListe()
 {
-    // Nothing of this object is touched after the wait: it goes with its list window.
-    return m_DG_ && Modell()->LiesAlles();
+    // Nothing of this object is touched after a failed wait: it may have gone with its list window.
+    // After a whole reading it is still there, but its window may have closed meanwhile.
+    return m_DG_ && Modell()->LiesAlles() && !gegangen_;
 }
 
 void clsDataGrids::AktualisiereGitter()

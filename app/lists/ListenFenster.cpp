@@ -518,6 +518,7 @@ void ListenFenster::closeEvent(QCloseEvent* e)
         Entlade();
     } catch (...) {
     }
+    dg_.ListeGeht();
     QWidget::closeEvent(e);
 }
 

@@ -988,6 +988,7 @@ void frmTitelAnzeige::closeEvent(QCloseEvent* e)
     }
     if (Legende() && legende_ == Legende())
         Legende() = nullptr;
+    dg_.ListeGeht();
     QWidget::closeEvent(e);
 }
 

@@ -96,8 +96,9 @@ protected:
             {{QStringLiteral("Filter"), QStringLiteral("zeile(tblTitel.TitelID) <> 0")},
              {QStringLiteral("Ueberschrift"), QStringLiteral("Zeilen")}}));
         EXPECT_TRUE(liste && liste->Geladen()) << meldungen.join(QLatin1Char('|')).toStdString();
-        if (liste && liste->Geladen())
+        if (liste && liste->Geladen()) {
             EXPECT_TRUE(liste->Gitter()->Modell()->LiesAlles());
+        }
         return liste;
     }
     static int Spalte(frmTitelliste* liste, const QString& feld)
@@ -148,12 +149,18 @@ protected:
 // by the user, or closed by a reading again that runs past a step's bound while the search window
 // waits for it. The program lives, the list's one box is the only box, nothing is written through
 // the gone list, the search window beeps from then on, and the editor still writes its own title.
+// A list the user closed counts as gone at once, before its window object is deleted: clicks the
+// program held back during a wait reach the windows beside it in that gap.
 TEST_F(NebenDerListe, WindowsBesideAListThatGoesTouchNothingOfIt)
 {
     const char* const kKnopf[] = {"Suchen", "alle suchen (mark.)", "Ersetzen", "Alle Ersetzen"};
-    for (const bool verweigert : {false, true}) {
+    enum Weg { Geschlossen, GeschlossenNochNichtGeloescht, Verweigert };
+    const char* const kWeg[] = {", closed by the user", ", closed by the user, its window not deleted yet",
+                                ", the reading again refused meanwhile"};
+    for (const Weg weg : {Geschlossen, GeschlossenNochNichtGeloescht, Verweigert}) {
+        const bool verweigert = weg == Verweigert;
         for (int knopf = 0; knopf < 4; ++knopf) {
-            SCOPED_TRACE(std::string(kKnopf[knopf]) + (verweigert ? ", the reading again refused meanwhile" : ", closed by the user"));
+            SCOPED_TRACE(std::string(kKnopf[knopf]) + kWeg[weg]);
             SetzeTrefferZurueck();
             meldungen.clear();
             systemmeldungen.clear();
@@ -183,7 +190,11 @@ TEST_F(NebenDerListe, WindowsBesideAListThatGoesTouchNothingOfIt)
                 EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
             } else {
                 Schliesse(liste);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !liste; }, 30000));
+                if (weg == GeschlossenNochNichtGeloescht) {
+                    ASSERT_TRUE(liste) << "the closed window went at once: the gap is not driven";
+                } else {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !liste; }, 30000));
+                }
             }
             // Every button once more on the gone list: a beep each, nothing written.
             for (int k = 0; k < 4; ++k) {
@@ -200,7 +211,7 @@ TEST_F(NebenDerListe, WindowsBesideAListThatGoesTouchNothingOfIt)
             EXPECT_TRUE(systemmeldungen.isEmpty()) << systemmeldungen.join(QLatin1Char('|')).toStdString();
             Schliesse(editor);
             Schliesse(suche);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor && !suche; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor && !suche && !liste; }, 30000));
         }
     }
 }
