@@ -48,6 +48,7 @@
 #include "support/Warten.h"
 #include "support/Bildschirm.h"
 #include "support/TempDir.h"
+#include "support/Gitterspalten.h"
 
 #include <QAction>
 #include <QApplication>
@@ -262,11 +263,7 @@ protected:
     }
     static int Spalte(grids::DatenGitter* g, const char* feld)
     {
-        const auto& s = g->Modell()->Spalten();
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i].dataField == QString::fromUtf8(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(g->Modell(), QString::fromUtf8(feld));
     }
     // What the grid shows in a column, row by row.
     static QStringList Zeilen(grids::DatenGitter* g, const char* feld)

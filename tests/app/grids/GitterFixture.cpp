@@ -6,6 +6,7 @@
 #include "grids/TitelDaten.h"
 
 #include "jet/QtValue.h"
+#include "support/Gitterspalten.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -69,11 +70,7 @@ TestWirt* MitTitelgitter::OeffneWirt(const QString& name, bool zeigen)
 
 int MitTitelgitter::Spalte(const QString& feld) const
 {
-    const auto& spalten = wirt->gitter->Modell()->Spalten();
-    for (int i = 0; i < spalten.size(); ++i)
-        if (spalten[i].dataField == feld)
-            return i;
-    return -1;
+    return testsupport::SpalteDesFelds(wirt->gitter->Modell(), feld);
 }
 
 QStringList MitTitelgitter::Captions() const

@@ -14,6 +14,7 @@
 #include "lists/frmTitelliste.h"
 
 #include "jet/Condition.h"
+#include "support/Gitterspalten.h"
 
 #include <sqlite3.h>
 
@@ -103,11 +104,7 @@ protected:
     }
     static int Spalte(frmTitelliste* liste, const QString& feld)
     {
-        const auto& spalten = liste->Gitter()->Modell()->Spalten();
-        for (int i = 0; i < spalten.size(); ++i)
-            if (spalten[i].dataField == feld)
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(liste->Gitter()->Modell(), feld);
     }
     // The search window over the list's title column, as its toolbar opens it from the first row.
     QPointer<frmSuchenErsetzen> OeffneSuche(frmTitelliste* liste, const QString& suche, const QString& ersatz)

@@ -27,6 +27,7 @@
 
 #include "jet/QtValue.h"
 #include "winamp/FakePlayer.h"
+#include "support/Gitterspalten.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,11 +120,7 @@ protected:
     }
     int Spalte(const char* feld)
     {
-        const auto& s = liste->Gitter()->Modell()->Spalten();
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i].dataField == QString::fromUtf8(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(liste->Gitter()->Modell(), QString::fromUtf8(feld));
     }
     // What the grid shows for a title in the column of `feld`.
     QString Zelle(qint64 titel, const char* feld)

@@ -17,6 +17,7 @@
 
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
+#include "support/Gitterspalten.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -73,11 +74,7 @@ protected:
 
     int Spalte(TestWirt* w, const char* feld)
     {
-        const auto& s = w->gitter->Modell()->Spalten();
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i].dataField == QString::fromUtf8(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(w->gitter->Modell(), QString::fromUtf8(feld));
     }
 
     QPoint KopfMitte(TestWirt* w, int spalte)

@@ -19,6 +19,7 @@
 #include "support/QtAusgabe.h"
 
 #include "jet/Keying.h"
+#include "support/Gitterspalten.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -111,11 +112,7 @@ protected:
 
     int Spalte(TestWirt* w, const char* feld)
     {
-        const auto& s = w->gitter->Modell()->Spalten();
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i].dataField == QString::fromUtf8(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(w->gitter->Modell(), QString::fromUtf8(feld));
     }
 
     void WarteAufAktiv(QWidget* fenster)

@@ -27,6 +27,7 @@
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
 #include "jet/Recordset.h"
+#include "support/Gitterspalten.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -106,10 +107,7 @@ protected:
     template <typename T>
     T* Offen(const QString& name)
     {
-        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-            if (s->widget() && s->widget()->objectName() == name && s->isVisible())
-                return qobject_cast<T*>(s->widget());
-        return nullptr;
+        return testsupport::OffenesKind<T>(haupt->MdiArea(), name);
     }
     void KlickSelektor(listen::ListenFenster* w, int zeile, Qt::KeyboardModifiers mods)
     {
@@ -223,10 +221,7 @@ TEST_F(ListenGui, AllSongsExplorerAndACollectionList)
 TEST_F(ListenGui, AllSongsShowsItsFirstRowsWhileTheRestAreRead)
 {
     auto spalte = [](grids::DatenGitter* g, const char* feld) {
-        for (int i = 0; i < g->Modell()->columnCount(); ++i)
-            if (g->Modell()->Spalten()[i].dataField == QLatin1String(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(g->Modell(), QString::fromUtf8(feld));
     };
     struct Fall {
         const char* was;

@@ -19,6 +19,7 @@
 #include "lists/frmSammelListe.h"
 #include "lists/frmTitelliste.h"
 #include "support/Bildschirm.h"
+#include "support/Gitterspalten.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,21 +102,14 @@ protected:
     template <typename T>
     T* Offen(const QString& name)
     {
-        for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
-            if (s->widget() && s->widget()->objectName() == name && s->isVisible())
-                return qobject_cast<T*>(s->widget());
-        return nullptr;
+        return testsupport::OffenesKind<T>(haupt->MdiArea(), name);
     }
 
     static QMdiSubWindow* Rahmen(QWidget* fenster) { return qobject_cast<QMdiSubWindow*>(fenster->parentWidget()); }
 
     static int Spalte(grids::DatenGitter* g, const char* feld)
     {
-        const auto& s = g->Modell()->Spalten();
-        for (int i = 0; i < s.size(); ++i)
-            if (s[i].dataField == QString::fromUtf8(feld))
-                return i;
-        return -1;
+        return testsupport::SpalteDesFelds(g->Modell(), QString::fromUtf8(feld));
     }
 
     // Opens "Alle Songs" and waits for all of its rows.
