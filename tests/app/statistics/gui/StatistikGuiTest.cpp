@@ -144,15 +144,19 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     Bild("01-chart-week");
 
     // Hover over a box shows the title.
-    const auto kaesten = f->TAZ()->Kaesten();
-    ASSERT_FALSE(kaesten.isEmpty());
-    const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
-    const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
+    ASSERT_FALSE(f->TAZ()->Kaesten().isEmpty());
     // A move that reached the server before the chart was on screen is lost: move again until the
     // label shows. Each try comes from the hour strip, where no play is: the play hovered last
-    // shows no label again, and on a busy machine the label's 3 s may have run out unseen.
+    // shows no label again, and on a busy machine the label's 3 s may have run out unseen. Each try
+    // takes the box where it is now: the chart lays itself out anew once the maximized window's
+    // layout has run, which on a busy machine may come after the first try.
     EXPECT_TRUE(Bis([&] {
         if (!f->TitelInfo()->isVisible()) {
+            const auto kaesten = f->TAZ()->Kaesten();
+            if (kaesten.isEmpty())
+                return false;
+            const QRectF k = kaesten.at(kaesten.size() / 2).rechteck;
+            const QPoint mitte((k.center().x() / 15), (k.center().y() / 15));
             QTest::mouseMove(f->Zeichenflaeche(), QPoint(2, mitte.y()));
             QTest::mouseMove(f->Zeichenflaeche(), mitte);
         }
