@@ -117,10 +117,12 @@ protected:
 
     void WarteAufAktiv(QWidget* fenster)
     {
-        for (int i = 0; i < 300 && !fenster->isActiveWindow(); ++i) {
-            fenster->activateWindow();
-            QTest::qWait(100);
-        }
+        // The window manager may take a request late or not at all: ask again until it is active.
+        static_cast<void>(QTest::qWaitFor([fenster] {
+            if (!fenster->isActiveWindow())
+                fenster->activateWindow();
+            return fenster->isActiveWindow();
+        }, 30000));
         ASSERT_TRUE(fenster->isActiveWindow());
     }
 
@@ -337,8 +339,7 @@ TEST_F(ZellenGui, AnotherWindowTakesOrRefusesTheValueOfItsOwnCell)
     // An accepted value is taken when the other window gets the focus, into its own title.
     Tippe(g, 3, bpm, QStringLiteral("88"));
     WarteAufAktiv(&andere);
-    for (int i = 0; i < 100 && g->EditorOffen(); ++i)
-        QTest::qWait(50);
+    static_cast<void>(QTest::qWaitFor([g] { return !g->EditorOffen(); }, 5000));
     EXPECT_FALSE(g->EditorOffen());
     EXPECT_EQ(Geaendert(), QVector<qint64>{vierter});
     EXPECT_EQ(Feld(vierter, "BPM"), QStringLiteral("88"));
