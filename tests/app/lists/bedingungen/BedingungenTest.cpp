@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ protected:
     void TearDown() override
     {
         jet::SetReadingClock({});
+        jet::SetConditionClock({});
         jet::SetConditionTimeLimit(std::chrono::seconds(5));
         jet::SetConditionStepLimit(std::chrono::seconds(15));
         jet::SetConditionSpillLimit(0);
@@ -183,8 +185,9 @@ qint64 SpeicherZuwachs()
 
 // The limits a case runs under: the program's own, for a refusal that is not the clock's (a short
 // time limit would come first where a busy machine is slow); a short time limit, for work that
-// has no end; a short limit of the step as a whole under the program's own time limit per row,
-// which no row comes near on any machine; a small bound of the temporary files.
+// has no end; a short limit of the step as a whole, on a clock of the case's own that moves by
+// what each row costs, so that no busy machine decides how many rows a step holds; a small bound
+// of the temporary files.
 enum class Grenzen { Programm, Kurz, Schritt, Zwischenspeicher };
 
 struct Fall {
@@ -196,11 +199,25 @@ struct Fall {
 
 constexpr std::int64_t kZwischenspeicher = 1024 * 1024;
 
+// The clock of the step's limit and of the reading steps: each row that "zeilenkosten" reads
+// moves it by a hundredth of a second, far within the limit of a row and the step's.
+std::chrono::steady_clock::time_point zeilenUhr{};
+
+void Zeilenkosten(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    zeilenUhr += std::chrono::milliseconds(10);
+    sqlite3_result_int(ctx, 1);
+}
+
 void SetzeGrenzen(Grenzen g)
 {
     jet::SetConditionTimeLimit(g == Grenzen::Kurz ? std::chrono::milliseconds(200) : std::chrono::milliseconds(5000));
     jet::SetConditionStepLimit(g == Grenzen::Schritt ? std::chrono::seconds(1) : std::chrono::seconds(15));
     jet::SetConditionSpillLimit(g == Grenzen::Zwischenspeicher ? kZwischenspeicher : 0);
+    const jet::ReadingClockFunction uhr = g == Grenzen::Schritt ? jet::ReadingClockFunction([] { return zeilenUhr; })
+                                                                 : jet::ReadingClockFunction();
+    jet::SetConditionClock(uhr);
+    jet::SetReadingClock(uhr);
 }
 
 // Cross joins and a join of strings run past the time limit; a recursive form, a comment, a
@@ -226,17 +243,29 @@ const Fall kFaelle[] = {
     {"TitelID IN (SELECT DISTINCT a.TitelID || b.TagTitel || c.TagTitel || d.TagTitel FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d)", 15, true, Grenzen::Kurz},
     {"TitelID IN (SELECT min(a.TitelID) FROM tblTitel a, tblTitel b, tblTitel c, tblTitel d GROUP BY a.TagTitel || b.TagTitel || c.TagTitel || d.TagTitel)", 15, true, Grenzen::Kurz},
     // Every row comes well within its limit, and there are many: a step that reads them all at
-    // once is stopped as a whole, also where the rows come only at the end.
-    {"(SELECT count(*) FROM tblTitel a, tblTitel b, tblTitel c WHERE c.TitelID <= 30 AND a.TagTitel <> Interpret) > 0", 19,
-     false, Grenzen::Schritt},
+    // once is stopped as a whole.
+    {"zeilenkosten(TitelID) > 0", 19, false, Grenzen::Schritt},
     // A sort beyond the memory bound, stopped once its temporary files reach their bound.
     {"TitelID IN (SELECT a.TitelID FROM tblTitel a, tblTitel b, tblTitel c ORDER BY a.TagTitel || b.TagTitel || c.TagTitel)", 20,
      true, Grenzen::Zwischenspeicher},
 };
 
-TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
+// The roads a condition runs by; each is a test of its own, so that one road's cases stay well
+// within a test's time on a busy machine.
+const char* const kWege[] = {"title list", "saved search from the explorer", "copy of a saved search", "pool from a saved search",
+                             "planning dialog's pool from a saved search", "play-log condition", "combined search's count",
+                             "combined search's result"};
+
+class JederWeg : public Bedingungen, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JederWeg, RefusesEveryCaseWithItsMessage)
 {
     Oeffne(300);
+    ASSERT_EQ(sqlite3_create_function(DB().TitelDB.Handle(), "zeilenkosten", 1, SQLITE_UTF8, nullptr, Zeilenkosten, nullptr, nullptr),
+              SQLITE_OK);
+    // Every title played: the play log's rows are as many as the titles.
+    DB().TitelDB.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) SELECT TitelID, '2026-06-02 10:00:00' FROM tblTitel "
+                         "WHERE TitelID > 50");
     FangeMeldungen();
     const QString vorher = Bestand();
     const qint64 suchenVorher = Zahl("SELECT count(*) FROM tblCrossquery");
@@ -314,10 +343,14 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
          }},
     };
     // Every case in German; the sorts once more in English.
+    bool gefunden = false;
     for (const bool englisch : {false, true}) {
         basGlobal::SprachID = englisch ? 1033 : 1031;
         QLocale::setDefault(englisch ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany));
         for (const auto& [weg, gehe] : wege) {
+            if (std::string(weg) != GetParam())
+                continue;
+            gefunden = true;
             for (const Fall& f : kFaelle) {
                 if (englisch && !f.sortiert)
                     continue;
@@ -331,13 +364,12 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
                     // A title list reads in steps, each bounded by time and bringing at least a
                     // row: rows that each come well within their limit are read whole while the
                     // window answers. The roads that read in one step refuse them.
-                    // Every row read takes long on a busy machine: the wait has room for it.
                     ASSERT_TRUE(QTest::qWaitFor(
                         [&] {
                             const frmTitelliste* l = GeladeneListe();
                             return !meldungen.isEmpty() || (l && !l->Gitter()->Modell()->Liest());
                         },
-                        600000));
+                        120000));
                     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
                     if (frmTitelliste* l = GeladeneListe()) {
                         EXPECT_EQ(l->Gitter()->Modell()->rowCount(), 300);
@@ -366,12 +398,21 @@ TEST_F(Bedingungen, EveryRoadRefusesEveryCaseWithItsMessage)
             }
         }
     }
+    ASSERT_TRUE(gefunden) << GetParam();
     EXPECT_EQ(Bestand(), vorher);
     EXPECT_EQ(Zahl("SELECT count(*) FROM tblCrossquery"), suchenVorher + gespeichert);
     EXPECT_EQ(DB().TitelDB.OpenRecordset("PRAGMA integrity_check").Fields(0).GetValue().AsText(), "ok");
     EXPECT_FALSE(QFile::exists(Pfad(QStringLiteral("angehaengt.db"))));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("angehaengt.db"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Wege, JederWeg, ::testing::ValuesIn(kWege), [](const ::testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+});
 
 // The longest texts the program stores pass the length limit: a full saved combined search, a
 // long tag comment and a long path are read through the guarded road.
