@@ -455,15 +455,19 @@ TEST_F(Bedingungen, TheLongestStoredTextsAreRead)
 }
 
 // A library of 200,000 titles: the guarded road delivers every row, however long that takes. The
-// time limit bounds the wait for the next row, which here is far below it on any machine, and
-// not the whole reading, which takes longer.
+// time limit bounds the wait for the next row, which here is far below it, and not the whole
+// reading, which takes longer. The guard's clock moves by 10 microseconds each time it is read,
+// at least once a row: the reading outlasts the limit however fast the machine, and no busy
+// machine stretches the wait between two rows.
 TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
 {
     Oeffne(200000);
     FangeMeldungen();
     constexpr std::chrono::milliseconds kOhneZeile(1000);
     jet::SetConditionTimeLimit(kOhneZeile);
-    const auto start = std::chrono::steady_clock::now();
+    static std::chrono::steady_clock::time_point uhr{};
+    jet::SetConditionClock([] { return uhr += std::chrono::microseconds(10); });
+    const auto start = uhr;
     haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                       {{QStringLiteral("Filter"), QStringLiteral("Vorrang >= 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}});
     ASSERT_TRUE(Bis([&] { return GeladeneListe() != nullptr; })) << meldungen.join(QLatin1Char('|')).toStdString();
@@ -471,7 +475,7 @@ TEST_F(Bedingungen, AllTitlesOfALargeLibraryAreNeverStopped)
     frmTitelliste* liste = GeladeneListe();
     // The rows after the first ones come in while the window shows, each step under the guard.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !liste->Gitter()->Modell()->Liest(); }, 120000));
-    const auto dauer = std::chrono::steady_clock::now() - start;
+    const auto dauer = uhr - start;
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(liste->Anzahl(), 200000);
     EXPECT_GT(dauer, kOhneZeile) << "the library no longer outlasts the limit";
