@@ -326,6 +326,19 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
             EXPECT_EQ(ist.join(QLatin1Char('|')).toStdString(), soll.join(QLatin1Char('|')).toStdString());
             EXPECT_EQ(pieps, std::max(0, klick - static_cast<int>(reihe.size()) + 1));
         }
+        // Once the user moves the current row, the search goes on from there over every row, the
+        // replaced ones too.
+        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, Spalte(QStringLiteral("TagTitel"))));
+        qint64 erwartet = -1;
+        for (int z = 0; z < wirt->gitter->Modell()->rowCount() && erwartet < 0; ++z)
+            if (Wert(wirt->dg.TitelIDVonZeile(z), "TagTitel").contains(QLatin1Char('l'), Qt::CaseInsensitive))
+                erwartet = wirt->dg.TitelIDVonZeile(z);
+        const int vorher = pieps;
+        fenster->Knopf(0)->click();
+        EXPECT_EQ(pieps - vorher, erwartet < 0 ? 1 : 0);
+        if (erwartet >= 0) {
+            EXPECT_EQ(Aktuell(), erwartet);
+        }
     }
 }
 
