@@ -5,7 +5,9 @@
 // One window serves the whole program and stays open beside the list window. Every search works
 // on the whole list: before each search and after each write it waits for the rows still coming.
 // Once the list window has closed, searches beep as a search without a hit does and nothing is
-// written, until a grid hands the window a grid again.
+// written, until a grid hands the window a grid again. "Ersetzen" goes on in the order the list had
+// before its write, whatever the list read again does with the replaced title; a search that ran
+// past the last row meets no further row until the text changes or the user moves the current row.
 #include "grids/SpaltenSuche.h"
 
 #include <QPair>
@@ -54,8 +56,8 @@ private:
     int NaechsterTreffer(int ab) const;
     // Find next from row `ab` on (that row included), or, without it, from the current row.
     bool SucheAb(std::optional<int> ab);
-    // The title the window's own last step left current: a search after the user moved away from it
-    // starts where the user went.
+    // Keeps the title the window's own last step left current. When the user has moved away from
+    // it since, the search goes on from where the user went, over every row after it.
     void MerkeOrt(clsDataGrids* grid);
     void NimmNutzerOrt(clsDataGrids* grid);
     void ZeigeErsatzfeld();
