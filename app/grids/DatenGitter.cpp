@@ -539,9 +539,10 @@ void DatenGitter::commitData(QWidget* editor)
         text = e->text();
     else
         text = editor->property("text").toString();
-    if (abgelehnterText_ && !editor->isVisible()) {
-        // The window closes (or hides) with a value refused in this edit: the edit is dropped
-        // unwritten, unchecked, without a beep.
+    if (abgelehnterText_ == text && !editor->isVisible()) {
+        // The window closes (or hides) with the text just refused still in the editor: the edit
+        // is dropped unwritten, without a beep. A text typed since then is checked and written
+        // below as at any commit.
         abgelehnt_ = true;
         return;
     }

@@ -15,7 +15,8 @@
 // for each move of the focus within the grid's own window (or while another top-level window is
 // active, so that the user finds the cell in edit on return), always after the focus change has
 // ended, never from inside it; in another child window, the explorer or the menu bar the user
-// works on. A window that closes with a refused cell drops that edit unwritten. A menu that takes
+// works on. A window that closes with the refused text still in a cell drops that edit unwritten;
+// a text corrected since is checked and written as at any commit. A menu that takes
 // the keys (a popup, the menu bar by its Alt key) commits nothing.
 #include "grids/RecordsetModell.h"
 

@@ -203,26 +203,58 @@ int frmSuchenErsetzen::NaechsterTreffer(int ab) const
     return -1;
 }
 
-bool frmSuchenErsetzen::Suche()
+bool frmSuchenErsetzen::Suche() { return SucheAb(std::nullopt); }
+
+bool frmSuchenErsetzen::SucheAb(std::optional<int> start)
 {
     clsDataGrids* grid = GanzesGitter();
     if (!grid)
         return false;
     const QModelIndex aktuell = grid->DG()->currentIndex();
-    int ab = vonVorn_ || !aktuell.isValid() ? 0 : aktuell.row();
-    if (trefferAktuell_ && !vonVorn_)
-        ++ab;
+    if (vonVorn_) {
+        amEnde_ = false;
+        ersetzt_.clear();
+    } else if (!start) {
+        NimmNutzerOrt(grid);
+    }
+    int ab = 0;
+    if (start)
+        ab = *start;
+    else if (!vonVorn_ && aktuell.isValid())
+        ab = aktuell.row() + (trefferAktuell_ ? 1 : 0);
     vonVorn_ = false;
-    const int z = NaechsterTreffer(ab);
+    int z = amEnde_ && !start ? -1 : NaechsterTreffer(ab);
+    while (z >= 0 && ersetzt_.contains(grid->TitelIDVonZeile(z)))
+        z = NaechsterTreffer(z + 1);
     if (z < 0) {
         trefferAktuell_ = false;
+        amEnde_ = amEnde_ || z == -1;   // a text that is no date moves nothing
+        MerkeOrt(grid);
         Piep();
         return false;
     }
+    amEnde_ = false;
     grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
     trefferAktuell_ = true;
+    MerkeOrt(grid);
     cmdSE_[0]->setText(T(5, "Weitersuchen"));
     return true;
+}
+
+void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid)
+{
+    const QModelIndex i = grid->DG()->currentIndex();
+    ort_ = i.isValid() ? grid->TitelIDVonZeile(i.row()) : -1;
+}
+
+void frmSuchenErsetzen::NimmNutzerOrt(clsDataGrids* grid)
+{
+    const QModelIndex i = grid->DG()->currentIndex();
+    if ((i.isValid() ? grid->TitelIDVonZeile(i.row()) : -1) == ort_)
+        return;
+    // The user moved the current row: the search goes on from there, over every row after it.
+    amEnde_ = false;
+    ersetzt_.clear();
 }
 
 void frmSuchenErsetzen::SucheAlle()
@@ -240,9 +272,12 @@ void frmSuchenErsetzen::SucheAlle()
     grid->DG()->Auswahl().SetzeListe(treffer);
     trefferAktuell_ = false;
     vonVorn_ = false;
+    ersetzt_.clear();
+    amEnde_ = erster < 0;
     Piep();   // the run ends at a search that meets no further row
     if (erster >= 0)
         grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(erster, spalte_));
+    MerkeOrt(grid);
 }
 
 void frmSuchenErsetzen::Ersetze()
@@ -255,14 +290,30 @@ void frmSuchenErsetzen::Ersetze()
     clsDataGrids* grid = GanzesGitter();
     if (!grid)
         return;
+    NimmNutzerOrt(grid);
     if (trefferAktuell_ && !gesperrt_) {
         const int z = grid->DG()->currentIndex().row();
         const qint64 titel = grid->TitelIDVonZeile(z);
+        // The search goes on at the title that follows now, wherever the list read again after
+        // the write puts the replaced one (or leaves it out).
+        const qint64 folgt = z + 1 < grid->DG()->Modell()->rowCount() ? grid->TitelIDVonZeile(z + 1) : -1;
         const QString neu = grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
         // The write reads the list again: the next hit is looked for once it is whole.
-        if (!Schreibe({qMakePair(titel, neu)}) || !GanzesGitter(false))
+        if (!Schreibe({qMakePair(titel, neu)}) || !(grid = GanzesGitter(false)))
             return;
+        ersetzt_.insert(titel);
         GeheZuTitel(titel);
+        if (folgt < 0) {
+            // The replaced hit was the last row: the search ends there.
+            trefferAktuell_ = false;
+            amEnde_ = true;
+            MerkeOrt(grid);
+            Piep();
+            return;
+        }
+        const int ab = ZeileVonTitel(grid, folgt);
+        SucheAb(ab >= 0 ? ab : z);
+        return;
     }
     Suche();
 }
@@ -284,12 +335,17 @@ void frmSuchenErsetzen::ErsetzeAlle()
         neu << qMakePair(grid->TitelIDVonZeile(z), grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_),
                                                                  txtSE_[0]->text(), txtSE_[1]->text()));
     trefferAktuell_ = false;
+    ersetzt_.clear();
+    amEnde_ = neu.isEmpty();
     if (neu.isEmpty()) {
+        MerkeOrt(grid);
         Piep();
         return;
     }
-    if (Schreibe(neu) && GanzesGitter(false))
+    if (Schreibe(neu) && (grid = GanzesGitter(false))) {
         GeheZuTitel(neu.first().first);
+        MerkeOrt(grid);
+    }
 }
 
 void frmSuchenErsetzen::GeheZuTitel(qint64 titel)
@@ -297,11 +353,16 @@ void frmSuchenErsetzen::GeheZuTitel(qint64 titel)
     clsDataGrids* grid = Grid();
     if (!grid || !grid->DG())
         return;
+    if (const int z = ZeileVonTitel(grid, titel); z >= 0)
+        grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
+}
+
+int frmSuchenErsetzen::ZeileVonTitel(clsDataGrids* grid, qint64 titel)
+{
     for (int z = 0; z < grid->DG()->Modell()->rowCount(); ++z)
-        if (grid->TitelIDVonZeile(z) == titel) {
-            grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
-            return;
-        }
+        if (grid->TitelIDVonZeile(z) == titel)
+            return z;
+    return -1;
 }
 
 bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)

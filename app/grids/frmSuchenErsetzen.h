@@ -5,15 +5,19 @@
 // One window serves the whole program and stays open beside the list window. Every search works
 // on the whole list: before each search and after each write it waits for the rows still coming.
 // Once the list window has closed, searches beep as a search without a hit does and nothing is
-// written, until a grid hands the window a grid again.
+// written, until a grid hands the window a grid again. "Ersetzen" goes on in the order the list had
+// before its write, whatever the list read again does with the replaced title; a search that ran
+// past the last row meets no further row until the text changes or the user moves the current row.
 #include "grids/SpaltenSuche.h"
 
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -50,11 +54,19 @@ protected:
 private:
     // Rows of the grid that are hits, from row `ab` on.
     int NaechsterTreffer(int ab) const;
+    // Find next from row `ab` on (that row included), or, without it, from the current row.
+    bool SucheAb(std::optional<int> ab);
+    // Keeps the title the window's own last step left current. When the user has moved away from
+    // it since, the search goes on from where the user went, over every row after it.
+    void MerkeOrt(clsDataGrids* grid);
+    void NimmNutzerOrt(clsDataGrids* grid);
     void ZeigeErsatzfeld();
     // Writes the new texts of the titles, with the stamp, in one transaction; lookup texts are
     // resolved once per distinct text. False when refused or failed (shown; nothing written).
     bool Schreibe(const QVector<QPair<qint64, QString>>& neu);
     void GeheZuTitel(qint64 titel);
+    // The grid row of a title, -1 when the list does not hold it.
+    static int ZeileVonTitel(clsDataGrids* grid, qint64 titel);
     clsDataGrids* Grid() const;
     // The grid once every row of its list is there; null when there is none: without a list (a
     // beep when `piep`), or when the wait ended without a whole list (the list window said why).
@@ -68,6 +80,13 @@ private:
     bool gesperrt_ = false;
     bool trefferAktuell_ = false;
     bool vonVorn_ = true;
+    // The last search ran past the last row: until the search text changes or the user moves the
+    // current row, searches meet no row.
+    bool amEnde_ = false;
+    qint64 ort_ = -1;
+    // Titles "Ersetzen" replaced since the search began: the list read again after a write may
+    // show them further down, but in the order the search goes by they lie behind it.
+    QSet<qint64> ersetzt_;
     bool ersatzSichtbar_ = false;
     QLineEdit* txtSE_[2];
     QLabel* lblSE_[2];

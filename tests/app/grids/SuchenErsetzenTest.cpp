@@ -2,6 +2,7 @@
 #include "GitterFixture.h"
 
 #include "core/basGlobal.h"
+#include "core/db/DataEnvironment.h"
 #include "grids/SpaltenSuche.h"
 #include "grids/frmSuchenErsetzen.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -258,6 +260,86 @@ TEST_F(SuchenErsetzen, AReadOnlyColumnCanBeSearchedButNotReplaced)
     EXPECT_TRUE(fenster->ErsatzSichtbar());
     EXPECT_TRUE(fenster->Suche());
     EXPECT_EQ(Aktuell(), 4);
+}
+
+// "Ersetzen" after its own write goes on at the title that followed the replaced one before the
+// write, wherever the list's reading again put the replaced title: gone from the list, moved down
+// or up in a sort by the replaced column, or kept in place still holding the search text.
+TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
+{
+    const std::map<qint64, QString> titel = {{1, "Lamp"}, {2, "Linen"}, {3, "Bravo"}, {4, "Velocity"},
+                                             {5, "Last Ferry"}, {6, "Echo"}, {7, "Lull"}, {8, "Lotus"}};
+    struct Fall {
+        const char* name;
+        const char* bedingung;   // the list's condition, empty for all titles
+        bool sortiert;           // sorted by the title column
+        const char* ersatz;
+        QVector<qint64> reihe;   // the hits in the list's order before the first write
+    } const faelle[] = {
+        // Those without an "o" leave the list; the first row is a hit again after each of them.
+        {"Bedingung", "TagTitel LIKE '%l%' OR TagTitel LIKE '%o%'", false, "Z", {1, 2, 4, 5, 7, 8}},
+        {"nach unten", "", true, "Z", {1, 5, 2, 8, 7, 4}},
+        {"nach oben", "", true, "A", {1, 5, 2, 8, 7, 4}},
+        {"bleibt ein Treffer", "", false, "LL", {1, 2, 4, 5, 7, 8}},
+        {"nach unten, bleibt ein Treffer", "", true, "zl", {1, 5, 2, 8, 7, 4}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const auto& [id, t] : titel)
+            Sql("UPDATE tblTitel SET TagTitel = '" + t.toStdString() + "', GeändertVon = NULL WHERE TitelID = " +
+                std::to_string(id));
+        delete fenster.data();
+        wirt = std::make_unique<TestWirt>(QStringLiteral("frmTitelliste"));
+        wirt->resize(900, 300);
+        const jet::Command& cmd = DB().Befehl("AlleTitelDaten");
+        std::string sql = cmd.CommandText();
+        if (*f.bedingung)
+            sql += std::string(" WHERE ") + f.bedingung;
+        jet::Recordset rs;
+        rs.Open(cmd.ActiveConnection(), sql, {}, jet::LockType::Optimistic, 0, "tblTitel");
+        ASSERT_TRUE(wirt->Oeffne(std::move(rs)));
+        wirt->show();
+        if (f.sortiert)
+            wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
+        QVector<qint64> reihe;
+        for (int z = 0; z < wirt->gitter->Modell()->rowCount(); ++z)
+            if (titel.at(wirt->dg.TitelIDVonZeile(z)).contains(QLatin1Char('l'), Qt::CaseInsensitive))
+                reihe << wirt->dg.TitelIDVonZeile(z);
+        ASSERT_EQ(reihe, f.reihe);
+
+        Oeffne(QStringLiteral("TagTitel"), QStringLiteral("l"), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
+        pieps = 0;
+        fenster->Knopf(0)->click();
+        ASSERT_EQ(Aktuell(), reihe.first());
+        // Each click replaces the next hit once; the last one's search ends with the beep, and the
+        // clicks after it replace nothing and beep, without starting again from the top.
+        for (int klick = 1; klick <= reihe.size() + 2; ++klick) {
+            SCOPED_TRACE(klick);
+            fenster->Knopf(2)->click();
+            QStringList ist, soll;
+            for (const auto& [id, t] : titel) {
+                const bool ersetzt = reihe.indexOf(id) >= 0 && reihe.indexOf(id) < klick;
+                ist << Wert(id, "TagTitel");
+                soll << (ersetzt ? grids::Ersetzt(t, QStringLiteral("l"), QString::fromUtf8(f.ersatz)) : t);
+            }
+            EXPECT_EQ(ist.join(QLatin1Char('|')).toStdString(), soll.join(QLatin1Char('|')).toStdString());
+            EXPECT_EQ(pieps, std::max(0, klick - static_cast<int>(reihe.size()) + 1));
+        }
+        // Once the user moves the current row, the search goes on from there over every row, the
+        // replaced ones too.
+        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, Spalte(QStringLiteral("TagTitel"))));
+        qint64 erwartet = -1;
+        for (int z = 0; z < wirt->gitter->Modell()->rowCount() && erwartet < 0; ++z)
+            if (Wert(wirt->dg.TitelIDVonZeile(z), "TagTitel").contains(QLatin1Char('l'), Qt::CaseInsensitive))
+                erwartet = wirt->dg.TitelIDVonZeile(z);
+        const int vorher = pieps;
+        fenster->Knopf(0)->click();
+        EXPECT_EQ(pieps - vorher, erwartet < 0 ? 1 : 0);
+        if (erwartet >= 0) {
+            EXPECT_EQ(Aktuell(), erwartet);
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // A cell in edit while the user goes elsewhere, in the real list windows under a real X server with
 // a window manager: a refused date stays in its editor while other child windows and the explorer
 // are activated, the editors take the focus back at most once for each move of the focus, and a
-// window that closes with a refused cell (Ctrl+F4, the main window's close) writes nothing. A
-// lookup cell in edit while a menu of the menu bar opens by its Alt key asks nothing until the user
-// commits it. The database is read by the outside sqlcipher tool.
+// window that closes with a refused cell (Ctrl+F4, the main window's close) writes nothing, while a
+// value corrected after its refusal is checked and written by every close. A lookup cell in edit
+// while a menu of the menu bar opens by its Alt key asks nothing until the user commits it. The
+// database is read by the outside sqlcipher tool.
 #include "TestUmgebung.h"
 #include "Titelbestand.h"
 
@@ -22,6 +23,7 @@
 #include "support/Gitterspalten.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +36,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -311,5 +314,177 @@ TEST_F(ZelleImFensterwechsel, ALookupCellInEditAsksNothingWhileAMenuOfTheMenuBar
     EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblInterpreten")), QStringList{QStringLiteral("401")});
     EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE GeändertVon IS NOT NULL")), QStringList{QStringLiteral("0")});
 }
+
+// One kind of cell: a text its check refuses, a correction it takes (stored as `gespeichert`, by
+// SQL), and a second text it refuses as well.
+struct Zellart {
+    const char* name;
+    const char* feld;
+    const char* abgelehnt;
+    const char* korrigiert;
+    const char* gespeichert;   // SQL expression over tblTitel whose value is `korrigiert` as stored
+    const char* erwartet;
+    const char* wiederAbgelehnt;
+};
+void PrintTo(const Zellart& z, std::ostream* os) { *os << z.name; }
+
+class KorrekturBeimSchliessen : public ZelleImFensterwechsel, public testing::WithParamInterface<Zellart> {
+protected:
+    void SetUp() override
+    {
+        ZelleImFensterwechsel::SetUp();
+        // One collection list per window, so that each window edits titles of its own.
+        for (int l = 11; l <= 16; ++l) {
+            DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (" + std::to_string(l) + ", 'L" +
+                                 std::to_string(l) + "')");
+            DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) SELECT " + std::to_string(l) +
+                                 ", TitelID FROM tblTitel WHERE TitelID > " + std::to_string((l - 10) * 40) +
+                                 " AND TitelID <= " + std::to_string((l - 9) * 40));
+            // A corrected full path names an existing file, one per window (no two titles share a file).
+            QFile datei(DateiFuer(l));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        }
+        // A lookup text no entry carries is refused by "Abbruch".
+        frage_ = [](const QString&) { return 2; };
+    }
+
+    QString DateiFuer(qint64 liste) const { return Pfad(QStringLiteral("da%1.mp3").arg(liste)); }
+    // A text of the table for the window of `liste`.
+    QString T(const char* t, qint64 liste) const
+    {
+        return QString::fromUtf8(t).replace(QStringLiteral("%PFAD%"), DateiFuer(liste));
+    }
+
+    struct Bearbeitung {
+        QPointer<QWidget> fenster;
+        QPointer<QLineEdit> editor;
+        qint64 titel = -1;
+    };
+
+    // Opens collection list `liste`, types the refused text into its first row's cell and commits
+    // it (refused: the editor stays open), then types `danach` over it when given.
+    Bearbeitung Bearbeite(qint64 liste, const char* danach)
+    {
+        Bearbeitung b;
+        ListenModul::ZeigeSammelListe(liste);
+        frmSammelListe* f = nullptr;
+        EXPECT_TRUE(Bis([&] { return (f = qobject_cast<frmSammelListe*>(haupt->Formular(liste))) && f->Geladen(); }));
+        if (!f)
+            return b;
+        b.fenster = f;
+        grids::DatenGitter* g = f->Gitter();
+        const int spalte = Spalte(g, GetParam().feld);
+        EXPECT_GE(spalte, 0);
+        b.titel = f->Controller().TitelIDVonZeile(0);
+        b.editor = TippeUndBestaetige(g, 0, spalte, T(GetParam().abgelehnt, liste));
+        EXPECT_TRUE(b.editor && g->EditorOffen());
+        if (b.editor && danach) {
+            QTest::keyClick(b.editor, Qt::Key_End);
+            for (qsizetype i = b.editor->text().size(); i > 0; --i)
+                QTest::keyClick(b.editor, Qt::Key_Backspace);
+            QTest::keyClicks(b.editor, T(danach, liste));
+            EXPECT_EQ(b.editor->text(), T(danach, liste));
+        }
+        return b;
+    }
+
+    // The cell's column of title `titel`, and whether the title was stamped ("value|1").
+    std::string Gespeichert(qint64 titel)
+    {
+        return Nackt(QStringLiteral("SELECT %1, GeändertVon IS NOT NULL FROM tblTitel WHERE TitelID = %2")
+                         .arg(QString::fromUtf8(GetParam().gespeichert))
+                         .arg(titel))
+            .join(QLatin1Char('\n'))
+            .toStdString();
+    }
+    static std::string Geschrieben(const QString& wert) { return (wert + QStringLiteral("|1")).toStdString(); }
+    // The boxes shown (a lookup's question, a write's error), apart from the backup reminder that the
+    // main window's own close shows.
+    QString Zellfragen() const
+    {
+        QStringList z;
+        for (const QString& f : fragen_)
+            if (!f.contains(QStringLiteral(" - Info: ")))
+                z << f;
+        return z.join(QStringLiteral(" | "));
+    }
+};
+
+TEST_P(KorrekturBeimSchliessen, ACorrectedValueIsWrittenByEveryCloseAndTheRefusedTextIsNot)
+{
+    const Zellart& art = GetParam();
+    auto focusAuf = [&](const Bearbeitung& b) {
+        return Bis([&] { return b.editor && QApplication::focusWidget() == b.editor; });
+    };
+
+    // Ctrl+F4 after a correction: checked and written with the stamp, no beep, no question.
+    Bearbeitung b = Bearbeite(11, art.korrigiert);
+    ASSERT_TRUE(b.editor);
+    const std::string vorher = Gespeichert(b.titel);
+    ASSERT_NE(vorher, Geschrieben(T(art.erwartet, 11)));
+    ASSERT_TRUE(focusAuf(b));
+    int pieps = pieps_;
+    fragen_.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(Bis([&] { return !b.fenster || !b.fenster->isVisible(); }));
+    EXPECT_EQ(Gespeichert(b.titel), Geschrieben(T(art.erwartet, 11))) << "Ctrl+F4";
+    EXPECT_EQ(pieps_, pieps);
+    EXPECT_EQ(Zellfragen(), QString());
+
+    // Ctrl+F4 after a change to another text the check refuses: dropped with the check's beep.
+    b = Bearbeite(12, art.wiederAbgelehnt);
+    ASSERT_TRUE(b.editor);
+    const std::string unberuehrt = Gespeichert(b.titel);
+    ASSERT_TRUE(focusAuf(b));
+    pieps = pieps_;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(Bis([&] { return !b.fenster || !b.fenster->isVisible(); }));
+    EXPECT_EQ(Gespeichert(b.titel), unberuehrt);
+    EXPECT_EQ(pieps_, pieps + 1);
+
+    // "Alle schließen", then the main window's close: each with a window whose cell still holds the
+    // refused text (dropped: nothing written, no beep, no question) and the active one corrected.
+    struct Weg {
+        const char* name;
+        qint64 stehen, korrigiert;   // the lists of the two windows
+        std::function<void()> schliesse;
+    };
+    const Weg wege[] = {
+        {"Alle schließen", 13, 14, [&] { haupt->findChild<QAction*>(QStringLiteral("mnuWindowCloseAll"))->trigger(); }},
+        {"Hauptfenster", 15, 16, [&] { EXPECT_TRUE(haupt->close()); }},
+    };
+    for (const Weg& weg : wege) {
+        SCOPED_TRACE(weg.name);
+        const Bearbeitung stehen = Bearbeite(weg.stehen, nullptr);
+        const Bearbeitung korrigiert = Bearbeite(weg.korrigiert, art.korrigiert);
+        const std::string erwartet = Geschrieben(T(art.erwartet, weg.korrigiert));
+        ASSERT_TRUE(stehen.editor && korrigiert.editor);
+        const std::string alt = Gespeichert(stehen.titel);
+        ASSERT_NE(Gespeichert(korrigiert.titel), erwartet);
+        ASSERT_TRUE(focusAuf(korrigiert));
+        pieps = pieps_;
+        fragen_.clear();
+        weg.schliesse();
+        ASSERT_TRUE(Bis([&] {
+            return (!stehen.fenster || !stehen.fenster->isVisible()) && (!korrigiert.fenster || !korrigiert.fenster->isVisible());
+        }));
+        EXPECT_EQ(Gespeichert(korrigiert.titel), erwartet);
+        EXPECT_EQ(Gespeichert(stehen.titel), alt);
+        EXPECT_EQ(pieps_, pieps);
+        EXPECT_EQ(Zellfragen(), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zellarten, KorrekturBeimSchliessen,
+    testing::Values(Zellart{"Bewertung", "Vorrang", "99", "5", "Vorrang", "5", "98"},
+                    Zellart{"Tempo", "BPM", "1000", "123", "BPM", "123", "1001"},
+                    Zellart{"Jahr", "TagJahr", "203", "1999", "TagJahr", "1999", "20"},
+                    Zellart{"Datum", "ErzeugtDatum", "x1", "05.03.2024", "ErzeugtDatum", "2024-03-05 00:00:00", "31.02.2024"},
+                    Zellart{"Pfad", "VollerPfad", "/gibt/es/nicht.mp3", "%PFAD%", "VollerPfad", "%PFAD%", "/auch/nicht.mp3"},
+                    Zellart{"Nachschlag", "Interpret", "Neue Band", "MiKa Kaband 2",
+                            "(SELECT Interpret FROM tblInterpreten i WHERE i.InterpretID = tblTitel.InterpretID)",
+                            "MiKa Kaband 2", "Andere Band"}),
+    [](const testing::TestParamInfo<Zellart>& i) { return std::string(i.param.name); });
 
 } // namespace
