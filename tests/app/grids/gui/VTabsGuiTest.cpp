@@ -17,6 +17,7 @@
 #include "grids/frmVTabsBearbeiten.h"
 #include "support/Sobald.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +46,7 @@ protected:
         const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
         testumgebung::MacheDatenbank(pfad);
         sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
+        ASSERT_TRUE(FuelleTitelbestand(db, Titelzahl()));
         sqlite3_exec(db, "INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (500, 'Niemand hört mich')", nullptr,
                      nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -60,9 +62,11 @@ protected:
     }
     void TearDown() override
     {
+        basTools::SetzeMsgBoxZiel({});
         delete haupt;
         MitBenutzerordner::TearDown();
     }
+    virtual int Titelzahl() const { return kTitel; }
 
     // Presses button `knopf` of the next own message box, after a screenshot of it; its text.
     void BeimMeldungsfenster(int knopf, const QString& bild, QString* text)
@@ -179,6 +183,87 @@ TEST_F(VTabsGui, TidyingTheInterpretersOfFiftyThousandTitles)
     w->gitter->scrollTo(w->gitter->Modell()->index(zeile, interpret), QAbstractItemView::PositionAtTop);
     w->gitter->setCurrentIndex(w->gitter->Modell()->index(zeile, interpret));
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("vtabs-titelgitter"));
+}
+
+// The clean-up "delete all entries without titles" with a close waiting in the queue: the user's
+// × came while the question was up, and is posted before the clean-up runs. The clean-up ends
+// in a window that is not deleted under it, only the entry without titles goes, and the close is
+// made afterwards: the editor's own, or the main window's, which then frees the database.
+class VTabsAufraeumen : public VTabsGui {
+protected:
+    int Titelzahl() const override { return 2000; }
+
+    void RaeumeAufMitSchliessen(bool hauptfenster)
+    {
+        haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+        QApplication::processEvents();
+        QPointer<frmVTabsBearbeiten> f = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>();
+        ASSERT_FALSE(f.isNull());
+        QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->subWindowList().value(0);
+        ASSERT_FALSE(rahmen.isNull());
+        const QString frage = f->Text(13);
+        const QString gemeldet = QStringLiteral("1") + f->Text(5);
+        QStringList unerwartet;
+        bool gefragt = false;
+        basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+            if (!gefragt && text.startsWith(frage)) {
+                gefragt = true;
+                QWidget* ziel = hauptfenster ? static_cast<QWidget*>(haupt) : rahmen.data();
+                QMetaObject::invokeMethod(ziel, &QWidget::close, Qt::QueuedConnection);
+                return 0;   // "Löschen"
+            }
+            if (!titel.endsWith(QLatin1String(" - Info")))   // the backup reminder of the close
+                unerwartet << text;
+            return 1;
+        });
+        bool imLauf = false;
+        bool geloeschtImLauf = false;
+        QObject::connect(f, &QObject::destroyed, [&] { geloeschtImLauf = imLauf; });
+        testsupport::InEreignisschleife([&] {
+            imLauf = true;
+            f->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+            imLauf = false;
+        });
+        EXPECT_TRUE(gefragt);
+        EXPECT_FALSE(geloeschtImLauf) << "the editor was deleted under its own clean-up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 30000)) << "the editor did not close";
+        if (hauptfenster) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !haupt->isVisible(); }, 30000)) << "the main window did not close";
+            EXPECT_FALSE(DB().TitelDB.IsOpen());
+        } else {
+            EXPECT_TRUE(haupt->isVisible());
+        }
+        EXPECT_EQ(haupt->findChild<QLabel*>(QStringLiteral("Meldung"))->text(), gemeldet);
+        EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
+
+        // The file, read on a connection of its own.
+        const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
+        sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
+        ASSERT_NE(db, nullptr);
+        const auto zahl = [db](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            long long n = -1;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+            return n;
+        };
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten"), 401);   // 400 bands and the entry without a name
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 500"), 0);
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel"), 2000);
+        sqlite3_close_v2(db);
+    }
+};
+
+TEST_F(VTabsAufraeumen, TheEditorsCloseWaitingDuringTheCleanUpIsMadeAfterIt)
+{
+    RaeumeAufMitSchliessen(false);
+}
+
+TEST_F(VTabsAufraeumen, TheMainWindowsCloseWaitingDuringTheCleanUpIsMadeAfterIt)
+{
+    RaeumeAufMitSchliessen(true);
 }
 
 } // namespace
