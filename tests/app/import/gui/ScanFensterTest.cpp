@@ -262,6 +262,22 @@ int OffeneScanFenster()
     return n;
 }
 
+// Counts the scan windows shown while the database is closed (the main window has gone).
+class OhneDatenbankGezeigt : public QObject {
+public:
+    OhneDatenbankGezeigt() { qApp->installEventFilter(this); }
+    int anzahl = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmMusikDatenSuchen") &&
+            !DB().TitelDB.IsOpen())
+            ++anzahl;
+        return false;
+    }
+};
+
 // The scan window opens once however fast it is asked for twice: two openings queued together
 // (posted calls, and Ctrl+L twice on the X keyboard while the program was busy), and Ctrl+L with
 // the toolbar's quit button, which then closes the window and the program.
@@ -269,8 +285,12 @@ TEST_F(ScanFenster, TwoOpeningsQueuedTogetherOpenOneWindow)
 {
     GrosserOrdner ordner;
     ASSERT_TRUE(ordner.OeffneDatenbank());
-    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
     QStringList fehler;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+        if (!titel.endsWith(QLatin1String(" - Info")))   // the backup reminder: no backup
+            fehler << text;
+        return 1;
+    });
     Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
     QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
     haupt->setAttribute(Qt::WA_DeleteOnClose);
@@ -310,10 +330,12 @@ TEST_F(ScanFenster, TwoOpeningsQueuedTogetherOpenOneWindow)
     QWidget* ende = haupt->Toolbar1()->widgetForAction(haupt->Taste(QStringLiteral("Beenden")));
     ASSERT_NE(ende, nullptr);
     const QPoint p = ende->mapToGlobal(ende->rect().center());
+    const OhneDatenbankGezeigt gezeigt;
     ASSERT_TRUE(testhilfe::XEingabeWartet(
         {{"key", "ctrl+l"}, {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([] { return OffeneScanFenster() == 0; }, 30000)) << OffeneScanFenster();
+    EXPECT_EQ(gezeigt.anzahl, 0) << "a scan window showed after the main window had closed";
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
     delete haupt.data();
 }
