@@ -275,4 +275,65 @@ INSTANTIATE_TEST_SUITE_P(, VTabsAufraeumen,
                                     (i.param.inDerFrage ? "InDerFrage" : "Wartend");
                          });
 
+// The merge of an entry into another (its question answered "merge") with the main window's
+// close taken in the turn that answers: the merge ends in a window that is not deleted under
+// it, the titles point at the other entry, and the close is made afterwards.
+TEST_F(VTabsAufraeumen, TheMainWindowsCloseDuringAMergeIsMadeOnceTheMergeHasEnded)
+{
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    QApplication::processEvents();
+    QPointer<frmVTabsBearbeiten> f = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>();
+    ASSERT_FALSE(f.isNull());
+    const QString ziel = Aus("SELECT Interpret FROM tblInterpreten WHERE InterpretID = 124");
+    const QString titelVon123 = Aus("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123");
+    const QString titelVon124 = Aus("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124");
+    QLineEdit* suche = f->Suchbox()->lineEdit();
+    QTest::keyClicks(suche, QStringLiteral("band 123"));
+    QTest::keyClick(suche, Qt::Key_Return);
+    f->Gitter()->setFocus();
+    QTest::keyClick(f->Gitter(), Qt::Key_Return);
+    ASSERT_TRUE(f->Zelleneditor()->isVisible());
+    f->Zelleneditor()->selectAll();
+    QTest::keyClicks(f->Zelleneditor(), ziel);
+    const QString frage = ziel.toUpper() + f->Text(2);
+    QStringList unerwartet;
+    bool gefragt = false;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+        if (!gefragt && text == frage) {
+            gefragt = true;
+            haupt->close();
+            return 0;   // merge
+        }
+        if (!titel.endsWith(QLatin1String(" - Info")))
+            unerwartet << text;
+        return 1;
+    });
+    bool imLauf = false;
+    bool geloeschtImLauf = false;
+    QObject::connect(f, &QObject::destroyed, [&] { geloeschtImLauf = imLauf; });
+    testsupport::InEreignisschleife([&] {
+        imLauf = true;
+        QTest::keyClick(f->Zelleneditor(), Qt::Key_Return);
+        imLauf = false;
+    });
+    EXPECT_TRUE(gefragt);
+    EXPECT_FALSE(geloeschtImLauf) << "the editor was deleted under its own merge";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() && !haupt->isVisible(); }, 30000)) << "the windows did not close";
+    EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
+    sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
+    ASSERT_NE(db, nullptr);
+    const auto zahl = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123"), 0);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124"), titelVon123.toLongLong() + titelVon124.toLongLong());
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 123"), 0);
+    sqlite3_close_v2(db);
+}
+
 } // namespace
