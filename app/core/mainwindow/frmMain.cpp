@@ -25,7 +25,6 @@
 #include "jet/BusyWait.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
@@ -39,6 +38,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
