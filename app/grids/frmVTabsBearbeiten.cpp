@@ -1,5 +1,6 @@
 #include "grids/frmVTabsBearbeiten.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/Fensterlauf.h"
 
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Systemmeldung.h"
@@ -384,6 +385,9 @@ bool frmVTabsBearbeiten::SpeichereZelle()
     if (!daten_ || editSchluessel_ < 0)
         return true;
     const QString text = txtCellEditor_->text();
+    // The merge asks and fills the grid again, both letting the loop run: the window stays until
+    // the commit has ended.
+    const Fensterlauf lauf(this);
     speichert_ = true;
     struct Ende {
         bool& b;
@@ -431,6 +435,10 @@ void frmVTabsBearbeiten::LoescheAlleOhneTitel()
         return;
     const bool genres = daten_->Art() == grids::LookupService::Art::Genre;
     const QString frage = Text(13) + tabCaption_.toUpper() + (genres ? Text(12) : QString()) + Text(11) + u'\r' + Text(10);
+    // The window stays while the clean-up lets the loop run (the question, the wait pointer): a
+    // close that comes meanwhile, its own or the main window's, even in the turn that takes the
+    // answer, is made once the clean-up has ended. The answer given is carried out.
+    const Fensterlauf lauf(this);
     if (basTools::ZeigeMsgBox(frage, windowTitle(), 2, QStringList{Text(9), Text(8)}, 1) != 0)
         return;
     loescht_ = true;
@@ -453,6 +461,9 @@ void frmVTabsBearbeiten::LoescheAlleOhneTitel()
     } catch (...) {
         ZeigeFehler();
     }
+    // A window about to close is not filled again.
+    if (lauf.Gestoppt())
+        return;
     try {
         daten_->Lade();
         FuelleVTabGrid();

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -782,13 +783,16 @@ bool frmMain::PlanungLaeuft() const
 
 bool frmMain::DarfDatenbankErsetzen() const
 {
-    QWidget* scan = GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen"));
-    if (basGlobal::MixerGeladen || PlanungLaeuft() || (scan && scan->property("ScanAktiv").toBool()))
+    if (basGlobal::MixerGeladen || PlanungLaeuft())
         return false;
-    // Tag writing or a copy running in an actions dialog.
-    for (const QWidget* aktionen : findChildren<QWidget*>(QStringLiteral("frmAktionenAnzeigen")))
-        if (aktionen->property("AktionAktiv").toBool())
+    // A gathering or scan in any scan window, and tag writing or a copy in any actions dialog,
+    // wherever the window stands and whoever opened it.
+    for (const QWidget* w : QApplication::allWidgets()) {
+        const QString name = w->objectName();
+        if ((name == QLatin1String("frmMusikDatenSuchen") && w->property("ScanAktiv").toBool()) ||
+            (name == QLatin1String("frmAktionenAnzeigen") && w->property("AktionAktiv").toBool()))
             return false;
+    }
     return true;
 }
 
@@ -923,7 +927,14 @@ QWidget* frmMain::HoleFenster(const Fensterbefehl& zeile)
     if (zeile.instanz == Instanz::Gemeinsam) {
         if (QWidget* da = GeteiltesFenster(zeile.fenster))
             return da;
+        // Building a window lets the event loop run (its loading shows the wait pointer); a
+        // second ask that comes meanwhile gets none: the one being built is the window, and it
+        // shows once built.
+        if (imBau_.contains(zeile.fenster))
+            return nullptr;
     }
+    imBau_.insert(zeile.fenster);
+    const auto gebaut = qScopeGuard([&] { imBau_.remove(zeile.fenster); });
     QWidget* fenster = Fensterregister::ErzeugeFenster(zeile.fenster);
     if (fenster && zeile.instanz == Instanz::Gemeinsam)
         geteilte_.insert(zeile.fenster, fenster);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -175,6 +176,7 @@ private:
     QMenu* mnuWindow_ = nullptr;
     QMenu* mnuSpalten_ = nullptr;
     QMap<QString, QPointer<QWidget>> geteilte_;
+    QSet<QString> imBau_;   // windows HoleFenster is building now
     QMap<qint64, QPointer<QWidget>> formulare_;
     std::unique_ptr<shell::HilfeViewer> tutorial_;
     std::function<void(QWidget*)> modalAnzeige_;

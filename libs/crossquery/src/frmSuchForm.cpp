@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -29,6 +30,26 @@ const QString kTrenner = QStringLiteral("|~|");
 
 std::string U8(const QString& s) { return s.toStdString(); }
 QString Q(const jet::Value& v) { return QString::fromStdString(v.AsText()); }
+
+// The dialog disabled for one step of its own. Disabling takes the keyboard focus away and
+// enabling does not give it back: the widget that had it gets it again, so the user's next key
+// goes where it went before the step.
+class Gesperrt {
+public:
+    explicit Gesperrt(QWidget* dialog) : dialog_(dialog), fokus_(dialog->focusWidget()) { dialog->setEnabled(false); }
+    ~Gesperrt()
+    {
+        dialog_->setEnabled(true);
+        if (fokus_ && !dialog_->focusWidget() && fokus_->isVisible() && fokus_->isEnabled())
+            fokus_->setFocus(Qt::OtherFocusReason);
+    }
+    Gesperrt(const Gesperrt&) = delete;
+    Gesperrt& operator=(const Gesperrt&) = delete;
+
+private:
+    QWidget* dialog_;
+    QPointer<QWidget> fokus_;
+};
 
 // Error text in the library's own frame, with the caller's words for the error being handled.
 QString Fehlertext(const QString& prozedur, const Rueckfragen& rueckfragen)
@@ -289,12 +310,14 @@ void frmSuchForm::ZeigeAbgelehnt()
 // database refuses leaves the caption without a count and the show button disabled.
 void frmSuchForm::Zaehle(const QString& bedingung)
 {
-    clsMousePointer zeiger;
-    zeiger.SetPointer(11);
-    setEnabled(false);
+    // Disabled and with the new condition before the wait pointer lets the loop run: a call
+    // queued for the dialog finds the step begun, never the new rows with the old condition.
+    const Gesperrt gesperrt(this);
     aktuell_ = bedingung;
     abgelehnt_ = false;
     ++zaehlungen_;
+    clsMousePointer zeiger;
+    zeiger.SetPointer(11);
     try {
         if (!zaehler_)
             zaehler_.emplace(verbindung_, basisSQL_);
@@ -315,7 +338,6 @@ void frmSuchForm::Zaehle(const QString& bedingung)
         setWindowTitle(texte_[0]);
     }
     geaendert_ = !bedingung.isEmpty();
-    setEnabled(true);
     Timer1_Timer();
 }
 
@@ -408,7 +430,7 @@ void frmSuchForm::NeueSuche()
 {
     if (KlaereUngespeichertes() == Ungespeichert::Zurueck)
         return;
-    setEnabled(false);
+    const Gesperrt gesperrt(this);
     clsMousePointer zeiger;
     zeiger.SetPointer(11);
     for (SQLAbfrageZeile* z : zeilen_) {
@@ -427,7 +449,6 @@ void frmSuchForm::NeueSuche()
     aktiviert_ = false;
     geaendert_ = false;
     ErsteAktivierung();
-    setEnabled(true);
 }
 
 // ---- Saved searches -------------------------------------------------------------------------
@@ -475,7 +496,7 @@ void frmSuchForm::LetzteSucheLaden()
 {
     if (start_.isEmpty())
         return;
-    setEnabled(false);
+    const Gesperrt gesperrt(this);
     beschaeftigt_ = true;
     // A typed value may hold the separator: the id follows the last one.
     const qsizetype trenner = start_.lastIndexOf(kTrenner);
@@ -492,7 +513,6 @@ void frmSuchForm::LetzteSucheLaden()
     FuelleZeilen(zustand);
     aktuell_.clear();
     beschaeftigt_ = false;
-    setEnabled(true);
 }
 
 void frmSuchForm::FuelleZeilen(const QString& zustand)
@@ -513,7 +533,7 @@ void frmSuchForm::FuelleZeilen(const QString& zustand)
 
 void frmSuchForm::SucheLaden()
 {
-    setEnabled(false);
+    const Gesperrt gesperrt(this);
     beschaeftigt_ = true;
     if (FindeID(id_)) {
         FuelleZeilen(Q(cq_->GetValue("SuchDaten")));
@@ -521,7 +541,6 @@ void frmSuchForm::SucheLaden()
         VerbindeUndZaehle();
     }
     beschaeftigt_ = false;
-    setEnabled(true);
 }
 
 void frmSuchForm::ComboTextGeaendert(const QString& text)

@@ -17,6 +17,7 @@
 #include "grids/frmVTabsBearbeiten.h"
 #include "support/Sobald.h"
 #include "support/Bildschirm.h"
+#include "support/Ereignisschleife.h"
 
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +46,7 @@ protected:
         const std::string pfad = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
         testumgebung::MacheDatenbank(pfad);
         sqlite3* db = jet::OpenDatabaseFile(pfad, "", jet::OpenMode::ReadWrite);
-        ASSERT_TRUE(FuelleTitelbestand(db, kTitel));
+        ASSERT_TRUE(FuelleTitelbestand(db, Titelzahl()));
         sqlite3_exec(db, "INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES (500, 'Niemand hört mich')", nullptr,
                      nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -60,9 +62,11 @@ protected:
     }
     void TearDown() override
     {
+        basTools::SetzeMsgBoxZiel({});
         delete haupt;
         MitBenutzerordner::TearDown();
     }
+    virtual int Titelzahl() const { return kTitel; }
 
     // Presses button `knopf` of the next own message box, after a screenshot of it; its text.
     void BeimMeldungsfenster(int knopf, const QString& bild, QString* text)
@@ -179,6 +183,157 @@ TEST_F(VTabsGui, TidyingTheInterpretersOfFiftyThousandTitles)
     w->gitter->scrollTo(w->gitter->Modell()->index(zeile, interpret), QAbstractItemView::PositionAtTop);
     w->gitter->setCurrentIndex(w->gitter->Modell()->index(zeile, interpret));
     testhilfe::SpeichereBildschirm(QStringLiteral("grids"), QStringLiteral("vtabs-titelgitter"));
+}
+
+// The clean-up "delete all entries without titles" with a close by the user right after the
+// answer "Löschen": made while the question's loop ends (the box answered, the × handled in the
+// same turn), or waiting in the queue until the clean-up lets the loop run (posted before it
+// starts, so no timing decides). The clean-up ends in a window that is not deleted under it, only
+// the entry without titles goes, and the close is made afterwards: the editor's own, or the main
+// window's, which then frees the database.
+struct Schliessen {
+    bool hauptfenster;
+    bool inDerFrage;
+};
+
+class VTabsAufraeumen : public VTabsGui, public ::testing::WithParamInterface<Schliessen> {
+protected:
+    int Titelzahl() const override { return 2000; }
+};
+
+TEST_P(VTabsAufraeumen, ACloseRightAfterTheAnswerIsMadeOnceTheCleanUpHasEnded)
+{
+    const bool hauptfenster = GetParam().hauptfenster;
+    const bool inDerFrage = GetParam().inDerFrage;
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    QApplication::processEvents();
+    QPointer<frmVTabsBearbeiten> f = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>();
+    ASSERT_FALSE(f.isNull());
+    QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->subWindowList().value(0);
+    ASSERT_FALSE(rahmen.isNull());
+    const QString frage = f->Text(13);
+    const QString gemeldet = QStringLiteral("1") + f->Text(5);
+    QStringList unerwartet;
+    bool gefragt = false;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+        if (!gefragt && text.startsWith(frage)) {
+            gefragt = true;
+            QWidget* ziel = hauptfenster ? static_cast<QWidget*>(haupt) : rahmen.data();
+            if (inDerFrage)
+                ziel->close();
+            else
+                QMetaObject::invokeMethod(ziel, &QWidget::close, Qt::QueuedConnection);
+            return 0;   // "Löschen"
+        }
+        if (!titel.endsWith(QLatin1String(" - Info")))   // the backup reminder of the close
+            unerwartet << text;
+        return 1;
+    });
+    bool imLauf = false;
+    bool geloeschtImLauf = false;
+    QObject::connect(f, &QObject::destroyed, [&] { geloeschtImLauf = imLauf; });
+    testsupport::InEreignisschleife([&] {
+        imLauf = true;
+        f->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+        imLauf = false;
+    });
+    EXPECT_TRUE(gefragt);
+    EXPECT_FALSE(geloeschtImLauf) << "the editor was deleted under its own clean-up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 30000)) << "the editor did not close";
+    if (hauptfenster) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !haupt->isVisible(); }, 30000)) << "the main window did not close";
+        EXPECT_FALSE(DB().TitelDB.IsOpen());
+    } else {
+        EXPECT_TRUE(haupt->isVisible());
+    }
+    EXPECT_EQ(haupt->findChild<QLabel*>(QStringLiteral("Meldung"))->text(), gemeldet);
+    EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
+
+    // The file, read on a connection of its own.
+    sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
+    ASSERT_NE(db, nullptr);
+    const auto zahl = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten"), 401);   // 400 bands and the entry without a name
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 500"), 0);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel"), 2000);
+    sqlite3_close_v2(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(, VTabsAufraeumen,
+                         ::testing::Values(Schliessen{false, false}, Schliessen{true, false}, Schliessen{false, true},
+                                           Schliessen{true, true}),
+                         [](const ::testing::TestParamInfo<Schliessen>& i) {
+                             return std::string(i.param.hauptfenster ? "Hauptfenster" : "Editor") +
+                                    (i.param.inDerFrage ? "InDerFrage" : "Wartend");
+                         });
+
+// The merge of an entry into another (its question answered "merge") with the main window's
+// close taken in the turn that answers: the merge ends in a window that is not deleted under
+// it, the titles point at the other entry, and the close is made afterwards.
+TEST_F(VTabsAufraeumen, TheMainWindowsCloseDuringAMergeIsMadeOnceTheMergeHasEnded)
+{
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    QApplication::processEvents();
+    QPointer<frmVTabsBearbeiten> f = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>();
+    ASSERT_FALSE(f.isNull());
+    const QString ziel = Aus("SELECT Interpret FROM tblInterpreten WHERE InterpretID = 124");
+    const QString titelVon123 = Aus("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123");
+    const QString titelVon124 = Aus("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124");
+    QLineEdit* suche = f->Suchbox()->lineEdit();
+    QTest::keyClicks(suche, QStringLiteral("band 123"));
+    QTest::keyClick(suche, Qt::Key_Return);
+    f->Gitter()->setFocus();
+    QTest::keyClick(f->Gitter(), Qt::Key_Return);
+    ASSERT_TRUE(f->Zelleneditor()->isVisible());
+    f->Zelleneditor()->selectAll();
+    QTest::keyClicks(f->Zelleneditor(), ziel);
+    const QString frage = ziel.toUpper() + f->Text(2);
+    QStringList unerwartet;
+    bool gefragt = false;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+        if (!gefragt && text == frage) {
+            gefragt = true;
+            haupt->close();
+            return 0;   // merge
+        }
+        if (!titel.endsWith(QLatin1String(" - Info")))
+            unerwartet << text;
+        return 1;
+    });
+    bool imLauf = false;
+    bool geloeschtImLauf = false;
+    QObject::connect(f, &QObject::destroyed, [&] { geloeschtImLauf = imLauf; });
+    testsupport::InEreignisschleife([&] {
+        imLauf = true;
+        QTest::keyClick(f->Zelleneditor(), Qt::Key_Return);
+        imLauf = false;
+    });
+    EXPECT_TRUE(gefragt);
+    EXPECT_FALSE(geloeschtImLauf) << "the editor was deleted under its own merge";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() && !haupt->isVisible(); }, 30000)) << "the windows did not close";
+    EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
+    sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
+    ASSERT_NE(db, nullptr);
+    const auto zahl = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123"), 0);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124"), titelVon123.toLongLong() + titelVon124.toLongLong());
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 123"), 0);
+    sqlite3_close_v2(db);
 }
 
 } // namespace

@@ -23,8 +23,10 @@
 #include "support/Ereignisschleife.h"
 #include "support/OhneDac.h"
 #include "support/TempDir.h"
+#include "support/XSchlange.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -248,6 +251,150 @@ TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
     const auto titel = pruefen.OpenRecordset("SELECT COUNT(*) FROM tblTitel").Fields(0).GetValue().AsInt();
     EXPECT_GT(titel, 0);
     EXPECT_LT(titel, 600);
+}
+
+// The scan windows there are, known to the main window or not.
+int OffeneScanFenster()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        n += w->objectName() == QLatin1String("frmMusikDatenSuchen") && w->isVisible() ? 1 : 0;
+    return n;
+}
+
+// Counts the scan windows shown while the database is closed (the main window has gone).
+class OhneDatenbankGezeigt : public QObject {
+public:
+    OhneDatenbankGezeigt() { qApp->installEventFilter(this); }
+    int anzahl = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmMusikDatenSuchen") &&
+            !DB().TitelDB.IsOpen())
+            ++anzahl;
+        return false;
+    }
+};
+
+// The scan window opens once however fast it is asked for twice: two openings queued together
+// (posted calls, and Ctrl+L twice on the X keyboard while the program was busy), and Ctrl+L with
+// the toolbar's quit button, which then closes the window and the program.
+TEST_F(ScanFenster, TwoOpeningsQueuedTogetherOpenOneWindow)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    QStringList fehler;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, auto&&...) {
+        if (!titel.endsWith(QLatin1String(" - Info")))   // the backup reminder: no backup
+            fehler << text;
+        return 1;
+    });
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { fehler << text; });
+    QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->resize(1000, 720);
+    haupt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 30000));
+    const auto schliesseScanFenster = [&] {
+        if (QWidget* d = haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")))
+            d->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return OffeneScanFenster() == 0; }, 30000)) << OffeneScanFenster();
+    };
+
+    // Two calls posted before the loop takes up the first.
+    int fertig = 0;
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(
+            haupt, [&] {
+                haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
+                ++fertig;
+            },
+            Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fertig == 2; }, 30000));
+    EXPECT_EQ(OffeneScanFenster(), 1);
+    schliesseScanFenster();
+
+    // Ctrl+L twice on the keyboard, both waiting when the first is taken up.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 30000));
+    int ausgeloest = 0;
+    QObject::connect(haupt->Aktion(QStringLiteral("mnuDBmp3suchen")), &QAction::triggered, [&] { ++ausgeloest; });
+    ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", "--delay", "0", "ctrl+l", "ctrl+l"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ausgeloest == 2; }, 30000)) << ausgeloest;
+    EXPECT_EQ(OffeneScanFenster(), 1);
+    schliesseScanFenster();
+
+    // Ctrl+L, then at once the toolbar's quit button.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 30000));
+    QWidget* ende = haupt->Toolbar1()->widgetForAction(haupt->Taste(QStringLiteral("Beenden")));
+    ASSERT_NE(ende, nullptr);
+    const QPoint p = ende->mapToGlobal(ende->rect().center());
+    const OhneDatenbankGezeigt gezeigt;
+    ASSERT_TRUE(testhilfe::XEingabeWartet(
+        {{"key", "ctrl+l"}, {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return OffeneScanFenster() == 0; }, 30000)) << OffeneScanFenster();
+    EXPECT_EQ(gezeigt.anzahl, 0) << "a scan window showed after the main window had closed";
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("\n").toStdString();
+    delete haupt.data();
+}
+
+// A scan that runs in a scan window the main window did not open itself (built here directly,
+// owned by the main window or by nothing) keeps the commands that close or replace the database
+// away, as one in the window of the command does.
+TEST_F(ScanFenster, NoCommandReplacesTheDatabaseWhileAnyScanWindowScans)
+{
+    GrosserOrdner ordner;
+    ASSERT_TRUE(ordner.OeffneDatenbank());
+    fs::create_directories(ordner.dir.path / "heim" / "Musik");
+    for (int i = 0; i < 300; ++i)
+        std::ofstream(ordner.dir.path / "heim" / "Musik" / ("t" + std::to_string(1000 + i) + ".mp3"), std::ios::binary)
+            << fmtest::mpegFrames(4);
+    LoeschPasswort::Setze(QStringLiteral("geheim1"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
+    basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // ratings as they are
+    auto haupt = attrappe::NeuesHauptfenster();
+    haupt->show();
+
+    for (const bool besessen : {true, false}) {
+        SCOPED_TRACE(besessen ? "owned by the main window" : "owned by nothing");
+        DB().TitelDB.Execute("DELETE FROM tblTitel");
+        QPointer<frmMusikDatenSuchen> d = new frmMusikDatenSuchen(besessen ? haupt.get() : nullptr);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d, 30000));
+        ASSERT_EQ(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")), nullptr);
+        d->SetzeScanBatch(8);
+        d->tvwDir()->topLevelItem(0)->child(0)->setExpanded(true);
+        QTreeWidgetItem* musik = Kind(d->tvwDir()->topLevelItem(0)->child(0), QStringLiteral("Musik"));
+        ASSERT_NE(musik, nullptr);
+        musik->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->cmdScan()->isEnabled(); }, 5000));
+        bool gesehen = false;
+        QTimer beobachter;
+        QObject::connect(&beobachter, &QTimer::timeout, [&] {
+            if (gesehen || d.isNull() || d->AktuellerZustand() != frmMusikDatenSuchen::Zustand::Scannen ||
+                d->pbScan()->value() == 0)
+                return;
+            gesehen = true;
+            haupt->Timer1_Timer();
+            EXPECT_FALSE(haupt->DarfDatenbankErsetzen());
+            attrappe::Protokoll().clear();
+            for (const QString& befehl : Befehlstabelle::Datenbankersetzer()) {
+                SCOPED_TRACE(befehl.toStdString());
+                EXPECT_FALSE(haupt->Aktion(befehl)->isEnabled());
+                haupt->Befehl(befehl);
+            }
+            EXPECT_TRUE(attrappe::Protokoll().isEmpty()) << attrappe::Protokoll().join(", ").toStdString();
+        });
+        beobachter.start(0);
+        QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
+        beobachter.stop();
+        ASSERT_TRUE(gesehen);
+        haupt->Timer1_Timer();
+        EXPECT_TRUE(haupt->DarfDatenbankErsetzen());
+        d->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 30000));
+    }
 }
 
 TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)

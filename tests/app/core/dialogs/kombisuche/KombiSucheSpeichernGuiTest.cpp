@@ -16,6 +16,7 @@
 #include "core/texts/Sprachtexte.h"
 #include "support/Bildschirm.h"
 #include "support/TempDir.h"
+#include "support/XSchlange.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -473,6 +474,77 @@ TEST_F(KombiSpeichernGui, AnUntouchedRefusedValueAsLoadedAsksNothing)
         d.reject();
     });
     EXPECT_EQ(listen, 0);
+}
+
+// "Show titles" clicked while a count was due: the value changed and left with Tab, and the click
+// came with them, all waiting in the queue when the count starts. The search is saved with the
+// condition of the rows it holds, and the list shows the same.
+TEST_F(KombiSpeichernGui, ShowTitlesQueuedDuringACountSavesTheConditionOfItsRows)
+{
+    Hauptfenster(true);
+    Antworter antworter;
+    antworter.name = QStringLiteral("Zweier");
+    MitSuche([&](frmSuchForm& d) {
+        Bedingung(d, haupt->Text(47), QStringLiteral("="), QStringLiteral("Titel 1*"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.cmdAnzeigen()->isEnabled(); }, 5000));
+        QLineEdit* e = d.Zeile(0)->SQLTB(0)->txtWert();
+        XKlick(e);
+        ASSERT_TRUE(QTest::qWaitFor([e] { return e->hasFocus(); }, 5000));
+        e->setSelection(6, 1);   // the "1"
+        const QPoint p = d.cmdAnzeigen()->mapToGlobal(d.cmdAnzeigen()->rect().center());
+        QPointer<frmSuchForm> offen(&d);
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", "2", "Tab"},
+                                               {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !offen || !offen->isVisible(); }, 30000)) << "the click was lost";
+    });
+    jet::Recordset rs = DB().TitelDB.OpenRecordset("SELECT SuchDaten FROM tblCrossquery WHERE SuchName = 'Zweier'");
+    ASSERT_FALSE(rs.Eof()) << antworter.gesehen.join(QLatin1String(" | ")).toStdString();
+    const QString daten = QString::fromStdString(rs.GetValue("SuchDaten").AsText());
+    const QString zeilen = daten.section(QStringLiteral("\r\n"), 0, 0);
+    const QString where = daten.section(QStringLiteral("\r\n"), 1);
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("\tTitel 2*\t"))) << daten.toStdString();
+    EXPECT_TRUE(where.contains(QStringLiteral("'Titel 2%'")) && !where.contains(QStringLiteral("Titel 1")))
+        << daten.toStdString();
+    ASSERT_EQ(listen, 1);
+    QWidget* liste = KombiSuche::Von(haupt.get())->Ergebnisfenster();
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->property("Filter").toString(), where);
+}
+
+// After a count the keyboard stays where the user put it: a value typed on the X keyboard, Tab
+// (which counts), then Down picks the first link in the link box, also when the Down waited in
+// the queue during the count.
+TEST_F(KombiSpeichernGui, AfterACountTheKeyboardStaysWhereTheUserPutIt)
+{
+    for (const bool wartet : {false, true}) {
+        SCOPED_TRACE(wartet ? "Down waiting in the queue" : "Down after the count");
+        Hauptfenster(true);
+        Antworter antworter;
+        MitSuche([&](frmSuchForm& d) {
+            auto* box = d.Zeile(0)->SQLTB(0);
+            WaehleMitTasten(d.Zeile(0)->FWSp()->cmbFeldWahl(), haupt->Text(47));
+            WaehleMitTasten(box->cmbOp(), QStringLiteral("="));
+            XKlick(box->txtWert());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->txtWert()->hasFocus(); }, 5000));
+            const int zaehlungen = d.Zaehlungen();
+            if (wartet) {
+                ASSERT_TRUE(testhilfe::XEingabeWartet({{"type", "Titel 2*"}, {"key", "Tab", "Down"}}));
+            } else {
+                XTippe(QStringLiteral("Titel 2*"));
+                XTaste(QStringLiteral("Tab"));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.Zaehlungen() > zaehlungen && d.isEnabled(); }, 10000));
+            EXPECT_TRUE(d.windowTitle().endsWith(QStringLiteral(" [112]"))) << d.windowTitle().toStdString();
+            if (!wartet) {
+                EXPECT_EQ(QApplication::focusWidget(), box->cmbUndOder());
+                XTaste(QStringLiteral("Down"));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->cmbUndOder()->currentIndex() == 1; }, 5000))
+                << box->cmbUndOder()->currentIndex();
+            d.reject();
+        });
+        EXPECT_EQ(antworter.gesehen, QStringList());
+    }
 }
 
 } // namespace
