@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -39,9 +40,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -417,6 +420,24 @@ TEST_P(EditorFensterGui, TheEditorFromTheListClosedUntouchedAsksNothing)
     }
     EXPECT_GT(zeilen, 0) << "the odd titles were not among the rows opened";
     EXPECT_EQ(db.OpenRecordset("SELECT COUNT(*) FROM Schreibzaehler").Fields(0).GetValue().AsInt(), 0);
+
+    // Ctrl+V in the comment box while the clipboard holds nothing at all: the program goes on, the
+    // comment stays as it was, and the editor closes untouched without a question.
+    {
+        frmTitelBearbeiten* editor = oeffne(0);
+        ASSERT_NE(editor, nullptr);
+        auto* kommentar = editor->findChild<QPlainTextEdit*>();
+        ASSERT_NE(kommentar, nullptr);
+        const QString vorher = kommentar->toPlainText();
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        kommentar->setFocus();
+        QTest::keyClick(kommentar, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(kommentar->toPlainText(), vorher);
+        zu(editor);
+        EXPECT_EQ(meldungen, QStringList());
+        meldungen.clear();
+        EXPECT_EQ(db.OpenRecordset("SELECT COUNT(*) FROM Schreibzaehler").Fields(0).GetValue().AsInt(), 0);
+    }
 
     frmTitelBearbeiten* editor = oeffne(0);
     ASSERT_NE(editor, nullptr);
