@@ -1,4 +1,5 @@
 #include "grids/frmTitelBearbeiten.h"
+#include "common/Textfeld.h"
 
 #include "grids/Gitterregeln.h"
 #include "core/mainwindow/Fensterrahmen.h"
@@ -147,7 +148,7 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
         raster->addWidget(k, zeile++, 1, 1, 3);
         mapper_->addMapping(k, Interpret + i, "currentText");
     }
-    txtKommentar_ = new QPlainTextEdit(this);
+    txtKommentar_ = new Textfeld(this);
     txtKommentar_->setObjectName(QStringLiteral("txtTitelFeld"));
     txtKommentar_->setProperty("ControlIndex", 5);
     txtKommentar_->setMaximumHeight(60);

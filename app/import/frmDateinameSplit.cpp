@@ -1,4 +1,5 @@
 #include "import/frmDateinameSplit.h"
+#include "common/Textfeld.h"
 
 #include "core/mainwindow/Fensterrahmen.h"
 
@@ -60,7 +61,7 @@ frmDateinameSplit::frmDateinameSplit(QWidget* parent) : QDialog(parent)
 
     Label1_ = new QLabel(this);
     Label1_->setObjectName(QStringLiteral("Label1"));
-    Text1_ = new QPlainTextEdit(this);
+    Text1_ = new Textfeld(this);
     Text1_->setObjectName(QStringLiteral("Text1"));
     Text1_->setReadOnly(true);
     Text1_->setFixedHeight(48);

@@ -1,4 +1,5 @@
 #include "lists/frmSQLEingabe.h"
+#include "common/Textfeld.h"
 
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
@@ -20,7 +21,7 @@ frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
     // Without CustomizeWindowHint the window manager adds minimise and maximise anyway.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* l = new QVBoxLayout(this);
-    txtSQLFilterString_ = new QPlainTextEdit(this);
+    txtSQLFilterString_ = new Textfeld(this);
     txtSQLFilterString_->setObjectName(QStringLiteral("txtSQLFilterString"));
     l->addWidget(txtSQLFilterString_);
     auto* knoepfe = new QHBoxLayout;

@@ -1,5 +1,6 @@
 // The three dialogs of the delete password.
 #include "core/dialogs/LoeschPasswort.h"
+#include "common/Textfeld.h"
 #include "core/texts/Sprachtexte.h"
 #include "core/dialogs/frmAendereLoeschPW.h"
 #include "core/dialogs/frmLoeschPW.h"
@@ -66,7 +67,7 @@ frmLoeschPW::frmLoeschPW(QWidget* parent) : QDialog(parent)
         txtPW_[i] = Feld(this, i < 2);
         txtPW_[i]->setObjectName(QStringLiteral("txtPW(%1)").arg(i));
     }
-    frage_ = new QPlainTextEdit(this);
+    frage_ = new Textfeld(this);
     frage_->setObjectName(QStringLiteral("txtErsatzFrage"));
     frage_->setTabChangesFocus(true);
     auto* form = new QFormLayout;
