@@ -274,6 +274,21 @@ TEST_F(ZuImOeffnen, EveryWindowClosedRightBehindItsCommand)
         {"mnuListenExplorer", nullptr},   {"mnuTabsInterpreten", nullptr},
         {"mnuDBmp3suchen", "frmMusikDatenSuchen"},
     };
+    // The main window itself, closed right after it showed, before its first activation: with
+    // no titles that activation opens the scan window.
+    {
+        basGlobal::DBLeer = true;
+        const auto leer = qScopeGuard([] { basGlobal::DBLeer = false; });
+        haupt = new frmMain;
+        haupt->setAttribute(Qt::WA_DeleteOnClose);
+        haupt->show();
+        haupt->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
+        Ruhe();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmMusikDatenSuchen"));
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    }
     for (const Fall& fall : faelle) {
         for (const bool hauptfenster : {true, false}) {
             SCOPED_TRACE(std::string(fall.befehl) + (hauptfenster ? ", the main window's close" : ", its own close"));
