@@ -12,6 +12,7 @@
 #include "core/dialogs/frmPWEingabe.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "grids/DatenGitter.h"
 #include "lists/ListenFenster.h"
@@ -38,6 +39,22 @@ namespace {
 constexpr int kTitel = 30;
 constexpr int kGrenze = 30000;
 
+// Names the windows shown while it lives.
+class Gezeigte : public QObject {
+public:
+    Gezeigte() { qApp->installEventFilter(this); }
+    ~Gezeigte() override { qApp->removeEventFilter(this); }
+    QStringList namen;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            namen << o->objectName();
+        return false;
+    }
+};
+
 class ZuImOeffnen : public testumgebung::MitBenutzerordner {
 protected:
     void SetUp() override
@@ -45,9 +62,12 @@ protected:
         MitBenutzerordner::SetUp();
         datei = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
         ASSERT_TRUE(RichteProgrammEin(datei, kTitel, false));
-        // The backup reminder of the main window's close: no backup.
-        basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
-            if (!text.contains(QStringLiteral("Sicherung")) && !text.contains(QStringLiteral("gesichert")))
+        // The backup reminder of the main window's close (its texts 84, or 81 and 80): no backup.
+        const QString erinnerung = Sprachtexte::Text(QStringLiteral("frmMain"), 84, {});
+        const QString tage = Sprachtexte::Text(QStringLiteral("frmMain"), 80, {});
+        basTools::SetzeMsgBoxZiel([=, this](const QString& text, const QString&, int, const std::optional<QStringList>&,
+                                            int) {
+            if (text != erinnerung && !text.endsWith(tage))
                 meldungen << text;
             return 1;
         });
@@ -71,11 +91,12 @@ protected:
     // A main window as at the program's start: it goes when it closes, and the database with it.
     void NeuesHauptfenster()
     {
-        if (!DB().TitelDB.IsOpen()) {
+        if (!DB().TitelDB.IsOpen())
             DB().TitelDB.Open("Data Source=" + datei);
+        if (!DB().ZQSprachen.IsOpen())
             DB().ZQSprachen.Open("Data Source=" +
                                  Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
-        }
+        basTools::SetzeOption(5, 0);   // the explorer stays closed at the start
         haupt = new frmMain;
         haupt->setAttribute(Qt::WA_DeleteOnClose);
         haupt->resize(1300, 740);
@@ -179,8 +200,9 @@ TEST_F(ZuImOeffnen, ThePlayLogWindowClosedBeforeOrWhileItOpens)
         }
         Ruhe();
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
-        if (!fall.waehrendDesLesens)
+        if (!fall.waehrendDesLesens) {
             EXPECT_EQ(Zahl("SELECT count(*) FROM tblUserFormDaten WHERE Formular = 'frmTitelAnzeige'"), 0);
+        }
         delete haupt.data();
         Ruhe();
     }
@@ -250,8 +272,9 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
         ASSERT_TRUE(geschlossen) << "the question did not come";
         EXPECT_FALSE(blieb) << "the question stayed up after the close";
         EXPECT_TRUE(QTest::qWaitFor([&] { return liste.isNull() && frage.isNull(); }, kGrenze));
-        if (hauptfenster)
+        if (hauptfenster) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
+        }
         Ruhe();
         EXPECT_EQ(Zahl("SELECT count(*) FROM tblTitel"), kTitel);
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
@@ -283,10 +306,10 @@ TEST_F(ZuImOeffnen, EveryWindowClosedRightBehindItsCommand)
         haupt->setAttribute(Qt::WA_DeleteOnClose);
         haupt->show();
         haupt->close();
+        const Gezeigte gezeigt;
         EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
         Ruhe();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->isVisible() && w->objectName() == QLatin1String("frmMusikDatenSuchen"));
+        EXPECT_TRUE(gezeigt.namen.isEmpty()) << gezeigt.namen.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     }
     for (const Fall& fall : faelle) {
@@ -310,7 +333,8 @@ TEST_F(ZuImOeffnen, EveryWindowClosedRightBehindItsCommand)
                 haupt->close();
             else
                 fenster->close();   // Ctrl+F4 for a child window
-            EXPECT_TRUE(QTest::qWaitFor([&] { return fenster.isNull(); }, kGrenze));
+            // A shared window (the explorer) stays, hidden, for its next opening.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fenster.isNull() || !fenster->isVisible(); }, kGrenze));
             if (hauptfenster) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
                 EXPECT_FALSE(DB().TitelDB.IsOpen());
