@@ -147,6 +147,10 @@ TEST_F(ZuImOeffnen, ThePlayLogWindowClosedBeforeOrWhileItOpens)
         {"the main window's close while the opening reads", true, true},
         {"its own close while the opening reads", false, true},
     };
+    // Plays around today, so the opening's reading of its range takes steps.
+    DB().TitelDB.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
+                         " INSERT INTO tblTitelLog (TitelID, Einsatz) SELECT 1 + x % 30,"
+                         " strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day', printf('+%d minutes', x * 3)) FROM n");
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         meldungen.clear();
@@ -171,23 +175,25 @@ TEST_F(ZuImOeffnen, ThePlayLogWindowClosedBeforeOrWhileItOpens)
                 rahmen->close();   // Ctrl+F4
         };
 
-        bool hauptWartete = false, offenDanach = false;
+        bool geschlossen = false, hauptWartete = false, offenDanach = false;
         if (fall.waehrendDesLesens) {
-            // Ticks come only from inside the opening's reading, which lets the event loop run.
+            // The third tick inside the opening's reading (it shows the wait cursor and lets the
+            // event loop run between its steps) closes.
             int takte = 0;
             QTimer takt;
             takt.setInterval(0);
             QObject::connect(&takt, &QTimer::timeout, [&] {
-                if (++takte != 3 || !f || !f->Geoeffnet())
+                if (geschlossen || !f || !f->Geoeffnet() || !QApplication::overrideCursor() || ++takte < 3)
                     return;
+                geschlossen = true;
                 schliesse();
                 hauptWartete = haupt && haupt->isVisible() && DB().TitelDB.IsOpen();
                 offenDanach = !f.isNull();
             });
             takt.start();
-            QApplication::processEvents();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return takte >= 3; }, kGrenze));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || f->Geoeffnet(); }, kGrenze));
             takt.stop();
+            ASSERT_TRUE(geschlossen) << "the opening read in " << takte << " steps";
             EXPECT_TRUE(offenDanach) << "the window went away under its own reading";
             EXPECT_TRUE(hauptWartete) << "the main window closed under the window's reading";
         } else {
