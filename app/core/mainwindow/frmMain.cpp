@@ -544,6 +544,9 @@ bool frmMain::event(QEvent* e)
 
 void frmMain::Form_Activate()
 {
+    // A close that came before this turn released the database: nothing opens on it.
+    if (!basGlobal::HauptfensterGeladen)
+        return;
     if (ersteAktivierung_) {
         ersteAktivierung_ = false;
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
