@@ -9,7 +9,6 @@
 #include "core/db/Ordner.h"
 #include "core/dialogs/LoeschPasswort.h"
 #include "core/dialogs/frmMsgBox.h"
-#include "core/dialogs/frmPWEingabe.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/texts/Sprachtexte.h"
@@ -229,11 +228,24 @@ TEST_F(ZuImOeffnen, ThePlayLogWindowClosedBeforeOrWhileItOpens)
 // close once it has returned.
 TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowCloses)
 {
-    LoeschPasswort::Setze(QStringLiteral("geheim42"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
-    for (const bool hauptfenster : {false, true}) {
-        SCOPED_TRACE(hauptfenster ? "the main window's close" : "the list window's close");
+    struct Fall {
+        const char* name;
+        bool gesetzt;   // a password is stored: it is asked for; else one is to be set first
+        bool hauptfenster;
+    } const faelle[] = {
+        {"the password asked for, the list window's close", true, false},
+        {"the password asked for, the main window's close", true, true},
+        {"a password to be set, the list window's close", false, false},
+        {"a password to be set, the main window's close", false, true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const bool hauptfenster = fall.hauptfenster;
         meldungen.clear();
         NeuesHauptfenster();
+        DB().TitelDB.Execute("DELETE FROM tblUserFormDaten WHERE Formular = 'frmLöschPW'");
+        if (fall.gesetzt)
+            LoeschPasswort::Setze(QStringLiteral("geheim42"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
         ASSERT_TRUE(haupt);
         haupt->Befehl(QStringLiteral("mnuSucheAll"));
         QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->activeSubWindow();
@@ -244,17 +256,19 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
         ASSERT_TRUE(QTest::qWaitFor([&] { return gitter->Modell()->rowCount() == kTitel; }, kGrenze));
         gitter->Auswahl().Add(gitter->Modell()->Schluessel(2));
 
-        QPointer<frmPWEingabe> frage;
+        QPointer<QDialog> frage;
+        QString welche;
         bool geschlossen = false;
         QTimer auf;
         auf.setInterval(0);
         QObject::connect(&auf, &QTimer::timeout, [&] {
             if (geschlossen)
                 return;
-            frage = qobject_cast<frmPWEingabe*>(QApplication::activeModalWidget());
+            frage = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!frage || !frage->isVisible())
                 return;
             geschlossen = true;
+            welche = frage->objectName();
             if (hauptfenster)
                 haupt->close();
             else
@@ -276,6 +290,7 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
         auf.stop();
         notbremse.stop();
         ASSERT_TRUE(geschlossen) << "the question did not come";
+        EXPECT_EQ(welche, fall.gesetzt ? QStringLiteral("frmPWEingabe") : QStringLiteral("frmLöschPW"));
         EXPECT_FALSE(blieb) << "the question stayed up after the close";
         EXPECT_TRUE(QTest::qWaitFor([&] { return liste.isNull() && frage.isNull(); }, kGrenze));
         if (hauptfenster) {
