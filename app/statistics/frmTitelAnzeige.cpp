@@ -926,7 +926,7 @@ QString frmTitelAnzeige::LogListSpaltenBreiten() const
 
 void frmTitelAnzeige::Form_Activate()
 {
-    if (!geoeffnet_)
+    if (!geoeffnet_ || geschlossen_)
         return;
     aktiv_ = true;
     dg_.SetMachPopUps(true);
