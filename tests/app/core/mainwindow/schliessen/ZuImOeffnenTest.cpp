@@ -305,8 +305,9 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
 }
 
 // Every other window a command of the main window opens, closed right behind its command (the
-// main window's close, or its own) before anything it left for the event loop has run: the
-// window goes, and with the main window's close the main window and its database too; no box.
+// main window's close, or its own) before anything it left for the event loop has run, or by the
+// main window's close at the first turn of the event loop inside the opening: the window goes,
+// and with the main window's close the main window and its database too; no box.
 TEST_F(ZuImOeffnen, EveryWindowClosedRightBehindItsCommand)
 {
     struct Fall {
@@ -333,32 +334,49 @@ TEST_F(ZuImOeffnen, EveryWindowClosedRightBehindItsCommand)
         EXPECT_TRUE(gezeigt.namen.isEmpty()) << gezeigt.namen.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
     }
+    enum class Schluss { HinterDemBefehl, Eigener, ImOeffnen };
     for (const Fall& fall : faelle) {
-        for (const bool hauptfenster : {true, false}) {
-            SCOPED_TRACE(std::string(fall.befehl) + (hauptfenster ? ", the main window's close" : ", its own close"));
+        for (const Schluss schluss : {Schluss::HinterDemBefehl, Schluss::Eigener, Schluss::ImOeffnen}) {
+            SCOPED_TRACE(std::string(fall.befehl) + (schluss == Schluss::Eigener          ? ", its own close"
+                                                     : schluss == Schluss::HinterDemBefehl ? ", the main window's close"
+                                                                                          : ", the main window's close "
+                                                                                            "at the opening's first turn"));
             meldungen.clear();
             NeuesHauptfenster();
             ASSERT_TRUE(haupt);
+            const bool hauptfenster = schluss != Schluss::Eigener;
+            // Posted before the command: it comes at the first turn of the event loop, inside the
+            // opening where the opening lets the loop run (a wait cursor does), else right after.
+            if (schluss == Schluss::ImOeffnen)
+                QTimer::singleShot(0, haupt, [h = haupt] {
+                    if (h)
+                        h->close();
+                });
             const QList<QMdiSubWindow*> vorher = haupt->MdiArea()->subWindowList();
             haupt->Befehl(QString::fromUtf8(fall.befehl));
             QPointer<QWidget> fenster;
-            if (fall.geteilt) {
+            if (haupt && fall.geteilt) {
                 fenster = haupt->GeteiltesFenster(QString::fromUtf8(fall.geteilt));
-            } else {
+            } else if (haupt) {
                 for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
                     if (!vorher.contains(s))
                         fenster = s;
             }
-            ASSERT_TRUE(fenster) << "no window opened";
-            if (hauptfenster)
-                haupt->close();
-            else
-                fenster->close();   // Ctrl+F4 for a child window
+            if (schluss != Schluss::ImOeffnen) {
+                ASSERT_TRUE(fenster) << "no window opened";
+                if (hauptfenster)
+                    haupt->close();
+                else
+                    fenster->close();   // Ctrl+F4 for a child window
+            }
             // A shared window (the explorer) stays, hidden, for its next opening.
             EXPECT_TRUE(QTest::qWaitFor([&] { return fenster.isNull() || !fenster->isVisible(); }, kGrenze));
             if (hauptfenster) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
                 EXPECT_FALSE(DB().TitelDB.IsOpen());
+                Ruhe();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " stayed";
             }
             Ruhe();
             EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
