@@ -993,6 +993,12 @@ QWidget* frmMain::OeffneKind(const QString& fenster, const QList<QPair<QString, 
 
 QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
 {
+    // A window's making and showing may let the event loop run (its load sets the wait cursor):
+    // a close of this window that comes meanwhile is made once the opening has returned, so the
+    // new window is among the children it closes and the database stays until then. A modal
+    // window's own use is not part of its opening.
+    std::optional<Fensterlauf> oeffnung;
+    oeffnung.emplace(nullptr);
     QWidget* fenster = HoleFenster(zeile);
     if (!fenster)
         return nullptr;
@@ -1018,6 +1024,7 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
             alsModal = true;
             if (fenster->parentWidget() != this)
                 fenster->setParent(this, fenster->windowFlags());
+            oeffnung.reset();
             modalAnzeige_(fenster);
         } else {
             ZeigeAlsKind(fenster);
@@ -1033,6 +1040,7 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
     case Anzeige::Modal:
         if (zeile.besitzer && fenster->parentWidget() != this)
             fenster->setParent(this, fenster->windowFlags() | Qt::Dialog);
+        oeffnung.reset();
         modalAnzeige_(fenster);
         break;
     }
