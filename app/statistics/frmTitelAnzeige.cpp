@@ -67,7 +67,33 @@ struct Beschaeftigt {
     bool vorher_;
 };
 
+struct Wartecursor {
+    Wartecursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Wartecursor() { QApplication::restoreOverrideCursor(); }
+    Wartecursor(const Wartecursor&) = delete;
+    Wartecursor& operator=(const Wartecursor&) = delete;
+};
+
 } // namespace
+
+// The main window's close (StoppeAlle) stops a reading as the window's own close does.
+frmTitelAnzeige::Arbeit::Arbeit(frmTitelAnzeige& f)
+    : f_(f), lauf_(&f, [&f] { f.schliessen_ = true; }, Fensterlauf::Schluss::Fenster)
+{
+    ++f_.arbeiten_;
+}
+
+frmTitelAnzeige::Arbeit::~Arbeit()
+{
+    if (--f_.arbeiten_ > 0 || !f_.schliessen_)
+        return;
+    f_.schliessen_ = false;
+    // Once the callers have returned: the frame the window sits in closes, or the window itself
+    // when it has none. lauf_ ends after this, so a main window that waits for it closes later.
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(f_.parentWidget());
+    QWidget* w = rahmen ? static_cast<QWidget*>(rahmen) : &f_;
+    QTimer::singleShot(0, w, &QWidget::close);
+}
 
 // The legend is one window for the program; a play-log window that closes lets go of it, so
 // the next "Legende" makes a new one.
@@ -314,6 +340,9 @@ void frmTitelAnzeige::showEvent(QShowEvent* e)
     if (!property("_gezeigt").toBool()) {
         setProperty("_gezeigt", true);
         QTimer::singleShot(0, this, [this] {
+            // A window closed before this turn (its own close, the main window's) stays unopened.
+            if (geschlossen_)
+                return;
             if (!geoeffnet_)
                 Oeffne();
             auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -372,7 +401,10 @@ void frmTitelAnzeige::FuelleZeitCombos()
 
 void frmTitelAnzeige::Oeffne()
 {
+    if (geschlossen_)
+        return;
     geoeffnet_ = true;
+    const Arbeit arbeit(*this);
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
     Beschaeftigt b(beimAktualisieren_);
@@ -633,6 +665,7 @@ void frmTitelAnzeige::Navigiere(const QString& key)
         return;
     Beschaeftigt b(beimAktualisieren_);
     if (key == QLatin1String("Auswahl")) {
+        const Arbeit arbeit(*this);
         QDialog* editor = nullptr;
         bool eigener = false;
         if (frmMain* haupt = frmMain::Instanz())
@@ -724,32 +757,6 @@ void frmTitelAnzeige::SetzeVorrangFilter(const QString& Filter)
 
 // ---- Refresh --------------------------------------------------------------------------------
 
-class frmTitelAnzeige::Lesung {
-public:
-    explicit Lesung(frmTitelAnzeige& f) : f_(f)
-    {
-        ++f_.lesungen_;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Lesung()
-    {
-        QApplication::restoreOverrideCursor();
-        if (--f_.lesungen_ > 0 || !f_.schliessen_)
-            return;
-        f_.schliessen_ = false;
-        // Once the callers of the reading have returned: the frame the window sits in closes, or
-        // the window itself when it has none.
-        auto* rahmen = qobject_cast<QMdiSubWindow*>(f_.parentWidget());
-        QWidget* w = rahmen ? static_cast<QWidget*>(rahmen) : &f_;
-        QTimer::singleShot(0, w, &QWidget::close);
-    }
-    Lesung(const Lesung&) = delete;
-    Lesung& operator=(const Lesung&) = delete;
-
-private:
-    frmTitelAnzeige& f_;
-};
-
 Logdaten::Zwischenschritt frmTitelAnzeige::Zwischenschritt(quint64 stand)
 {
     const QPointer<frmTitelAnzeige> selbst(this);
@@ -761,6 +768,9 @@ Logdaten::Zwischenschritt frmTitelAnzeige::Zwischenschritt(quint64 stand)
 
 bool frmTitelAnzeige::ZeigeAnzeigeNeu()
 {
+    if (geschlossen_)
+        return true;
+    const Arbeit arbeit(*this);
     const quint64 stand = ++stand_;
     BoxenInGD();
     QString bedingung, filter;
@@ -786,7 +796,7 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
         const bool mitZeilen = GitterSichtbar();
         std::optional<Logdaten::Auszug> gelesen;
         {
-            const Lesung lesung(*this);
+            const Wartecursor sanduhr;
             gelesen.emplace(Logdaten::LiesAuszug(DB().TitelDB, logWahl_, abDat_, bisDat_, vonZeit_, bisZeit_, bedingung,
                                                  titel, gezaehlt, mitZeilen, Zwischenschritt(stand)));
         }
@@ -830,6 +840,7 @@ bool frmTitelAnzeige::ZeigeAnzeigeNeu()
 
 void frmTitelAnzeige::ZeigeFehler(const QString& text)
 {
+    const Arbeit arbeit(*this);
     basTools::ZeigeMsgBox(text, windowTitle(), 3, std::nullopt, -1, this);
 }
 
@@ -847,14 +858,15 @@ jet::Recordset& frmTitelAnzeige::Zeilen()
 
 void frmTitelAnzeige::LiesOffeneZeilen()
 {
-    if (!offeneZeilen_)
+    if (!offeneZeilen_ || geschlossen_)
         return;
+    const Arbeit arbeit(*this);
     const Logdaten::Zeilenabfrage abfrage = std::move(*offeneZeilen_);
     offeneZeilen_.reset();
     try {
         jet::Recordset rs;
         {
-            const Lesung lesung(*this);
+            const Wartecursor sanduhr;
             rs = Logdaten::LiesZeilen(DB().TitelDB, abfrage, false, Zwischenschritt(stand_));
         }
         BindeGitter(std::move(rs));
@@ -914,7 +926,7 @@ QString frmTitelAnzeige::LogListSpaltenBreiten() const
 
 void frmTitelAnzeige::Form_Activate()
 {
-    if (!geoeffnet_)
+    if (!geoeffnet_ || geschlossen_)
         return;
     aktiv_ = true;
     dg_.SetMachPopUps(true);
@@ -937,7 +949,7 @@ void frmTitelAnzeige::Form_Deactivate()
 
 void frmTitelAnzeige::timAktualisiere_Timer()
 {
-    if (logWahl_ != 0 || GitterSichtbar() || beimAktualisieren_ || lesungen_ > 0 || !geoeffnet_)
+    if (logWahl_ != 0 || GitterSichtbar() || beimAktualisieren_ || arbeiten_ > 0 || !geoeffnet_ || geschlossen_)
         return;
     // The refresh comes again by itself: a database another program holds leaves it to a later tick.
     const Takt takt;
@@ -968,12 +980,13 @@ void frmTitelAnzeige::timSongPlay_Timer()
 
 void frmTitelAnzeige::closeEvent(QCloseEvent* e)
 {
-    // Not in the middle of a reading: it gives up first, then the window closes.
-    if (lesungen_ > 0) {
+    // Not in the middle of its own handler: a reading gives up first, then the window closes.
+    if (arbeiten_ > 0) {
         schliessen_ = true;
         e->ignore();
         return;
     }
+    geschlossen_ = true;
     timAktualisiere_->stop();
     timSongPlay_->stop();
     timInfo_->stop();

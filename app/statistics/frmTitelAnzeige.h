@@ -5,6 +5,7 @@
 // A title combo narrows the view to one title or to a free condition (the SQL editor's text, or
 // the priority legend's ticks); the tool bar saves the shown plays as a playlist, copies their
 // files for a CD, switches to the grid, opens the legend and plays the grid's selected rows.
+#include "core/Fensterlauf.h"
 #include "core/mainwindow/IKindfenster.h"
 #include "grids/DatenGitter.h"
 #include "grids/clsDataGrids.h"
@@ -139,9 +140,21 @@ private:
     void SetzeScrolls();
     void SetzeZeiten(int von, int bis);
     void SetzeWochenTipps(int text);
-    // A reading of the range under way (one may run inside another): the wait cursor shows, and a
-    // close asked for meanwhile ends the reading and closes the window once it has given up.
-    class Lesung;
+    // A handler of the window under way that may let the event loop run (the opening, a reading of
+    // the range, a box it shows; one may run inside another): the window is not deleted under it.
+    // A close asked for meanwhile ends a reading and is made once the last handler has returned;
+    // the main window closes only after that.
+    class Arbeit {
+    public:
+        explicit Arbeit(frmTitelAnzeige& f);
+        ~Arbeit();
+        Arbeit(const Arbeit&) = delete;
+        Arbeit& operator=(const Arbeit&) = delete;
+
+    private:
+        frmTitelAnzeige& f_;
+        Fensterlauf lauf_;   // last: it ends after the window's close is queued
+    };
     // What runs between two steps of a reading: the event loop without user input; false once the
     // window closes or a refresh newer than `stand` reads.
     Logdaten::Zwischenschritt Zwischenschritt(quint64 stand);
@@ -177,10 +190,11 @@ private:
     int titelWahl_ = 0;
     QString auswahlSQL_;
     bool beimAktualisieren_ = false;
-    int lesungen_ = 0;          // readings of the range under way
+    int arbeiten_ = 0;          // handlers under way (Arbeit)
     quint64 stand_ = 0;         // counts the refreshes: an older one still reading gives up
-    bool schliessen_ = false;   // a close came while reading
+    bool schliessen_ = false;   // a close came while a handler was under way
     bool geoeffnet_ = false;
+    bool geschlossen_ = false;  // closed: it neither opens nor reads any more
     bool voreingestellt_ = false;
     bool aktiv_ = false;
     int logWahl_ = 0;

@@ -81,6 +81,7 @@ jet::Recordset frmTitelAnzeige::ZeileDesLogs(qint64 logID, int& zeile)
 
 void frmTitelAnzeige::Werkzeug(const QString& key)
 {
+    const Arbeit arbeit(*this);
     try {
         if (key == QLatin1String("M3U")) {
             if (!Daten().IsOpen())

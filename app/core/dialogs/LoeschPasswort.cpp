@@ -1,5 +1,6 @@
 #include "core/dialogs/LoeschPasswort.h"
 
+#include "core/Fensterlauf.h"
 #include "core/texts/Sprachtexte.h"
 #include "core/basTools.h"
 #include "core/dialogs/frmLoeschPW.h"
@@ -7,7 +8,9 @@
 #include "core/dialogs/frmPWEingabe.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QPasswordDigestor>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -45,9 +48,30 @@ Dialoge& AktuelleDialoge()
     return d;
 }
 
+// The question shown now, so a close of its owner can end it.
+QPointer<QDialog>& OffeneFrage()
+{
+    static QPointer<QDialog> frage;
+    return frage;
+}
+
+// Ends the question as cancelled, with any box it shows above it.
+void BrichFrageAb()
+{
+    QDialog* frage = OffeneFrage();
+    if (!frage)
+        return;
+    const QList<QDialog*> oben = frage->findChildren<QDialog*>();
+    for (auto it = oben.crbegin(); it != oben.crend(); ++it)
+        if ((*it)->isVisible())
+            (*it)->reject();
+    frage->reject();
+}
+
 bool EchtSetzen(QWidget* owner)
 {
     auto dialog = std::make_unique<frmLoeschPW>(owner);
+    OffeneFrage() = dialog.get();
     dialog->exec();
     return !dialog->PWDaten().value(0).isEmpty();
 }
@@ -55,6 +79,7 @@ bool EchtSetzen(QWidget* owner)
 std::optional<QString> EchtFragen(QWidget* owner)
 {
     auto dialog = std::make_unique<frmPWEingabe>(owner);
+    OffeneFrage() = dialog.get();
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog->Eingabe();
@@ -136,11 +161,17 @@ void SetzeDialoge(Dialoge dialoge) { AktuelleDialoge() = std::move(dialoge); }
 
 bool Waechter(QWidget* owner)
 {
+    // The question keeps its owner (the window whose titles it guards, and with it the question,
+    // its child) until it has returned: a close of the owner meanwhile, or the main window's,
+    // ends it as cancelled and is made afterwards.
+    const Fensterlauf lauf(owner, [] { BrichFrageAb(); });
     const Dialoge& d = AktuelleDialoge();
-    if (!IstGesetzt())
-        return d.setzen ? d.setzen(owner) : EchtSetzen(owner);
+    if (!IstGesetzt()) {
+        const bool gesetzt = d.setzen ? d.setzen(owner) : EchtSetzen(owner);
+        return gesetzt && !lauf.Gestoppt();
+    }
     const std::optional<QString> eingabe = d.fragen ? d.fragen(owner) : EchtFragen(owner);
-    if (!eingabe)
+    if (!eingabe || lauf.Gestoppt())
         return false;
     if (PasswortStimmt(*eingabe))
         return true;

@@ -545,6 +545,9 @@ bool frmMain::event(QEvent* e)
 
 void frmMain::Form_Activate()
 {
+    // A close that came before this turn released the database: nothing opens on it.
+    if (!basGlobal::HauptfensterGeladen)
+        return;
     if (ersteAktivierung_) {
         ersteAktivierung_ = false;
         Taste(QStringLiteral("ZumMixer"))->setEnabled(!basGlobal::DBLeer && HatZiel(QStringLiteral("ZumMixer")));
@@ -1001,6 +1004,12 @@ QWidget* frmMain::OeffneKind(const QString& fenster, const QList<QPair<QString, 
 
 QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
 {
+    // A window's making and showing may let the event loop run (its load sets the wait cursor):
+    // a close of this window that comes meanwhile is made once the opening has returned, so the
+    // new window is among the children it closes and the database stays until then. A modal
+    // window's own use is not part of its opening.
+    std::optional<Fensterlauf> oeffnung;
+    oeffnung.emplace(nullptr);
     QWidget* fenster = HoleFenster(zeile);
     if (!fenster)
         return nullptr;
@@ -1026,6 +1035,7 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
             alsModal = true;
             if (fenster->parentWidget() != this)
                 fenster->setParent(this, fenster->windowFlags());
+            oeffnung.reset();
             modalAnzeige_(fenster);
         } else {
             ZeigeAlsKind(fenster);
@@ -1041,6 +1051,7 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
     case Anzeige::Modal:
         if (zeile.besitzer && fenster->parentWidget() != this)
             fenster->setParent(this, fenster->windowFlags() | Qt::Dialog);
+        oeffnung.reset();
         modalAnzeige_(fenster);
         break;
     }
