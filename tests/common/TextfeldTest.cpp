@@ -1,5 +1,7 @@
 #include "common/Textfeld.h"
 
+#include "MitAnwendung.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,17 +10,7 @@
 
 namespace {
 
-class TextfeldTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_common";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
+class TextfeldTest : public MitAnwendung {};
 
 // A paste of data in no format leaves the text as it is; data that holds text is pasted as in
 // any box.

@@ -1,5 +1,7 @@
 #include "common/clsMousePointer.h"
 
+#include "MitAnwendung.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,17 +16,7 @@ std::optional<Qt::CursorShape> Override()
     return c ? std::optional(c->shape()) : std::nullopt;
 }
 
-class MousePointer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_common";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
+class MousePointer : public MitAnwendung {};
 
 TEST_F(MousePointer, ReleaseRestoresThePointerFromBeforeTheFirstCall)
 {

@@ -199,6 +199,20 @@ struct Schliessen {
 class VTabsAufraeumen : public VTabsGui, public ::testing::WithParamInterface<Schliessen> {
 protected:
     int Titelzahl() const override { return 2000; }
+    // A count read from the database file on a connection of its own; -2 when it does not open.
+    long long ZahlInDatei(const char* sql) const
+    {
+        sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
+        if (!db)
+            return -2;
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+        return n;
+    }
 };
 
 TEST_P(VTabsAufraeumen, ACloseRightAfterTheAnswerIsMadeOnceTheCleanUpHasEnded)
@@ -250,21 +264,10 @@ TEST_P(VTabsAufraeumen, ACloseRightAfterTheAnswerIsMadeOnceTheCleanUpHasEnded)
     EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
 
     // The file, read on a connection of its own.
-    sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
-    ASSERT_NE(db, nullptr);
-    const auto zahl = [db](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        long long n = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten"), 401);   // 400 bands and the entry without a name
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 500"), 0);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel"), 2000);
-    sqlite3_close_v2(db);
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblInterpreten"), 401);   // 400 bands and the entry without a name
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 500"), 0);
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblTitel WHERE InterpretID NOT IN (SELECT InterpretID FROM tblInterpreten)"), 0);
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblTitel"), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(, VTabsAufraeumen,
@@ -320,20 +323,10 @@ TEST_F(VTabsAufraeumen, TheMainWindowsCloseDuringAMergeIsMadeOnceTheMergeHasEnde
     EXPECT_FALSE(geloeschtImLauf) << "the editor was deleted under its own merge";
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() && !haupt->isVisible(); }, 30000)) << "the windows did not close";
     EXPECT_TRUE(unerwartet.isEmpty()) << unerwartet.join("\n").toStdString();
-    sqlite3* db = jet::OpenDatabaseFile(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), "", jet::OpenMode::ReadWrite);
-    ASSERT_NE(db, nullptr);
-    const auto zahl = [db](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        long long n = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123"), 0);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124"), titelVon123.toLongLong() + titelVon124.toLongLong());
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 123"), 0);
-    sqlite3_close_v2(db);
+    // The file, read on a connection of its own.
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 123"), 0);
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblTitel WHERE InterpretID = 124"), titelVon123.toLongLong() + titelVon124.toLongLong());
+    EXPECT_EQ(ZahlInDatei("SELECT COUNT(*) FROM tblInterpreten WHERE InterpretID = 123"), 0);
 }
 
 } // namespace

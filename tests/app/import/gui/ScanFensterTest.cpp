@@ -253,6 +253,21 @@ TEST_F(ScanFenster, TheMainWindowClosedDuringAScanClosesOnceTheScanHasStopped)
     EXPECT_LT(titel, 600);
 }
 
+// While a scan runs, the commands that close or replace the database are disabled, and given all
+// the same they run nothing.
+void KeinErsetzerLaeuft(frmMain& haupt)
+{
+    haupt.Timer1_Timer();
+    EXPECT_FALSE(haupt.DarfDatenbankErsetzen());
+    attrappe::Protokoll().clear();
+    for (const QString& befehl : Befehlstabelle::Datenbankersetzer()) {
+        SCOPED_TRACE(befehl.toStdString());
+        EXPECT_FALSE(haupt.Aktion(befehl)->isEnabled());
+        haupt.Befehl(befehl);
+    }
+    EXPECT_TRUE(attrappe::Protokoll().isEmpty()) << attrappe::Protokoll().join(", ").toStdString();
+}
+
 // The scan windows there are, known to the main window or not.
 int OffeneScanFenster()
 {
@@ -376,15 +391,7 @@ TEST_F(ScanFenster, NoCommandReplacesTheDatabaseWhileAnyScanWindowScans)
                 d->pbScan()->value() == 0)
                 return;
             gesehen = true;
-            haupt->Timer1_Timer();
-            EXPECT_FALSE(haupt->DarfDatenbankErsetzen());
-            attrappe::Protokoll().clear();
-            for (const QString& befehl : Befehlstabelle::Datenbankersetzer()) {
-                SCOPED_TRACE(befehl.toStdString());
-                EXPECT_FALSE(haupt->Aktion(befehl)->isEnabled());
-                haupt->Befehl(befehl);
-            }
-            EXPECT_TRUE(attrappe::Protokoll().isEmpty()) << attrappe::Protokoll().join(", ").toStdString();
+            KeinErsetzerLaeuft(*haupt);
         });
         beobachter.start(0);
         QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
@@ -451,15 +458,7 @@ TEST_F(ScanFenster, RealSoundFilesFromTheDialogIntoTheDatabase)
             return;
         gesehen = true;
         testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("scan-2-waehrend"));
-        haupt->Timer1_Timer();
-        EXPECT_FALSE(haupt->DarfDatenbankErsetzen());
-        attrappe::Protokoll().clear();
-        for (const QString& befehl : Befehlstabelle::Datenbankersetzer()) {
-            SCOPED_TRACE(befehl.toStdString());
-            EXPECT_FALSE(haupt->Aktion(befehl)->isEnabled());
-            haupt->Befehl(befehl);
-        }
-        EXPECT_TRUE(attrappe::Protokoll().isEmpty()) << attrappe::Protokoll().join(", ").toStdString();
+        KeinErsetzerLaeuft(*haupt);
     });
     beobachter.start(0);
     QTest::mouseClick(d->cmdScan(), Qt::LeftButton);
