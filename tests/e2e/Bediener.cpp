@@ -110,8 +110,10 @@ void Bediener::Schliesse(QWidget* fenster, const char* warum)
 
 void Bediener::Tick()
 {
+    // A window disabled for a step of its own (a count under the wait pointer, whose yield runs
+    // this timer) takes no input from the user: its steps wait until it is enabled again.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || inArbeit_.contains(modal))
+    if (!modal || !modal->isVisible() || !modal->isEnabled() || inArbeit_.contains(modal))
         return;
     if (!schritte_.empty()) {
         wartet_ = nullptr;
@@ -122,6 +124,11 @@ void Bediener::Tick()
         inArbeit_ << modal;
         QPointer<QWidget> fenster(modal);
         QTimer::singleShot(0, this, [this, schritt = std::move(schritt), fenster]() mutable {
+            if (fenster && !fenster->isEnabled()) {
+                inArbeit_.removeAll(fenster);
+                schritte_.push_front(std::move(schritt));
+                return;
+            }
             const bool fertig = fenster && schritt(fenster);
             if (fertig) {
                 fehlgriffe_ = 0;
