@@ -98,8 +98,9 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             bearbeitet_ = box;
             gesehen << box->text();
-            if (!bild.isEmpty() && QTest::qWaitForWindowExposed(box, 5000)) {
-                QTest::qWait(100);   // the window manager draws its frame; nothing is checked on the picture
+            // The picture once the window manager has framed the box and made it active; nothing
+            // is checked on it.
+            if (!bild.isEmpty() && QTest::qWaitForWindowExposed(box, 5000) && QTest::qWaitForWindowActive(box, 5000)) {
                 testhilfe::SpeichereBildschirm(QStringLiteral("kombisuche"), std::exchange(bild, QString()));
             }
             QAbstractButton* k = knoepfe.isEmpty() ? nullptr : box->button(knoepfe.takeFirst());
