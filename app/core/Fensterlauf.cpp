@@ -3,6 +3,7 @@
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -127,4 +128,10 @@ void Fensterlauf::SchliesseDanach(QWidget* fenster)
         return;
     }
     Wartende().emplace_back(fenster);
+}
+
+Fensterhalt::Fensterhalt(QWidget* fenster) : fenster_(fenster)
+{
+    if (auto* rahmen = fenster ? qobject_cast<QMdiSubWindow*>(fenster->parentWidget()) : nullptr)
+        rahmen_.emplace(rahmen);
 }

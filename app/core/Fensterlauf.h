@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Fensterlauf {
 public:
@@ -42,4 +43,17 @@ private:
     std::function<void()> stoppe_;
     Schluss schluss_;
     bool gestoppt_ = false;
+};
+
+// A step that asks the user, or shows a box, in a loop of its own, where timers and posted calls go
+// on: its window is the step's running work until it has returned, and a close of it meanwhile is
+// made afterwards. A child window of the main window's area is held with its frame, since a close
+// may come through either (the frame's close of a window already closing is not even asked).
+class Fensterhalt {
+public:
+    explicit Fensterhalt(QWidget* fenster);
+
+private:
+    Fensterlauf fenster_;
+    std::optional<Fensterlauf> rahmen_;
 };

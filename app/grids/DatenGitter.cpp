@@ -554,7 +554,12 @@ void DatenGitter::commitData(QWidget* editor)
         return;
     }
     uebernimmt_ = true;
+    // The check may ask the user in a loop of its own (the controller holds the window meanwhile):
+    // the grid is looked at again only if it is still there.
+    const QPointer<DatenGitter> lebt(this);
     const bool gut = beobachter_->BeforeColUpdate(zelle.row(), zelle.column(), text, alterWert_);
+    if (!lebt)
+        return;
     uebernimmt_ = false;
     abgelehnt_ = !gut;
     if (gut)

@@ -2,6 +2,7 @@
 
 #include "grids/clsVTabs.h"
 
+#include "core/Fensterlauf.h"
 #include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -471,6 +472,9 @@ void clsDataGrids::MouseUp(Qt::MouseButton button, QPoint pos, QPoint globalPos)
     frmMain* haupt = frmMain::Instanz();
     if (!haupt)
         return;
+    // The popup runs a loop, and its entries run inside it: a close of the window that comes
+    // meanwhile (a reading refused at a later step closes its list) is made after the popup.
+    const Fensterhalt halt(MutterForm_);
     if (zeileUnterMaus_ == -1 && spalteUnterMaus_ != -1) {
         DGMachPopUpMenu(true);
         if (QMenu* m = haupt->Popup(QStringLiteral("mnuDGPop")))
@@ -514,11 +518,18 @@ bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, c
         ZeigeGrund(QString());
         return true;
     }
+    // A new lookup text asks, an error shows its box: the window stays until the commit has
+    // returned, whatever closes it meanwhile (its frame, "Alle schließen", the main window).
+    const Fensterhalt halt(MutterForm_ ? MutterForm_.data() : m_DG_->window());
+    const QPointer<grids::DatenGitter> gitter(m_DG_);
     try {
         m_DG_->SetzeRecordsetAufZeile(zeile);
         if (grids::ArtDerSpalte(feld) == grids::Spaltenart::Nachschlag) {
             const qint64 titelID = TitelIDVonZeile(zeile);
-            if (titelID < 0 || !aufloeser_(feld, text, alterWert, titelID)) {
+            const bool gefunden = titelID >= 0 && aufloeser_(feld, text, alterWert, titelID);
+            if (!gitter)
+                return false;
+            if (!gefunden) {
                 Piep();
                 return false;
             }
@@ -542,6 +553,8 @@ bool clsDataGrids::BeforeColUpdate(int zeile, int spalte, const QString& text, c
         ZeigeGrund(QString());
         return true;
     } catch (const std::exception& e) {
+        if (!gitter)
+            return false;
         m_RS().CancelUpdate();
         basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), QString(), 3);
         return false;

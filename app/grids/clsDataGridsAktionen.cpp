@@ -5,6 +5,7 @@
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
 
+#include "core/Fensterlauf.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/dialogs/LoeschPasswort.h"
@@ -103,6 +104,9 @@ void clsDataGrids::DatenMenueAktion(const QString& was, bool TBClick)
         return;
     aktionLaeuft_ = true;
     bool halten = false;   // an opened window holds the guard until it closes
+    // A command asks, opens windows and shows boxes, each with a loop of its own: a close of this
+    // window meanwhile is made once the command has returned.
+    const Fensterhalt halt(MutterForm_);
     try {
         FuehreAus(was, TBClick, halten);
     } catch (...) {
@@ -554,6 +558,7 @@ void clsDataGrids::TitelInListe(QComboBox* cmbListen)
         return;
     }
     transferLaeuft_ = true;
+    const Fensterhalt halt(MutterForm_);   // the question and the opening of the list run loops
     struct Ende {
         bool& flag;
         ~Ende() { flag = false; }

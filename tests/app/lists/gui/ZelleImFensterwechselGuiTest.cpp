@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <map>
@@ -314,6 +315,111 @@ TEST_F(ZelleImFensterwechsel, ALookupCellInEditAsksNothingWhileAMenuOfTheMenuBar
     EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblInterpreten")), QStringList{QStringLiteral("401")});
     EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblTitel WHERE GeändertVon IS NOT NULL")), QStringList{QStringLiteral("0")});
 }
+
+// A door that closes the list window while a lookup cell's question is up, the key that committed
+// the cell, and the answer.
+struct SchlussInDerFrage {
+    const char* name;
+    const char* tuer;   // "Rahmen", "Fenster", "Alle schließen", "Hauptfenster"
+    Qt::Key taste;      // Return; F4 with Ctrl: the close itself commits the cell; none: another
+                        // top-level window is activated
+    int antwort;        // 0 "Neu anlegen", 2 "Abbruch"
+};
+void PrintTo(const SchlussInDerFrage& s, std::ostream* os) { *os << s.name; }
+
+class FrageImCommit : public ZelleImFensterwechsel, public testing::WithParamInterface<SchlussInDerFrage> {};
+
+// The question runs a loop of its own, where timers and posted calls go on: a close of the window
+// that comes there is made once the commit has returned, and the answer given is carried out.
+TEST_P(FrageImCommit, ACloseInsideTheQuestionIsMadeAfterTheCommit)
+{
+    const SchlussInDerFrage& fall = GetParam();
+    frmTitelliste* alle = AlleSongs();
+    ASSERT_NE(alle, nullptr);
+    grids::DatenGitter* g = alle->Gitter();
+    const int interpret = Spalte(g, "Interpret");
+    ASSERT_GE(interpret, 0);
+    const qint64 titel = alle->Controller().TitelIDVonZeile(3);
+    const QStringList vorher =
+        Nackt(QStringLiteral("SELECT InterpretID, GeändertVon IS NULL FROM tblTitel WHERE TitelID = %1").arg(titel));
+    QPointer<QWidget> fenster = alle;
+    QPointer<QWidget> rahmen = Rahmen(alle);
+    const QString tuer = QString::fromUtf8(fall.tuer);
+
+    bool gefragt = false, lebteNachDerTuer = false;
+    frage_ = [&](const QString& ueberschrift) {
+        if (!ueberschrift.startsWith(QStringLiteral("Neu/")) || gefragt)
+            return 2;
+        gefragt = true;
+        // As the box's own loop: the door's close comes from a timer, deferred deletes are made.
+        bool getan = false;
+        QTimer::singleShot(0, haupt, [&] {
+            if (tuer == QLatin1String("Rahmen") && rahmen)
+                rahmen->close();
+            else if (tuer == QLatin1String("Fenster") && fenster)
+                fenster->close();
+            else if (tuer == QStringLiteral("Alle schließen"))
+                haupt->findChild<QAction*>(QStringLiteral("mnuWindowCloseAll"))->trigger();
+            else if (tuer == QLatin1String("Hauptfenster"))
+                haupt->close();
+            getan = true;
+        });
+        EXPECT_TRUE(Bis([&] { return getan; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        lebteNachDerTuer = fenster && rahmen;
+        return fall.antwort;
+    };
+
+    haupt->MdiArea()->setActiveSubWindow(Rahmen(alle));
+    g->setCurrentIndex(g->Modell()->index(3, interpret));
+    g->setFocus();
+    ASSERT_TRUE(Bis([&] { return g->hasFocus(); }));
+    QTest::keyClicks(g, QStringLiteral("N"));
+    QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(g->EditorOffen() && e);
+    QTest::keyClicks(e, QStringLiteral("eue Band"));
+    QWidget anderes;
+    if (fall.taste == Qt::Key_unknown) {
+        anderes.setGeometry(100, 500, 300, 100);
+        anderes.show();
+        anderes.activateWindow();
+    } else {
+        QTest::keyClick(e, fall.taste, fall.taste == Qt::Key_F4 ? Qt::ControlModifier : Qt::NoModifier);
+    }
+
+    ASSERT_TRUE(Bis([&] { return gefragt; }));   // the view commits once the editor has seen the key
+    EXPECT_TRUE(lebteNachDerTuer) << "the window went while its cell's question was up";
+    EXPECT_TRUE(Bis([&] { return !fenster && !rahmen; })) << "the close is made once the commit has returned";
+    if (tuer == QLatin1String("Hauptfenster"))
+        EXPECT_TRUE(Bis([&] { return !haupt->isVisible(); }));
+    EXPECT_EQ(fragen_.filter(QStringLiteral("Neu/")).size(), 1) << fragen_.join(QStringLiteral(" | ")).toStdString();
+    const QStringList danach = Nackt(
+        QStringLiteral("SELECT i.Interpret, t.GeändertVon IS NULL FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = "
+                       "t.InterpretID WHERE t.TitelID = %1")
+            .arg(titel));
+    if (fall.antwort == 0) {
+        EXPECT_EQ(danach, QStringList{QStringLiteral("Neue Band|0")});
+        EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblInterpreten")), QStringList{QStringLiteral("402")});
+    } else {
+        EXPECT_EQ(Nackt(QStringLiteral("SELECT InterpretID, GeändertVon IS NULL FROM tblTitel WHERE TitelID = %1").arg(titel)),
+                  vorher);
+        EXPECT_EQ(Nackt(QStringLiteral("SELECT COUNT(*) FROM tblInterpreten")), QStringList{QStringLiteral("401")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tueren, FrageImCommit,
+    testing::Values(SchlussInDerFrage{"RahmenNeu", "Rahmen", Qt::Key_Return, 0},
+                    SchlussInDerFrage{"FensterAbbruch", "Fenster", Qt::Key_Return, 2},
+                    SchlussInDerFrage{"AlleSchliessenNeu", "Alle schließen", Qt::Key_Return, 0},
+                    SchlussInDerFrage{"HauptfensterAbbruch", "Hauptfenster", Qt::Key_Return, 2},
+                    SchlussInDerFrage{"HauptfensterNeu", "Hauptfenster", Qt::Key_Return, 0},
+                    SchlussInDerFrage{"AktivierungRahmenAbbruch", "Rahmen", Qt::Key_unknown, 2},
+                    SchlussInDerFrage{"AktivierungHauptfensterNeu", "Hauptfenster", Qt::Key_unknown, 0},
+                    SchlussInDerFrage{"StrgF4RahmenNeu", "Rahmen", Qt::Key_F4, 0},
+                    SchlussInDerFrage{"StrgF4FensterAbbruch", "Fenster", Qt::Key_F4, 2}),
+    [](const testing::TestParamInfo<SchlussInDerFrage>& i) { return std::string(i.param.name); });
 
 // One kind of cell: a text its check refuses, a correction it takes (stored as `gespeichert`, by
 // SQL), and a second text it refuses as well.
