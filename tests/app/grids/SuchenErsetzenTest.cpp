@@ -427,7 +427,7 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             }
             case Tuer::Tasten:
                 g->setFocus();
-                while (Aktuell() != 3 && g->currentIndex().row() < g->Modell()->rowCount() - 1)
+                for (int z = 0; z < g->Modell()->rowCount() && Aktuell() != 3; ++z)
                     QTest::keyClick(g, Qt::Key_Down);
                 ASSERT_EQ(Aktuell(), 3);
                 break;
@@ -442,7 +442,7 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             case Tuer::Uebergabe: {
                 zweiter = std::make_unique<TestWirt>(QStringLiteral("frmTitelliste"));
                 ASSERT_TRUE(zweiter->Oeffne(grids::OeffneTitelDaten("AlleTitelDaten")));
-                zweiter->gitter->setCurrentIndex(zweiter->gitter->Modell()->index(2, spalte));   // title 3
+                zweiter->gitter->setCurrentIndex(zweiter->gitter->Modell()->index(ZeileVon(3), spalte));
                 Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true, &zweiter->dg);
                 break;
             }
