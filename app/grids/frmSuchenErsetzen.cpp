@@ -241,16 +241,28 @@ bool frmSuchenErsetzen::SucheAb(std::optional<int> start)
     return true;
 }
 
-void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid)
+QPair<qint64, qint64> frmSuchenErsetzen::OrtVon(clsDataGrids* grid)
 {
     const QModelIndex i = grid->DG()->currentIndex();
-    ort_ = i.isValid() ? grid->TitelIDVonZeile(i.row()) : -1;
+    if (!i.isValid())
+        return {-1, -1};
+    return {grid->DG()->Modell()->Schluessel(i.row()), grid->TitelIDVonZeile(i.row())};
+}
+
+void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid) { ort_ = OrtVon(grid); }
+
+bool frmSuchenErsetzen::AufDemTreffer(clsDataGrids* grid) const
+{
+    if (!trefferAktuell_ || spalte_ < 0 || ort_.second < 0 || OrtVon(grid) != ort_)
+        return false;
+    // The list read again may show the title with a value another window gave it.
+    const std::optional<grids::Suchkriterium> k = grids::Suchkriterium::Aus(dataField_, txtSE_[0]->text());
+    return k && k->Trifft(grid->DG()->Modell()->Rohtext(grid->DG()->currentIndex().row(), spalte_));
 }
 
 void frmSuchenErsetzen::NimmNutzerOrt(clsDataGrids* grid)
 {
-    const QModelIndex i = grid->DG()->currentIndex();
-    if ((i.isValid() ? grid->TitelIDVonZeile(i.row()) : -1) == ort_)
+    if (OrtVon(grid) == ort_)
         return;
     // The user moved the current row: the search goes on from there, over every row after it.
     amEnde_ = false;
@@ -291,7 +303,10 @@ void frmSuchenErsetzen::Ersetze()
     if (!grid)
         return;
     NimmNutzerOrt(grid);
-    if (trefferAktuell_ && !gesperrt_) {
+    // Only the hit the last search showed is written. A current row that went elsewhere since (a
+    // click, keys, a sort, the list read again) is no hit of this search, whatever it holds: the
+    // click finds from there, and the next one replaces.
+    if (!gesperrt_ && AufDemTreffer(grid)) {
         const int z = grid->DG()->currentIndex().row();
         const qint64 titel = grid->TitelIDVonZeile(z);
         // The search goes on at the title that follows now, wherever the list read again after

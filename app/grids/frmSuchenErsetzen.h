@@ -5,9 +5,11 @@
 // One window serves the whole program and stays open beside the list window. Every search works
 // on the whole list: before each search and after each write it waits for the rows still coming.
 // Once the list window has closed, searches beep as a search without a hit does and nothing is
-// written, until a grid hands the window a grid again. "Ersetzen" goes on in the order the list had
-// before its write, whatever the list read again does with the replaced title; a search that ran
-// past the last row meets no further row until the text changes or the user moves the current row.
+// written, until a grid hands the window a grid again. "Ersetzen" writes only the row the last search
+// found, while it is still current and still a hit; otherwise (the row went elsewhere under the
+// window) it writes nothing and finds from there. It goes on in the order the list had before its
+// write, whatever the list read again does with the replaced title; a search that ran past the last
+// row meets no further row until the text changes or the user moves the current row.
 #include "grids/SpaltenSuche.h"
 
 #include <QPair>
@@ -56,10 +58,14 @@ private:
     int NaechsterTreffer(int ab) const;
     // Find next from row `ab` on (that row included), or, without it, from the current row.
     bool SucheAb(std::optional<int> ab);
-    // Keeps the title the window's own last step left current. When the user has moved away from
+    // Keeps the row the window's own last step left current. When the user has moved away from
     // it since, the search goes on from where the user went, over every row after it.
     void MerkeOrt(clsDataGrids* grid);
     void NimmNutzerOrt(clsDataGrids* grid);
+    // The current row's key and title (-1, -1 for none): a play log shows a title in many rows.
+    static QPair<qint64, qint64> OrtVon(clsDataGrids* grid);
+    // The current row is the hit the last search found, and its value still matches.
+    bool AufDemTreffer(clsDataGrids* grid) const;
     void ZeigeErsatzfeld();
     // Writes the new texts of the titles, with the stamp, in one transaction; lookup texts are
     // resolved once per distinct text. False when refused or failed (shown; nothing written).
@@ -83,7 +89,7 @@ private:
     // The last search ran past the last row: until the search text changes or the user moves the
     // current row, searches meet no row.
     bool amEnde_ = false;
-    qint64 ort_ = -1;
+    QPair<qint64, qint64> ort_{-1, -1};
     // Titles "Ersetzen" replaced since the search began: the list read again after a write may
     // show them further down, but in the order the search goes by they lie behind it.
     QSet<qint64> ersetzt_;

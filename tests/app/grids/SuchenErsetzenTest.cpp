@@ -4,13 +4,16 @@
 #include "core/basGlobal.h"
 #include "core/db/DataEnvironment.h"
 #include "grids/SpaltenSuche.h"
+#include "grids/TitelDaten.h"
 #include "grids/frmSuchenErsetzen.h"
 
 #include "jet/QtValue.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <map>
@@ -69,17 +72,37 @@ protected:
         frmSuchenErsetzen::SetzePiep({});
         MitTitelgitter::TearDown();
     }
-    frmSuchenErsetzen* Oeffne(const QString& spalte, const QString& text, bool ersetzen)
+    frmSuchenErsetzen* Oeffne(const QString& spalte, const QString& text, bool ersetzen, clsDataGrids* dg = nullptr)
     {
         if (!fenster)
             fenster = new frmSuchenErsetzen;
-        fenster->setProperty("Auswahl", QVariant::fromValue<QObject*>(&wirt->dg));
+        fenster->setProperty("Auswahl", QVariant::fromValue<QObject*>(dg ? dg : &wirt->dg));
         fenster->setProperty("Ersetzen", ersetzen);
         fenster->setProperty("Suchtext", text);
         fenster->setProperty("Spalte", spalte);
         return fenster;
     }
     qint64 Aktuell() const { return wirt->dg.TitelIDVonZeile(wirt->gitter->currentIndex().row()); }
+    int ZeileVon(qint64 titel) const
+    {
+        for (int z = 0; z < wirt->gitter->Modell()->rowCount(); ++z)
+            if (wirt->dg.TitelIDVonZeile(z) == titel)
+                return z;
+        return -1;
+    }
+    // The outside sqlcipher tool's answer to `sql` on the database file, a line per row.
+    std::string Nackt(const QString& sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-noheader"), Pfad(QStringLiteral("ZQ.mdb"))});
+        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString fehler = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+        return p.readAllStandardOutput().toStdString();
+    }
     QPointer<frmSuchenErsetzen> fenster;
 };
 
@@ -340,6 +363,110 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
             EXPECT_EQ(Aktuell(), erwartet);
         }
     }
+}
+
+// "Ersetzen" writes only the row the last search found. Once the current row has gone elsewhere
+// under the window (the user's click or keys, a sort, the list read again after another window
+// changed the hit, another grid handed over), the click writes nothing, asks nothing, and finds
+// the next hit from where the row went; the click after it replaces there. The same for a text
+// column and a lookup column; the database is read by the outside tool.
+TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
+{
+    struct Suchspalte {
+        const char* feld;
+        const char* suche;
+        const char* ersatz;
+        const char* wert;                // the SQL of a title's value in the column, %1 its key
+        const char* keinTreffer;         // another window's write that makes title 1 no hit
+        std::map<qint64, QString> neu;   // the value of a replaced hit
+        int fragen;                      // questions the replacement of a hit asks
+    } const spalten[] = {
+        {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
+         "UPDATE tblTitel SET TagTitel = 'Northern Door' WHERE TitelID = 1", {{1, "Northern Tor"}, {4, "Golden Tor"}}, 0},
+        {"Interpret", "ABBA", "Abba Gold",
+         "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
+         "UPDATE tblTitel SET InterpretID = 3 WHERE TitelID = 1", {{1, "Abba Gold"}, {4, "Abba Gold"}}, 1},
+    };
+    enum class Tuer { Klick, Tasten, Sortierung, NeuGelesen, Uebergabe };
+    struct Fall {
+        const char* name;
+        Tuer tuer;
+        qint64 naechster;   // the hit the click after the move finds, and the next one replaces
+    } const faelle[] = {
+        {"Klick", Tuer::Klick, 4},
+        {"Tasten", Tuer::Tasten, 4},
+        {"Sortierung", Tuer::Sortierung, 4},
+        {"neu gelesen", Tuer::NeuGelesen, 4},
+        {"anderes Gitter", Tuer::Uebergabe, 1},
+    };
+    for (const Suchspalte& s : spalten)
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(s.feld) + ", " + f.name);
+            delete fenster.data();
+            SetUpFrisch();
+            // Hits are titles 1 and 4; title 3 between them is none.
+            Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
+                "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
+                "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
+            OeffneWirt();
+            const int spalte = Spalte(QString::fromUtf8(s.feld));
+            grids::DatenGitter* g = wirt->gitter;
+            g->setCurrentIndex(g->Modell()->index(0, spalte));
+            Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
+            fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
+            fenster->Knopf(0)->click();
+            ASSERT_EQ(Aktuell(), 1);
+
+            std::unique_ptr<TestWirt> zweiter;
+            switch (f.tuer) {
+            case Tuer::Klick: {
+                const QPoint p = g->visualRect(g->Modell()->index(ZeileVon(3), spalte)).center();
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+                ASSERT_EQ(Aktuell(), 3);
+                break;
+            }
+            case Tuer::Tasten:
+                g->setFocus();
+                for (int z = 0; z < g->Modell()->rowCount() && Aktuell() != 3; ++z)
+                    QTest::keyClick(g, Qt::Key_Down);
+                ASSERT_EQ(Aktuell(), 3);
+                break;
+            case Tuer::Sortierung:
+                wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
+                break;
+            case Tuer::NeuGelesen:
+                Sql(s.keinTreffer);
+                wirt->dg.AktualisiereGitter();
+                ASSERT_EQ(Aktuell(), 1);
+                break;
+            case Tuer::Uebergabe: {
+                zweiter = std::make_unique<TestWirt>(QStringLiteral("frmTitelliste"));
+                ASSERT_TRUE(zweiter->Oeffne(grids::OeffneTitelDaten("AlleTitelDaten")));
+                zweiter->gitter->setCurrentIndex(zweiter->gitter->Modell()->index(ZeileVon(3), spalte));
+                Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true, &zweiter->dg);
+                break;
+            }
+            }
+            meldungen.clear();
+            const QString alles = QStringLiteral("SELECT * FROM tblTitel ORDER BY TitelID");
+            const QString eintraege = QStringLiteral("SELECT * FROM tblInterpreten ORDER BY InterpretID");
+            const std::string vorher = Nackt(alles), vorherEintraege = Nackt(eintraege);
+            ASSERT_EQ(std::count(vorher.begin(), vorher.end(), '\n'), 8);
+            fenster->Knopf(2)->click();
+            EXPECT_EQ(Nackt(alles), vorher);
+            EXPECT_EQ(Nackt(eintraege), vorherEintraege);
+            EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+            const clsDataGrids& dg = zweiter ? zweiter->dg : wirt->dg;
+            const grids::DatenGitter* gg = zweiter ? zweiter->gitter : g;
+            EXPECT_EQ(dg.TitelIDVonZeile(gg->currentIndex().row()), f.naechster);
+
+            fenster->Knopf(2)->click();
+            EXPECT_EQ(meldungen.size(), s.fragen) << meldungen.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Nackt(QStringLiteral("SELECT TitelID || ' ' || GeändertVon FROM tblTitel WHERE GeändertAm IS NOT NULL")),
+                      std::to_string(f.naechster) + " Anna\n");
+            EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(f.naechster)), s.neu.at(f.naechster).toStdString() + "\n");
+            delete fenster.data();
+        }
 }
 
 } // namespace
