@@ -60,9 +60,11 @@ protected:
             return false;
         e->ignore();
         schliessen = true;
+        // The close would take the window's inner widgets with it (a frame its child window): their
+        // works stop too.
         const std::vector<Fensterlauf*> laeufe = Laeufe();
         for (Fensterlauf* l : laeufe)
-            if (l->fenster_ == fenster_)
+            if (l->fenster_ && (l->fenster_ == fenster_ || fenster_->isAncestorOf(l->fenster_)))
                 l->Stoppe();
         return true;
     }
