@@ -435,9 +435,9 @@ void frmVTabsBearbeiten::LoescheAlleOhneTitel()
         return;
     const bool genres = daten_->Art() == grids::LookupService::Art::Genre;
     const QString frage = Text(13) + tabCaption_.toUpper() + (genres ? Text(12) : QString()) + Text(11) + u'\r' + Text(10);
-    // The window stays while the clean-up lets the loop run (the question, the wait pointer): a
-    // close that comes meanwhile, its own or the main window's, even in the turn that takes the
-    // answer, is made once the clean-up has ended. The answer given is carried out.
+    // The window stays while the clean-up lets the loop run (its question): a close that comes
+    // meanwhile, its own or the main window's, even in the turn that takes the answer, is made
+    // once the clean-up has ended. The answer given is carried out.
     const Fensterlauf lauf(this);
     if (basTools::ZeigeMsgBox(frage, windowTitle(), 2, QStringList{Text(9), Text(8)}, 1) != 0)
         return;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
 
 namespace {
 
@@ -25,11 +24,15 @@ Qt::CursorShape Form(int pointer)
 // Qt keeps override pointers on a stack: the guard pushes one entry at its first SetPointer and
 // pops exactly that entry when it goes, which restores whatever was shown before, guards of
 // callers included.
-// The loop runs once so that the pointer shows, but the user's clicks and keys stay queued: the
-// caller is in the middle of its work, and input handled here would act on a window or on state
-// that is half changed (a window closed and deleted under its routine, a second copy of a window
-// being built, a result taken before it is set). They come in their order once the caller returns
-// to the loop, or at a yield of its own that admits input.
+// The event loop does not run here: the caller is in the middle of its work, and whatever waits
+// in the queue comes in its order once the caller returns to the loop, or at a yield of its own.
+// - Input handled here would act on a window or on state that is half changed (a window closed
+//   and deleted under its routine, a second copy of a window being built, a result taken before
+//   it is set).
+// - A loop that held the input back would still take the window manager's focus changes, and
+//   the keys typed before a switch of window would then go to the window switched to.
+// - Nor are the windows drawn here: a view may show a model its routine is changing.
+// The X server gets the new pointer at once all the same: Qt sends it straight away.
 void clsMousePointer::SetPointer(int pointer)
 {
     if (gesetzt_) {
@@ -38,7 +41,6 @@ void clsMousePointer::SetPointer(int pointer)
         QApplication::setOverrideCursor(QCursor(Form(pointer)));
         gesetzt_ = true;
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 clsMousePointer::~clsMousePointer()

@@ -110,10 +110,15 @@ void Bediener::Schliesse(QWidget* fenster, const char* warum)
 
 void Bediener::Tick()
 {
-    // A window disabled for a step of its own (a count under the wait pointer, whose yield runs
-    // this timer) takes no input from the user: its steps wait until it is enabled again.
+    // A window disabled for a step of its own (the combined search while it loads or counts)
+    // takes no input from the user: its steps wait until it is enabled again.
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || !modal->isEnabled() || inArbeit_.contains(modal))
+        return;
+    // Nor do the user's keys reach a window before the window manager has given it the keyboard
+    // (the program takes the activation at its next turn of the loop, not inside a step of its
+    // own): a planned step waits until then.
+    if (!schritte_.empty() && !modal->isActiveWindow())
         return;
     if (!schritte_.empty()) {
         wartet_ = nullptr;
@@ -124,7 +129,7 @@ void Bediener::Tick()
         inArbeit_ << modal;
         QPointer<QWidget> fenster(modal);
         QTimer::singleShot(0, this, [this, schritt = std::move(schritt), fenster]() mutable {
-            if (fenster && !fenster->isEnabled()) {
+            if (fenster && (!fenster->isEnabled() || !fenster->isActiveWindow())) {
                 inArbeit_.removeAll(fenster);
                 schritte_.push_front(std::move(schritt));
                 return;

@@ -259,6 +259,16 @@ public:
         return gelesen;
     }
 
+    // The window that has the X server's keyboard focus now (the one the window manager gave
+    // it), whatever the program has taken up of that so far.
+    uint32_t Fokus()
+    {
+        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const uint32_t fenster = f ? f->focus : 0;
+        std::free(f);
+        return fenster;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

@@ -930,7 +930,7 @@ QWidget* frmMain::HoleFenster(const Fensterbefehl& zeile)
     if (zeile.instanz == Instanz::Gemeinsam) {
         if (QWidget* da = GeteiltesFenster(zeile.fenster))
             return da;
-        // Building a window lets the event loop run (its loading shows the wait pointer); a
+        // Building a window may let the event loop run (a question or a wait of its own); a
         // second ask that comes meanwhile gets none: the one being built is the window, and it
         // shows once built.
         if (imBau_.contains(zeile.fenster))

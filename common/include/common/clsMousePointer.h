@@ -10,7 +10,7 @@ public:
     clsMousePointer(const clsMousePointer&) = delete;
     clsMousePointer& operator=(const clsMousePointer&) = delete;
 
-    // Shows the new pointer at once: lets the event loop run once, user input held back.
+    // Shows the new pointer at once; the event loop does not run.
     void SetPointer(int pointer);
 
 private:

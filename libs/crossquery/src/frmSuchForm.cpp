@@ -310,8 +310,9 @@ void frmSuchForm::ZeigeAbgelehnt()
 // database refuses leaves the caption without a count and the show button disabled.
 void frmSuchForm::Zaehle(const QString& bedingung)
 {
-    // Disabled and with the new condition before the wait pointer lets the loop run: a call
-    // queued for the dialog finds the step begun, never the new rows with the old condition.
+    // Disabled and with the new condition before the count can let the loop run (its question on
+    // a refused condition): a call queued for the dialog finds the step begun, never the new rows
+    // with the old condition.
     const Gesperrt gesperrt(this);
     aktuell_ = bedingung;
     abgelehnt_ = false;

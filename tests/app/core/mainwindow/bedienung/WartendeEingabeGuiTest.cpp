@@ -1,0 +1,239 @@
+// Input that a user gives while the program is busy, on a real X server with a window manager:
+// keys go to the window they were typed in, in their order, also when the user has switched to
+// another window of the program before the program takes them up; and the wait pointer shows
+// while the program works, without the program taking anything from the queue for it.
+#include "TestUmgebung.h"
+#include "mainwindow/Programmumgebung.h"
+
+#include "common/clsMousePointer.h"
+#include "core/basTools.h"
+#include "core/dialogs/frmMsgBox.h"
+#include "core/mainwindow/Fensterregister.h"
+#include "core/mainwindow/frmMain.h"
+#include "grids/frmVTabsBearbeiten.h"
+#include "import/frmMusikDatenSuchen.h"
+#include "support/Bildschirm.h"
+#include "support/XSchirm.h"
+#include "support/XSchlange.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+testhilfe::XSchirm& X()
+{
+    static testhilfe::XSchirm x;
+    return x;
+}
+
+// Whether the X server's keyboard focus reaches `fenster` (the window manager has moved it
+// there) within the time; looked at on a connection of the test's own, so the program's queue
+// stays as it is.
+bool FokusKommtNach(WId fenster)
+{
+    const QDeadlineTimer frist(10000);
+    while (X().Fokus() != fenster) {
+        if (frist.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// How the user goes over to the other window.
+enum class Wechsel { AltTab, Aktivierung, Titelleiste };
+
+QString Name(Wechsel w)
+{
+    return w == Wechsel::AltTab ? QStringLiteral("AltTab") : w == Wechsel::Aktivierung ? QStringLiteral("Aktivierung")
+                                                                                      : QStringLiteral("Titelleiste");
+}
+void PrintTo(Wechsel w, std::ostream* os) { *os << Name(w).toStdString(); }
+
+// The program with its main window shown and active; how the user goes over to another window.
+class WartendeEingabe : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Wechsel> {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        ASSERT_TRUE(X().Da());
+        // The scan window's folder tree starts at the home folder: a small one.
+        altesHeim_ = qgetenv("HOME");
+        qputenv("HOME", ordner_.path().toUtf8());
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 300, false));
+        haupt = new frmMain;
+        haupt->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 30000));
+    }
+    void TearDown() override
+    {
+        basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // no backup at the close
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
+                w->close();
+        delete haupt;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        basTools::SetzeMsgBoxZiel({});
+        Fensterregister::LeereRegister();
+        qputenv("HOME", altesHeim_);
+        MitBenutzerordner::TearDown();
+    }
+
+    // The switch to `fenster` as the user makes it; true once the window manager has given it
+    // the keyboard.
+    bool WechsleZu(QWidget* fenster)
+    {
+        QStringList befehl;
+        switch (GetParam()) {
+        case Wechsel::AltTab:
+            befehl = {QStringLiteral("key"), QStringLiteral("alt+Tab")};
+            break;
+        case Wechsel::Aktivierung:   // as a panel's task button asks the window manager
+            befehl = {QStringLiteral("windowactivate"), QString::number(fenster->winId())};
+            break;
+        case Wechsel::Titelleiste: {
+            const QRect rahmen = X().Rahmen(fenster->winId());
+            const QRect innen = X().Ort(fenster->winId());
+            if (rahmen.isEmpty() || innen.top() <= rahmen.top())
+                return false;
+            befehl = {QStringLiteral("mousemove"), QString::number(rahmen.center().x()),
+                      QString::number((rahmen.top() + innen.top()) / 2), QStringLiteral("click"), QStringLiteral("1")};
+            break;
+        }
+        }
+        return testhilfe::XEingabeWartet({befehl}) && FokusKommtNach(fenster->winId());
+    }
+
+    frmMain* haupt = nullptr;
+
+private:
+    QByteArray altesHeim_;
+};
+
+// Road: the scan window open beside the main window, its keyboard on its check box; in the main
+// window the interpreters editor, the keyboard in its search box; the editor's "delete all
+// without titles" answered "Löschen". While the clean-up runs (under the wait pointer), the user
+// types "abc", switches to the scan window and presses Space there. Once the program has taken
+// it all up, the search box holds "abc" and the check box has changed once.
+TEST_P(WartendeEingabe, KeysTypedBeforeASwitchOfWindowStayInTheWindowTheyWereTypedIn)
+{
+    haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
+    QPointer<frmMusikDatenSuchen> scan =
+        qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
+    ASSERT_FALSE(scan.isNull());
+    ASSERT_TRUE(scan->isWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scan, 30000));
+    QCheckBox* haken = scan->chkUnterOrdner();
+    haken->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return haken->hasFocus(); }, 10000));
+    const bool hakenVorher = haken->isChecked();
+
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    QPointer<frmVTabsBearbeiten> editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>()); }, 30000));
+    ASSERT_TRUE(testhilfe::XEingabeWartet({{"windowactivate", QString::number(haupt->winId())}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return haupt->isActiveWindow(); }, 10000));
+    QLineEdit* suche = editor->Suchbox()->lineEdit();
+    suche->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suche->hasFocus(); }, 10000));
+    ASSERT_EQ(X().Fokus(), haupt->winId());
+
+    bool gefragt = false;
+    bool eingegeben = false;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, auto&&...) {
+        if (gefragt || !text.startsWith(editor->Text(13)))
+            return 1;
+        gefragt = true;
+        // All of it waits in the queue while the clean-up goes on.
+        eingegeben = testhilfe::XEingabeWartet({{"type", "abc"}}) && WechsleZu(scan) &&
+                     testhilfe::XEingabeWartet({{"key", "space"}});
+        return 0;   // "Löschen"
+    });
+    editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+    ASSERT_TRUE(gefragt);
+    ASSERT_TRUE(eingegeben) << "the window manager did not give the scan window the keyboard";
+
+    // Space is the last key typed: once the check box has changed, every key has been taken up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return haken->isChecked() != hakenVorher; }, 10000))
+        << "the check box did not get its key";
+    EXPECT_EQ(suche->text().toStdString(), "abc") << "the keys typed into the search box went elsewhere";
+    EXPECT_TRUE(scan->isActiveWindow());
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bedienung"),
+                                         QStringLiteral("eingabe-vor-dem-wechsel-") + Name(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
+                         ::testing::Values(Wechsel::AltTab, Wechsel::Aktivierung, Wechsel::Titelleiste),
+                         [](const ::testing::TestParamInfo<Wechsel>& i) { return Name(i.param).toStdString(); });
+
+// What the X server shows in `bereich` of the screen with the pointer drawn in, as ffmpeg grabs it
+// (XFixes) on a connection of its own; an empty picture when it could not.
+QImage Schirmbild(const QRect& bereich)
+{
+    const QString datei =
+        QDir::temp().filePath(QStringLiteral("schirm-%1.rgb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(datei);
+    const int rc = QProcess::execute(
+        QStringLiteral("ffmpeg"),
+        {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "1", "-video_size",
+         QStringLiteral("%1x%2").arg(bereich.width()).arg(bereich.height()), "-i",
+         QStringLiteral("%1+%2,%3").arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))).arg(bereich.x()).arg(bereich.y()),
+         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", datei});
+    QFile f(datei);
+    const QByteArray roh = rc == 0 && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile::remove(datei);
+    if (roh.size() != bereich.width() * bereich.height() * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(roh.constData()), bereich.width(), bereich.height(),
+                  bereich.width() * 3, QImage::Format_RGB888)
+        .copy();
+}
+
+// The wait pointer shows as soon as it is set and goes as soon as its guard goes, while the
+// routine holds the thread, and setting it handles nothing that waits in the queue.
+TEST(Wartezeiger, ShowsAtOnceAndTakesNothingFromTheQueue)
+{
+    testumgebung::SichereApp();
+    QWidget fenster;
+    fenster.setGeometry(200, 200, 300, 300);
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 30000));
+    const QPoint mitte = fenster.mapToGlobal(fenster.rect().center());
+    const QRect umZeiger(mitte - QPoint(32, 32), QSize(64, 64));
+    ASSERT_TRUE(testhilfe::XEingabeWartet({{"mousemove", QString::number(mitte.x()), QString::number(mitte.y())}}));
+    QApplication::processEvents();
+    const QImage vorher = Schirmbild(umZeiger);
+    ASSERT_FALSE(vorher.isNull());
+
+    bool gelaufen = false;
+    QMetaObject::invokeMethod(&fenster, [&] { gelaufen = true; }, Qt::QueuedConnection);
+    QImage waehrend;
+    {
+        clsMousePointer zeiger;
+        zeiger.SetPointer(11);
+        waehrend = Schirmbild(umZeiger);
+        EXPECT_FALSE(gelaufen) << "setting the pointer ran a call that waited in the queue";
+    }
+    const QImage nachher = Schirmbild(umZeiger);
+    EXPECT_NE(waehrend, vorher) << "the wait pointer did not show";
+    EXPECT_EQ(nachher, vorher) << "the pointer from before did not come back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gelaufen; }, 10000));
+}
+
+} // namespace
