@@ -143,9 +143,8 @@ protected:
         ASSERT_TRUE(Bis([&] { return haupt->MdiArea()->activeSubWindow() == Rahmen(fenster); }));
     }
 
-    // Types `text` into a cell as a user does (the first key opens the editor) and commits it with
-    // Return; returns the editor, which stays open when the value is refused.
-    QLineEdit* TippeUndBestaetige(grids::DatenGitter* g, int zeile, int spalte, const QString& text)
+    // Types `text` into a cell as a user does (the first key opens the editor); returns the editor.
+    QLineEdit* Tippe(grids::DatenGitter* g, int zeile, int spalte, const QString& text)
     {
         for (QWidget* w = g; w; w = w->parentWidget())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
@@ -156,9 +155,18 @@ protected:
         QTest::keyClicks(g, text.left(1));
         auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         EXPECT_TRUE(g->EditorOffen() && e);
+        if (e)
+            QTest::keyClicks(e, text.mid(1));
+        return e;
+    }
+
+    // Types `text` into a cell and commits it with Return; returns the editor, which stays open
+    // when the value is refused.
+    QLineEdit* TippeUndBestaetige(grids::DatenGitter* g, int zeile, int spalte, const QString& text)
+    {
+        QLineEdit* e = Tippe(g, zeile, spalte, text);
         if (!e)
             return nullptr;
-        QTest::keyClicks(e, text.mid(1));
         const int vorher = pieps_;
         QTest::keyClick(e, Qt::Key_Return);
         EXPECT_TRUE(Bis([&] { return pieps_ > vorher; }));   // the view commits once the editor has seen the key
@@ -285,14 +293,8 @@ TEST_F(ZelleImFensterwechsel, ALookupCellInEditAsksNothingWhileAMenuOfTheMenuBar
     }
 
     for (Qt::Key k : {Qt::Key_D, Qt::Key_B, Qt::Key_D}) {
-        haupt->MdiArea()->setActiveSubWindow(Rahmen(alle));
-        g->setCurrentIndex(g->Modell()->index(3, interpret));
-        g->setFocus();
-        ASSERT_TRUE(Bis([&] { return g->hasFocus(); }));
-        QTest::keyClicks(g, QStringLiteral("N"));
-        QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(g->EditorOffen() && e);
-        QTest::keyClicks(e, QStringLiteral("eue Band"));
+        QPointer<QLineEdit> e = Tippe(g, 3, interpret, QStringLiteral("Neue Band"));
+        ASSERT_TRUE(e);
 
         // The menu opens by its Alt key: the cell is not committed, nothing is asked.
         QTest::keyClick(e, k, Qt::AltModifier);
@@ -371,14 +373,8 @@ TEST_P(FrageImCommit, ACloseInsideTheQuestionIsMadeAfterTheCommit)
         return fall.antwort;
     };
 
-    haupt->MdiArea()->setActiveSubWindow(Rahmen(alle));
-    g->setCurrentIndex(g->Modell()->index(3, interpret));
-    g->setFocus();
-    ASSERT_TRUE(Bis([&] { return g->hasFocus(); }));
-    QTest::keyClicks(g, QStringLiteral("N"));
-    QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(g->EditorOffen() && e);
-    QTest::keyClicks(e, QStringLiteral("eue Band"));
+    QPointer<QLineEdit> e = Tippe(g, 3, interpret, QStringLiteral("Neue Band"));
+    ASSERT_TRUE(e);
     QWidget anderes;
     if (fall.taste == Qt::Key_unknown) {
         anderes.setGeometry(100, 500, 300, 100);
@@ -391,8 +387,9 @@ TEST_P(FrageImCommit, ACloseInsideTheQuestionIsMadeAfterTheCommit)
     ASSERT_TRUE(Bis([&] { return gefragt; }));   // the view commits once the editor has seen the key
     EXPECT_TRUE(lebteNachDerTuer) << "the window went while its cell's question was up";
     EXPECT_TRUE(Bis([&] { return !fenster && !rahmen; })) << "the close is made once the commit has returned";
-    if (tuer == QLatin1String("Hauptfenster"))
+    if (tuer == QLatin1String("Hauptfenster")) {
         EXPECT_TRUE(Bis([&] { return !haupt->isVisible(); }));
+    }
     EXPECT_EQ(fragen_.filter(QStringLiteral("Neu/")).size(), 1) << fragen_.join(QStringLiteral(" | ")).toStdString();
     const QStringList danach = Nackt(
         QStringLiteral("SELECT i.Interpret, t.GeändertVon IS NULL FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = "

@@ -29,6 +29,7 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
+#include "support/Fensterende.h"
 #include "support/Fensterschritt.h"
 #include "support/Sobald.h"
 #include "support/XSchirm.h"
@@ -277,12 +278,7 @@ public:
     {
         // An editor whose rating a wheel changed asks whether to keep it: it is dropped.
         basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
-                w->close();
-        delete haupt;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        testhilfe::SchliesseAlleFenster(haupt);
         basTools::SetzeMsgBoxZiel({});
         Fensterregister::LeereRegister();
         basGlobal::SprachID = 1031;

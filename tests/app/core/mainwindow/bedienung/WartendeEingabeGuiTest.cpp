@@ -13,6 +13,7 @@
 #include "grids/frmVTabsBearbeiten.h"
 #include "import/frmMusikDatenSuchen.h"
 #include "support/Bildschirm.h"
+#include "support/Fensterende.h"
 #include "support/XSchirm.h"
 #include "support/XSchlange.h"
 
@@ -83,12 +84,7 @@ protected:
     void TearDown() override
     {
         basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // no backup at the close
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
-                w->close();
-        delete haupt;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        testhilfe::SchliesseAlleFenster(haupt);
         basTools::SetzeMsgBoxZiel({});
         Fensterregister::LeereRegister();
         qputenv("HOME", altesHeim_);

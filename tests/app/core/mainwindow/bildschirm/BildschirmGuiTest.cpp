@@ -38,6 +38,7 @@
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Bildschirm.h"
+#include "support/Fensterende.h"
 #include "support/Fensterschritt.h"
 #include "support/Nutzergroesse.h"
 #include "support/Ruhe.h"
@@ -146,12 +147,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
-                w->close();
-        delete haupt;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        testhilfe::SchliesseAlleFenster(haupt);
         planung::SetzeWinampSpieler(nullptr, nullptr);
         Fensterregister::LeereRegister();
         basGlobal::SprachID = 1031;
