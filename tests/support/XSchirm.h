@@ -269,6 +269,25 @@ public:
         return fenster;
     }
 
+    // Whether a client holds the keyboard grabbed (the window manager while the user cycles
+    // through the windows with Alt+Tab): tried by a grab of this connection's own, given back at
+    // once when it succeeds.
+    bool TastaturGegriffen()
+    {
+        if (!schirm_)
+            return false;
+        xcb_grab_keyboard_reply_t* g = xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 0, schirm_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool fremd = g && g->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (g && g->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+            xcb_flush(c_);
+        }
+        std::free(g);
+        return fremd;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {

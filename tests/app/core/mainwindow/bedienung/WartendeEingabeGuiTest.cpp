@@ -42,18 +42,25 @@ testhilfe::XSchirm& X()
     return x;
 }
 
-// Whether the X server's keyboard focus reaches `fenster` (the window manager has moved it
-// there) within the time; looked at on a connection of the test's own, so the program's queue
-// stays as it is.
-bool FokusKommtNach(WId fenster)
+// Whether `bedingung`, read from the X server, comes true within the time; the program's queue
+// stays as it is meanwhile.
+template <class Bedingung>
+bool Bis(Bedingung bedingung)
 {
     const QDeadlineTimer frist(10000);
-    while (X().Fokus() != fenster) {
+    while (!bedingung()) {
         if (frist.hasExpired())
             return false;
         QThread::msleep(5);
     }
     return true;
+}
+
+// Whether the X server's keyboard focus reaches `fenster` (the window manager has moved it
+// there) within the time; looked at on a connection of the test's own.
+bool FokusKommtNach(WId fenster)
+{
+    return Bis([fenster] { return X().Fokus() == fenster; });
 }
 
 // How the user goes over to the other window.
@@ -98,7 +105,12 @@ protected:
         QStringList befehl;
         switch (GetParam()) {
         case Wechsel::AltTab:
-            befehl = {QStringLiteral("key"), QStringLiteral("alt+Tab")};
+            // Alt is let go once the window manager has the keyboard for its cycle, as a hand is
+            // slower than a busy window manager.
+            if (!testhilfe::XEingabeWartet({{"keydown", "alt"}, {"key", "Tab"}}) ||
+                !Bis([] { return X().TastaturGegriffen(); }))
+                return false;
+            befehl = {QStringLiteral("keyup"), QStringLiteral("alt")};
             break;
         case Wechsel::Aktivierung:   // as a panel's task button asks the window manager
             befehl = {QStringLiteral("windowactivate"), QString::number(fenster->winId())};
