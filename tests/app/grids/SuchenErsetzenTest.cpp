@@ -57,6 +57,30 @@ TEST(SpaltenSuche, CriteriaFollowTheColumnsType)
               QStringLiteral("Pop the Pop"));
 }
 
+// The columns the tests of a moved current row search: a text column and a lookup column. In both
+// the hits are the titles that SucheAufTitel1 gives the text or the interpreter.
+struct Suchspalte {
+    const char* feld;
+    const char* suche;
+    const char* ersatz;
+    const char* wert;          // the SQL of a title's value in the column, %1 its key
+    const char* keinTreffer;   // another window's write that makes title 1 no hit
+    bool nachschlag;           // the first write asks for the new lookup entry
+    // The value of a replaced hit.
+    QString Neu(const QString& vorher) const
+    {
+        return nachschlag ? QString::fromUtf8(ersatz)
+                          : grids::Ersetzt(vorher, QString::fromUtf8(suche), QString::fromUtf8(ersatz));
+    }
+};
+const Suchspalte kSuchspalten[] = {
+    {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
+     "UPDATE tblTitel SET TagTitel = 'Northern Door' WHERE TitelID = 1", false},
+    {"Interpret", "ABBA", "Abba Gold",
+     "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
+     "UPDATE tblTitel SET InterpretID = 3 WHERE TitelID = 1", true},
+};
+
 class SuchenErsetzen : public MitTitelgitter {
 protected:
     void SetUp() override
@@ -105,6 +129,26 @@ protected:
         g->setFocus();
         for (int z = 0; z < g->Modell()->rowCount() && Aktuell() != titel; ++z)
             QTest::keyClick(g, Qt::Key_Down);
+    }
+    // Fresh titles whose hits are 1 and 4 in both columns (and 2, with its text `titel2`, when
+    // given); title 3 between them is none. Opens the window to replace in the column and finds
+    // from the first row; returns the column.
+    int SucheAufTitel1(const Suchspalte& s, const char* titel2 = nullptr)
+    {
+        delete fenster.data();
+        SetUpFrisch();
+        Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
+            "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
+            "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
+        if (titel2)
+            Sql("UPDATE tblTitel SET TagTitel = '" + std::string(titel2) + "', InterpretID = 2 WHERE TitelID = 2");
+        OeffneWirt();
+        const int spalte = Spalte(QString::fromUtf8(s.feld));
+        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, spalte));
+        Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
+        fenster->Knopf(0)->click();
+        return spalte;
     }
     QPointer<frmSuchenErsetzen> fenster;
 };
@@ -375,21 +419,6 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
 // column; the database is read by the outside tool.
 TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
 {
-    struct Suchspalte {
-        const char* feld;
-        const char* suche;
-        const char* ersatz;
-        const char* wert;                // the SQL of a title's value in the column, %1 its key
-        const char* keinTreffer;         // another window's write that makes title 1 no hit
-        std::map<qint64, QString> neu;   // the value of a replaced hit
-        int fragen;                      // questions the replacement of a hit asks
-    } const spalten[] = {
-        {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
-         "UPDATE tblTitel SET TagTitel = 'Northern Door' WHERE TitelID = 1", {{1, "Northern Tor"}, {4, "Golden Tor"}}, 0},
-        {"Interpret", "ABBA", "Abba Gold",
-         "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
-         "UPDATE tblTitel SET InterpretID = 3 WHERE TitelID = 1", {{1, "Abba Gold"}, {4, "Abba Gold"}}, 1},
-    };
     enum class Tuer { Klick, Tasten, Sortierung, NeuGelesen, Uebergabe };
     struct Fall {
         const char* name;
@@ -402,22 +431,11 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
         {"neu gelesen", Tuer::NeuGelesen, 4},
         {"anderes Gitter", Tuer::Uebergabe, 1},
     };
-    for (const Suchspalte& s : spalten)
+    for (const Suchspalte& s : kSuchspalten)
         for (const Fall& f : faelle) {
             SCOPED_TRACE(std::string(s.feld) + ", " + f.name);
-            delete fenster.data();
-            SetUpFrisch();
-            // Hits are titles 1 and 4; title 3 between them is none.
-            Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
-                "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
-                "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
-            OeffneWirt();
-            const int spalte = Spalte(QString::fromUtf8(s.feld));
+            const int spalte = SucheAufTitel1(s);
             grids::DatenGitter* g = wirt->gitter;
-            g->setCurrentIndex(g->Modell()->index(0, spalte));
-            Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
-            fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
-            fenster->Knopf(0)->click();
             ASSERT_EQ(Aktuell(), 1);
 
             std::unique_ptr<TestWirt> zweiter;
@@ -459,11 +477,12 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             const grids::DatenGitter* gg = zweiter ? zweiter->gitter : g;
             EXPECT_EQ(dg.TitelIDVonZeile(gg->currentIndex().row()), f.naechster);
 
+            const QString wert = QString::fromStdString(Nackt(QString::fromUtf8(s.wert).arg(f.naechster))).trimmed();
             fenster->Knopf(2)->click();
-            EXPECT_EQ(meldungen.size(), s.fragen) << meldungen.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(meldungen.size(), s.nachschlag ? 1 : 0) << meldungen.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(Nackt(QStringLiteral("SELECT TitelID || ' ' || GeändertVon FROM tblTitel WHERE GeändertAm IS NOT NULL")),
                       std::to_string(f.naechster) + " Anna\n");
-            EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(f.naechster)), s.neu.at(f.naechster).toStdString() + "\n");
+            EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(f.naechster)), s.Neu(wert).toStdString() + "\n");
             delete fenster.data();
         }
 }
@@ -475,21 +494,6 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
 // row. Text column and lookup column; the database is read by the outside tool.
 TEST_F(SuchenErsetzen, ReplaceOnAHitTheUserMovedToWritesThatHit)
 {
-    struct Suchspalte {
-        const char* feld;
-        const char* suche;
-        const char* ersatz;
-        const char* wert;   // the SQL of a title's value in the column, %1 its key
-        QString (*neu)(const QString& vorher);
-        bool fragt;         // the first write asks for the new lookup entry
-    } const spalten[] = {
-        {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
-         [](const QString& vorher) { return grids::Ersetzt(vorher, QStringLiteral("Gate"), QStringLiteral("Tor")); },
-         false},
-        {"Interpret", "ABBA", "Abba Gold",
-         "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
-         [](const QString&) { return QStringLiteral("Abba Gold"); }, true},
-    };
     enum class Tuer { Klick, Tasten };
     struct Fall {
         const char* name;
@@ -517,26 +521,15 @@ TEST_F(SuchenErsetzen, ReplaceOnAHitTheUserMovedToWritesThatHit)
             z += std::to_string(t) + " Anna\n";
         return z;
     };
-    for (const Suchspalte& s : spalten)
+    for (const Suchspalte& s : kSuchspalten)
         for (const Fall& f : faelle) {
             SCOPED_TRACE(std::string(s.feld) + ", " + f.name);
-            delete fenster.data();
-            SetUpFrisch();
-            // Hits are titles 1, 2 and 4 in both columns; title 3 between them is none.
-            Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
-                "UPDATE tblTitel SET TagTitel = '" + std::string(f.titel2) + "', InterpretID = 2 WHERE TitelID = 2;"
-                "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
-                "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
+            // Hits are titles 1, 2 and 4.
+            const int spalte = SucheAufTitel1(s, f.titel2);
+            ASSERT_EQ(Aktuell(), 1);
             std::map<qint64, QString> vorher;
             for (qint64 t : {1, 2, 4})
                 vorher[t] = QString::fromStdString(Nackt(QString::fromUtf8(s.wert).arg(t))).trimmed();
-            OeffneWirt();
-            const int spalte = Spalte(QString::fromUtf8(s.feld));
-            wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, spalte));
-            Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
-            fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
-            fenster->Knopf(0)->click();
-            ASSERT_EQ(Aktuell(), 1);
             if (f.textGeaendert)
                 fenster->Suchfeld()->setText(QString::fromUtf8(s.suche).toLower());
             if (f.tuer == Tuer::Klick)
@@ -553,9 +546,9 @@ TEST_F(SuchenErsetzen, ReplaceOnAHitTheUserMovedToWritesThatHit)
             fenster->Knopf(2)->click();
             EXPECT_EQ(Nackt(gestempelt), zeilen(f.zuletzt));
             for (qint64 t : f.zuletzt)
-                EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(t)), s.neu(vorher[t]).toStdString() + "\n") << t;
+                EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(t)), s.Neu(vorher[t]).toStdString() + "\n") << t;
             EXPECT_EQ(pieps, f.pieps);
-            EXPECT_EQ(meldungen.size(), s.fragt && !f.zuletzt.isEmpty() ? 1 : 0)
+            EXPECT_EQ(meldungen.size(), s.nachschlag && !f.zuletzt.isEmpty() ? 1 : 0)
                 << meldungen.join(QLatin1Char('|')).toStdString();
             delete fenster.data();
         }
