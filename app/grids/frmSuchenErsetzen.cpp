@@ -251,13 +251,14 @@ QPair<qint64, qint64> frmSuchenErsetzen::OrtVon(clsDataGrids* grid)
 
 void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid) { ort_ = OrtVon(grid); }
 
-bool frmSuchenErsetzen::AufDemTreffer(clsDataGrids* grid) const
+bool frmSuchenErsetzen::AufEinemTreffer(clsDataGrids* grid) const
 {
-    if (!trefferAktuell_ || spalte_ < 0 || ort_.second < 0 || OrtVon(grid) != ort_)
+    const QModelIndex i = grid->DG()->currentIndex();
+    if (!trefferAktuell_ || spalte_ < 0 || !i.isValid())
         return false;
-    // The list read again may show the title with a value another window gave it.
+    // The row's value as it stands now: the list read again may show another window's change.
     const std::optional<grids::Suchkriterium> k = grids::Suchkriterium::Aus(dataField_, txtSE_[0]->text());
-    return k && k->Trifft(grid->DG()->Modell()->Rohtext(grid->DG()->currentIndex().row(), spalte_));
+    return k && k->Trifft(grid->DG()->Modell()->Rohtext(i.row(), spalte_));
 }
 
 void frmSuchenErsetzen::NimmNutzerOrt(clsDataGrids* grid)
@@ -303,21 +304,27 @@ void frmSuchenErsetzen::Ersetze()
     if (!grid)
         return;
     NimmNutzerOrt(grid);
-    // Only the hit the last search showed is written. A current row that went elsewhere since (a
-    // click, keys, a sort, the list read again) is no hit of this search, whatever it holds: the
-    // click finds from there, and the next one replaces.
-    if (!gesperrt_ && AufDemTreffer(grid)) {
+    // The current row is written wherever the user moved it since the search (a click, keys, a
+    // sort, the list read again), when it is a hit; a row that is none is not, whatever the search
+    // stood on: the click finds from there, and the next one replaces.
+    if (!gesperrt_ && AufEinemTreffer(grid)) {
+        grids::RecordsetModell* m = grid->DG()->Modell();
         const int z = grid->DG()->currentIndex().row();
         const qint64 titel = grid->TitelIDVonZeile(z);
-        // The search goes on at the title that follows now, wherever the list read again after
-        // the write puts the replaced one (or leaves it out).
-        const qint64 folgt = z + 1 < grid->DG()->Modell()->rowCount() ? grid->TitelIDVonZeile(z + 1) : -1;
-        const QString neu = grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
+        const qint64 zeile = m->Schluessel(z);
+        // The search goes on at the row that follows now, by that row's own key (a play log shows
+        // a title in many rows), wherever the list read again after the write puts the replaced
+        // row (or leaves it out). Rows of the replaced title are passed over in any case.
+        qint64 folgt = -1;
+        for (int n = z + 1; n < m->rowCount() && folgt < 0; ++n)
+            if (grid->TitelIDVonZeile(n) != titel)
+                folgt = m->Schluessel(n);
+        const QString neu = grids::Ersetzt(m->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
         // The write reads the list again: the next hit is looked for once it is whole.
         if (!Schreibe({qMakePair(titel, neu)}) || !(grid = GanzesGitter(false)))
             return;
         ersetzt_.insert(titel);
-        GeheZuTitel(titel);
+        GeheZuZeile(zeile);
         if (folgt < 0) {
             // The replaced hit was the last row: the search ends there.
             trefferAktuell_ = false;
@@ -326,7 +333,7 @@ void frmSuchenErsetzen::Ersetze()
             Piep();
             return;
         }
-        const int ab = ZeileVonTitel(grid, folgt);
+        const int ab = grid->DG()->Modell()->ZeileVon(folgt);
         SucheAb(ab >= 0 ? ab : z);
         return;
     }
@@ -346,9 +353,13 @@ void frmSuchenErsetzen::ErsetzeAlle()
     if (!grid)
         return;
     QVector<QPair<qint64, QString>> neu;
-    for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1))
+    qint64 erster = -1;   // the first hit's row, by its own key
+    for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1)) {
+        if (erster < 0)
+            erster = grid->DG()->Modell()->Schluessel(z);
         neu << qMakePair(grid->TitelIDVonZeile(z), grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_),
                                                                  txtSE_[0]->text(), txtSE_[1]->text()));
+    }
     trefferAktuell_ = false;
     ersetzt_.clear();
     amEnde_ = neu.isEmpty();
@@ -358,26 +369,18 @@ void frmSuchenErsetzen::ErsetzeAlle()
         return;
     }
     if (Schreibe(neu) && (grid = GanzesGitter(false))) {
-        GeheZuTitel(neu.first().first);
+        GeheZuZeile(erster);
         MerkeOrt(grid);
     }
 }
 
-void frmSuchenErsetzen::GeheZuTitel(qint64 titel)
+void frmSuchenErsetzen::GeheZuZeile(qint64 schluessel)
 {
     clsDataGrids* grid = Grid();
     if (!grid || !grid->DG())
         return;
-    if (const int z = ZeileVonTitel(grid, titel); z >= 0)
+    if (const int z = grid->DG()->Modell()->ZeileVon(schluessel); z >= 0)
         grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
-}
-
-int frmSuchenErsetzen::ZeileVonTitel(clsDataGrids* grid, qint64 titel)
-{
-    for (int z = 0; z < grid->DG()->Modell()->rowCount(); ++z)
-        if (grid->TitelIDVonZeile(z) == titel)
-            return z;
-    return -1;
 }
 
 bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)

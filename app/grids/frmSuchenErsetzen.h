@@ -5,11 +5,12 @@
 // One window serves the whole program and stays open beside the list window. Every search works
 // on the whole list: before each search and after each write it waits for the rows still coming.
 // Once the list window has closed, searches beep as a search without a hit does and nothing is
-// written, until a grid hands the window a grid again. "Ersetzen" writes only the row the last search
-// found, while it is still current and still a hit; otherwise (the row went elsewhere under the
-// window) it writes nothing and finds from there. It goes on in the order the list had before its
-// write, whatever the list read again does with the replaced title; a search that ran past the last
-// row meets no further row until the text changes or the user moves the current row.
+// written, until a grid hands the window a grid again. While the search stands on a hit, "Ersetzen"
+// writes the current row, wherever the user moved it, when that row is a hit; otherwise it writes
+// nothing and finds from there. It goes on at the row that followed the replaced one before its
+// write (by the row's own key), whatever the list read again does with the replaced title; a search
+// that ran past the last row meets no further row until the text changes or the user moves the
+// current row.
 #include "grids/SpaltenSuche.h"
 
 #include <QPair>
@@ -64,15 +65,14 @@ private:
     void NimmNutzerOrt(clsDataGrids* grid);
     // The current row's key and title (-1, -1 for none): a play log shows a title in many rows.
     static QPair<qint64, qint64> OrtVon(clsDataGrids* grid);
-    // The current row is the hit the last search found, and its value still matches.
-    bool AufDemTreffer(clsDataGrids* grid) const;
+    // The search stands on a hit, and the current row, wherever it is now, is one.
+    bool AufEinemTreffer(clsDataGrids* grid) const;
     void ZeigeErsatzfeld();
     // Writes the new texts of the titles, with the stamp, in one transaction; lookup texts are
     // resolved once per distinct text. False when refused or failed (shown; nothing written).
     bool Schreibe(const QVector<QPair<qint64, QString>>& neu);
-    void GeheZuTitel(qint64 titel);
-    // The grid row of a title, -1 when the list does not hold it.
-    static int ZeileVonTitel(clsDataGrids* grid, qint64 titel);
+    // Makes the row with that key current, when the list holds it.
+    void GeheZuZeile(qint64 schluessel);
     clsDataGrids* Grid() const;
     // The grid once every row of its list is there; null when there is none: without a list (a
     // beep when `piep`), or when the wait ended without a whole list (the list window said why).

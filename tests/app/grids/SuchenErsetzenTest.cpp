@@ -8,10 +8,10 @@
 #include "grids/frmSuchenErsetzen.h"
 
 #include "jet/QtValue.h"
+#include "support/Sqlcipher.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -57,6 +57,30 @@ TEST(SpaltenSuche, CriteriaFollowTheColumnsType)
               QStringLiteral("Pop the Pop"));
 }
 
+// The columns the tests of a moved current row search: a text column and a lookup column. In both
+// the hits are the titles that SucheAufTitel1 gives the text or the interpreter.
+struct Suchspalte {
+    const char* feld;
+    const char* suche;
+    const char* ersatz;
+    const char* wert;          // the SQL of a title's value in the column, %1 its key
+    const char* keinTreffer;   // another window's write that makes title 1 no hit
+    bool nachschlag;           // the first write asks for the new lookup entry
+    // The value of a replaced hit.
+    QString Neu(const QString& vorher) const
+    {
+        return nachschlag ? QString::fromUtf8(ersatz)
+                          : grids::Ersetzt(vorher, QString::fromUtf8(suche), QString::fromUtf8(ersatz));
+    }
+};
+const Suchspalte kSuchspalten[] = {
+    {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
+     "UPDATE tblTitel SET TagTitel = 'Northern Door' WHERE TitelID = 1", false},
+    {"Interpret", "ABBA", "Abba Gold",
+     "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
+     "UPDATE tblTitel SET InterpretID = 3 WHERE TitelID = 1", true},
+};
+
 class SuchenErsetzen : public MitTitelgitter {
 protected:
     void SetUp() override
@@ -90,18 +114,41 @@ protected:
                 return z;
         return -1;
     }
-    // The outside sqlcipher tool's answer to `sql` on the database file, a line per row.
-    std::string Nackt(const QString& sql)
+    std::string Nackt(const QString& sql) { return testhilfe::Sqlcipher(Pfad(QStringLiteral("ZQ.mdb")), sql); }
+    // Moves the current row onto a title as the user does: by a click on its cell, or by Down
+    // keys from where the grid stands.
+    void KlickeAuf(qint64 titel, int spalte)
     {
-        QProcess p;
-        p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-noheader"), Pfad(QStringLiteral("ZQ.mdb"))});
-        p.write((sql + QStringLiteral(";\n")).toUtf8());
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0);
-        const QString fehler = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
-        return p.readAllStandardOutput().toStdString();
+        grids::DatenGitter* g = wirt->gitter;
+        const QPoint p = g->visualRect(g->Modell()->index(ZeileVon(titel), spalte)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    void TastenBis(qint64 titel)
+    {
+        grids::DatenGitter* g = wirt->gitter;
+        g->setFocus();
+        for (int z = 0; z < g->Modell()->rowCount() && Aktuell() != titel; ++z)
+            QTest::keyClick(g, Qt::Key_Down);
+    }
+    // Fresh titles whose hits are 1 and 4 in both columns (and 2, with its text `titel2`, when
+    // given); title 3 between them is none. Opens the window to replace in the column and finds
+    // from the first row; returns the column.
+    int SucheAufTitel1(const Suchspalte& s, const char* titel2 = nullptr)
+    {
+        delete fenster.data();
+        SetUpFrisch();
+        Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
+            "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
+            "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
+        if (titel2)
+            Sql("UPDATE tblTitel SET TagTitel = '" + std::string(titel2) + "', InterpretID = 2 WHERE TitelID = 2");
+        OeffneWirt();
+        const int spalte = Spalte(QString::fromUtf8(s.feld));
+        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, spalte));
+        Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
+        fenster->Knopf(0)->click();
+        return spalte;
     }
     QPointer<frmSuchenErsetzen> fenster;
 };
@@ -365,28 +412,13 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
     }
 }
 
-// "Ersetzen" writes only the row the last search found. Once the current row has gone elsewhere
-// under the window (the user's click or keys, a sort, the list read again after another window
-// changed the hit, another grid handed over), the click writes nothing, asks nothing, and finds
-// the next hit from where the row went; the click after it replaces there. The same for a text
-// column and a lookup column; the database is read by the outside tool.
+// "Ersetzen" writes only a hit. Once the current row has gone under the window to a row that is no
+// hit (the user's click or keys, a sort, the list read again after another window changed the hit,
+// another grid handed over), the click writes nothing, asks nothing, and finds the next hit from
+// where the row went; the click after it replaces there. The same for a text column and a lookup
+// column; the database is read by the outside tool.
 TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
 {
-    struct Suchspalte {
-        const char* feld;
-        const char* suche;
-        const char* ersatz;
-        const char* wert;                // the SQL of a title's value in the column, %1 its key
-        const char* keinTreffer;         // another window's write that makes title 1 no hit
-        std::map<qint64, QString> neu;   // the value of a replaced hit
-        int fragen;                      // questions the replacement of a hit asks
-    } const spalten[] = {
-        {"TagTitel", "Gate", "Tor", "SELECT TagTitel FROM tblTitel WHERE TitelID = %1",
-         "UPDATE tblTitel SET TagTitel = 'Northern Door' WHERE TitelID = 1", {{1, "Northern Tor"}, {4, "Golden Tor"}}, 0},
-        {"Interpret", "ABBA", "Abba Gold",
-         "SELECT i.Interpret FROM tblTitel t JOIN tblInterpreten i ON i.InterpretID = t.InterpretID WHERE t.TitelID = %1",
-         "UPDATE tblTitel SET InterpretID = 3 WHERE TitelID = 1", {{1, "Abba Gold"}, {4, "Abba Gold"}}, 1},
-    };
     enum class Tuer { Klick, Tasten, Sortierung, NeuGelesen, Uebergabe };
     struct Fall {
         const char* name;
@@ -399,36 +431,21 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
         {"neu gelesen", Tuer::NeuGelesen, 4},
         {"anderes Gitter", Tuer::Uebergabe, 1},
     };
-    for (const Suchspalte& s : spalten)
+    for (const Suchspalte& s : kSuchspalten)
         for (const Fall& f : faelle) {
             SCOPED_TRACE(std::string(s.feld) + ", " + f.name);
-            delete fenster.data();
-            SetUpFrisch();
-            // Hits are titles 1 and 4; title 3 between them is none.
-            Sql("UPDATE tblTitel SET TagTitel = 'Northern Gate' WHERE TitelID = 1;"
-                "UPDATE tblTitel SET TagTitel = 'Lighthouse Waltz' WHERE TitelID = 3;"
-                "UPDATE tblTitel SET TagTitel = 'Golden Gate' WHERE TitelID = 4");
-            OeffneWirt();
-            const int spalte = Spalte(QString::fromUtf8(s.feld));
+            const int spalte = SucheAufTitel1(s);
             grids::DatenGitter* g = wirt->gitter;
-            g->setCurrentIndex(g->Modell()->index(0, spalte));
-            Oeffne(QString::fromUtf8(s.feld), QString::fromUtf8(s.suche), true);
-            fenster->Ersatzfeld()->setText(QString::fromUtf8(s.ersatz));
-            fenster->Knopf(0)->click();
             ASSERT_EQ(Aktuell(), 1);
 
             std::unique_ptr<TestWirt> zweiter;
             switch (f.tuer) {
-            case Tuer::Klick: {
-                const QPoint p = g->visualRect(g->Modell()->index(ZeileVon(3), spalte)).center();
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+            case Tuer::Klick:
+                KlickeAuf(3, spalte);
                 ASSERT_EQ(Aktuell(), 3);
                 break;
-            }
             case Tuer::Tasten:
-                g->setFocus();
-                for (int z = 0; z < g->Modell()->rowCount() && Aktuell() != 3; ++z)
-                    QTest::keyClick(g, Qt::Key_Down);
+                TastenBis(3);
                 ASSERT_EQ(Aktuell(), 3);
                 break;
             case Tuer::Sortierung:
@@ -460,11 +477,79 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             const grids::DatenGitter* gg = zweiter ? zweiter->gitter : g;
             EXPECT_EQ(dg.TitelIDVonZeile(gg->currentIndex().row()), f.naechster);
 
+            const QString wert = QString::fromStdString(Nackt(QString::fromUtf8(s.wert).arg(f.naechster))).trimmed();
             fenster->Knopf(2)->click();
-            EXPECT_EQ(meldungen.size(), s.fragen) << meldungen.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(meldungen.size(), s.nachschlag ? 1 : 0) << meldungen.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(Nackt(QStringLiteral("SELECT TitelID || ' ' || GeändertVon FROM tblTitel WHERE GeändertAm IS NOT NULL")),
                       std::to_string(f.naechster) + " Anna\n");
-            EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(f.naechster)), s.neu.at(f.naechster).toStdString() + "\n");
+            EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(f.naechster)), s.Neu(wert).toStdString() + "\n");
+            delete fenster.data();
+        }
+}
+
+// While the search stands on a hit, "Ersetzen" writes the current row wherever the user moved it,
+// when that row is a hit: reached by a click or by keys, a title with the same text as the hit the
+// search found, the last hit. Then it goes on forward from the row after it. "Suchen" passes over
+// the row moved to, and after a change of the search text "Ersetzen" only finds from the first
+// row. Text column and lookup column; the database is read by the outside tool.
+TEST_F(SuchenErsetzen, ReplaceOnAHitTheUserMovedToWritesThatHit)
+{
+    enum class Tuer { Klick, Tasten };
+    struct Fall {
+        const char* name;
+        const char* titel2;       // title 2's text, between the hit found (title 1) and the last (4)
+        bool textGeaendert;       // the search text is typed anew before the move
+        Tuer tuer;
+        qint64 ziel;              // the title moved to, a hit
+        int knopf;                // the button clicked there
+        QVector<qint64> erst;     // the titles written by that click
+        qint64 dann;              // where the grid stands after it
+        QVector<qint64> zuletzt;  // the titles written after one more "Ersetzen"
+        int pieps;                // beeps of both clicks: the search ran past the last hit
+    } const faelle[] = {
+        {"Klick", "Gate Keeper", false, Tuer::Klick, 2, 2, {2}, 4, {2, 4}, 1},
+        {"Tasten", "Gate Keeper", false, Tuer::Tasten, 2, 2, {2}, 4, {2, 4}, 1},
+        {"gleicher Text", "Northern Gate", false, Tuer::Klick, 2, 2, {2}, 4, {2, 4}, 1},
+        {"letzter Treffer", "Gate Keeper", false, Tuer::Klick, 4, 2, {4}, 4, {4}, 2},
+        {"Suchen", "Gate Keeper", false, Tuer::Klick, 2, 0, {}, 4, {4}, 1},
+        {"Suchtext geändert", "Gate Keeper", true, Tuer::Klick, 2, 2, {}, 1, {1}, 0},
+    };
+    const QString gestempelt = QStringLiteral("SELECT TitelID || ' ' || GeändertVon FROM tblTitel WHERE GeändertAm IS NOT NULL");
+    const auto zeilen = [](const QVector<qint64>& titel) {
+        std::string z;
+        for (qint64 t : titel)
+            z += std::to_string(t) + " Anna\n";
+        return z;
+    };
+    for (const Suchspalte& s : kSuchspalten)
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(s.feld) + ", " + f.name);
+            // Hits are titles 1, 2 and 4.
+            const int spalte = SucheAufTitel1(s, f.titel2);
+            ASSERT_EQ(Aktuell(), 1);
+            std::map<qint64, QString> vorher;
+            for (qint64 t : {1, 2, 4})
+                vorher[t] = QString::fromStdString(Nackt(QString::fromUtf8(s.wert).arg(t))).trimmed();
+            if (f.textGeaendert)
+                fenster->Suchfeld()->setText(QString::fromUtf8(s.suche).toLower());
+            if (f.tuer == Tuer::Klick)
+                KlickeAuf(f.ziel, spalte);
+            else
+                TastenBis(f.ziel);
+            ASSERT_EQ(Aktuell(), f.ziel);
+
+            meldungen.clear();
+            pieps = 0;
+            fenster->Knopf(f.knopf)->click();
+            EXPECT_EQ(Nackt(gestempelt), zeilen(f.erst));
+            EXPECT_EQ(Aktuell(), f.dann);
+            fenster->Knopf(2)->click();
+            EXPECT_EQ(Nackt(gestempelt), zeilen(f.zuletzt));
+            for (qint64 t : f.zuletzt)
+                EXPECT_EQ(Nackt(QString::fromUtf8(s.wert).arg(t)), s.Neu(vorher[t]).toStdString() + "\n") << t;
+            EXPECT_EQ(pieps, f.pieps);
+            EXPECT_EQ(meldungen.size(), s.nachschlag && !f.zuletzt.isEmpty() ? 1 : 0)
+                << meldungen.join(QLatin1Char('|')).toStdString();
             delete fenster.data();
         }
 }

@@ -11,6 +11,10 @@
 #include "core/basTools.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "grids/DatenGitter.h"
+#include "grids/EditorModul.h"
+#include "grids/RecordsetModell.h"
+#include "grids/frmSuchenErsetzen.h"
 #include "lists/ListenModul.h"
 #include "lists/frmSQLEingabe.h"
 #include "planning/WinampDienst.h"
@@ -19,6 +23,7 @@
 #include "statistics/Vorrangfarben.h"
 #include "statistics/frmTitelAnzeige.h"
 #include "support/Sperrhalter.h"
+#include "support/Sqlcipher.h"
 
 #include "winamp/FakePlayer.h"
 
@@ -37,6 +42,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
@@ -675,6 +681,81 @@ TEST_F(TitelAnzeigeTest, GridCommandsAndPopupsWhileActive)
     EXPECT_EQ(spalten.last().caption, QStringLiteral("ID"));
     f->Form_Deactivate();
     EXPECT_FALSE(f->Controller().MachPopUps());
+}
+
+// In the grid a title has a row for each of its plays: "Ersetzen" goes on at the play after the one
+// it replaced, never back to an earlier play of the title that follows, nor to titles the user had
+// passed. The title column and the interpreter column; the database is read by the outside tool.
+TEST_F(TitelAnzeigeTest, ReplaceInTheGridGoesOnFromThePlayItReplaced)
+{
+    EditorModul::Registriere();
+    int pieps = 0;
+    frmSuchenErsetzen::SetzePiep([&pieps] { ++pieps; });
+    const auto piep = qScopeGuard([] { frmSuchenErsetzen::SetzePiep({}); });
+    // The plays in time order, keys 11 to 17: Gamma, Delta, Echo, Gamma, Beta, Delta, Alpha. Each
+    // title's interpreter has the title's name; "e" is in Beta, Delta and Echo.
+    Sql("DELETE FROM tblTitelLog;"
+        "INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES"
+        " (11, 'Alpha'), (12, 'Beta'), (13, 'Gamma'), (14, 'Delta'), (15, 'Echo');"
+        "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel, Vorrang, Def2, DauerInSeks) VALUES"
+        " (4, 'd', '/m/d.mp3', 'Delta', 5, 1, 100), (5, 'e', '/m/e.mp3', 'Echo', 5, 1, 100);"
+        "UPDATE tblTitel SET InterpretID = 10 + TitelID;"
+        "INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) VALUES"
+        " (11, 3, '2026-03-02 08:00:00'), (12, 4, '2026-03-02 09:00:00'), (13, 5, '2026-03-02 10:00:00'),"
+        " (14, 3, '2026-03-02 11:00:00'), (15, 2, '2026-03-02 12:00:00'), (16, 4, '2026-03-02 13:00:00'),"
+        " (17, 1, '2026-03-02 14:00:00')");
+    const QString gestempelt = QStringLiteral("SELECT group_concat(TitelID) FROM (SELECT TitelID FROM tblTitel"
+                                              " WHERE GeändertAm IS NOT NULL ORDER BY TitelID)");
+    for (const char* feld : {"TagTitel", "Interpret"}) {
+        SCOPED_TRACE(feld);
+        Sql("UPDATE tblTitel SET GeändertAm = NULL, GeändertVon = NULL");
+        frmTitelAnzeige* f = Oeffne();
+        ASSERT_TRUE(f);
+        f->Werkzeug(QStringLiteral("Liste"));
+        grids::DatenGitter* g = f->Gitter();
+        ASSERT_EQ(g->Modell()->rowCount(), 7);
+        const auto aktuell = [g] { return g->Modell()->Schluessel(g->currentIndex().row()); };
+        int spalte = -1;
+        for (int i = 0; i < g->Modell()->Spalten().size(); ++i)
+            if (g->Modell()->Spalten()[i].dataField == QLatin1String(feld))
+                spalte = i;
+        ASSERT_GE(spalte, 0);
+        g->setCurrentIndex(g->Modell()->index(0, spalte));
+        f->Controller().DatenMenueAktion(QStringLiteral("Ersetzen"), true);
+        Warte();
+        QPointer<frmSuchenErsetzen> se = frmSuchenErsetzen::Instanz();
+        ASSERT_TRUE(se->isVisible() && se->ErsatzSichtbar());
+        se->Suchfeld()->setText(QStringLiteral("e"));
+        se->Ersatzfeld()->setText(QStringLiteral("E"));
+        se->Knopf(0)->click();
+        ASSERT_EQ(aktuell(), 12);
+        // The user goes to the end and back up to a play that is no hit; the search finds the next.
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(g, Qt::Key_Up);
+        ASSERT_EQ(aktuell(), 14);
+        se->Knopf(0)->click();
+        ASSERT_EQ(aktuell(), 15);
+        pieps = 0;
+        struct Schritt {
+            const char* geschrieben;
+            qint64 danach;
+            int pieps;
+        } const schritte[] = {{"2", 16, 0}, {"2,4", 16, 1}, {"2,4", 16, 2}};
+        for (const Schritt& schritt : schritte) {
+            SCOPED_TRACE(schritt.geschrieben);
+            se->Knopf(2)->click();
+            EXPECT_EQ(testhilfe::Sqlcipher(Pfad(QStringLiteral("ZQ.mdb")), gestempelt), std::string(schritt.geschrieben) + "\n");
+            EXPECT_EQ(aktuell(), schritt.danach);
+            EXPECT_EQ(pieps, schritt.pieps);
+        }
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        se->Knopf(4)->click();
+        f->parentWidget()->close();
+        Warte();
+        ASSERT_TRUE(se.isNull());
+    }
 }
 
 // The window reads its range in short steps while the event loop runs: the chart's plays, the
