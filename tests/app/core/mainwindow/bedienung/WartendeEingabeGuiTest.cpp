@@ -8,6 +8,7 @@
 #include "common/clsMousePointer.h"
 #include "core/basTools.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
 #include "jet/Recordset.h"
@@ -32,14 +33,20 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -213,6 +220,54 @@ TEST_P(WartendeEingabe, KeysTypedBeforeASwitchOfWindowStayInTheWindowTheyWereTyp
     JedesFensterHatSeineTasten();
     testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bedienung"),
                                          QStringLiteral("eingabe-vor-dem-wechsel-") + Name(GetParam()));
+}
+
+// Road: as above, but the question is the program's own box, answered "Löschen" by a click on
+// it; the user types and switches while the clean-up runs after it. Afterwards each window holds
+// its own keys, and the window switched to stays the active one.
+TEST_P(WartendeEingabe, AfterAnAnsweredBoxTheWindowSwitchedToDuringTheWorkStaysActive)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+    DB().TitelDB.Execute("INSERT INTO tblInterpreten (Interpret) VALUES ('Niemandes Band')");
+    // The clean-up's first deletion is where the user's input is made.
+    static std::function<void()> beimLoeschen;
+    ASSERT_EQ(sqlite3_create_function(
+                  DB().TitelDB.Handle(), "beim_loeschen", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* ctx, int, sqlite3_value**) {
+                      if (beimLoeschen)
+                          beimLoeschen();
+                      sqlite3_result_null(ctx);
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    DB().TitelDB.Execute("CREATE TEMP TRIGGER eingabe_beim_loeschen BEFORE DELETE ON tblInterpreten"
+                         " BEGIN SELECT beim_loeschen(); END");
+    const auto weg = qScopeGuard([] {
+        beimLoeschen = {};
+        DB().TitelDB.Execute("DROP TRIGGER IF EXISTS temp.eingabe_beim_loeschen");
+    });
+    bool eingegeben = false;
+    bool geloescht = false;
+    beimLoeschen = [&] {
+        if (!std::exchange(geloescht, true))
+            eingegeben = FokusKommtNach(haupt->winId()) && TippeUndWechsle(GetParam());
+    };
+    // The box shows; the user clicks its "Löschen".
+    bool geklickt = false;
+    QTimer::singleShot(0, [&] {
+        auto* kasten = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+        if (!kasten || !FokusKommtNach(kasten->winId()))
+            return;
+        const QRect ort = X().Ort(kasten->winId());
+        const QPoint knopf = ort.topLeft() + kasten->Button(0)->mapTo(kasten, kasten->Button(0)->rect().center());
+        geklickt = testhilfe::XEingabeWartet({{"mousemove", QString::number(knopf.x()), QString::number(knopf.y()),
+                                               "click", "1"}});
+    });
+    editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+    ASSERT_TRUE(geklickt) << "the box did not come up";
+    ASSERT_TRUE(geloescht) << "the clean-up deleted nothing";
+    ASSERT_TRUE(eingegeben) << "the main window did not get the keyboard back, or the scan window did not get it";
+    JedesFensterHatSeineTasten();
 }
 
 INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
