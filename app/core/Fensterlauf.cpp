@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -173,12 +174,14 @@ void MeldeFokus(xcb_connection_t* c)
             return w->handle() && w->winId() == fokus;
         }))
         return;
+    xcb_focus_in_event_t e{};
+    e.response_type = XCB_FOCUS_IN;
+    e.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    e.event = fokus;
+    e.mode = XCB_NOTIFY_MODE_NORMAL;
     char ereignis[32] = {};   // every event sent is 32 bytes long
-    auto* e = reinterpret_cast<xcb_focus_in_event_t*>(ereignis);
-    e->response_type = XCB_FOCUS_IN;
-    e->detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-    e->event = fokus;
-    e->mode = XCB_NOTIFY_MODE_NORMAL;
+    static_assert(sizeof e <= sizeof ereignis);
+    std::memcpy(ereignis, &e, sizeof e);
     xcb_send_event(c, 0, fokus, XCB_EVENT_MASK_NO_EVENT, ereignis);
     xcb_flush(c);
 }
