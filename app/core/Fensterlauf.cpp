@@ -2,11 +2,20 @@
 
 #include "core/mainwindow/Fensterrahmen.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -136,4 +145,63 @@ Fensterhalt::Fensterhalt(QWidget* fenster) : fenster_(fenster)
 {
     if (auto* rahmen = fenster ? qobject_cast<QMdiSubWindow*>(fenster->parentWidget()) : nullptr)
         rahmen_.emplace(rahmen);
+}
+
+namespace {
+
+// Takes every FocusIn the X server sends while it is installed, and remembers that it took one.
+class OhneFokuswechsel : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& art, void* nachricht, qintptr*) override
+    {
+        if (art != "xcb_generic_event_t" || (static_cast<xcb_generic_event_t*>(nachricht)->response_type & 0x7f) != XCB_FOCUS_IN)
+            return false;
+        genommen = true;
+        return true;
+    }
+    bool genommen = false;
+};
+
+// The program's window that has the keyboard now hears of it by a FocusIn sent through the
+// server: it comes after every event the server has sent before, the waiting keys included.
+void MeldeFokus(xcb_connection_t* c)
+{
+    xcb_get_input_focus_reply_t* antwort = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t fokus = antwort ? antwort->focus : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(antwort);
+    const QWindowList fenster = QGuiApplication::topLevelWindows();
+    if (fokus == XCB_NONE || std::none_of(fenster.cbegin(), fenster.cend(), [fokus](QWindow* w) {
+            return w->handle() && w->winId() == fokus;
+        }))
+        return;
+    xcb_focus_in_event_t e{};
+    e.response_type = XCB_FOCUS_IN;
+    e.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    e.event = fokus;
+    e.mode = XCB_NOTIFY_MODE_NORMAL;
+    char ereignis[32] = {};   // every event sent is 32 bytes long
+    static_assert(sizeof e <= sizeof ereignis);
+    std::memcpy(ereignis, &e, sizeof e);
+    xcb_send_event(c, 0, fokus, XCB_EVENT_MASK_NO_EVENT, ereignis);
+    xcb_flush(c);
+}
+
+} // namespace
+
+void SchrittOhneEingabe()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    OhneFokuswechsel halt;
+    QCoreApplication::instance()->installNativeEventFilter(&halt);
+    {
+        const auto weg = qScopeGuard([&halt] { QCoreApplication::instance()->removeNativeEventFilter(&halt); });
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (halt.genommen)
+        MeldeFokus(c);
 }

@@ -57,3 +57,13 @@ private:
     Fensterlauf fenster_;
     std::optional<Fensterlauf> rahmen_;
 };
+
+// One turn of the event loop between two steps of a window's work: timers, posted calls and the
+// window system's own events run (a close made meanwhile stops the work), while the user's input
+// waits in the queue. On X a key is handed to the window that Qt thinks has the keyboard when
+// the key is taken up, not when it was typed: a focus change taken here would send the keys
+// typed before a switch of window to the window switched to. So the turn takes no FocusIn:
+// after a FocusOut Qt knows no window with the keyboard, and each waiting key goes to the
+// window the server gave it to, the one it was typed in. The window that has the keyboard
+// after the turn hears of it after those keys.
+void SchrittOhneEingabe();

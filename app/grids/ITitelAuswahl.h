@@ -19,9 +19,10 @@ public:
     virtual jet::Recordset& TitelRecordset() = 0;
     // Reads the titles again, keeping the current title and the sort.
     virtual void AktualisiereGitter() = 0;
-    // Waits until the list holds every row (they come in steps while the event loop runs). False
-    // when it is not whole: its reading was refused, or the list went meanwhile, and this object
-    // may be gone with it. The caller then touches nothing of the list and shows nothing of its
+    // Waits until the list holds every row (the rows still coming are read at once, without the
+    // event loop). False when it is not whole: its reading was refused, or the list went at its
+    // end (the box that says why a list was cut short runs a loop), and this object may be gone
+    // with it. The caller then touches nothing of the list and shows nothing of its
     // own (the list window has said why); later uses ask AuswahlVon again.
     [[nodiscard]] virtual bool WarteAufGanzeListe() { return true; }
     // False once the list window has closed. The object goes with its window a moment later (at

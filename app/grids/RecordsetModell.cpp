@@ -4,11 +4,11 @@
 
 #include "core/texts/Systemmeldung.h"
 
+#include "common/clsMousePointer.h"
+
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
@@ -54,24 +54,23 @@ bool RecordsetModell::LiesAlles()
 {
     if (!Liest())
         return !abgebrochen_;
-    // The steps of the model's own reader go on; this waits for their end. A new binding or the
-    // model's end ends the wait as well: the rows waited for are gone then.
+    // The reader's steps run here one after the other, without the event loop: input handled
+    // meanwhile would act on a list that is not whole yet, and a focus change taken while the
+    // user's keys wait would send them to the window switched to. Only the end of the reading
+    // can run a loop (the list says why it was cut short, in a box), inside which the model may
+    // be bound anew or go away: the rows waited for are gone then.
     const QPointer<RecordsetModell> selbst(this);
     const quint64 bindung = bindung_;
-    QEventLoop schleife;
-    connect(this, &RecordsetModell::LesenBeendet, &schleife, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &schleife, &QEventLoop::quit);
-    warten_.append(&schleife);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (Liest())
-        schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    QApplication::restoreOverrideCursor();
-    if (!selbst)
-        return false;
-    warten_.removeOne(&schleife);
-    if (bindung_ != bindung || !rs_.IsOpen())
-        return false;
-    return !Liest() && !abgebrochen_;
+    clsMousePointer zeiger;
+    zeiger.SetPointer(11);
+    while (Liest()) {
+        LiesWeiter();
+        if (!selbst)
+            return false;
+        if (bindung_ != bindung)
+            return false;
+    }
+    return rs_.IsOpen() && !abgebrochen_;
 }
 
 void RecordsetModell::NimmNeueZeilen()
@@ -102,8 +101,6 @@ void RecordsetModell::SetzeRecordset(jet::Recordset rs, const QString& schluesse
     beginResetModel();
     leser_->stop();
     ++bindung_;
-    for (QEventLoop* s : warten_)
-        s->quit();
     abbruch_.clear();
     abgebrochen_ = false;
     rs_ = std::move(rs);
@@ -212,8 +209,6 @@ void RecordsetModell::NeuGelesen(const QString& abbruch)
 {
     leser_->stop();
     ++bindung_;
-    for (QEventLoop* s : warten_)
-        s->quit();
     abbruch_ = abbruch;
     abgebrochen_ = !abbruch.isEmpty();
     // Reading before the view hears of the new rows: a count shown now would be of a part.

@@ -14,7 +14,6 @@
 
 #include <chrono>
 
-class QEventLoop;
 class QTimer;
 
 namespace grids {
@@ -35,13 +34,14 @@ public:
     void SetzeRecordset(jet::Recordset rs, const QString& schluesselFeld);
     // Rows are still coming.
     bool Liest() const;
-    // Waits for the rows still coming (with the wait cursor): for work that needs every row. The
-    // rows come in the same short steps as before; between two steps the event loop runs without
-    // user input, so that the windows paint and the timers tick, while no click or key acts on a
-    // list that is not whole yet. False when the list is not whole, its reading stopped early (now
-    // or before): the rows read so far are not the result, and no command may take them for it.
-    // False too when the model went away, was bound anew or lost its recordset during the wait:
-    // the caller then touches nothing of it and gives up its command.
+    // Reads the rows still coming (under the wait pointer): for work that needs every row. The
+    // rows come in the same short steps as before, one after the other, and the event loop does
+    // not run between them: what the user does meanwhile waits in the queue and comes, in its
+    // order and where it was made, once the work has returned. False when the list is not whole,
+    // its reading stopped early (now or before): the rows read so far are not the result, and no
+    // command may take them for it. False too when the model went away, was bound anew or lost
+    // its recordset at the reading's end (the box that says why a list was cut short runs a
+    // loop): the caller then touches nothing of it and gives up its command.
     [[nodiscard]] bool LiesAlles();
     // Why the reading stopped early (empty when it ended with the last row).
     const QString& AbbruchDesLesens() const { return abbruch_; }
@@ -73,7 +73,7 @@ public:
     void Neu();
     // The bound recordset was read again (jet::Recordset::RequeryInSteps): the view reads its rows
     // anew, and the rows still to come come in steps as after the binding; a wait for every row
-    // ends, as the rows waited for are gone. `abbruch`: the reading was refused at its first
+    // gives up, as the rows waited for are gone. `abbruch`: the reading was refused at its first
     // step, and the list stands cut short with that message as after a refusal in a later step.
     void NeuGelesen(const QString& abbruch = {});
 
@@ -129,7 +129,6 @@ private:
     QString abbruch_;         // why the reading in steps stopped early
     bool abgebrochen_ = false;   // it did: the rows are not the whole list
     quint64 bindung_ = 0;        // counts the recordsets bound: a wait ends when it changes
-    QVector<QEventLoop*> warten_;   // the waits for every row under way, innermost last
 };
 
 } // namespace grids

@@ -1,4 +1,5 @@
 #include "planning/frmZQFlashPlayer.h"
+#include "core/Fensterlauf.h"
 #include "core/Taktgrenze.h"
 
 #include "core/db/DataEnvironment.h"
@@ -226,7 +227,7 @@ frmZQFlashPlayer::frmZQFlashPlayer(QWidget* parent, planung::WinAMP_Control* win
     if (!welt.pieps)
         welt.pieps = [] { QApplication::beep(); };
     if (!welt.ereignisse)
-        welt.ereignisse = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        welt.ereignisse = [] { SchrittOhneEingabe(); };
     welt.verlaufZeigen = [this] {
         verlauf_ = new frmVerlaufAnzeigen;
         verlauf_->setAttribute(Qt::WA_DeleteOnClose);

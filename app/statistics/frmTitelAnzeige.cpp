@@ -25,7 +25,6 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialog>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -761,7 +760,8 @@ Logdaten::Zwischenschritt frmTitelAnzeige::Zwischenschritt(quint64 stand)
 {
     const QPointer<frmTitelAnzeige> selbst(this);
     return [selbst, stand] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Keys typed meanwhile wait, and go to the window they were typed in afterwards.
+        SchrittOhneEingabe();
         return selbst && !selbst->schliessen_ && selbst->stand_ == stand;
     };
 }

@@ -1,5 +1,6 @@
 #include "core/start/Startablauf.h"
 
+#include "core/Fensterlauf.h"
 #include "core/db/DataEnvironment.h"
 #include "core/upkeep/Datenpflege.h"
 #include "core/dialogs/Hilfe.h"
@@ -279,7 +280,7 @@ void FuehreStartpflegeAus()
                 return;
             }
             verlauf->NeuerVerlaufsWert(static_cast<int>(std::min<long long>(erledigt, verlauf->Maximum())));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            SchrittOhneEingabe();
             seitAnzeige.start();
         });
     }

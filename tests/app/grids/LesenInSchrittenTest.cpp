@@ -1,5 +1,5 @@
-// A grid's model waiting for the rows still coming: it reads them in short steps while the
-// event loop runs, and a model taken away or bound anew during the wait ends it without a crash.
+// A grid's model waiting for the rows still coming: it reads them in short steps without the
+// event loop, and a model taken away or bound anew at the reading's end ends it without a crash.
 #include "TestUmgebung.h"
 
 #include "grids/RecordsetModell.h"
@@ -53,36 +53,42 @@ public:
     }
 };
 
-// A command that needs every row waits for them in steps: a timer of no interval (the repaint,
-// the player's tick) runs between them, while rows are still to come, and the wait ends with
-// every row in the grid.
-TEST_F(LesenInSchritten, WaitingForEveryRowLetsTheEventLoopRunBetweenSteps)
+// A command that needs every row reads them in steps, one after the other, without the event
+// loop: a timer and a posted call wait until the wait has returned; it ends with every row in the
+// grid.
+TEST_F(LesenInSchritten, WaitingForEveryRowReadsTheStepsWithoutTheEventLoop)
 {
     grids::RecordsetModell m;
     m.SetzeRecordset(InSchritten(), QStringLiteral("id"));
     ASSERT_TRUE(m.Liest());
+    const std::int64_t vorher = m.Recordset().RecordCount();
+    ASSERT_LT(vorher, 100) << "the first step read too much for a wait in steps";
     int takte = 0;
-    std::int64_t weniger = 0;   // ticks that came while rows were still to come
     QTimer takt;
     takt.setInterval(0);
-    QObject::connect(&takt, &QTimer::timeout, [&] {
-        ++takte;
-        if (m.Recordset().RecordCount() < 2000)
-            ++weniger;
-    });
+    QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
     takt.start();
+    bool gelaufen = false;
+    QMetaObject::invokeMethod(&m, [&] { gelaufen = true; }, Qt::QueuedConnection);
+    int eingefuegt = 0;   // the rows join the grid as the steps go on
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&] { ++eingefuegt; });
     EXPECT_TRUE(m.LiesAlles());
+    EXPECT_EQ(takte, 0) << "the event loop ran during the wait";
+    EXPECT_FALSE(gelaufen) << "a posted call ran during the wait";
     takt.stop();
-    EXPECT_GT(weniger, 1) << takte << " ticks during the wait";
+    EXPECT_GE(eingefuegt, 1);
     EXPECT_FALSE(m.Liest());
     EXPECT_EQ(m.rowCount(), 2000);
     EXPECT_EQ(m.Schluessel(1999), 2000);
     EXPECT_TRUE(m.LiesAlles()) << "a second wait on the whole list";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gelaufen);
 }
 
-// What happens to the model while it waits: the wait ends, says the list is not whole, and
+// What happens to the model at the end of the reading, where the list's window may run a loop
+// (the box that says why a list was cut short): the wait says the list is not whole, and
 // nothing is touched that went away.
-TEST_F(LesenInSchritten, AModelTakenAwayOrBoundAnewEndsTheWait)
+TEST_F(LesenInSchritten, AModelTakenAwayOrBoundAnewAtTheReadingsEndEndsTheWait)
 {
     struct Fall {
         const char* name;
@@ -90,8 +96,7 @@ TEST_F(LesenInSchritten, AModelTakenAwayOrBoundAnewEndsTheWait)
         bool bleibt;   // the model is still there afterwards
     };
     const Fall faelle[] = {
-        {"deleted at once", [](LesenInSchritten&, grids::RecordsetModell* m) { delete m; }, false},
-        {"deleted later, as a closed window's grid is", [](LesenInSchritten&, grids::RecordsetModell* m) { m->deleteLater(); }, false},
+        {"deleted", [](LesenInSchritten&, grids::RecordsetModell* m) { delete m; }, false},
         {"bound to new rows still coming", [](LesenInSchritten& t, grids::RecordsetModell* m) { m->SetzeRecordset(t.InSchritten(), QStringLiteral("id")); }, true},
         {"bound to no rows", [](LesenInSchritten&, grids::RecordsetModell* m) { m->SetzeRecordset(jet::Recordset(), QStringLiteral("id")); }, true},
         {"its recordset closed", [](LesenInSchritten&, grids::RecordsetModell* m) { m->Recordset().Close(); }, true},
@@ -102,20 +107,15 @@ TEST_F(LesenInSchritten, AModelTakenAwayOrBoundAnewEndsTheWait)
         QPointer<grids::RecordsetModell> da(m);
         m->SetzeRecordset(InSchritten(), QStringLiteral("id"));
         ASSERT_TRUE(m->Liest());
-        // After a few steps of the wait.
-        int takte = 0;
-        QTimer takt;
-        takt.setInterval(0);
-        QObject::connect(&takt, &QTimer::timeout, [&] {
-            if (++takte == 3) {
-                takt.stop();
+        bool einmal = false;
+        QObject::connect(m, &grids::RecordsetModell::LesenBeendet, [&, m] {
+            if (!einmal) {
+                einmal = true;
                 f.tu(*this, m);
             }
         });
-        takt.start();
         EXPECT_FALSE(m->LiesAlles());
-        EXPECT_EQ(takte, 3);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(einmal);
         EXPECT_EQ(!da.isNull(), f.bleibt);
         if (da && m->Liest()) {
             // The model goes on with the rows it was bound to anew.

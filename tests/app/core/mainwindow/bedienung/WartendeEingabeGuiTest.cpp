@@ -8,12 +8,16 @@
 #include "common/clsMousePointer.h"
 #include "core/basTools.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "jet/Recordset.h"
 #include "grids/frmVTabsBearbeiten.h"
 #include "import/frmMusikDatenSuchen.h"
+#include "lists/frmTitelliste.h"
 #include "support/Bildschirm.h"
 #include "support/Fensterende.h"
+#include "support/Gitterspalten.h"
 #include "support/XSchirm.h"
 #include "support/XSchlange.h"
 
@@ -29,10 +33,20 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -74,7 +88,7 @@ QString Name(Wechsel w)
 void PrintTo(Wechsel w, std::ostream* os) { *os << Name(w).toStdString(); }
 
 // The program with its main window shown and active; how the user goes over to another window.
-class WartendeEingabe : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<Wechsel> {
+class MitZweiFenstern : public testumgebung::MitBenutzerordner {
 protected:
     void SetUp() override
     {
@@ -100,10 +114,10 @@ protected:
 
     // The switch to `fenster` as the user makes it; true once the window manager has given it
     // the keyboard.
-    bool WechsleZu(QWidget* fenster)
+    bool WechsleZu(QWidget* fenster, Wechsel wechsel)
     {
         QStringList befehl;
-        switch (GetParam()) {
+        switch (wechsel) {
         case Wechsel::AltTab:
             // Alt is let go once the window manager has the keyboard for its cycle, as a hand is
             // slower than a busy window manager.
@@ -128,11 +142,60 @@ protected:
         return testhilfe::XEingabeWartet({befehl}) && FokusKommtNach(fenster->winId());
     }
 
+    // The scan window open beside the main window, its keyboard on its check box; in the main
+    // window the interpreters editor, the keyboard in its search box, the main window active.
+    void OeffneBeideFenster()
+    {
+        haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
+        scan = qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
+        ASSERT_FALSE(scan.isNull());
+        ASSERT_TRUE(scan->isWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(scan, 30000));
+        haken = scan->chkUnterOrdner();
+        haken->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haken->hasFocus(); }, 10000));
+        hakenVorher = haken->isChecked();
+
+        haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (editor = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>()); }, 30000));
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"windowactivate", QString::number(haupt->winId())}}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haupt->isActiveWindow(); }, 10000));
+        suche = editor->Suchbox()->lineEdit();
+        suche->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return suche->hasFocus(); }, 10000));
+        ASSERT_EQ(X().Fokus(), haupt->winId());
+    }
+    // "abc" typed into the search box, the switch to the scan window, Space there: all of it
+    // waits in the queue while the program works.
+    bool TippeUndWechsle(Wechsel wechsel)
+    {
+        return testhilfe::XEingabeWartet({{"type", "abc"}}) && WechsleZu(scan, wechsel) &&
+               testhilfe::XEingabeWartet({{"key", "space"}});
+    }
+    // Once the program has taken it all up, each window holds its own keys and the window
+    // switched to is the active one.
+    void JedesFensterHatSeineTasten()
+    {
+        // Space is the last key typed: once the check box has changed, every key has been taken up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return haken->isChecked() != hakenVorher; }, 10000))
+            << "the check box did not get its key";
+        EXPECT_EQ(suche->text().toStdString(), "abc") << "the keys typed into the search box went elsewhere";
+        EXPECT_TRUE(scan->isActiveWindow()) << "the window switched to did not stay active";
+    }
+
     frmMain* haupt = nullptr;
+    QPointer<frmMusikDatenSuchen> scan;
+    QCheckBox* haken = nullptr;
+    bool hakenVorher = false;
+    QPointer<frmVTabsBearbeiten> editor;
+    QLineEdit* suche = nullptr;
 
 private:
     QByteArray altesHeim_;
 };
+
+class WartendeEingabe : public MitZweiFenstern, public ::testing::WithParamInterface<Wechsel> {};
 
 // Road: the scan window open beside the main window, its keyboard on its check box; in the main
 // window the interpreters editor, the keyboard in its search box; the editor's "delete all
@@ -141,54 +204,151 @@ private:
 // it all up, the search box holds "abc" and the check box has changed once.
 TEST_P(WartendeEingabe, KeysTypedBeforeASwitchOfWindowStayInTheWindowTheyWereTypedIn)
 {
-    haupt->Befehl(QStringLiteral("mnuDBmp3suchen"));
-    QPointer<frmMusikDatenSuchen> scan =
-        qobject_cast<frmMusikDatenSuchen*>(haupt->GeteiltesFenster(QStringLiteral("frmMusikDatenSuchen")));
-    ASSERT_FALSE(scan.isNull());
-    ASSERT_TRUE(scan->isWindow());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(scan, 30000));
-    QCheckBox* haken = scan->chkUnterOrdner();
-    haken->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return haken->hasFocus(); }, 10000));
-    const bool hakenVorher = haken->isChecked();
-
-    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
-    QPointer<frmVTabsBearbeiten> editor;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>()); }, 30000));
-    ASSERT_TRUE(testhilfe::XEingabeWartet({{"windowactivate", QString::number(haupt->winId())}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return haupt->isActiveWindow(); }, 10000));
-    QLineEdit* suche = editor->Suchbox()->lineEdit();
-    suche->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return suche->hasFocus(); }, 10000));
-    ASSERT_EQ(X().Fokus(), haupt->winId());
-
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
     bool gefragt = false;
     bool eingegeben = false;
     basTools::SetzeMsgBoxZiel([&](const QString& text, auto&&...) {
         if (gefragt || !text.startsWith(editor->Text(13)))
             return 1;
         gefragt = true;
-        // All of it waits in the queue while the clean-up goes on.
-        eingegeben = testhilfe::XEingabeWartet({{"type", "abc"}}) && WechsleZu(scan) &&
-                     testhilfe::XEingabeWartet({{"key", "space"}});
+        eingegeben = TippeUndWechsle(GetParam());
         return 0;   // "Löschen"
     });
     editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
     ASSERT_TRUE(gefragt);
     ASSERT_TRUE(eingegeben) << "the window manager did not give the scan window the keyboard";
-
-    // Space is the last key typed: once the check box has changed, every key has been taken up.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return haken->isChecked() != hakenVorher; }, 10000))
-        << "the check box did not get its key";
-    EXPECT_EQ(suche->text().toStdString(), "abc") << "the keys typed into the search box went elsewhere";
-    EXPECT_TRUE(scan->isActiveWindow());
+    JedesFensterHatSeineTasten();
     testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("bedienung"),
                                          QStringLiteral("eingabe-vor-dem-wechsel-") + Name(GetParam()));
+}
+
+// Road: as above, but the question is the program's own box, answered "Löschen" by a click on
+// it; the user types and switches while the clean-up runs after it. Afterwards each window holds
+// its own keys, and the window switched to stays the active one.
+TEST_P(WartendeEingabe, AfterAnAnsweredBoxTheWindowSwitchedToDuringTheWorkStaysActive)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+    DB().TitelDB.Execute("INSERT INTO tblInterpreten (Interpret) VALUES ('Niemandes Band')");
+    // The clean-up's first deletion is where the user's input is made.
+    static std::function<void()> beimLoeschen;
+    ASSERT_EQ(sqlite3_create_function(
+                  DB().TitelDB.Handle(), "beim_loeschen", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* ctx, int, sqlite3_value**) {
+                      if (beimLoeschen)
+                          beimLoeschen();
+                      sqlite3_result_null(ctx);
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    DB().TitelDB.Execute("CREATE TEMP TRIGGER eingabe_beim_loeschen BEFORE DELETE ON tblInterpreten"
+                         " BEGIN SELECT beim_loeschen(); END");
+    const auto weg = qScopeGuard([] {
+        beimLoeschen = {};
+        DB().TitelDB.Execute("DROP TRIGGER IF EXISTS temp.eingabe_beim_loeschen");
+    });
+    bool eingegeben = false;
+    bool geloescht = false;
+    beimLoeschen = [&] {
+        if (!std::exchange(geloescht, true))
+            eingegeben = FokusKommtNach(haupt->winId()) && TippeUndWechsle(GetParam());
+    };
+    // The box shows; the user clicks its "Löschen".
+    bool geklickt = false;
+    QTimer::singleShot(0, [&] {
+        auto* kasten = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+        if (!kasten || !FokusKommtNach(kasten->winId()))
+            return;
+        const QRect ort = X().Ort(kasten->winId());
+        const QPoint knopf = ort.topLeft() + kasten->Button(0)->mapTo(kasten, kasten->Button(0)->rect().center());
+        geklickt = testhilfe::XEingabeWartet({{"mousemove", QString::number(knopf.x()), QString::number(knopf.y()),
+                                               "click", "1"}});
+    });
+    editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+    ASSERT_TRUE(geklickt) << "the box did not come up";
+    ASSERT_TRUE(geloescht) << "the clean-up deleted nothing";
+    ASSERT_TRUE(eingegeben) << "the main window did not get the keyboard back, or the scan window did not get it";
+    JedesFensterHatSeineTasten();
 }
 
 INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
                          ::testing::Values(Wechsel::AltTab, Wechsel::Aktivierung, Wechsel::Titelleiste),
                          [](const ::testing::TestParamInfo<Wechsel>& i) { return Name(i.param).toStdString(); });
+
+// Works that wait for rows read in steps: a sort of a title list while the list is read again
+// (it waits for every row), and the play log's reading of its range.
+enum class Arbeit { Sortieren, Abspielprotokoll };
+
+class LangeArbeit : public MitZweiFenstern, public ::testing::WithParamInterface<std::tuple<Arbeit, Wechsel>> {};
+
+// Road: a title list (or the play-log window with plays in its range) open in the main window
+// beside the interpreters editor, the keyboard in the editor's search box, the scan window
+// beside. The work starts; at its first step the user types "abc", switches to the scan window
+// and presses Space there. The work handles none of it; afterwards the search box holds "abc",
+// the check box has changed once and the scan window is the active one.
+TEST_P(LangeArbeit, KeysTypedDuringTheWaitStayInTheWindowTheyWereTypedIn)
+{
+    const auto [arbeit, wechsel] = GetParam();
+    QPointer<frmTitelliste> liste;
+    QPointer<frmTitelAnzeige> protokoll;
+    if (arbeit == Arbeit::Sortieren) {
+        liste = qobject_cast<frmTitelliste*>(
+            haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                              {{QStringLiteral("Filter"), QString()}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}}));
+        ASSERT_TRUE(liste && liste->Geladen());
+        ASSERT_TRUE(liste->Gitter()->Modell()->LiesAlles());
+    } else {
+        DB().TitelDB.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
+                             " INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) SELECT 100 + x, 1 + x % 3,"
+                             " printf('2026-03-04 %02d:%02d:00', x / 60, x % 60) FROM n");
+        protokoll = qobject_cast<frmTitelAnzeige*>(
+            haupt->OeffneKind(QStringLiteral("frmTitelAnzeige"), {{QStringLiteral("Fensterstatus"), {}}}));
+        ASSERT_TRUE(protokoll);
+        ASSERT_TRUE(QMetaObject::invokeMethod(protokoll, "SetzteAnzeigeDaten", Q_ARG(QString, QStringLiteral("2026-03-01")),
+                                              Q_ARG(QString, QStringLiteral("2026-03-07")), Q_ARG(int, 0), Q_ARG(int, 24),
+                                              Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("Test"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return protokoll->Geoeffnet(); }, 30000));
+    }
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+
+    // Every look at the reading clock moves it on by 10 ms: the work reads in many short steps.
+    // At the first look once the work has begun, the user's input is made.
+    bool begonnen = false;
+    bool eingegeben = false;
+    std::chrono::steady_clock::time_point jetzt{};
+    jet::SetReadingClock([&] {
+        if (begonnen) {
+            begonnen = false;
+            eingegeben = TippeUndWechsle(wechsel);
+        }
+        return jetzt += std::chrono::milliseconds(10);
+    });
+    const auto uhr = qScopeGuard([] { jet::SetReadingClock({}); });
+    if (liste) {
+        liste->DatenMenueAktion(QStringLiteral("Aktualisieren"));
+        ASSERT_TRUE(liste->Gitter()->Modell()->Liest());
+        begonnen = true;
+        // As a click on the heading sorts.
+        liste->Controller().DGSortieren(testsupport::SpalteDesFelds(liste->Gitter()->Modell(), QStringLiteral("TagTitel")),
+                                        false);
+        EXPECT_FALSE(liste->Gitter()->Modell()->Liest());
+    } else {
+        begonnen = true;
+        EXPECT_TRUE(protokoll->ZeigeAnzeigeNeu());
+    }
+    ASSERT_TRUE(eingegeben) << "the work read in one step, or the window manager did not give the scan window the keyboard";
+    EXPECT_EQ(suche->text().toStdString(), "") << "keys were handled inside the work";
+    EXPECT_EQ(haken->isChecked(), hakenVorher) << "a key was handled inside the work";
+    JedesFensterHatSeineTasten();
+}
+
+INSTANTIATE_TEST_SUITE_P(, LangeArbeit,
+                         ::testing::Combine(::testing::Values(Arbeit::Sortieren, Arbeit::Abspielprotokoll),
+                                            ::testing::Values(Wechsel::AltTab, Wechsel::Aktivierung, Wechsel::Titelleiste)),
+                         [](const ::testing::TestParamInfo<std::tuple<Arbeit, Wechsel>>& i) {
+                             return (std::get<0>(i.param) == Arbeit::Sortieren ? std::string("Sortieren_")
+                                                                                : std::string("Abspielprotokoll_")) +
+                                    Name(std::get<1>(i.param)).toStdString();
+                         });
 
 // What the X server shows in `bereich` of the screen with the pointer drawn in, as ffmpeg grabs it
 // (XFixes) on a connection of its own; an empty picture when it could not.
