@@ -2,7 +2,7 @@
 // window's own (Ctrl+F4 closes its frame) is handled before the window's deferred opening, or
 // while a question or a reading of the window runs the event loop. Nothing runs on a window that
 // was deleted, no box tells of a database that went, and nothing is written or deleted.
-#include "mainwindow/Programmumgebung.h"
+#include "Programmfenster.h"
 
 #include "core/basTools.h"
 #include "core/db/DataEnvironment.h"
@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kTitel = 30;
-constexpr int kGrenze = 30000;
 
 // Names the windows shown while it lives.
 class Gezeigte : public QObject {
@@ -54,13 +53,12 @@ protected:
     }
 };
 
-class ZuImOeffnen : public testumgebung::MitBenutzerordner {
+class ZuImOeffnen : public MitProgrammfenster {
 protected:
     void SetUp() override
     {
         MitBenutzerordner::SetUp();
-        datei = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        ASSERT_TRUE(RichteProgrammEin(datei, kTitel, false));
+        ASSERT_TRUE(RichteEin(kTitel));
         // The backup reminder of the main window's close (its texts 84, or 81 and 80): no backup.
         const QString erinnerung = Sprachtexte::Text(QStringLiteral("frmMain"), 84, {});
         const QString tage = Sprachtexte::Text(QStringLiteral("frmMain"), 80, {});
@@ -75,58 +73,10 @@ protected:
     void TearDown() override
     {
         jet::SetReadingClock({});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
-                w->close();
-        delete haupt.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
         LoeschPasswort::SetzeDialoge({});
-        basTools::SetzeMsgBoxZiel({});
-        Fensterregister::LeereRegister();
-        MitBenutzerordner::TearDown();
+        MitProgrammfenster::TearDown();
     }
 
-    // A main window as at the program's start: it goes when it closes, and the database with it.
-    void NeuesHauptfenster()
-    {
-        if (!DB().TitelDB.IsOpen())
-            DB().TitelDB.Open("Data Source=" + datei);
-        if (!DB().ZQSprachen.IsOpen())
-            DB().ZQSprachen.Open("Data Source=" +
-                                 Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
-        basTools::SetzeOption(5, 0);   // the explorer stays closed at the start
-        haupt = new frmMain;
-        haupt->setAttribute(Qt::WA_DeleteOnClose);
-        haupt->resize(1300, 740);
-        haupt->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt, kGrenze));
-    }
-
-    // Lets every event posted so far run, and the deletions they ask for.
-    static void Ruhe()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    // A count on the database file, read beside the program.
-    int Zahl(const char* sql) const
-    {
-        sqlite3* db = jet::OpenDatabaseFile(datei, "", jet::OpenMode::ReadOnly);
-        sqlite3_stmt* st = nullptr;
-        int n = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close_v2(db);
-        return n;
-    }
-
-    std::string datei;
-    QPointer<frmMain> haupt;
     QStringList meldungen;
 };
 
