@@ -14,13 +14,22 @@
 #include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "grids/DatenGitter.h"
+#include "grids/RecordsetModell.h"
+#include "grids/Titeltransfer.h"
+#include "grids/Zwischenablage.h"
+#include "grids/clsDataGrids.h"
 #include "lists/ListenFenster.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "support/Sobald.h"
 
 #include "jet/Keying.h"
 #include "jet/Recordset.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,6 +68,10 @@ protected:
     {
         MitBenutzerordner::SetUp();
         ASSERT_TRUE(RichteEin(kTitel));
+        SetzeMeldungsziele();
+    }
+    void SetzeMeldungsziele()
+    {
         // The backup reminder of the main window's close (its texts 84, or 81 and 80): no backup.
         const QString erinnerung = Sprachtexte::Text(QStringLiteral("frmMain"), 84, {});
         const QString tage = Sprachtexte::Text(QStringLiteral("frmMain"), 80, {});
@@ -251,6 +264,140 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
         EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
         delete haupt.data();
         Ruhe();
+    }
+}
+
+// A step of a list window that runs a loop of its own (a list command's box, the question of
+// "in Liste eintragen", the grid's popup menu), where timers and posted calls go on, and a close
+// of the window that comes there: the window lives through the step and closes once the step has
+// returned; what the step writes is written once, as answered.
+TEST_F(ZuImOeffnen, ACloseInsideAListWindowsStepIsMadeAfterTheStep)
+{
+    enum class Schritt { Befehlsbox, InListeEintragen, Popup };
+    struct Fall {
+        const char* name;
+        Schritt schritt;
+        const char* tuer;   // "Rahmen", "Alle schließen", "Hauptfenster"
+    } const faelle[] = {
+        {"the box of a list command (paste), Alle schließen", Schritt::Befehlsbox, "Alle schließen"},
+        {"the question of in Liste eintragen, the main window's close", Schritt::InListeEintragen, "Hauptfenster"},
+        {"the column popup, the frame's close", Schritt::Popup, "Rahmen"},
+    };
+    DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (10, 'Rock'), (11, 'Leer')");
+    const auto zwischenablage = qScopeGuard([] { grids::AktuelleZwischenablage().SetzeText(QString()); });
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        meldungen.clear();
+        NeuesHauptfenster();
+        ASSERT_TRUE(haupt);
+        if (fall.schritt == Schritt::Befehlsbox)
+            grids::ZeigeSammelListe(11);
+        else
+            haupt->Befehl(QStringLiteral("mnuSucheAll"));
+        QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->activeSubWindow();
+        ASSERT_TRUE(rahmen);
+        QPointer<listen::ListenFenster> liste = qobject_cast<listen::ListenFenster*>(rahmen->widget());
+        ASSERT_TRUE(liste);
+        grids::DatenGitter* gitter = liste->Gitter();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liste->Geladen() && !gitter->Modell()->Liest(); }, kGrenze));
+
+        // The door's close comes from a timer inside the step's loop; the deletes it asks for are made.
+        bool getan = false, lebte = false;
+        const QString tuer = QString::fromUtf8(fall.tuer);
+        const auto schliesse = [&] {
+            getan = true;
+            bool gemacht = false;
+            QTimer::singleShot(0, haupt, [&] {
+                if (tuer == QLatin1String("Rahmen") && rahmen)
+                    rahmen->close();
+                else if (tuer == QStringLiteral("Alle schließen"))
+                    haupt->Aktion(QStringLiteral("mnuWindowCloseAll"))->trigger();
+                else if (tuer == QLatin1String("Hauptfenster"))
+                    haupt->close();
+                gemacht = true;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gemacht; }, kGrenze));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            lebte = liste && rahmen;
+        };
+
+        const int eintraege = Zahl("SELECT count(*) FROM tblListenTitel");
+        qint64 titel = -1;
+        switch (fall.schritt) {
+        case Schritt::Befehlsbox: {
+            // Title 999 is gone: the paste says so in a box after it wrote the others.
+            grids::AktuelleZwischenablage().SetzeText(grids::TitelKopieText({5, 6, 999}));
+            const auto ziele = qScopeGuard([this] { SetzeMeldungsziele(); });
+            basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+                meldungen << text;
+                if (!getan)
+                    schliesse();
+                return 1;
+            });
+            haupt->Befehl(QStringLiteral("mnuSammelPopsSongsInsert"));
+            EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+            meldungen.clear();
+            break;
+        }
+        case Schritt::InListeEintragen: {
+            titel = gitter->Modell()->Schluessel(2);
+            DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) VALUES (10, " +
+                                 std::to_string(titel == 1 ? 2 : 1) + ")");
+            gitter->Auswahl().Add(titel);
+            QComboBox* listen = liste->Combo();
+            listen->setCurrentIndex(listen->findText(QStringLiteral("Rock")));
+            ASSERT_GE(listen->currentIndex(), 0);
+            // "Rock" holds a title: replace it or add to it? Added.
+            clsDataGrids::SetzeSystemfrage([&](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                                               QMessageBox::StandardButton) {
+                if (!getan)
+                    schliesse();
+                return QMessageBox::No;
+            });
+            const auto frage = qScopeGuard([] { clsDataGrids::SetzeSystemfrage({}); });
+            liste->InListeEintragen();
+            break;
+        }
+        case Schritt::Popup: {
+            QWidget* kopf = gitter->horizontalHeader()->viewport();
+            const QPoint mitte(gitter->horizontalHeader()->sectionViewportPosition(1) + gitter->columnWidth(1) / 2, 8);
+            testhilfe::Sobald([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                              [&] {
+                                  schliesse();
+                                  if (QWidget* m = QApplication::activePopupWidget())
+                                      m->close();
+                              },
+                              "the column popup");
+            QTest::mouseMove(kopf, mitte);
+            QTest::mouseClick(kopf, Qt::RightButton, Qt::NoModifier, mitte);
+            break;
+        }
+        }
+        ASSERT_TRUE(getan) << "the step's loop did not come";
+        EXPECT_TRUE(lebte) << "the window went while its step's loop ran";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return liste.isNull() && rahmen.isNull(); }, kGrenze))
+            << "the close is made once the step has returned";
+        if (tuer == QLatin1String("Hauptfenster")) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
+        }
+        Ruhe();
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        delete haupt.data();
+        Ruhe();
+        switch (fall.schritt) {
+        case Schritt::Befehlsbox:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel WHERE ListenID = 11"), 2);
+            EXPECT_EQ(Zahl("SELECT count(DISTINCT TitelID) FROM tblListenTitel WHERE ListenID = 11 AND TitelID IN (5, 6)"), 2);
+            break;
+        case Schritt::InListeEintragen:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel WHERE ListenID = 10"), 2);
+            EXPECT_EQ(Zahl(("SELECT count(*) FROM tblListenTitel WHERE ListenID = 10 AND TitelID = " + std::to_string(titel)).c_str()), 1);
+            break;
+        case Schritt::Popup:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel"), eintraege);
+            break;
+        }
     }
 }
 
