@@ -4,10 +4,11 @@
 // close the program with the change written or dropped, as the database file shows afterwards.
 // Each door of the close: the window manager's (Alt+F4), the toolbar's "Beenden", the menu's
 // "Beenden" by its key, and a close that comes while a window's work runs and is made again
-// once the work has returned.
+// once the work has returned. With the player window loaded the main window only hides.
 #include "Programmfenster.h"
 
 #include "core/Fensterlauf.h"
+#include "core/basGlobal.h"
 #include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "grids/DatenGitter.h"
@@ -38,6 +39,7 @@ struct Fall {
     const char* name;
     Tuer tuer;
     Antwort antwort;
+    bool spieler = false;   // the player window is loaded: the main window hides, the program lives on
 };
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
 
@@ -66,6 +68,12 @@ protected:
         Systemmeldung::SetzeZiel([this](const QString& text, QMessageBox::Icon) { meldungen << text; });
     }
 
+    void TearDown() override
+    {
+        basGlobal::MixerGeladen = false;
+        MitProgrammfenster::TearDown();
+    }
+
     // A key as the X server gets it from a keyboard, to the window that has the focus.
     static void Taste(const QString& taste)
     {
@@ -79,6 +87,7 @@ protected:
 TEST_P(AbbrechenBeimSchliessen, TheEditorAsksOnceAndItsAnswerHolds)
 {
     const Fall& fall = GetParam();
+    basGlobal::MixerGeladen = fall.spieler;
     NeuesHauptfenster();
     ASSERT_TRUE(haupt);
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
@@ -148,6 +157,13 @@ TEST_P(AbbrechenBeimSchliessen, TheEditorAsksOnceAndItsAnswerHolds)
         EXPECT_TRUE(editor->HatAenderung());
         EXPECT_TRUE(liste && liste->isVisible());
         EXPECT_EQ(Zahl(unberuehrt.c_str()), 1);
+    } else if (fall.spieler) {
+        // The program lives on in the player window; the main window's children are closed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() && liste.isNull(); }, kGrenze));
+        ASSERT_TRUE(haupt);
+        EXPECT_FALSE(haupt->isVisible());
+        EXPECT_TRUE(DB().TitelDB.IsOpen());
+        EXPECT_EQ(Zahl(unberuehrt.c_str()), 1);
     } else {
         EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze)) << "the program did not end";
         EXPECT_FALSE(DB().TitelDB.IsOpen());
@@ -170,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Fall{"MenueAbbrechen", Tuer::Menue, Abbrechen},
                     Fall{"NachDerArbeitAbbrechen", Tuer::NachDerArbeit, Abbrechen},
                     Fall{"NachDerArbeitVerwerfen", Tuer::NachDerArbeit, Verwerfen},
-                    Fall{"NachDerArbeitSpeichern", Tuer::NachDerArbeit, Speichern}),
+                    Fall{"NachDerArbeitSpeichern", Tuer::NachDerArbeit, Speichern},
+                    Fall{"SpielerAbbrechen", Tuer::Kreuz, Abbrechen, true},
+                    Fall{"SpielerVerwerfen", Tuer::Kreuz, Verwerfen, true}),
     [](const testing::TestParamInfo<Fall>& i) { return std::string(i.param.name); });
 
 } // namespace
