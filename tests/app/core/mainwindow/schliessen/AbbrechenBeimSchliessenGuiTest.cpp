@@ -91,12 +91,9 @@ TEST_P(AbbrechenBeimSchliessen, TheEditorAsksOnceAndItsAnswerHolds)
     NeuesHauptfenster();
     ASSERT_TRUE(haupt);
     haupt->Befehl(QStringLiteral("mnuSucheAll"));
-    QPointer<QMdiSubWindow> listenrahmen = haupt->MdiArea()->activeSubWindow();
-    ASSERT_TRUE(listenrahmen);
-    QPointer<listen::ListenFenster> liste = qobject_cast<listen::ListenFenster*>(listenrahmen->widget());
+    QPointer<listen::ListenFenster> liste = AktiveListe();
     ASSERT_TRUE(liste);
     grids::DatenGitter* gitter = liste->Gitter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gitter->Modell()->rowCount() == kTitel; }, kGrenze));
     gitter->Auswahl().Add(gitter->Modell()->Schluessel(2));
     liste->Toolbar_ButtonClick(QStringLiteral("TitelBearbeiten"));
     QPointer<frmTitelBearbeiten> editor;

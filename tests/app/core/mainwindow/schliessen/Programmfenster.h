@@ -9,10 +9,15 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "grids/DatenGitter.h"
+#include "grids/RecordsetModell.h"
+#include "lists/ListenFenster.h"
 
 #include "jet/Keying.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 
@@ -59,6 +64,21 @@ protected:
         haupt->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt, kGrenze));
     }
+
+    // The main window's active child as a list window, once it has read all its rows; null (and a
+    // failure) when the active child is none.
+    listen::ListenFenster* AktiveListe()
+    {
+        QMdiSubWindow* rahmen = haupt ? haupt->MdiArea()->activeSubWindow() : nullptr;
+        auto* liste = rahmen ? qobject_cast<listen::ListenFenster*>(rahmen->widget()) : nullptr;
+        EXPECT_TRUE(liste) << "no list window is the active child";
+        if (liste) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return liste->Geladen() && !liste->Gitter()->Modell()->Liest(); }, kGrenze));
+        }
+        return liste;
+    }
+
+    static QMdiSubWindow* Rahmen(QWidget* fenster) { return qobject_cast<QMdiSubWindow*>(fenster->parentWidget()); }
 
     // Lets every event posted so far run, and the deletions they ask for.
     static void Ruhe()

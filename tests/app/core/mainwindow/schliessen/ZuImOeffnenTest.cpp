@@ -211,12 +211,10 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
             LoeschPasswort::Setze(QStringLiteral("geheim42"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
         ASSERT_TRUE(haupt);
         haupt->Befehl(QStringLiteral("mnuSucheAll"));
-        QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->activeSubWindow();
-        ASSERT_TRUE(rahmen);
-        QPointer<listen::ListenFenster> liste = qobject_cast<listen::ListenFenster*>(rahmen->widget());
+        QPointer<listen::ListenFenster> liste = AktiveListe();
         ASSERT_TRUE(liste);
+        QPointer<QMdiSubWindow> rahmen = Rahmen(liste);
         grids::DatenGitter* gitter = liste->Gitter();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gitter->Modell()->rowCount() == kTitel; }, kGrenze));
         gitter->Auswahl().Add(gitter->Modell()->Schluessel(2));
 
         QPointer<QDialog> frage;
@@ -294,12 +292,10 @@ TEST_F(ZuImOeffnen, ACloseInsideAListWindowsStepIsMadeAfterTheStep)
             grids::ZeigeSammelListe(11);
         else
             haupt->Befehl(QStringLiteral("mnuSucheAll"));
-        QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->activeSubWindow();
-        ASSERT_TRUE(rahmen);
-        QPointer<listen::ListenFenster> liste = qobject_cast<listen::ListenFenster*>(rahmen->widget());
+        QPointer<listen::ListenFenster> liste = AktiveListe();
         ASSERT_TRUE(liste);
+        QPointer<QMdiSubWindow> rahmen = Rahmen(liste);
         grids::DatenGitter* gitter = liste->Gitter();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liste->Geladen() && !gitter->Modell()->Liest(); }, kGrenze));
 
         // The door's close comes from a timer inside the step's loop; the deletes it asks for are made.
         bool getan = false, lebte = false;
