@@ -18,8 +18,10 @@
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
 #include "grids/clsDataGrids.h"
+#include "grids/frmTitelBearbeiten.h"
 #include "lists/ListenFenster.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "support/Gitterspalten.h"
 #include "support/Sobald.h"
 
 #include "jet/Keying.h"
@@ -395,6 +397,58 @@ TEST_F(ZuImOeffnen, ACloseInsideAListWindowsStepIsMadeAfterTheStep)
             break;
         }
     }
+}
+
+// The title editor's own close (Ctrl+F4) asks about its change; a close of the main window that
+// comes while that question is up asks nothing more: the main window stays, and the editor closes
+// as answered.
+TEST_F(ZuImOeffnen, TheMainWindowsCloseInsideTheEditorsOwnQuestionAsksNothingMore)
+{
+    NeuesHauptfenster();
+    ASSERT_TRUE(haupt);
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    QPointer<listen::ListenFenster> liste = AktiveListe();
+    ASSERT_TRUE(liste);
+    const qint64 titel = liste->Gitter()->Modell()->Schluessel(2);
+    liste->Gitter()->Auswahl().Add(titel);
+    liste->Toolbar_ButtonClick(QStringLiteral("TitelBearbeiten"));
+    QPointer<frmTitelBearbeiten> editor;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = testsupport::OffenesKind<frmTitelBearbeiten>(haupt->MdiArea(), QStringLiteral("frmTitelBearbeiten"))); },
+        kGrenze));
+    editor->Kombi(frmTitelBearbeiten::Interpret)->setCurrentText(QStringLiteral("Neue Band"));
+    ASSERT_TRUE(editor->HatAenderung());
+
+    const QString frage =
+        Sprachtexte::Text(QStringLiteral("frmTitelBearbeiten"), 10, QStringLiteral("Die Änderung am Titel speichern?"));
+    int fragen = 0;
+    const auto ziele = qScopeGuard([this] { SetzeMeldungsziele(); });
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        if (text != frage) {
+            meldungen << text;
+            return 1;
+        }
+        if (++fragen == 1) {
+            // As the box's own loop: the main window's close comes from a timer.
+            bool getan = false;
+            QTimer::singleShot(0, haupt, [&] {
+                haupt->close();
+                getan = true;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return getan; }, kGrenze));
+            Ruhe();
+        }
+        return 1;   // "Verwerfen"
+    });
+    Rahmen(editor)->close();   // Ctrl+F4
+    EXPECT_EQ(fragen, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, kGrenze));
+    Ruhe();
+    ASSERT_TRUE(haupt);
+    EXPECT_TRUE(haupt->isVisible());
+    EXPECT_TRUE(liste);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Zahl(("SELECT count(*) FROM tblTitel WHERE GeändertVon IS NULL AND TitelID = " + std::to_string(titel)).c_str()), 1);
 }
 
 // Every other window a command of the main window opens, closed right behind its command (the
