@@ -8,7 +8,6 @@
 #include "grids/LookupService.h"
 #include "grids/clsDataGrids.h"
 
-#include "core/Fensterlauf.h"
 #include "core/db/DataEnvironment.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
@@ -616,15 +615,10 @@ bool frmTitelBearbeiten::DarfSchliessen()
         return false;
     if (!HatAenderung())
         return true;
-    int a = -1;
-    {
-        // The question runs a loop of its own: a close of this window meanwhile is made afterwards.
-        const Fensterhalt halt(this);
-        fragt_ = true;
-        a = basTools::ZeigeMsgBox(T(10, "Die Änderung am Titel speichern?"), windowTitle(), 2,
-                                  QStringList{T(11, "Speichern"), T(12, "Verwerfen"), T(13, "Abbrechen")}, 0);
-        fragt_ = false;
-    }
+    fragt_ = true;
+    const int a = basTools::ZeigeMsgBox(T(10, "Die Änderung am Titel speichern?"), windowTitle(), 2,
+                                        QStringList{T(11, "Speichern"), T(12, "Verwerfen"), T(13, "Abbrechen")}, 0);
+    fragt_ = false;
     if (a == 0)
         return Speichere();
     if (a != 1)
