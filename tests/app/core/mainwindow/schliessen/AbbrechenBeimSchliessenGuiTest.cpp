@@ -15,6 +15,7 @@
 #include "grids/RecordsetModell.h"
 #include "grids/frmTitelBearbeiten.h"
 #include "lists/ListenFenster.h"
+#include "support/Bildschirm.h"
 #include "support/Gitterspalten.h"
 
 #include <QAction>
@@ -154,6 +155,8 @@ TEST_P(AbbrechenBeimSchliessen, TheEditorAsksOnceAndItsAnswerHolds)
         EXPECT_TRUE(editor->HatAenderung());
         EXPECT_TRUE(liste && liste->isVisible());
         EXPECT_EQ(Zahl(unberuehrt.c_str()), 1);
+        // The main window after "Abbrechen": the editor with the typed interpreter.
+        testhilfe::SpeichereBildschirm(QStringLiteral("schliessen"), QString::fromUtf8(fall.name));
     } else if (fall.spieler) {
         // The program lives on in the player window; the main window's children are closed.
         EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() && liste.isNull(); }, kGrenze));
