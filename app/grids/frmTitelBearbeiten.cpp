@@ -607,19 +607,35 @@ bool frmTitelBearbeiten::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
+bool frmTitelBearbeiten::DarfSchliessen()
+{
+    // A second close that comes while the question is up (the main window's inside this window's
+    // own) does not ask again: the window stays for the answer.
+    if (fragt_)
+        return false;
+    if (!HatAenderung())
+        return true;
+    fragt_ = true;
+    const int a = basTools::ZeigeMsgBox(T(10, "Die Änderung am Titel speichern?"), windowTitle(), 2,
+                                        QStringList{T(11, "Speichern"), T(12, "Verwerfen"), T(13, "Abbrechen")}, 0);
+    fragt_ = false;
+    if (a == 0)
+        return Speichere();
+    if (a != 1)
+        return false;
+    // Dropped: should the close not come after all (another window keeps the program open), the
+    // window shows the title as it is stored.
+    for (int s = 0; s < AnzahlSpalten; ++s)
+        modell_.setData(modell_.index(0, s), original_[s], Qt::EditRole);
+    mapper_->revert();
+    return true;
+}
+
 void frmTitelBearbeiten::closeEvent(QCloseEvent* e)
 {
-    if (HatAenderung()) {
-        const int a = basTools::ZeigeMsgBox(T(10, "Die Änderung am Titel speichern?"), windowTitle(), 2,
-                                            QStringList{T(11, "Speichern"), T(12, "Verwerfen"), T(13, "Abbrechen")}, 0);
-        if (a == 0 && !Speichere()) {
-            e->ignore();
-            return;
-        }
-        if (a != 0 && a != 1) {
-            e->ignore();
-            return;
-        }
+    if (!DarfSchliessen()) {
+        e->ignore();
+        return;
     }
     original_.clear();
     QWidget::closeEvent(e);

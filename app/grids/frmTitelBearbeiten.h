@@ -7,6 +7,7 @@
 //    the order of the selection, wrapping at both ends, or the grid's titles when none is selected.
 // A change is written when the editor moves to another title, on OK and, after asking, on close,
 // in one UPDATE together with the edit stamp.
+#include "core/mainwindow/IFragtVorDemSchliessen.h"
 #include "grids/TitelEditorRegeln.h"
 
 #include <QStandardItemModel>
@@ -24,7 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 
-class frmTitelBearbeiten : public QWidget {
+class frmTitelBearbeiten : public QWidget, public IFragtVorDemSchliessen {
     Q_OBJECT
     Q_PROPERTY(qlonglong TitelID READ TitelID WRITE SetzeTitelID)
 public:
@@ -47,6 +48,9 @@ public:
     // Writes a pending change; false when a value was refused or the write failed (shown).
     bool Speichere();
     bool HatAenderung() const;
+    // Asks "Die Änderung am Titel speichern?" when there is a change: saved, or dropped (the fields
+    // show the title as stored again), true; "Abbrechen" or a save that failed, false.
+    bool DarfSchliessen() override;
     void Ok();
     // Finds the first title (in the editor's order) whose title contains `text`; beeps when none.
     void SucheTitel(const QString& text);
@@ -82,6 +86,7 @@ private:
     qlonglong titelID_ = 0;
     bool gestartet_ = false;
     bool suchtextGetippt_ = false;
+    bool fragt_ = false;
     QStringList texte_;
     QVector<qint64> titel_;
     grids::Titelgang gang_{0, false};

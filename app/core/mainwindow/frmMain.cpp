@@ -6,6 +6,7 @@
 #include "core/mainwindow/Befehlstabelle.h"
 #include "core/db/DataEnvironment.h"
 #include "core/mainwindow/Fensterrahmen.h"
+#include "core/mainwindow/IFragtVorDemSchliessen.h"
 #include "core/mainwindow/Dialogort.h"
 #include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/Fensterregister.h"
@@ -614,6 +615,20 @@ void frmMain::Backup()
     Grenze(QStringLiteral("mnuDBSave"), [] { Fensterregister::RufeRoutine(QStringLiteral("mnuDBSave")); });
 }
 
+// The windows that ask before they close (the title editor with a change), asked in turn; false
+// once one is to stay open.
+bool frmMain::FrageFenster()
+{
+    QList<QPointer<QWidget>> fragende;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (dynamic_cast<IFragtVorDemSchliessen*>(w))
+            fragende << w;
+    for (const QPointer<QWidget>& w : fragende)
+        if (auto* f = dynamic_cast<IFragtVorDemSchliessen*>(w.data()); f && !f->DarfSchliessen())
+            return false;
+    return true;
+}
+
 // The children close first, knowing that the main window closes.
 void frmMain::SchliesseKinder()
 {
@@ -627,6 +642,14 @@ void frmMain::SchliesseKinder()
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
+    // The windows that ask before they close are asked before anything closes or is shown, the
+    // backup reminder too: "Abbrechen" keeps the program as it stands, with its works running, and
+    // a saved change is in the backup the reminder may make. A close made again after the works
+    // finds them answered.
+    if (!FrageFenster()) {
+        e->ignore();
+        return;
+    }
     // A window's work still on the stack (a folder read, a scan, a copy, a plan) would go with
     // this window, which owns every other: its windows are asked to close, which stops their
     // work, and this window closes once the last work has returned.

@@ -114,6 +114,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool FrageFenster();
     void SchliesseKinder();
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -2,7 +2,7 @@
 // window's own (Ctrl+F4 closes its frame) is handled before the window's deferred opening, or
 // while a question or a reading of the window runs the event loop. Nothing runs on a window that
 // was deleted, no box tells of a database that went, and nothing is written or deleted.
-#include "mainwindow/Programmumgebung.h"
+#include "Programmfenster.h"
 
 #include "core/basTools.h"
 #include "core/db/DataEnvironment.h"
@@ -14,13 +14,24 @@
 #include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "grids/DatenGitter.h"
+#include "grids/RecordsetModell.h"
+#include "grids/Titeltransfer.h"
+#include "grids/Zwischenablage.h"
+#include "grids/clsDataGrids.h"
+#include "grids/frmTitelBearbeiten.h"
 #include "lists/ListenFenster.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "support/Gitterspalten.h"
+#include "support/Sobald.h"
 
 #include "jet/Keying.h"
 #include "jet/Recordset.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,7 +47,6 @@
 namespace {
 
 constexpr int kTitel = 30;
-constexpr int kGrenze = 30000;
 
 // Names the windows shown while it lives.
 class Gezeigte : public QObject {
@@ -54,13 +64,16 @@ protected:
     }
 };
 
-class ZuImOeffnen : public testumgebung::MitBenutzerordner {
+class ZuImOeffnen : public MitProgrammfenster {
 protected:
     void SetUp() override
     {
         MitBenutzerordner::SetUp();
-        datei = Pfad(QStringLiteral("ZQ.mdb")).toStdString();
-        ASSERT_TRUE(RichteProgrammEin(datei, kTitel, false));
+        ASSERT_TRUE(RichteEin(kTitel));
+        SetzeMeldungsziele();
+    }
+    void SetzeMeldungsziele()
+    {
         // The backup reminder of the main window's close (its texts 84, or 81 and 80): no backup.
         const QString erinnerung = Sprachtexte::Text(QStringLiteral("frmMain"), 84, {});
         const QString tage = Sprachtexte::Text(QStringLiteral("frmMain"), 80, {});
@@ -75,58 +88,10 @@ protected:
     void TearDown() override
     {
         jet::SetReadingClock({});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != haupt && w->isVisible() && !w->inherits("QMenu"))
-                w->close();
-        delete haupt.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
         LoeschPasswort::SetzeDialoge({});
-        basTools::SetzeMsgBoxZiel({});
-        Fensterregister::LeereRegister();
-        MitBenutzerordner::TearDown();
+        MitProgrammfenster::TearDown();
     }
 
-    // A main window as at the program's start: it goes when it closes, and the database with it.
-    void NeuesHauptfenster()
-    {
-        if (!DB().TitelDB.IsOpen())
-            DB().TitelDB.Open("Data Source=" + datei);
-        if (!DB().ZQSprachen.IsOpen())
-            DB().ZQSprachen.Open("Data Source=" +
-                                 Ordner::ImLieferordner(QStringLiteral("_ZQSprachen.mdb")).toStdString() + ";Mode=Read");
-        basTools::SetzeOption(5, 0);   // the explorer stays closed at the start
-        haupt = new frmMain;
-        haupt->setAttribute(Qt::WA_DeleteOnClose);
-        haupt->resize(1300, 740);
-        haupt->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt, kGrenze));
-    }
-
-    // Lets every event posted so far run, and the deletions they ask for.
-    static void Ruhe()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    // A count on the database file, read beside the program.
-    int Zahl(const char* sql) const
-    {
-        sqlite3* db = jet::OpenDatabaseFile(datei, "", jet::OpenMode::ReadOnly);
-        sqlite3_stmt* st = nullptr;
-        int n = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close_v2(db);
-        return n;
-    }
-
-    std::string datei;
-    QPointer<frmMain> haupt;
     QStringList meldungen;
 };
 
@@ -248,12 +213,10 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
             LoeschPasswort::Setze(QStringLiteral("geheim42"), QStringLiteral("Frage"), QStringLiteral("Antwort"));
         ASSERT_TRUE(haupt);
         haupt->Befehl(QStringLiteral("mnuSucheAll"));
-        QPointer<QMdiSubWindow> rahmen = haupt->MdiArea()->activeSubWindow();
-        ASSERT_TRUE(rahmen);
-        QPointer<listen::ListenFenster> liste = qobject_cast<listen::ListenFenster*>(rahmen->widget());
+        QPointer<listen::ListenFenster> liste = AktiveListe();
         ASSERT_TRUE(liste);
+        QPointer<QMdiSubWindow> rahmen = Rahmen(liste);
         grids::DatenGitter* gitter = liste->Gitter();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gitter->Modell()->rowCount() == kTitel; }, kGrenze));
         gitter->Auswahl().Add(gitter->Modell()->Schluessel(2));
 
         QPointer<QDialog> frage;
@@ -302,6 +265,190 @@ TEST_F(ZuImOeffnen, TheDeletePasswordQuestionEndsCancelledWhenItsListWindowClose
         delete haupt.data();
         Ruhe();
     }
+}
+
+// A step of a list window that runs a loop of its own (a list command's box, the question of
+// "in Liste eintragen", the grid's popup menu), where timers and posted calls go on, and a close
+// of the window that comes there: the window lives through the step and closes once the step has
+// returned; what the step writes is written once, as answered.
+TEST_F(ZuImOeffnen, ACloseInsideAListWindowsStepIsMadeAfterTheStep)
+{
+    enum class Schritt { Befehlsbox, InListeEintragen, Popup };
+    struct Fall {
+        const char* name;
+        Schritt schritt;
+        const char* tuer;   // "Rahmen", "Alle schließen", "Hauptfenster"
+    } const faelle[] = {
+        {"the box of a list command (paste), Alle schließen", Schritt::Befehlsbox, "Alle schließen"},
+        {"the question of in Liste eintragen, the main window's close", Schritt::InListeEintragen, "Hauptfenster"},
+        {"the column popup, the frame's close", Schritt::Popup, "Rahmen"},
+    };
+    DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (10, 'Rock'), (11, 'Leer')");
+    const auto zwischenablage = qScopeGuard([] { grids::AktuelleZwischenablage().SetzeText(QString()); });
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        meldungen.clear();
+        NeuesHauptfenster();
+        ASSERT_TRUE(haupt);
+        if (fall.schritt == Schritt::Befehlsbox)
+            grids::ZeigeSammelListe(11);
+        else
+            haupt->Befehl(QStringLiteral("mnuSucheAll"));
+        QPointer<listen::ListenFenster> liste = AktiveListe();
+        ASSERT_TRUE(liste);
+        QPointer<QMdiSubWindow> rahmen = Rahmen(liste);
+        grids::DatenGitter* gitter = liste->Gitter();
+
+        // The door's close comes from a timer inside the step's loop; the deletes it asks for are made.
+        bool getan = false, lebte = false;
+        const QString tuer = QString::fromUtf8(fall.tuer);
+        const auto schliesse = [&] {
+            getan = true;
+            bool gemacht = false;
+            QTimer::singleShot(0, haupt, [&] {
+                if (tuer == QLatin1String("Rahmen") && rahmen)
+                    rahmen->close();
+                else if (tuer == QStringLiteral("Alle schließen"))
+                    haupt->Aktion(QStringLiteral("mnuWindowCloseAll"))->trigger();
+                else if (tuer == QLatin1String("Hauptfenster"))
+                    haupt->close();
+                gemacht = true;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gemacht; }, kGrenze));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            lebte = liste && rahmen;
+        };
+
+        const int eintraege = Zahl("SELECT count(*) FROM tblListenTitel");
+        qint64 titel = -1;
+        switch (fall.schritt) {
+        case Schritt::Befehlsbox: {
+            // Title 999 is gone: the paste says so in a box after it wrote the others.
+            grids::AktuelleZwischenablage().SetzeText(grids::TitelKopieText({5, 6, 999}));
+            const auto ziele = qScopeGuard([this] { SetzeMeldungsziele(); });
+            basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+                meldungen << text;
+                if (!getan)
+                    schliesse();
+                return 1;
+            });
+            haupt->Befehl(QStringLiteral("mnuSammelPopsSongsInsert"));
+            EXPECT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+            meldungen.clear();
+            break;
+        }
+        case Schritt::InListeEintragen: {
+            titel = gitter->Modell()->Schluessel(2);
+            DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) VALUES (10, " +
+                                 std::to_string(titel == 1 ? 2 : 1) + ")");
+            gitter->Auswahl().Add(titel);
+            QComboBox* listen = liste->Combo();
+            listen->setCurrentIndex(listen->findText(QStringLiteral("Rock")));
+            ASSERT_GE(listen->currentIndex(), 0);
+            // "Rock" holds a title: replace it or add to it? Added.
+            clsDataGrids::SetzeSystemfrage([&](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                                               QMessageBox::StandardButton) {
+                if (!getan)
+                    schliesse();
+                return QMessageBox::No;
+            });
+            const auto frage = qScopeGuard([] { clsDataGrids::SetzeSystemfrage({}); });
+            liste->InListeEintragen();
+            break;
+        }
+        case Schritt::Popup: {
+            QWidget* kopf = gitter->horizontalHeader()->viewport();
+            const QPoint mitte(gitter->horizontalHeader()->sectionViewportPosition(1) + gitter->columnWidth(1) / 2, 8);
+            testhilfe::Sobald([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                              [&] {
+                                  schliesse();
+                                  if (QWidget* m = QApplication::activePopupWidget())
+                                      m->close();
+                              },
+                              "the column popup");
+            QTest::mouseMove(kopf, mitte);
+            QTest::mouseClick(kopf, Qt::RightButton, Qt::NoModifier, mitte);
+            break;
+        }
+        }
+        ASSERT_TRUE(getan) << "the step's loop did not come";
+        EXPECT_TRUE(lebte) << "the window went while its step's loop ran";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return liste.isNull() && rahmen.isNull(); }, kGrenze))
+            << "the close is made once the step has returned";
+        if (tuer == QLatin1String("Hauptfenster")) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.isNull(); }, kGrenze));
+        }
+        Ruhe();
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+        delete haupt.data();
+        Ruhe();
+        switch (fall.schritt) {
+        case Schritt::Befehlsbox:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel WHERE ListenID = 11"), 2);
+            EXPECT_EQ(Zahl("SELECT count(DISTINCT TitelID) FROM tblListenTitel WHERE ListenID = 11 AND TitelID IN (5, 6)"), 2);
+            break;
+        case Schritt::InListeEintragen:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel WHERE ListenID = 10"), 2);
+            EXPECT_EQ(Zahl(("SELECT count(*) FROM tblListenTitel WHERE ListenID = 10 AND TitelID = " + std::to_string(titel)).c_str()), 1);
+            break;
+        case Schritt::Popup:
+            EXPECT_EQ(Zahl("SELECT count(*) FROM tblListenTitel"), eintraege);
+            break;
+        }
+    }
+}
+
+// The title editor's own close (Ctrl+F4) asks about its change; a close of the main window that
+// comes while that question is up asks nothing more: the main window stays, and the editor closes
+// as answered.
+TEST_F(ZuImOeffnen, TheMainWindowsCloseInsideTheEditorsOwnQuestionAsksNothingMore)
+{
+    NeuesHauptfenster();
+    ASSERT_TRUE(haupt);
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    QPointer<listen::ListenFenster> liste = AktiveListe();
+    ASSERT_TRUE(liste);
+    const qint64 titel = liste->Gitter()->Modell()->Schluessel(2);
+    liste->Gitter()->Auswahl().Add(titel);
+    liste->Toolbar_ButtonClick(QStringLiteral("TitelBearbeiten"));
+    QPointer<frmTitelBearbeiten> editor;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = testsupport::OffenesKind<frmTitelBearbeiten>(haupt->MdiArea(), QStringLiteral("frmTitelBearbeiten"))); },
+        kGrenze));
+    editor->Kombi(frmTitelBearbeiten::Interpret)->setCurrentText(QStringLiteral("Neue Band"));
+    ASSERT_TRUE(editor->HatAenderung());
+
+    const QString frage =
+        Sprachtexte::Text(QStringLiteral("frmTitelBearbeiten"), 10, QStringLiteral("Die Änderung am Titel speichern?"));
+    int fragen = 0;
+    const auto ziele = qScopeGuard([this] { SetzeMeldungsziele(); });
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
+        if (text != frage) {
+            meldungen << text;
+            return 1;
+        }
+        if (++fragen == 1) {
+            // As the box's own loop: the main window's close comes from a timer.
+            bool getan = false;
+            QTimer::singleShot(0, haupt, [&] {
+                haupt->close();
+                getan = true;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return getan; }, kGrenze));
+            Ruhe();
+        }
+        return 1;   // "Verwerfen"
+    });
+    Rahmen(editor)->close();   // Ctrl+F4
+    EXPECT_EQ(fragen, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, kGrenze));
+    Ruhe();
+    ASSERT_TRUE(haupt);
+    EXPECT_TRUE(haupt->isVisible());
+    EXPECT_TRUE(liste);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Zahl(("SELECT count(*) FROM tblTitel WHERE GeändertVon IS NULL AND TitelID = " + std::to_string(titel)).c_str()), 1);
 }
 
 // Every other window a command of the main window opens, closed right behind its command (the
