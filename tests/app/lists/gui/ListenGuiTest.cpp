@@ -606,6 +606,15 @@ struct LeereKopie {
     bool perTasten;     // Down Down Return in the copy window, else a click on its button
 };
 
+// The boxes go where they went before once the test ends, however it ends.
+struct Zielende {
+    ~Zielende()
+    {
+        basTools::SetzeMsgBoxZiel({});
+        Systemmeldung::SetzeZiel({});
+    }
+};
+
 class LeereListeKopieren : public ListenGui, public ::testing::WithParamInterface<LeereKopie> {};
 
 TEST_P(LeereListeKopieren, CopiesNothingAndTheProgramGoesOn)
@@ -618,6 +627,7 @@ TEST_P(LeereListeKopieren, CopiesNothingAndTheProgramGoesOn)
         return 0;
     });
     Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { boxen << text; });
+    const Zielende zielende;
     // A copy made before: the folder's list claims it as the program's own.
     const QString ziel = Pfad(QStringLiteral("Kopien"));
     ASSERT_TRUE(QDir().mkpath(ziel));
@@ -686,9 +696,9 @@ TEST_P(LeereListeKopieren, CopiesNothingAndTheProgramGoesOn)
     QApplication::processEvents();
     EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(akt.isNull()) << "the button closed the window: a run had ended";
     akt->parentWidget()->close();
     EXPECT_TRUE(Bis([&] { return akt.isNull(); }));
-    basTools::SetzeMsgBoxZiel({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tueren, LeereListeKopieren,
@@ -710,6 +720,7 @@ TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramG
         return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen() &&
                !alle->Gitter()->Modell()->Liest();
     }));
+    const Zielende zielende;
     int fehler = 0;
     const auto wirf = [&fehler] {
         const std::string text = "Fehler " + std::to_string(++fehler);
@@ -792,5 +803,4 @@ TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramG
         EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
         EXPECT_TRUE(haupt->isVisible());
     }
-    basTools::SetzeMsgBoxZiel({});
 }
