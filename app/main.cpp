@@ -1,11 +1,11 @@
 #include "Module.h"
+#include "core/Anwendung.h"
 #include "core/db/DataEnvironment.h"
 #include "core/start/Einzelinstanz.h"
 #include "core/db/Ordner.h"
 #include "core/texts/QtTexte.h"
 #include "core/start/Startablauf.h"
 
-#include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[])
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QApplication app(argc, argv);
+    Anwendung app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(QUILVAREN_VERSION_MAJOR)

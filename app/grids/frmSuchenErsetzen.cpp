@@ -38,6 +38,29 @@ std::function<void()>& PiepZiel()
     return ziel;
 }
 
+// The buttons' one error trap: a failure ends the action and is shown with the window's caption as
+// title and the stop icon; rows already written stay written, and the window stays open.
+void Knopfgrenze(QWidget* fenster, const std::function<void()>& aktion)
+{
+    const QPointer<QWidget> lebt(fenster);
+    const QString titel = fenster->windowTitle();
+    QString text;
+    try {
+        aktion();
+        return;
+    } catch (...) {
+        try {
+            text = Systemmeldung::AktuelleFehlerbeschreibung();
+        } catch (...) {
+            text = QStringLiteral("unknown error");
+        }
+    }
+    try {
+        basTools::ZeigeMsgBox(text, lebt ? lebt->windowTitle() : titel, 4, std::nullopt, -1, lebt.data());
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 void frmSuchenErsetzen::SetzePiep(std::function<void()> piep) { PiepZiel() = std::move(piep); }
@@ -91,10 +114,10 @@ frmSuchenErsetzen::frmSuchenErsetzen(QWidget* parent) : QWidget(parent)
     lblInfo_->setObjectName(QStringLiteral("lblInfo"));
     lblInfo_->setWordWrap(true);
     raster->addWidget(lblInfo_, 2, 0, 3, 2);
-    connect(cmdSE_[0], &QPushButton::clicked, this, [this] { Suche(); });
-    connect(cmdSE_[1], &QPushButton::clicked, this, &frmSuchenErsetzen::SucheAlle);
-    connect(cmdSE_[2], &QPushButton::clicked, this, &frmSuchenErsetzen::Ersetze);
-    connect(cmdSE_[3], &QPushButton::clicked, this, &frmSuchenErsetzen::ErsetzeAlle);
+    connect(cmdSE_[0], &QPushButton::clicked, this, [this] { Knopfgrenze(this, [this] { Suche(); }); });
+    connect(cmdSE_[1], &QPushButton::clicked, this, [this] { Knopfgrenze(this, [this] { SucheAlle(); }); });
+    connect(cmdSE_[2], &QPushButton::clicked, this, [this] { Knopfgrenze(this, [this] { Ersetze(); }); });
+    connect(cmdSE_[3], &QPushButton::clicked, this, [this] { Knopfgrenze(this, [this] { ErsetzeAlle(); }); });
     connect(cmdSE_[4], &QPushButton::clicked, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     connect(txtSE_[0], &QLineEdit::textChanged, this, [this] {
         vonVorn_ = true;

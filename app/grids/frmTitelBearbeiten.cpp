@@ -9,6 +9,7 @@
 #include "grids/clsDataGrids.h"
 
 #include "core/db/DataEnvironment.h"
+#include "core/Prozedurgrenze.h"
 #include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
@@ -192,10 +193,13 @@ frmTitelBearbeiten::frmTitelBearbeiten(QWidget* parent)
         cmdRSNav_[i]->setObjectName(QStringLiteral("cmdRSNav"));
         cmdRSNav_[i]->setProperty("ControlIndex", i);
         if (i < 4)
-            connect(cmdRSNav_[i], &QPushButton::clicked, this,
-                    [this, i] { Navigiere(static_cast<grids::Titelgang::Schritt>(i)); });
+            connect(cmdRSNav_[i], &QPushButton::clicked, this, [this, i] {
+                Prozedurgrenze(this, QStringLiteral("cmdRSNav_Click"),
+                               [this, i] { Navigiere(static_cast<grids::Titelgang::Schritt>(i)); });
+            });
     }
-    connect(cmdRSNav_[4], &QPushButton::clicked, this, &frmTitelBearbeiten::Spielen);
+    connect(cmdRSNav_[4], &QPushButton::clicked, this,
+            [this] { Prozedurgrenze(this, QStringLiteral("cmdRSNav_Click"), [this] { Spielen(); }); });
     cmdRSNav_[4]->setToolTip(QStringLiteral("Song anhören..."));
     txtRecInfo_ = new QLineEdit(this);
     txtRecInfo_->setObjectName(QStringLiteral("txtRecInfo"));

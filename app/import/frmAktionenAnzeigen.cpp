@@ -4,6 +4,7 @@
 #include "import/clsTagAktionen.h"
 
 #include "core/Fensterlauf.h"
+#include "core/Prozedurgrenze.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include "grids/ITitelAuswahl.h"
@@ -93,7 +94,8 @@ frmAktionenAnzeigen::frmAktionenAnzeigen(QWidget* parent) : QDialog(parent)
     l->addLayout(oben, 1);
     l->addWidget(ProgressBar1_);
     setFixedSize(439, 112);
-    connect(cmdAktion_, &QPushButton::clicked, this, [this] { cmdAktion_Click(); });
+    connect(cmdAktion_, &QPushButton::clicked, this,
+            [this] { Prozedurgrenze(this, QStringLiteral("cmdAktion_Click"), [this] { cmdAktion_Click(); }); });
 }
 
 frmAktionenAnzeigen::~frmAktionenAnzeigen() = default;
@@ -110,7 +112,7 @@ void frmAktionenAnzeigen::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!geladen_) {
         geladen_ = true;
-        Form_Load();
+        Prozedurgrenze(this, QStringLiteral("Form_Load"), [this] { Form_Load(); });
     }
 }
 
@@ -139,7 +141,7 @@ QVector<qint64> frmAktionenAnzeigen::Titel() const
     jet::Recordset kopie = auswahl->TitelRecordset().Clone();
     kopie.SetFilter(auswahl->TitelRecordset().Filter());
     kopie.SetSort(auswahl->TitelRecordset().Sort());
-    if (kopie.FieldIndex("TitelID") < 0)
+    if (kopie.FieldIndex("TitelID") < 0 || kopie.RecordCount() == 0)
         return titel;
     for (kopie.MoveFirst(); !kopie.Eof(); kopie.MoveNext())
         titel << kopie.GetValue("TitelID").AsInt();
@@ -195,6 +197,11 @@ void frmAktionenAnzeigen::Form_Load()
         if (n > 0) {
             lblInfo_->setText(Text(8) + QString::number(n) + Text(7));
             ProgressBar1_->setRange(0, n);
+        } else if (auswahl->TitelRecordset().RecordCount() == 0) {
+            // A list without rows has nothing to copy, as a tag run without a selection.
+            lblInfo_->setText(Text(12));
+            SetzeZustand(Zustand::NichtStartbar, Text(11));
+            return;
         } else {
             lblInfo_->setText(Text(9));
             ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(auswahl->TitelRecordset().RecordCount())));
@@ -253,6 +260,13 @@ void frmAktionenAnzeigen::Starte()
         }
     }
     const QVector<qint64> titel = Titel();
+    if (titel.isEmpty()) {
+        // Nothing to run on (the list lost its rows since the window opened): a run would only
+        // clear the copy folder.
+        lblInfo_->setText(Text(12));
+        SetzeZustand(Zustand::NichtStartbar, Text(11));
+        return;
+    }
     // closeEvent turns a close during the run into a stop; the main window waits for the run.
     const Fensterlauf lauf(
         this,
@@ -271,15 +285,25 @@ void frmAktionenAnzeigen::Starte()
     if (isVisible())
         lblInfo_->setFixedSize(lblInfo_->size());
     // The button stays: it asks to stop; nothing else of the window starts a second run.
-    if (aktion_ == 0) {
-        SetzeZustand(Zustand::Laeuft, Text(20));
-        m_TG_->TagDGSels(titel);
-    } else if (aktion_ == 1) {
-        SetzeZustand(Zustand::Laeuft, Text(21));
-        m_SFCPY_->SongsCopy(titel);
-    } else if (aktion_ == 2) {
-        SetzeZustand(Zustand::Laeuft, Text(22));
-        m_SFCPY_->FuerCDKopieren(titel);
+    try {
+        if (aktion_ == 0) {
+            SetzeZustand(Zustand::Laeuft, Text(20));
+            m_TG_->TagDGSels(titel);
+        } else if (aktion_ == 1) {
+            SetzeZustand(Zustand::Laeuft, Text(21));
+            m_SFCPY_->SongsCopy(titel);
+        } else if (aktion_ == 2) {
+            SetzeZustand(Zustand::Laeuft, Text(22));
+            m_SFCPY_->FuerCDKopieren(titel);
+        }
+    } catch (...) {
+        // A failure the workers did not report ends the run as a stopped copy ends: the button
+        // closes, and a close asked meanwhile is made.
+        laeuft_ = false;
+        SetzeZustand(Zustand::FehlerGestoppt, Text(1));
+        if (schliessenNachLauf_)
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
+        throw;
     }
     laeuft_ = false;
     if (zustand_ == Zustand::Laeuft)   // a copy stopped without its own end report

@@ -1,4 +1,5 @@
 #include "lists/ListenFenster.h"
+#include "core/Prozedurgrenze.h"
 #include "core/Taktgrenze.h"
 #include "core/db/Takt.h"
 #include "core/mainwindow/Fensterrahmen.h"
@@ -73,7 +74,8 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
     slTimer_->setObjectName(QStringLiteral("SLTimer"));
     slTimer_->setInterval(100);
     connect(slTimer_, &QTimer::timeout, this, [this] { OhneAusnahme([this] { SLTimer_Timer(); }); });
-    connect(cmbListen_, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbListen_Click(); });
+    connect(cmbListen_, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { Prozedurgrenze(this, QStringLiteral("cmbListen_Click"), [this] { cmbListen_Click(); }); });
     cmbListen_->installEventFilter(this);
     if (cmbListen_->lineEdit())
         cmbListen_->lineEdit()->installEventFilter(this);
@@ -81,15 +83,17 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
         if (QAction* a = Knopf(QStringLiteral("InListeEintragen")))
             a->setEnabled(!t.isEmpty());
     });
-    connect(gitter_->Modell(), &grids::RecordsetModell::LesenBeendet, this, &ListenFenster::ZeilenGelesen);
+    connect(gitter_->Modell(), &grids::RecordsetModell::LesenBeendet, this,
+            [this] { OhneAusnahme([this] { ZeilenGelesen(); }); });
     // Rows that leave or come while another window is active (a title edited there no longer
     // matches) change the count at once: the caption must not wait for this window's timer.
-    connect(gitter_->Modell(), &QAbstractItemModel::modelReset, this, [this] { ZeigeAnzahl(); });
-    connect(gitter_->Modell(), &QAbstractItemModel::rowsRemoved, this, [this] { ZeigeAnzahl(); });
-    connect(gitter_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { ZeigeAnzahl(); });
+    // The count is the timer's step: a failure is dropped, and the next tick shows it.
+    connect(gitter_->Modell(), &QAbstractItemModel::modelReset, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
+    connect(gitter_->Modell(), &QAbstractItemModel::rowsRemoved, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
+    connect(gitter_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
     connect(gitter_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
         if (aktiv_)
-            SLTimer_Timer();
+            OhneAusnahme([this] { SLTimer_Timer(); });
     });
     if (frmMain* haupt = frmMain::Instanz())
         connect(haupt, &frmMain::DatenbankNeuGeoeffnet, this, &ListenFenster::LiesNachTausch);
@@ -237,7 +241,7 @@ void ListenFenster::Form_Load()
     Knopf(QStringLiteral("Paste"))->setVisible(IstSammelListe());
     Knopf(QStringLiteral("Cut"))->setVisible(IstSammelListe());
     Knopf(QStringLiteral("Info"))->setEnabled(Fensterregister::HatFenster(QStringLiteral("frmListenAnalyse")));
-    Knopf(QStringLiteral("TitelCopy"))->setEnabled(Fensterregister::HatFenster(QStringLiteral("frmAktionenAnzeigen")));
+    Knopf(QStringLiteral("TitelCopy"))->setEnabled(Anzahl() > 0 && Fensterregister::HatFenster(QStringLiteral("frmAktionenAnzeigen")));
     QWidget* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (rahmen != this) {
         // The stored place is the frame's: read it through the window, then hand it on. Without
@@ -312,8 +316,11 @@ void ListenFenster::cmbListen_Click()
     if (comboWache_ || !DarfHinzufuegen())
         return;
     comboWache_ = true;
+    struct Frei {
+        bool& wache;
+        ~Frei() { wache = false; }
+    } frei{comboWache_};
     dg_.TitelInListe(cmbListen_);
-    comboWache_ = false;
 }
 
 void ListenFenster::cmbListen_Validate()
@@ -451,6 +458,8 @@ void ListenFenster::SLTimer_Timer()
     for (const char* k : {"M3USchreiben", "TitelBearbeiten", "Export"})
         Knopf(QString::fromUtf8(k))->setEnabled(A);
     Knopf(QStringLiteral("Info"))->setEnabled(A && Fensterregister::HatFenster(QStringLiteral("frmListenAnalyse")));
+    // A list without rows has nothing to copy.
+    Knopf(QStringLiteral("TitelCopy"))->setEnabled(A && Fensterregister::HatFenster(QStringLiteral("frmAktionenAnzeigen")));
     frmMain::SetzeEintrag("mnuSammelPopsErsetzen", A, std::nullopt);
     frmMain::SetzeEintrag("mnuSammelPopsSuchen", A, std::nullopt);
     Knopf(QStringLiteral("Drucken"))->setEnabled(false);
@@ -488,7 +497,7 @@ void ListenFenster::Form_Activate()
         frmMain::SetzeEintrag(e, std::nullopt, true);
     if (!IstSammelListe())
         frmMain::SetzeEintrag("mnuSammelPopsSongsCut", false, std::nullopt);
-    SLTimer_Timer();
+    OhneAusnahme([this] { SLTimer_Timer(); });
 }
 
 void ListenFenster::ZeilenGelesen()

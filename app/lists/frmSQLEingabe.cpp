@@ -1,6 +1,7 @@
 #include "lists/frmSQLEingabe.h"
 #include "common/Textfeld.h"
 
+#include "core/Prozedurgrenze.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/mainwindow/Dialogort.h"
@@ -36,8 +37,10 @@ frmSQLEingabe::frmSQLEingabe(QWidget* parent) : QDialog(parent)
     }
     suchfenster::Knopfbilder(cndAktion_[0], cndAktion_[1], false);
     l->addLayout(knoepfe);
-    connect(cndAktion_[0], &QPushButton::clicked, this, &frmSQLEingabe::Abbrechen);
-    connect(cndAktion_[1], &QPushButton::clicked, this, &frmSQLEingabe::OK);
+    connect(cndAktion_[0], &QPushButton::clicked, this,
+            [this] { Prozedurgrenze(this, QStringLiteral("cndAktion_Click"), [this] { Abbrechen(); }); });
+    connect(cndAktion_[1], &QPushButton::clicked, this,
+            [this] { Prozedurgrenze(this, QStringLiteral("cndAktion_Click"), [this] { OK(); }); });
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
     setWindowTitle(QApplication::applicationDisplayName() + Text(0));

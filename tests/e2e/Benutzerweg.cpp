@@ -5,6 +5,7 @@
 #include "Module.h"
 #include "Bediener.h"
 
+#include "core/Anwendung.h"
 #include "core/db/DataEnvironment.h"
 #include "core/start/Einzelinstanz.h"
 #include "core/texts/QtTexte.h"
@@ -393,7 +394,7 @@ void Benutzerweg::ErsterStart()
     static int argc = 1;
     static char name[] = "quilvaren";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    new Anwendung(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     QtTexte::Lade(QLocale::system());
     ASSERT_TRUE(WarteBis([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) << "no notification area";

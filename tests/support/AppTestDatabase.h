@@ -1,6 +1,8 @@
 #pragma once
-// For widget tests of the program: the one QApplication, and an empty main database made from
-// the shipped schema and opened as the data environment's main connection.
+// For widget tests of the program: the one application object, the program's own with its last
+// net for errors, and an empty main database made from the shipped schema and opened as the data
+// environment's main connection.
+#include "core/Anwendung.h"
 #include "core/db/DataEnvironment.h"
 #include "jet/Keying.h"
 
@@ -21,7 +23,7 @@ inline void SorgeFuerApplication(const char* programm)
         return;
     name = programm;
     argv[0] = name.data();
-    new QApplication(argc, argv);
+    new Anwendung(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilvaren"));
 }
 

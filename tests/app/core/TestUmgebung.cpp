@@ -1,5 +1,6 @@
 #include "TestUmgebung.h"
 
+#include "core/Anwendung.h"
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/db/basDB_Ops.h"
@@ -20,7 +21,7 @@ void SichereApp()
     static char name[] = "test_app_core";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
-        new QApplication(argc, argv);
+        new Anwendung(argc, argv);   // the program's, with its last net for errors
         QApplication::setApplicationName(QStringLiteral("Quilvaren"));
     }
 }

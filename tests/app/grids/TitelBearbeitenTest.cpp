@@ -207,6 +207,24 @@ TEST_F(TitelBearbeiten, RefusedValuesKeepTheEditorOnItsTitle)
     EXPECT_TRUE(editor->Feld(frmTitelBearbeiten::TagJahr)->text().isEmpty());
 }
 
+// A step that fails (the title cannot be read) ends in the error box of the step's button, and
+// the editor goes on once the title can be read again.
+TEST_F(TitelBearbeiten, AFailedStepShowsTheErrorBoxOfItsButtonAndTheEditorGoesOn)
+{
+    Oeffne(std::nullopt, QVector<qint64>{1, 2});
+    meldungen.clear();
+    Sql("ALTER TABLE tblTitel RENAME TO tblTitelWeg");
+    QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
+    ASSERT_EQ(meldungen.size(), 1);
+    EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("Error "))) << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure cmdRSNav_Click of Formular frmTitelBearbeiten")))
+        << meldungen[0].toStdString();
+    Sql("ALTER TABLE tblTitelWeg RENAME TO tblTitel");
+    QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
+    EXPECT_EQ(meldungen.size(), 1);
+    EXPECT_EQ(editor->Feld(frmTitelBearbeiten::TagTitel)->text(), Wert(editor->AktuellerTitel(), "TagTitel"));
+}
+
 TEST_F(TitelBearbeiten, APendingChangeOnCloseIsSavedOrDiscardedAsAnswered)
 {
     for (int antwortIndex : {0, 1}) {

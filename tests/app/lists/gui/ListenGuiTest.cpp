@@ -10,7 +10,12 @@
 #include "core/basGlobal.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/basTools.h"
+#include "core/texts/Systemmeldung.h"
 #include "grids/Titeltransfer.h"
+#include "import/EinleseModul.h"
+#include "import/clsSoundFileCopy.h"
+#include "import/frmAktionenAnzeigen.h"
 #include "lists/ListenModul.h"
 #include "lists/Bereichssuchen.h"
 #include "grids/EditorModul.h"
@@ -24,6 +29,7 @@
 #include "planning/Bereichsregler.h"
 #include "support/Bildschirm.h"
 
+#include "jet/Error.h"
 #include "jet/Keying.h"
 #include "jet/QtValue.h"
 #include "jet/Recordset.h"
@@ -34,6 +40,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +53,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -585,4 +595,212 @@ TEST_F(ListenGui, EnterFromEachOptionOfTheQuickSearchSearches)
         testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("lists"), QStringLiteral("schnellsuche-enter-optionen-") + sprache.name());
     }
     EXPECT_NE(knopftexte.first(), knopftexte.last()) << "the second round ran in the other language";
+}
+
+// A copy of a list without rows copies nothing, and the program goes on: the list's copy button
+// is off while the list is empty, and the copy window, however it is started, leaves the copy
+// folder as it was (a run would first clear the copies made before).
+struct LeereKopie {
+    const char* was;
+    bool spaeterLeer;   // the list had rows when the copy window opened
+    bool perTasten;     // Down Down Return in the copy window, else a click on its button
+};
+
+// The boxes go where they went before once the test ends, however it ends.
+struct Zielende {
+    ~Zielende()
+    {
+        basTools::SetzeMsgBoxZiel({});
+        Systemmeldung::SetzeZiel({});
+    }
+};
+
+class LeereListeKopieren : public ListenGui, public ::testing::WithParamInterface<LeereKopie> {};
+
+TEST_P(LeereListeKopieren, CopiesNothingAndTheProgramGoesOn)
+{
+    const LeereKopie& fall = GetParam();
+    EinleseModul::Registriere();
+    QStringList boxen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, auto&&...) {
+        boxen << text;
+        return 0;
+    });
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { boxen << text; });
+    const Zielende zielende;
+    // A copy made before: the folder's list claims it as the program's own.
+    const QString ziel = Pfad(QStringLiteral("Kopien"));
+    ASSERT_TRUE(QDir().mkpath(ziel));
+    const QString alt = ziel + QStringLiteral("/Titel 1 - (Band) [1].mp3");
+    const QString liste = ziel + QLatin1Char('/') + QLatin1String(einlesen::clsSoundFileCopy::kManifest);
+    for (const auto& [datei, inhalt] : {std::pair{alt, QByteArray("mp3")}, std::pair{liste, QByteArray("Titel 1 - (Band) [1].mp3\n")}}) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    basTools::SetzeOption(19, ziel);
+    const auto leere = [] {
+        DB().TitelDB.Execute("DELETE FROM tblListenTitel");
+        DB().TitelDB.Execute("DELETE FROM tblTitel");
+    };
+    if (!fall.spaeterLeer)
+        leere();
+
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    frmTitelliste* alle = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen() &&
+               !alle->Gitter()->Modell()->Liest() && haupt->MdiArea()->activeSubWindow() == alle->parentWidget();
+    }));
+    QAction* kopieren = alle->Knopf(QStringLiteral("TitelCopy"));
+    // The button follows the rows, as its neighbours do.
+    EXPECT_TRUE(Bis([&] { return kopieren->isEnabled() == fall.spaeterLeer; })) << kopieren->isEnabled();
+    EXPECT_EQ(kopieren->isEnabled(), alle->Knopf(QStringLiteral("M3USchreiben"))->isEnabled());
+    if (kopieren->isEnabled())
+        QTest::mouseClick(alle->Toolbar2()->widgetForAction(kopieren), Qt::LeftButton);
+    else
+        alle->Toolbar_ButtonClick(QStringLiteral("TitelCopy"));   // the road the button takes
+    QPointer<frmAktionenAnzeigen> akt;
+    ASSERT_TRUE(Bis([&] {
+        return (akt = Offen<frmAktionenAnzeigen>(QStringLiteral("frmAktionenAnzeigen"))) && akt->isVisible();
+    }));
+    if (fall.spaeterLeer) {
+        // Every title goes while the copy window is open; the list reads its rows again.
+        EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+        leere();
+        alle->Controller().AktualisiereGitter();
+        ASSERT_TRUE(Bis([&] { return alle->Gitter()->Modell()->rowCount() == 0 && !alle->Gitter()->Modell()->Liest(); }));
+    }
+
+    if (fall.perTasten) {
+        haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(akt->parentWidget()));
+        akt->cmdAktion()->setFocus();
+        ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == akt->cmdAktion(); }));
+        for (const Qt::Key taste : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), taste);
+    } else {
+        QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    }
+    QApplication::processEvents();
+
+    // Nothing ran, nothing was copied or cleared; no error was shown; the windows are there.
+    ASSERT_FALSE(akt.isNull());
+    EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
+    EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::FehlerGestoppt);
+    EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QLatin1String(einlesen::clsSoundFileCopy::kManifest), QStringLiteral("Titel 1 - (Band) [1].mp3")}));
+    EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 0);
+    // A second start does the same.
+    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(akt.isNull()) << "the button closed the window: a run had ended";
+    akt->parentWidget()->close();
+    EXPECT_TRUE(Bis([&] { return akt.isNull(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tueren, LeereListeKopieren,
+                         ::testing::Values(LeereKopie{"EmptyLibraryClick", false, false},
+                                           LeereKopie{"EmptyLibraryKeys", false, true},
+                                           LeereKopie{"EmptiedAfterTheWindowOpenedClick", true, false},
+                                           LeereKopie{"EmptiedAfterTheWindowOpenedKeys", true, true}),
+                         [](const ::testing::TestParamInfo<LeereKopie>& i) { return std::string(i.param.was); });
+
+// An error that no handler of the program catches reaches the application's dispatch of the
+// event: it is shown in a box once the event is over, one box at a time, and the program goes on;
+// the next error gets its own box. The doors: a slot of a button's click, a timer's tick and a
+// widget's paint (a filter of the test's own throws in each).
+TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramGoesOn)
+{
+    haupt->Befehl(QStringLiteral("mnuSucheAll"));
+    frmTitelliste* alle = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        return (alle = Offen<frmTitelliste>(QStringLiteral("frmTitelliste"))) && alle->Geladen() &&
+               !alle->Gitter()->Modell()->Liest();
+    }));
+    const Zielende zielende;
+    int fehler = 0;
+    const auto wirf = [&fehler] {
+        const std::string text = "Fehler " + std::to_string(++fehler);
+        throw jet::JetError(jet::errNoCurrentRecord, text, text);
+    };
+
+    struct Tuer {
+        const char* was;
+        std::function<void()> tun;   // brings one error about
+    };
+    // A slot of the list's "Aktualisieren" button.
+    QAction* aktualisieren = alle->Knopf(QStringLiteral("Aktualisieren"));
+    QObject::connect(aktualisieren, &QAction::triggered, alle, wirf);
+    QWidget* knopf = alle->Toolbar1()->widgetForAction(aktualisieren);
+    // A tick of a timer of the window.
+    auto* uhr = new QTimer(alle);
+    uhr->setSingleShot(true);
+    QObject::connect(uhr, &QTimer::timeout, alle, wirf);
+    // The grid's paint.
+    struct Malfilter : QObject {
+        std::function<void()> wirf;
+        bool scharf = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && scharf) {
+                scharf = false;
+                wirf();
+            }
+            return false;
+        }
+    } malfilter;
+    malfilter.wirf = wirf;
+    alle->Gitter()->viewport()->installEventFilter(&malfilter);
+    const std::vector<Tuer> tueren = {
+        {"a click", [&] { QTest::mouseClick(knopf, Qt::LeftButton); }},
+        {"a tick", [&] { uhr->start(0); }},
+        {"a paint",
+         [&] {
+             malfilter.scharf = true;
+             alle->Gitter()->viewport()->repaint();
+         }},
+    };
+
+    for (const Tuer& tuer : tueren) {
+        SCOPED_TRACE(tuer.was);
+        QStringList boxen;
+        int tiefe = 0;
+        int tiefste = 0;
+        basTools::SetzeMsgBoxZiel([&](const QString& text, const QString&, int typ, auto&&...) {
+            tiefste = std::max(tiefste, ++tiefe);
+            boxen << text;
+            EXPECT_EQ(typ, 4);   // the stop icon
+            // Another error while the box is up waits for it.
+            if (boxen.size() == 1) {
+                tuer.tun();
+                QApplication::processEvents();
+            }
+            --tiefe;
+            return 0;
+        });
+        const int vorher = fehler;
+        tuer.tun();
+        EXPECT_TRUE(boxen.isEmpty()) << "shown inside the event";
+        ASSERT_TRUE(Bis([&] { return boxen.size() == 2; })) << boxen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(tiefste, 1) << "a box over a box";
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(boxen[i].startsWith(QStringLiteral("Error %1 (").arg(jet::errNoCurrentRecord))) << boxen[i].toStdString();
+            EXPECT_TRUE(boxen[i].contains(QStringLiteral("Fehler %1").arg(vorher + 1 + i))) << boxen[i].toStdString();
+            EXPECT_TRUE(boxen[i].contains(QStringLiteral(") in procedure "))) << boxen[i].toStdString();
+            EXPECT_TRUE(boxen[i].endsWith(QStringLiteral(" of Formular frmTitelliste"))) << boxen[i].toStdString();
+        }
+        // The program goes on: the next error gets its box too, and the list is as it was.
+        basTools::SetzeMsgBoxZiel([&](const QString& text, auto&&...) {
+            boxen << text;
+            return 0;
+        });
+        tuer.tun();
+        ASSERT_TRUE(Bis([&] { return boxen.size() == 3; })) << boxen.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxen[2].contains(QStringLiteral("Fehler %1").arg(vorher + 3))) << boxen[2].toStdString();
+        EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), kTitel);
+        EXPECT_TRUE(haupt->isVisible());
+    }
 }
