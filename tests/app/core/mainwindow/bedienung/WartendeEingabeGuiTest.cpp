@@ -1,7 +1,8 @@
 // Input that a user gives while the program is busy, on a real X server with a window manager:
 // keys go to the window they were typed in, in their order, also when the user has switched to
-// another window of the program before the program takes them up; and the wait pointer shows
-// while the program works, without the program taking anything from the queue for it.
+// another window of the program before the program takes them up; the wait pointer shows while
+// the program works, without the program taking anything from the queue for it; and a box or
+// menu closed before the work is gone from the screen while the work runs.
 #include "TestUmgebung.h"
 #include "mainwindow/Programmumgebung.h"
 
