@@ -79,7 +79,10 @@ bool VTabsModell::hasChildren(const QModelIndex& parent) const { return rowCount
 
 QVariant VTabsModell::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    // A view that has not yet heard of a new reading shows nothing rather than read past the end.
+    const int eintrag = EintragZeile(index);
+    if (eintrag < 0 || eintrag >= daten_.Eintraege().size() ||
+        (IstTitel(index) && index.row() >= daten_.Eintraege()[eintrag].titel.size()))
         return {};
     const int n = FeldSpalten();
     const int spalte = index.column();

@@ -16,6 +16,8 @@
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QLocale>
@@ -336,17 +338,16 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
     if (!Modell()->LiesAlles())   // a sort orders every row
         return;
     sortierung_.Klick(ColIndex, strg);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    clsMousePointer zeiger;
+    zeiger.SetPointer(11);
     try {
         m_RS().SetSort(sortierung_.Text(DataFields()).toStdString());
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         Modell()->Neu();
         throw;
     }
     Modell()->Neu();
     ZeigeSortierung(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void clsDataGrids::KeineSortierung()

@@ -18,6 +18,8 @@
 #include "jet/Error.h"
 #include "jet/QtValue.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -71,8 +73,8 @@ QMessageBox::StandardButton Frage(QMessageBox::Icon icon, const QString& titel, 
 
 // Shows the hourglass for as long as it lives.
 struct Sanduhr {
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+    Sanduhr() { zeiger.SetPointer(11); }
+    clsMousePointer zeiger;
 };
 
 } // namespace

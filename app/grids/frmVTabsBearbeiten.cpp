@@ -185,8 +185,13 @@ void frmVTabsBearbeiten::InitTab(QString vTab, QString vID, QString vAnzgFelder)
         const auto art = grids::VTabsDaten::ArtVonTabelle(vTab);
         if (!art || vID != QLatin1String(grids::LookupService::TabelleVon(*art).schluessel))
             throw std::invalid_argument("not a lookup table: " + vTab.toStdString());
-        daten_ = std::make_unique<grids::VTabsDaten>(DB().TitelDB, *art, vAnzgFelder.split(QLatin1Char(',')));
-        daten_->Lade();
+        {
+            // The view has no model yet: the windows can be drawn as the pointer goes up.
+            clsMousePointer zeiger;
+            zeiger.SetPointer(11);
+            daten_ = std::make_unique<grids::VTabsDaten>(DB().TitelDB, *art, vAnzgFelder.split(QLatin1Char(',')));
+            daten_->Lade();
+        }
         modell_ = std::make_unique<grids::VTabsModell>(*daten_);
         flxGrid_->setModel(modell_.get());
         connect(flxGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -206,10 +211,12 @@ void frmVTabsBearbeiten::InitTab(QString vTab, QString vID, QString vAnzgFelder)
 
 void frmVTabsBearbeiten::FuelleVTabGrid()
 {
-    clsMousePointer zeiger;
-    zeiger.SetPointer(11);
     flxGrid_->setUpdatesEnabled(false);
     modell_->Neu();
+    // Not before the reset: the windows are drawn as the pointer goes up, and the view would
+    // draw the entries it knew from the data read since.
+    clsMousePointer zeiger;
+    zeiger.SetPointer(11);
 
     static const QHash<QString, int> kFeldCaptions = {
         {QStringLiteral("AlbumName"), 29}, {QStringLiteral("IndustrieNummer"), 28}, {QStringLiteral("Label"), 27},

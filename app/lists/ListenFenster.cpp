@@ -20,6 +20,8 @@
 
 #include "jet/QtValue.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +35,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace listen {
 
@@ -211,7 +215,8 @@ void ListenFenster::Form_Load()
 {
     basTools::SetzeFormTexte(this, texte_);
     basTools::ErfasseFormTexte(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<clsMousePointer> zeiger(std::in_place);
+    zeiger->SetPointer(11);
     setWindowIcon(frmExplorer::ImageList1(IstSammelListe() ? QStringLiteral("Sammellisten") : QStringLiteral("Suchlisten")));
     bool gut = false;
     try {
@@ -220,12 +225,12 @@ void ListenFenster::Form_Load()
         Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung());
     }
     if (!gut) {
-        QApplication::restoreOverrideCursor();
+        zeiger.reset();
         SchliesseSpaeter();
         return;
     }
     if (!dg_.init(this, gitter_, ListNr())) {
-        QApplication::restoreOverrideCursor();
+        zeiger.reset();
         SchliesseSpaeter();
         return;
     }
@@ -259,7 +264,6 @@ void ListenFenster::Form_Load()
                 PasteZustand();
         });
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void ListenFenster::SchliesseSpaeter()

@@ -11,6 +11,8 @@
 
 #include "jet/QtValue.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -107,11 +109,10 @@ void ScanDialog::Scanne()
     gefunden_.clear();
     abbruch_ = false;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        clsMousePointer zeiger;
+        zeiger.SetPointer(11);
         Suche();
-        QApplication::restoreOverrideCursor();
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         Systemmeldung::Zeige(Systemmeldung::AktuelleFehlerbeschreibung(), QMessageBox::Critical);
     }
     SetzeZustand(gefunden_.isEmpty() ? Zustand::Nichts : Zustand::Gefunden);

@@ -15,6 +15,8 @@
 
 #include "jet/QtValue.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
@@ -240,15 +242,14 @@ void frmExplorer::Knotenklick(QTreeWidgetItem* knoten)
         if (key.startsWith(QLatin1String("Sammel~"))) {
             ListenModul::ZeigeSammelListe(knoten->data(0, kTag).toLongLong());
         } else if (key.startsWith(QLatin1String("Suche~"))) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            clsMousePointer zeiger;
+            zeiger.SetPointer(11);
             if (frmMain* haupt = frmMain::Instanz())
                 haupt->OeffneKind(QStringLiteral("frmTitelliste"),
                                   {{QStringLiteral("Ueberschrift"), QApplication::applicationDisplayName() + QStringLiteral(" - ") + knoten->text(0)},
                                    {QStringLiteral("Filter"), knoten->data(0, kTag).toString()}});
-            QApplication::restoreOverrideCursor();
         }
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         basTools::ZeigeMsgBox(Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
                                                         Systemmeldung::AktuelleFehlerbeschreibung(),
                                                         QStringLiteral("tvTreeView_NodeClick"), QStringLiteral("frmExplorer"),

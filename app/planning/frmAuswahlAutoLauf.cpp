@@ -17,6 +17,8 @@
 #include "planning/clsPlayerInTitelPool.h"
 #include "planning/clsTitelPlanungPlaylist.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -73,18 +75,15 @@ public:
     explicit LaufKlammer(QTimer* timer) : timer_(timer)
     {
         timer_->stop();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        zeiger_.SetPointer(11);
     }
-    ~LaufKlammer()
-    {
-        QApplication::restoreOverrideCursor();
-        timer_->start();
-    }
+    ~LaufKlammer() { timer_->start(); }
     LaufKlammer(const LaufKlammer&) = delete;
     LaufKlammer& operator=(const LaufKlammer&) = delete;
 
 private:
     QTimer* timer_;
+    clsMousePointer zeiger_;
 };
 
 } // namespace

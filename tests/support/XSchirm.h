@@ -6,6 +6,7 @@
 // _NET_WM_STRUT_PARTIAL, which the window manager takes off the work area.
 #include <xcb/xcb.h>
 
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -286,6 +287,28 @@ public:
         }
         std::free(g);
         return fremd;
+    }
+
+    // What the X server shows in `bereich` of the screen (the pointer left out), read on this
+    // connection: whatever the program has sent but not yet flushed is not in it. An empty
+    // picture when it could not be read.
+    QImage Bild(const QRect& bereich)
+    {
+        if (!schirm_ || bereich.isEmpty())
+            return {};
+        xcb_get_image_reply_t* b = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, schirm_->root, static_cast<int16_t>(bereich.x()),
+                          static_cast<int16_t>(bereich.y()), static_cast<uint16_t>(bereich.width()),
+                          static_cast<uint16_t>(bereich.height()), ~0u),
+            nullptr);
+        QImage bild;
+        if (b && b->depth == 24 && xcb_get_image_data_length(b) == bereich.width() * bereich.height() * 4)
+            bild = QImage(xcb_get_image_data(b), bereich.width(), bereich.height(), bereich.width() * 4,
+                          QImage::Format_RGB32)
+                       .copy();
+        std::free(b);
+        return bild;
     }
 
     // The managed windows from the bottom up.

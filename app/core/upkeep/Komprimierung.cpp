@@ -13,9 +13,13 @@
 
 #include "jet/Compaction.h"
 
+#include "common/clsMousePointer.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace Komprimierung {
 
@@ -121,6 +125,8 @@ void CleanUp(const QDateTime& jetzt)
 
 void mnuDBaufraeumen(const std::function<void(bool)>& timer)
 {
+    // The menu it was chosen from is gone from the screen before the compaction holds the thread.
+    clsMousePointer::ZeichneFenster();
     if (timer)
         timer(false);
     KomprimiereDB(true);
@@ -194,17 +200,18 @@ void mnuDBLeeren(const LeerenDienste& dienste)
     } else if (antwort != 1) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<clsMousePointer> zeiger(std::in_place);
+    zeiger->SetPointer(11);
     try {
         LeereDatenbank();
     } catch (...) {
-        QApplication::restoreOverrideCursor();
+        zeiger.reset();
         Systemmeldung::Zeige(QString::number(Systemmeldung::AktuelleFehlernummer()) + QLatin1Char('\r') +
                                  Systemmeldung::AktuelleFehlerbeschreibung(),
                              QMessageBox::Critical);
         return;
     }
-    QApplication::restoreOverrideCursor();
+    zeiger.reset();
     basTools::ZeigeMsgBox(Haupttext(70, "Die Datenbank wurde geleert."), Hauptfenstertitel(), 1);
 }
 

@@ -10,8 +10,13 @@ public:
     clsMousePointer(const clsMousePointer&) = delete;
     clsMousePointer& operator=(const clsMousePointer&) = delete;
 
-    // Shows the new pointer at once; the event loop does not run.
+    // Shows the new pointer at once and draws the program's visible windows as they stand; the
+    // event loop does not run.
     void SetPointer(int pointer);
+
+    // Draws the program's visible windows as they stand and sends the picture to the screen,
+    // once the window manager has taken down what closed before; no event is handled.
+    static void ZeichneFenster();
 
 private:
     bool gesetzt_ = false;

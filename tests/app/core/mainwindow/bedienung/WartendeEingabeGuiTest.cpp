@@ -1,14 +1,15 @@
 // Input that a user gives while the program is busy, on a real X server with a window manager:
 // keys go to the window they were typed in, in their order, also when the user has switched to
-// another window of the program before the program takes them up; and the wait pointer shows
-// while the program works, without the program taking anything from the queue for it.
+// another window of the program before the program takes them up; the wait pointer shows while
+// the program works, without the program taking anything from the queue for it; and a box or
+// menu closed before the work is gone from the screen while the work runs.
 #include "TestUmgebung.h"
 #include "mainwindow/Programmumgebung.h"
 
 #include "common/clsMousePointer.h"
 #include "core/basTools.h"
-#include "core/dialogs/frmMsgBox.h"
 #include "core/db/DataEnvironment.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
 #include "jet/Recordset.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -31,6 +33,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -40,11 +44,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -87,8 +91,8 @@ QString Name(Wechsel w)
 }
 void PrintTo(Wechsel w, std::ostream* os) { *os << Name(w).toStdString(); }
 
-// The program with its main window shown and active; how the user goes over to another window.
-class MitZweiFenstern : public testumgebung::MitBenutzerordner {
+// The program with its main window shown and active.
+class MitHauptfenster : public testumgebung::MitBenutzerordner {
 protected:
     void SetUp() override
     {
@@ -112,6 +116,15 @@ protected:
         MitBenutzerordner::TearDown();
     }
 
+    frmMain* haupt = nullptr;
+
+private:
+    QByteArray altesHeim_;
+};
+
+// The program with its main window; how the user goes over to another window.
+class MitZweiFenstern : public MitHauptfenster {
+protected:
     // The switch to `fenster` as the user makes it; true once the window manager has given it
     // the keyboard.
     bool WechsleZu(QWidget* fenster, Wechsel wechsel)
@@ -184,15 +197,11 @@ protected:
         EXPECT_TRUE(scan->isActiveWindow()) << "the window switched to did not stay active";
     }
 
-    frmMain* haupt = nullptr;
     QPointer<frmMusikDatenSuchen> scan;
     QCheckBox* haken = nullptr;
     bool hakenVorher = false;
     QPointer<frmVTabsBearbeiten> editor;
     QLineEdit* suche = nullptr;
-
-private:
-    QByteArray altesHeim_;
 };
 
 class WartendeEingabe : public MitZweiFenstern, public ::testing::WithParamInterface<Wechsel> {};
@@ -403,5 +412,208 @@ TEST(Wartezeiger, ShowsAtOnceAndTakesNothingFromTheQueue)
     EXPECT_EQ(nachher, vorher) << "the pointer from before did not come back";
     EXPECT_TRUE(QTest::qWaitFor([&] { return gelaufen; }, 10000));
 }
+
+// ---- What closed before long work is gone from the screen while it runs -----------------------
+
+// Runs `halt` once inside the work, at the start of the first statement on the main database
+// whose text holds `merkmal`, while the work holds the thread: the event loop does not run
+// until `halt` returns.
+class Haltepunkt {
+public:
+    Haltepunkt(std::string merkmal, std::function<void()> halt) : merkmal_(std::move(merkmal)), halt_(std::move(halt))
+    {
+        sqlite3_trace_v2(DB().TitelDB.Handle(), SQLITE_TRACE_STMT, &Haltepunkt::Anweisung, this);
+    }
+    ~Haltepunkt() { sqlite3_trace_v2(DB().TitelDB.Handle(), 0, nullptr, nullptr); }
+    Haltepunkt(const Haltepunkt&) = delete;
+    Haltepunkt& operator=(const Haltepunkt&) = delete;
+
+    bool Erreicht() const { return erreicht_; }
+
+private:
+    static int Anweisung(unsigned, void* selbst, void* anweisung, void*)
+    {
+        auto* h = static_cast<Haltepunkt*>(selbst);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(anweisung));
+        if (!h->erreicht_ && sql && std::string(sql).find(h->merkmal_) != std::string::npos) {
+            h->erreicht_ = true;
+            h->halt_();
+        }
+        return 0;
+    }
+
+    std::string merkmal_;
+    std::function<void()> halt_;
+    bool erreicht_ = false;
+};
+
+// What the program has drawn of the main window in `bereich` (an area of the screen; its own
+// picture, as its window stands, with nothing painted anew for it), and what the X server shows
+// there; once the two agree, or after a long while.
+struct Vergleich {
+    QRect ort;   // on the screen
+    QImage erwartet, gezeigt;
+    bool gleich = false;
+
+    // The part of `bild` (a picture of `bereich`) that was compared.
+    QImage Teil(const QImage& bild, const QRect& bereich) const { return bild.copy(ort.translated(-bereich.topLeft())); }
+};
+
+Vergleich VergleicheMitSchirm(QWidget* haupt, const QRect& bereich)
+{
+    Vergleich v;
+    // What lies beside the main window (its frame, the desktop) is the window manager's.
+    const QRect innen = bereich & QRect(haupt->mapToGlobal(QPoint(0, 0)), haupt->size());
+    const auto* gemalt = haupt->backingStore() ? dynamic_cast<const QImage*>(haupt->backingStore()->paintDevice()) : nullptr;
+    if (innen.isEmpty() || !gemalt)
+        return v;
+    v.ort = innen;
+    v.erwartet =
+        gemalt->copy(QRect(haupt->mapFromGlobal(innen.topLeft()), innen.size())).convertToFormat(QImage::Format_RGB32);
+    v.gleich = Bis([&] {
+        v.gezeigt = X().Bild(innen);
+        return v.gezeigt == v.erwartet;
+    });
+    return v;
+}
+
+// A settled picture of `bereich` while a box or menu is up (the event loop runs).
+QImage BildInRuhe(const QRect& bereich)
+{
+    return testhilfe::InRuhe([&] { return X().Bild(bereich); });
+}
+
+void Speichere(const QImage& bild, const QString& name)
+{
+    bild.save(testhilfe::Bildschirmordner(QStringLiteral("bedienung")) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// How the user closes the box or the menus: by the mouse or by keys.
+enum class Tuer { Maus, Tasten };
+
+void PrintTo(Tuer t, std::ostream* os) { *os << (t == Tuer::Maus ? "Maus" : "Tasten"); }
+
+class Neuzeichnen : public MitHauptfenster, public ::testing::WithParamInterface<Tuer> {
+protected:
+    static bool Klick(QWidget* w, const QRect& ort)
+    {
+        const QPoint p = w->mapToGlobal(ort.center());
+        return testhilfe::XEingabeWartet({{"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}});
+    }
+    // Presses `taste` until `erreicht()`, each time once the program has taken the key before.
+    template <class Zustand, class Erreicht>
+    static bool TasteBis(const char* taste, Zustand zustand, Erreicht erreicht)
+    {
+        for (int i = 0; i < 12 && !erreicht(); ++i) {
+            const auto vorher = zustand();
+            if (!testhilfe::XEingabeWartet({{"key", taste}}) ||
+                !QTest::qWaitFor([&] { return zustand() != vorher; }, 10000))
+                return false;
+        }
+        return erreicht();
+    }
+    // The entry `aktion` of the open menu `menue` chosen by arrow keys.
+    static bool WaehleMitTasten(QMenu* menue, QAction* aktion)
+    {
+        return TasteBis(
+            "Down", [menue] { return menue->activeAction(); }, [menue, aktion] { return menue->activeAction() == aktion; });
+    }
+};
+
+// Road: the interpreters editor in the main window; its "delete all without titles" asks in the
+// program's own box, which the user answers "Löschen" (a click, or Tab to it and Return). While
+// the clean-up runs under the wait pointer (held at its first statement), the screen where the
+// box stood shows the main window as the program has drawn it, not the box.
+TEST_P(Neuzeichnen, AnAnsweredBoxIsGoneWhileTheWorkRuns)
+{
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    QPointer<frmVTabsBearbeiten> editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>()); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return haupt->isActiveWindow(); }, 10000));
+
+    QRect boxOrt;
+    QImage boxBild;
+    bool beantwortet = false;
+    QTimer antwort;
+    antwort.setInterval(20);
+    QObject::connect(&antwort, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || X().Fokus() != box->winId())
+            return;
+        antwort.stop();
+        boxOrt = X().Rahmen(box->winId());
+        boxBild = BildInRuhe(boxOrt);
+        QPushButton* loeschen = box->Button(0);
+        if (GetParam() == Tuer::Maus)
+            beantwortet = Klick(loeschen, loeschen->rect());
+        else   // from "Abbrechen", the question's default, once the box has put the keyboard there
+            beantwortet = QTest::qWaitFor([box] { return box->Button(1)->hasFocus(); }, 10000) &&
+                          TasteBis(
+                              "Tab", [] { return QApplication::focusWidget(); }, [loeschen] { return loeschen->hasFocus(); }) &&
+                          testhilfe::XEingabeWartet({{"key", "Return"}});
+    });
+    Vergleich v;
+    Haltepunkt halt("NOT EXISTS", [&] { v = VergleicheMitSchirm(haupt, boxOrt); });
+    antwort.start();
+    editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+    ASSERT_TRUE(beantwortet);
+    ASSERT_TRUE(halt.Erreicht()) << "the clean-up did not run";
+    const QString name = GetParam() == Tuer::Maus ? QStringLiteral("maus") : QStringLiteral("tasten");
+    Speichere(boxBild, QStringLiteral("zeichnen-box-offen"));
+    Speichere(v.gezeigt, QStringLiteral("zeichnen-box-waehrend-der-arbeit-") + name);
+    ASSERT_FALSE(v.erwartet.isNull()) << "the box did not stand over the main window";
+    EXPECT_NE(v.Teil(boxBild, boxOrt), v.erwartet) << "the box was not seen";
+    EXPECT_TRUE(v.gleich) << "the screen still shows the box while the clean-up runs";
+}
+
+// Road: "Daten" > "Tabellen" > "Interpreten" (clicks on the menu bar and the menus, or Alt and
+// the menu's key, then the arrow keys and Return). While the editor reads its table (held at the
+// read), the screen where the menus stood shows the main window with the editor as the program
+// has drawn it, not the menus.
+TEST_P(Neuzeichnen, AClosedMenuIsGoneWhileTheWorkRuns)
+{
+    QMenu* daten = haupt->findChild<QMenu*>(QStringLiteral("mnuDaten"));
+    QMenu* tabellen = haupt->findChild<QMenu*>(QStringLiteral("mnuTabs"));
+    QAction* interpreten = haupt->Aktion(QStringLiteral("mnuTabsInterpreten"));
+    ASSERT_TRUE(daten && tabellen && interpreten);
+    if (GetParam() == Tuer::Maus) {
+        ASSERT_TRUE(Klick(haupt->menuBar(), haupt->menuBar()->actionGeometry(daten->menuAction())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return daten->isVisible(); }, 10000));
+        ASSERT_TRUE(Klick(daten, daten->actionGeometry(tabellen->menuAction())));
+    } else {
+        const QString text = daten->title();
+        const qsizetype kuerzel = text.indexOf(QLatin1Char('&'));
+        ASSERT_TRUE(kuerzel >= 0 && kuerzel + 1 < text.size()) << text.toStdString();
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", QStringLiteral("alt+") + text.at(kuerzel + 1).toLower()}}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return daten->isVisible(); }, 10000));
+        ASSERT_TRUE(WaehleMitTasten(daten, tabellen->menuAction()));
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", "Right"}}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabellen->isVisible(); }, 10000));
+    const QRect menuOrt = daten->geometry() | tabellen->geometry();
+    const QImage menuBild = BildInRuhe(menuOrt);
+
+    Vergleich v;
+    Haltepunkt halt("\"tblInterpreten\" ORDER BY", [&] { v = VergleicheMitSchirm(haupt, menuOrt); });
+    if (GetParam() == Tuer::Maus) {
+        ASSERT_TRUE(Klick(tabellen, tabellen->actionGeometry(interpreten)));
+    } else {
+        ASSERT_TRUE(WaehleMitTasten(tabellen, interpreten));
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", "Return"}}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halt.Erreicht(); }, 30000)) << "the editor did not read its table";
+    const QString name = GetParam() == Tuer::Maus ? QStringLiteral("maus") : QStringLiteral("tasten");
+    Speichere(menuBild, QStringLiteral("zeichnen-menue-offen-") + name);
+    Speichere(v.gezeigt, QStringLiteral("zeichnen-menue-waehrend-der-arbeit-") + name);
+    ASSERT_FALSE(v.erwartet.isNull()) << "the menus did not stand over the main window";
+    EXPECT_NE(v.Teil(menuBild, menuOrt), v.erwartet) << "the menus were not seen";
+    EXPECT_TRUE(v.gleich) << "the screen still shows the menus while the editor reads";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return haupt->MdiArea()->findChild<frmVTabsBearbeiten*>() != nullptr; }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Neuzeichnen, ::testing::Values(Tuer::Maus, Tuer::Tasten),
+                         [](const ::testing::TestParamInfo<Tuer>& i) {
+                             return std::string(i.param == Tuer::Maus ? "Maus" : "Tasten");
+                         });
 
 } // namespace
