@@ -395,8 +395,9 @@ TEST_P(EditorFensterGui, TheEditorFromTheListClosedUntouchedAsksNothing)
         bearbeiten->trigger();
         frmTitelBearbeiten* editor = nullptr;
         EXPECT_TRUE(Bis([&] { return (editor = Kind<frmTitelBearbeiten>(QStringLiteral("frmTitelBearbeiten"))) != nullptr; }));
-        if (editor)
+        if (editor) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+        }
         return editor;
     };
     const auto zu = [&](frmTitelBearbeiten* editor) {

@@ -194,8 +194,9 @@ TEST_P(FensterGui, FixedWindowsOverAMaximisedListKeepTheirFrameAndTheListItsStat
         EXPECT_TRUE(haupt->MdiArea()->viewport()->rect().contains(s->geometry().topLeft()));
         EXPECT_TRUE(haupt->MdiArea()->viewport()->rect().contains(s->geometry().topRight()));
         EXPECT_TRUE(CaptionGanz(s)) << s->windowTitle().toStdString();
-        if (name != QLatin1String("frmTitelBearbeiten") && name != QLatin1String("frmAuswahlAuto"))
+        if (name != QLatin1String("frmTitelBearbeiten") && name != QLatin1String("frmAuswahlAuto")) {
             EXPECT_TRUE(Gekachelt(fenster));
+        }
         EXPECT_TRUE(listenrahmen->isMaximized());
         EXPECT_FALSE(haupt->windowTitle().contains(s->windowTitle()));
         Bild(QStringLiteral("maximiert-") + name);

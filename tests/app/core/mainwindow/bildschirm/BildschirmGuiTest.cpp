@@ -786,10 +786,11 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
                     knopf(d, "cmdAktion", 0)->click();
             }).first;
             ASSERT_FALSE(r.isEmpty());
-            if (mal == 1)
+            if (mal == 1) {
                 erster = r.topLeft();
-            else
+            } else {
                 EXPECT_EQ(r.topLeft(), erster) << Text(r).toStdString();
+            }
             if (mal == 3)
                 ASSERT_TRUE(DB().TitelDB.OpenRecordset("SELECT FormPos FROM tblUserFormDaten WHERE Formular = '" +
                                                        std::string(name) + "'")
