@@ -791,11 +791,12 @@ TEST_P(Bildschirm, DialogsOpenWhereTheyBelongAtEveryOpening)
             } else {
                 EXPECT_EQ(r.topLeft(), erster) << Text(r).toStdString();
             }
-            if (mal == 3)
+            if (mal == 3) {
                 ASSERT_TRUE(DB().TitelDB.OpenRecordset("SELECT FormPos FROM tblUserFormDaten WHERE Formular = '" +
                                                        std::string(name) + "'")
                                 .Eof())
                     << "cancel stored a place";
+            }
         }
         // A place of the user's own stored.
         DB().TitelDB.Execute("UPDATE tblUserFormDaten SET FormPos = ? WHERE Formular = ?",
