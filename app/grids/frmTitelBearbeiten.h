@@ -8,6 +8,7 @@
 // A change is written when the editor moves to another title, on OK and, after asking, on close,
 // in one UPDATE together with the edit stamp.
 #include "core/mainwindow/IFragtVorDemSchliessen.h"
+#include "grids/LookupService.h"
 #include "grids/TitelEditorRegeln.h"
 
 #include <QStandardItemModel>
@@ -76,9 +77,18 @@ protected:
 
 private:
     enum class Modus { Alle, EinTitel, Gitter };
-    void Lade();
+    // Shows the title at `pos` of the walk. The title is read whole before anything changes: a
+    // read that fails throws and leaves the editor on the title its fields show; a title gone
+    // from the database is said, and the editor stands on it with nothing to edit.
+    void Lade(int pos);
+    void ZeigeKeinenTitel(int pos);
+    void SetzeBearbeitbar(bool an);
+    // The fields as they are now count as stored (after a write whose re-read failed).
+    void MerkeAlsGespeichert();
     void FuelleKombis();
-    bool LookupSchluessel(Spalte s, const QString& text, qint64& schluessel, bool& geaendert);
+    // Decides what a typed lookup text stands for, asking "Neu anlegen" when no entry has it;
+    // writes nothing. "Behalten" puts the title's present entry back into the combo.
+    grids::LookupService::Entscheidung LookupEntscheidung(grids::LookupService& dienst, Spalte s, const QString& text);
     QString T(int n, const char* ersatz) const;
     static void Piep();
 
