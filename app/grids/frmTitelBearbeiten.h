@@ -6,7 +6,7 @@
 //  - a grid's selection (property "Auswahl" set by the grid command): the selected titles in
 //    the order of the selection, wrapping at both ends, or the grid's titles when none is selected.
 // A change is written when the editor moves to another title, on OK and, after asking, on close,
-// in one UPDATE together with the edit stamp.
+// in one UPDATE together with the edit stamp, in one transaction with the lookup entries it makes.
 #include "core/mainwindow/IFragtVorDemSchliessen.h"
 #include "grids/LookupService.h"
 #include "grids/TitelEditorRegeln.h"
@@ -46,7 +46,9 @@ public:
     bool Starte();
     void Navigiere(grids::Titelgang::Schritt schritt);
     void Spielen();
-    // Writes a pending change; false when a value was refused or the write failed (shown).
+    // Writes a pending change with its new lookup entries in one transaction, after every lookup
+    // question; false (said) when a value was refused, the write failed, the title is gone from
+    // the database, or the title could not be read back.
     bool Speichere();
     bool HatAenderung() const;
     // Asks "Die Änderung am Titel speichern?" when there is a change: saved, or dropped (the fields
