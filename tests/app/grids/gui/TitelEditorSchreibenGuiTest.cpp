@@ -29,6 +29,7 @@
 #include "movie/PlayerMovie.h"
 #include "planning/WinampDienst.h"
 #include "planning/frmZQFlashPlayer.h"
+#include "support/Bildschirm.h"
 
 #include "jet/Keying.h"
 #include "winamp/FakePlayer.h"
@@ -388,6 +389,7 @@ TEST_F(TitelEditorSchreiben, StepsOntoATitleGoneSayItAndOfferNothingToEdit)
     EXPECT_EQ(Gezeigt(), "");
     EXPECT_EQ(editor->Feld(frmTitelBearbeiten::TagTitel)->text().toStdString(), "");
     EXPECT_FALSE(Bearbeitbar());
+    testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("grids"), QStringLiteral("titeleditor-titel-geloescht"));
     QTest::mouseClick(editor->NavKnopf(2), Qt::LeftButton);
     EXPECT_EQ(Gezeigt(), "7");
     EXPECT_TRUE(Bearbeitbar());
@@ -431,6 +433,8 @@ TEST_P(ScheiterndesSpeichern, ANewInterpreterGoesWithTheFailedUpdate)
     EXPECT_EQ(Gezeigt(), "3");
     EXPECT_TRUE(editor->HatAenderung());
     EXPECT_EQ(interpret->currentText().toStdString(), "Neue Band Z");
+    if (GetParam().tuer == Tuer::Naechster)
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("grids"), QStringLiteral("titeleditor-speichern-gescheitert"));
 
     Sql("DROP TRIGGER kaputt");
     Speichere();
