@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QStyle>
 
@@ -322,7 +323,13 @@ bool frmTitelBearbeiten::Starte()
         return false;
     }
     gang_ = grids::Titelgang(titel_.size(), mitAuswahl);
-    Lade();
+    try {
+        Lade(0);
+    } catch (const std::exception& e) {
+        // No fields that belong to no title: the editor says why and closes.
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
+        return false;
+    }
     return true;
 }
 
@@ -346,61 +353,106 @@ void frmTitelBearbeiten::FuelleKombis()
     }
 }
 
-void frmTitelBearbeiten::Lade()
+void frmTitelBearbeiten::Lade(int pos)
 {
-    const qint64 id = AktuellerTitel();
+    const qint64 id = titel_.value(pos, -1);
     jet::Recordset rs = DB().TitelDB.OpenRecordset(
         "SELECT t.*, i.Interpret AS IName, a.AlbumName AS AName, k.Komponist AS KName, g.Genre AS GName "
         "FROM tblTitel t LEFT JOIN tblInterpreten i ON i.InterpretID = t.InterpretID "
         "LEFT JOIN tblAlben a ON a.AlbumID = t.AlbumID LEFT JOIN tblKomponisten k ON k.KomponistID = t.KomponistID "
         "LEFT JOIN tblID3Genres g ON g.GenreID = t.GenreID WHERE t.TitelID = ?",
         {static_cast<long long>(id)});
-    if (rs.Eof())
+    if (rs.Eof()) {
+        ZeigeKeinenTitel(pos);
+        basTools::ZeigeMsgBox(T(14, "Den Titel gibt es nicht mehr in der Datenbank."), windowTitle(), 1);
         return;
+    }
     const auto wert = [&](const char* f) { return jet::ToVariant(rs.GetValue(f)); };
     const auto text = [&](const char* f) { return jet::ToQString(rs.GetValue(f)); };
-    vollerPfad_ = text("VollerPfad");
-    original_ = QVector<QVariant>(AnzahlSpalten);
-    original_[TagTitel] = text("TagTitel");
-    original_[BPM] = text("BPM");
-    original_[TagJahr] = text("TagJahr");
-    original_[Dauer] = grids::StundenMinSek(wert("DauerInSeks"));
-    original_[Ordner] = grids::OrdnerMitTrenner(vollerPfad_);
-    original_[Kommentar] = text("TagKommentar");
-    original_[Interpret] = text("IName");
-    original_[Album] = text("AName");
-    original_[Komponist] = text("KName");
-    original_[Genre] = text("GName");
+    const QString pfad = text("VollerPfad");
+    QVector<QVariant> werte(AnzahlSpalten);
+    werte[TagTitel] = text("TagTitel");
+    werte[BPM] = text("BPM");
+    werte[TagJahr] = text("TagJahr");
+    werte[Dauer] = grids::StundenMinSek(wert("DauerInSeks"));
+    werte[Ordner] = grids::OrdnerMitTrenner(pfad);
+    werte[Kommentar] = text("TagKommentar");
+    werte[Interpret] = text("IName");
+    werte[Album] = text("AName");
+    werte[Komponist] = text("KName");
+    werte[Genre] = text("GName");
     static const char* const kBew[] = {"Vorrang", "Def2", "Def3", "Def4", "Def5"};
     for (int i = 0; i < 5; ++i) {
         bool gut = false;
         const int v = text(kBew[i]).toInt(&gut);
-        original_[Vorrang + i] = gut ? v : sldBewertung_[i]->value();
+        werte[Vorrang + i] = gut ? v : sldBewertung_[i]->value();
     }
+    static const char* const kFest[] = {"TitelID", "Dateiname", "EingelesenAm", "GeändertAm", nullptr,
+                                        "LetztesAbspiel", "ErzeugtDatum", "LetzteAenderung", "TitelGruppenID"};
+    QString fest[9];
+    for (int i = 0; i < 9; ++i) {
+        if (!kFest[i])
+            continue;
+        const QVariant v = wert(kFest[i]);
+        const QDateTime d = jet::ToDateTime(rs.GetValue(kFest[i]));
+        fest[i] = i >= 2 && d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : v.toString();
+    }
+    fest[4] = grids::MegaByteEinheit(wert("Größe"));
+    const QString dateiname = text("Dateiname");
+
+    // Read whole: from here on the walk and the fields move together.
+    gang_.Setze(pos);
+    vollerPfad_ = pfad;
+    SetzeBearbeitbar(true);
     for (int s = 0; s < AnzahlSpalten; ++s)
-        modell_.setData(modell_.index(0, s), original_[s], Qt::EditRole);
+        modell_.setData(modell_.index(0, s), werte[s], Qt::EditRole);
     mapper_->setCurrentIndex(0);
     mapper_->revert();
     // A change is what the user did to the fields, so the fields as loaded are the measure: some
     // cannot show a stored value as it is (the comment shows CR LF and a lone CR as line breaks,
     // a slider holds 0 to 10, an unreadable rating leaves its slider as it was). What the user
     // leaves alone is then neither asked about nor written back.
+    MerkeAlsGespeichert();
+    for (int i = 0; i < 9; ++i)
+        lblFesteWerte_[i]->setText(fest[i]);
+    txtDatNam_->setText(dateiname);
+    txtRecInfo_->setText(Positionstext());
+}
+
+void frmTitelBearbeiten::ZeigeKeinenTitel(int pos)
+{
+    gang_.Setze(pos);
+    vollerPfad_.clear();
+    for (int s = 0; s < AnzahlSpalten; ++s)
+        modell_.setData(modell_.index(0, s), s >= Vorrang ? QVariant(0) : QVariant(QString()), Qt::EditRole);
+    mapper_->setCurrentIndex(0);
+    mapper_->revert();
+    original_.clear();
+    SetzeBearbeitbar(false);
+    for (QLabel* l : lblFesteWerte_)
+        l->clear();
+    txtDatNam_->clear();
+    txtRecInfo_->setText(Positionstext());
+}
+
+void frmTitelBearbeiten::SetzeBearbeitbar(bool an)
+{
+    for (QLineEdit* f : txtTitelFeld_)
+        f->setEnabled(an);
+    txtKommentar_->setEnabled(an);
+    for (QComboBox* k : dcbVTabs_)
+        k->setEnabled(an);
+    for (QSlider* r : sldBewertung_)
+        r->setEnabled(an);
+    cmdRSNav_[4]->setEnabled(an && modus_ != Modus::EinTitel);
+}
+
+void frmTitelBearbeiten::MerkeAlsGespeichert()
+{
     mapper_->submit();
+    original_ = QVector<QVariant>(AnzahlSpalten);
     for (int s = 0; s < AnzahlSpalten; ++s)
         original_[s] = modell_.data(modell_.index(0, s), Qt::EditRole);
-
-    static const char* const kFest[] = {"TitelID", "Dateiname", "EingelesenAm", "GeändertAm", nullptr,
-                                        "LetztesAbspiel", "ErzeugtDatum", "LetzteAenderung", "TitelGruppenID"};
-    for (int i = 0; i < 9; ++i) {
-        if (!kFest[i])
-            continue;
-        const QVariant v = wert(kFest[i]);
-        const QDateTime d = jet::ToDateTime(rs.GetValue(kFest[i]));
-        lblFesteWerte_[i]->setText(i >= 2 && d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : v.toString());
-    }
-    lblFesteWerte_[4]->setText(grids::MegaByteEinheit(wert("Größe")));
-    txtDatNam_->setText(text("Dateiname"));
-    txtRecInfo_->setText(Positionstext());
 }
 
 QString frmTitelBearbeiten::Positionstext() const { return gang_.Text(); }
@@ -429,9 +481,9 @@ bool frmTitelBearbeiten::HatAenderung() const
     return false;
 }
 
-bool frmTitelBearbeiten::LookupSchluessel(Spalte s, const QString& text, qint64& schluessel, bool& geaendert)
+grids::LookupService::Entscheidung frmTitelBearbeiten::LookupEntscheidung(grids::LookupService& dienst, Spalte s,
+                                                                         const QString& text)
 {
-    grids::LookupService dienst(DB().TitelDB);
     grids::LookupService::Regeln regeln;
     regeln.leererTextOhneFrage = true;
     static const int kName[] = {7, 6, 5, 4};   // interpreter, album, composer, genre
@@ -445,15 +497,10 @@ bool frmTitelBearbeiten::LookupSchluessel(Spalte s, const QString& text, qint64&
         return a == 1 ? grids::LookupService::Antwort::Abbruch : grids::LookupService::Antwort::Anlegen;
     };
     const grids::LookupService::Entscheidung e = dienst.Entscheide(ArtVon(s), text.toStdString(), regeln, frage, std::nullopt);
-    if (e.was == grids::LookupService::Entscheidung::Abbruch) {
+    if (e.was == grids::LookupService::Entscheidung::Abbruch)
         // Keeps the title's present entry.
         dcbVTabs_[s - Interpret]->setCurrentText(original_[s].toString());
-        geaendert = false;
-        return true;
-    }
-    schluessel = dienst.Fuehre(ArtVon(s), text.toStdString(), e);
-    geaendert = e.was != grids::LookupService::Entscheidung::Gefunden;
-    return true;
+    return e;
 }
 
 bool frmTitelBearbeiten::Speichere()
@@ -474,6 +521,10 @@ bool frmTitelBearbeiten::Speichere()
         feld->selectAll();
         return false;
     };
+    jet::Connection& db = DB().TitelDB;
+    const int pos = gang_.Position();
+    bool neu = false;
+    std::int64_t geschrieben = 0;
     try {
         if (jetzt(TagTitel) != original_[TagTitel])
             setze(TagTitel, jet::FromVariant(jetzt(TagTitel).toString()));
@@ -512,36 +563,73 @@ bool frmTitelBearbeiten::Speichere()
         for (int i = 0; i < 5; ++i)
             if (jetzt(Vorrang + i).toInt() != original_[Vorrang + i].toInt())
                 setze(Vorrang + i, jetzt(Vorrang + i).toInt());
-        bool neu = false;
-        for (int s = Interpret; s <= Genre; ++s) {
-            if (jetzt(s).toString() == original_[s].toString())
-                continue;
-            qint64 schluessel = -1;
-            bool angelegt = false;
-            LookupSchluessel(static_cast<Spalte>(s), jetzt(s).toString(), schluessel, angelegt);
-            if (schluessel < 0)
-                continue;
-            neu = neu || angelegt;
-            setze(s, static_cast<long long>(schluessel));
+
+        // Every lookup question is asked before anything is written, and no transaction is open
+        // while one is up. Meanwhile a close of this window waits for the answers.
+        grids::LookupService dienst(db);
+        QVector<QPair<Spalte, grids::LookupService::Entscheidung>> nachschlaege;
+        {
+            const QScopedValueRollback<bool> fragend(fragt_, true);
+            for (int s = Interpret; s <= Genre; ++s) {
+                const QString text = jetzt(s).toString();
+                if (text == original_[s].toString())
+                    continue;
+                const grids::LookupService::Entscheidung e = LookupEntscheidung(dienst, static_cast<Spalte>(s), text);
+                if (e.was != grids::LookupService::Entscheidung::Abbruch)
+                    nachschlaege.append({static_cast<Spalte>(s), e});
+            }
         }
-        if (neu)
-            FuelleKombis();
-        if (werte.empty()) {
-            Lade();
+        if (werte.empty() && nachschlaege.isEmpty()) {
+            Lade(pos);
             return true;
         }
-        sql += "GeändertAm = ?, GeändertVon = ? WHERE TitelID = ?";
-        werte.emplace_back(basGlobal::JetztAlsText().toStdString());
-        werte.emplace_back(basGlobal::DBBenutzer.toStdString());
-        werte.emplace_back(static_cast<long long>(AktuellerTitel()));
-        DB().TitelDB.Execute(sql, werte);
+
+        // The new lookup entries and the title's update stand or fall together.
+        db.BeginTrans();
+        try {
+            for (const auto& [s, e] : nachschlaege) {
+                setze(s, static_cast<long long>(dienst.Fuehre(ArtVon(s), jetzt(s).toString().toStdString(), e)));
+                neu = neu || e.was != grids::LookupService::Entscheidung::Gefunden;
+            }
+            sql += "GeändertAm = ?, GeändertVon = ? WHERE TitelID = ?";
+            werte.emplace_back(basGlobal::JetztAlsText().toStdString());
+            werte.emplace_back(basGlobal::DBBenutzer.toStdString());
+            werte.emplace_back(static_cast<long long>(titel_.value(pos, -1)));
+            geschrieben = db.Execute(sql, werte);
+            if (geschrieben > 0)
+                db.CommitTrans();
+            else
+                db.RollbackTrans();
+        } catch (...) {
+            db.RollbackTrans();
+            throw;
+        }
     } catch (const std::exception& e) {
         basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
         return false;
     }
-    Lade();
+    if (geschrieben == 0) {
+        // The title is gone from the database (another window or program deleted it): the
+        // change has nowhere to go, and saying so keeps it from passing as saved.
+        ZeigeKeinenTitel(pos);
+        basTools::ZeigeMsgBox(T(14, "Den Titel gibt es nicht mehr in der Datenbank.") + QLatin1Char(' ') +
+                                  T(15, "Die Änderung wurde nicht gespeichert."),
+                              windowTitle(), 1);
+        return false;
+    }
     if (ITitelAuswahl* auswahl = AuswahlVon(this))
         auswahl->AktualisiereGitter();
+    try {
+        if (neu)
+            FuelleKombis();
+        Lade(pos);
+    } catch (const std::exception& e) {
+        // Written, but not read back: the fields show what was written and are not written
+        // again; the step that saved stops here.
+        MerkeAlsGespeichert();
+        basTools::ZeigeMsgBox(Systemmeldung::Beschreibung(e), windowTitle(), 3);
+        return false;
+    }
     return true;
 }
 
@@ -549,9 +637,10 @@ void frmTitelBearbeiten::Navigiere(grids::Titelgang::Schritt schritt)
 {
     if (!Speichere())
         return;
-    if (!gang_.Gehe(schritt))
+    grids::Titelgang ziel = gang_;
+    if (!ziel.Gehe(schritt))
         Piep();
-    Lade();
+    Lade(ziel.Position());
 }
 
 void frmTitelBearbeiten::Spielen()
@@ -587,8 +676,7 @@ void frmTitelBearbeiten::SucheTitel(const QString& text)
             treffer.insert(rs.GetValue("TitelID").AsInt());
         for (int i = 0; i < titel_.size(); ++i)
             if (treffer.contains(titel_[i])) {
-                gang_.Setze(i);
-                Lade();
+                Lade(i);
                 return;
             }
     } catch (const std::exception& e) {

@@ -6,8 +6,9 @@
 //  - a grid's selection (property "Auswahl" set by the grid command): the selected titles in
 //    the order of the selection, wrapping at both ends, or the grid's titles when none is selected.
 // A change is written when the editor moves to another title, on OK and, after asking, on close,
-// in one UPDATE together with the edit stamp.
+// in one UPDATE together with the edit stamp, in one transaction with the lookup entries it makes.
 #include "core/mainwindow/IFragtVorDemSchliessen.h"
+#include "grids/LookupService.h"
 #include "grids/TitelEditorRegeln.h"
 
 #include <QStandardItemModel>
@@ -45,7 +46,9 @@ public:
     bool Starte();
     void Navigiere(grids::Titelgang::Schritt schritt);
     void Spielen();
-    // Writes a pending change; false when a value was refused or the write failed (shown).
+    // Writes a pending change with its new lookup entries in one transaction, after every lookup
+    // question; false (said) when a value was refused, the write failed, the title is gone from
+    // the database, or the title could not be read back.
     bool Speichere();
     bool HatAenderung() const;
     // Asks "Die Änderung am Titel speichern?" when there is a change: saved, or dropped (the fields
@@ -76,9 +79,18 @@ protected:
 
 private:
     enum class Modus { Alle, EinTitel, Gitter };
-    void Lade();
+    // Shows the title at `pos` of the walk. The title is read whole before anything changes: a
+    // read that fails throws and leaves the editor on the title its fields show; a title gone
+    // from the database is said, and the editor stands on it with nothing to edit.
+    void Lade(int pos);
+    void ZeigeKeinenTitel(int pos);
+    void SetzeBearbeitbar(bool an);
+    // The fields as they are now count as stored (after a write whose re-read failed).
+    void MerkeAlsGespeichert();
     void FuelleKombis();
-    bool LookupSchluessel(Spalte s, const QString& text, qint64& schluessel, bool& geaendert);
+    // Decides what a typed lookup text stands for, asking "Neu anlegen" when no entry has it;
+    // writes nothing. "Behalten" puts the title's present entry back into the combo.
+    grids::LookupService::Entscheidung LookupEntscheidung(grids::LookupService& dienst, Spalte s, const QString& text);
     QString T(int n, const char* ersatz) const;
     static void Piep();
 
