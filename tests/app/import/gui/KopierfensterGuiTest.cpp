@@ -19,6 +19,7 @@
 #include "lists/frmTitelliste.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "support/Bildschirm.h"
 #include "support/Gitterspalten.h"
 #include "support/Sobald.h"
 
@@ -231,6 +232,7 @@ TEST_P(KopierfensterTueren, CopiesTheTitlesItAnnounced)
         zustand = akt->AktuellerZustand();
         info = akt->lblInfo()->text();
         kopiert = Kopien();
+        testhilfe::SpeichereBildschirm(QStringLiteral("import"), QStringLiteral("kopierfenster-") + QString::fromUtf8(GetParam().name));
     });
 
     EXPECT_EQ(angekuendigt.toStdString(), "Es werden 2 ausgewählte Titel in den Kopierordner kopiert.");
@@ -283,6 +285,7 @@ TEST_F(Kopierfenster, ACopyForACDWithNoTitleLeftKeepsTheEarlierCopies)
         zustand = akt->AktuellerZustand();
         info = akt->lblInfo()->text();
         kopiert = Kopien();
+        testhilfe::SpeichereBildschirm(QStringLiteral("import"), QStringLiteral("kopierfenster-cd-nichts-mehr"));
     });
     EXPECT_EQ(Namen(kopiert), Namen({kAlteKopie}));
     EXPECT_EQ(zustand, frmAktionenAnzeigen::Zustand::NichtStartbar) << info.toStdString();
