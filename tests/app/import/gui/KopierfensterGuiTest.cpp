@@ -196,6 +196,8 @@ TEST_P(KopierfensterTueren, CopiesTheTitlesItAnnounced)
     const auto imHaupt = [&](QWidget* w, QPoint p) { return w->mapTo(haupt, p); };
     QString angekuendigt;
     bool imFenstermenue = true;
+    QPointer<QWidget> liste;
+    bool listeBlieb = false;
     frmAktionenAnzeigen::Zustand zustand{};
     QString info;
     QStringList kopiert;
@@ -223,9 +225,15 @@ TEST_P(KopierfensterTueren, CopiesTheTitlesItAnnounced)
             alle->Controller().AktualisiereGitter();
             EXPECT_TRUE(QTest::qWaitFor([&] { return g->Modell()->rowCount() == 4 && !g->Modell()->Liest(); }, 5000));
             break;
-        case Tuer::ListeGeschlossen:
-            alle->parentWidget()->close();
+        case Tuer::ListeGeschlossen: {
+            // The list's close waits until the copy window has returned to it.
+            liste = alle->parentWidget();
+            liste->close();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            listeBlieb = !liste.isNull() && liste->isVisible();
             break;
+        }
         }
         QApplication::processEvents();
         QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
@@ -244,6 +252,10 @@ TEST_P(KopierfensterTueren, CopiesTheTitlesItAnnounced)
     } else {
         EXPECT_EQ(zustand, frmAktionenAnzeigen::Zustand::Fertig) << info.toStdString();
         EXPECT_EQ(Namen(kopiert), Namen(erwartet)) << info.toStdString();
+    }
+    if (tuer == Tuer::ListeGeschlossen) {
+        EXPECT_TRUE(listeBlieb) << "the list went while the copy window was open";
+        EXPECT_TRUE(Bis([&] { return liste.isNull(); })) << "the list did not close after the copy window";
     }
     EXPECT_TRUE(boxen.isEmpty()) << boxen.join(u'\n').toStdString();
 }
