@@ -240,7 +240,7 @@ TEST_P(KopierfensterTueren, CopiesTheTitlesItAnnounced)
         zustand = akt->AktuellerZustand();
         info = akt->lblInfo()->text();
         kopiert = Kopien();
-        testhilfe::SpeichereBildschirm(QStringLiteral("import"), QStringLiteral("kopierfenster-") + QString::fromUtf8(GetParam().name));
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("import"), QStringLiteral("kopierfenster-") + QString::fromUtf8(GetParam().name));
     });
 
     EXPECT_EQ(angekuendigt.toStdString(), "Es werden 2 ausgewählte Titel in den Kopierordner kopiert.");
@@ -297,7 +297,7 @@ TEST_F(Kopierfenster, ACopyForACDWithNoTitleLeftKeepsTheEarlierCopies)
         zustand = akt->AktuellerZustand();
         info = akt->lblInfo()->text();
         kopiert = Kopien();
-        testhilfe::SpeichereBildschirm(QStringLiteral("import"), QStringLiteral("kopierfenster-cd-nichts-mehr"));
+        testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("import"), QStringLiteral("kopierfenster-cd-nichts-mehr"));
     });
     EXPECT_EQ(Namen(kopiert), Namen({kAlteKopie}));
     EXPECT_EQ(zustand, frmAktionenAnzeigen::Zustand::NichtStartbar) << info.toStdString();
