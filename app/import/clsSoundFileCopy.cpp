@@ -169,6 +169,15 @@ bool clsSoundFileCopy::BereiteOrdnerVor(const QString& ordner, int text)
     return true;
 }
 
+bool clsSoundFileCopy::EinerDa(const QVector<qint64>& titel)
+{
+    jet::Connection& db = DB().TitelDB;
+    for (qint64 id : titel)
+        if (!db.OpenRecordset("SELECT TitelID FROM tblTitel WHERE TitelID = ?", {jet::Value(static_cast<long long>(id))}).Eof())
+            return true;
+    return false;
+}
+
 void clsSoundFileCopy::SongsCopy(const QVector<qint64>& titel) { Lauf(titel, false); }
 
 void clsSoundFileCopy::FuerCDKopieren(const QVector<qint64>& titel) { Lauf(titel, true); }

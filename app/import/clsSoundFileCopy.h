@@ -32,6 +32,9 @@ public:
     void SongsCopy(const QVector<qint64>& titel);
     void FuerCDKopieren(const QVector<qint64>& titel);
 
+    // Whether any of these titles is still in the database.
+    static bool EinerDa(const QVector<qint64>& titel);
+
     // The copy folder: option line 19, else "CD-Playliste" in the user folder.
     static QString KopierOrdner();
     static constexpr const char* kManifest = ".quilvaren-kopien";

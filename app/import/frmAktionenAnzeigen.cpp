@@ -35,7 +35,7 @@ const char* const kErsatz[] = {"Tag geschrieben (",
                                "bis eine CD voll ist.",
                                " - Titel für CD kopieren",
                                "Kopieren",
-                               " ausgewählte Titel werden in den Kopierordner kopiert.",
+                               " ausgewählte Titel in den Kopierordner kopiert.",
                                "Es werden ",
                                "Alle Titel der Liste werden in den Kopierordner kopiert.",
                                " - Titel kopieren",
@@ -51,7 +51,10 @@ const char* const kErsatz[] = {"Tag geschrieben (",
                                "Anhalten",
                                "Anhalten",
                                "Anhalten",
-                               "@1 geschrieben, @2 übersprungen, @3 fehlgeschlagen."};
+                               "@1 geschrieben, @2 übersprungen, @3 fehlgeschlagen.",
+                               "Keiner dieser Titel ist noch in der Datenbank: es wurde nichts kopiert und nichts aus "
+                               "dem Kopierordner gelöscht.",
+                               "Nichts zu kopieren"};
 
 } // namespace
 
@@ -60,6 +63,8 @@ frmAktionenAnzeigen::frmAktionenAnzeigen(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAktionenAnzeigen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // Modal: the list it was opened on, and its selection, stay as announced until it closes.
+    setWindowModality(Qt::ApplicationModal);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setWindowTitle(QStringLiteral("Name des Dialogfeldes"));
     lblInfo_ = new QLabel(this);
@@ -157,7 +162,6 @@ void frmAktionenAnzeigen::Form_Load()
     } catch (...) {
     }
     ITitelAuswahl* auswahl = AuswahlVon(this);
-    mitListe_ = aktion_ == 0 || aktion_ == 1;
     const QString programm = QApplication::applicationName();
     switch (aktion_) {
     case 0: {
@@ -174,7 +178,8 @@ void frmAktionenAnzeigen::Form_Load()
             SetzeZustand(Zustand::NichtStartbar, Text(16));
             return;
         }
-        const int n = static_cast<int>(auswahl->AusgewaehlteTitel().size());
+        titel_ = auswahl->AusgewaehlteTitel();
+        const int n = static_cast<int>(titel_.size());
         if (n < 1) {
             lblInfo_->setText(Text(12));
             SetzeZustand(Zustand::NichtStartbar, Text(11));
@@ -193,18 +198,25 @@ void frmAktionenAnzeigen::Form_Load()
         m_SFCPY_ = std::make_unique<einlesen::clsSoundFileCopy>();
         connect(m_SFCPY_.get(), &einlesen::clsSoundFileCopy::Meldung, this, &frmAktionenAnzeigen::m_SFCPY_Meldung);
         setWindowTitle(programm + Text(10));
-        const int n = static_cast<int>(auswahl->AusgewaehlteTitel().size());
+        // The titles it announces are the titles it copies: taken here, from the whole list.
+        if (!auswahl->WarteAufGanzeListe() || !(auswahl = AuswahlVon(this))) {
+            lblInfo_->setText(Text(12));
+            SetzeZustand(Zustand::NichtStartbar, Text(11));
+            return;
+        }
+        titel_ = auswahl->AusgewaehlteTitel();
+        const int n = static_cast<int>(titel_.size());
         if (n > 0) {
             lblInfo_->setText(Text(8) + QString::number(n) + Text(7));
             ProgressBar1_->setRange(0, n);
-        } else if (auswahl->TitelRecordset().RecordCount() == 0) {
+        } else if ((titel_ = Titel()).isEmpty()) {
             // A list without rows has nothing to copy, as a tag run without a selection.
             lblInfo_->setText(Text(12));
             SetzeZustand(Zustand::NichtStartbar, Text(11));
             return;
         } else {
             lblInfo_->setText(Text(9));
-            ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(auswahl->TitelRecordset().RecordCount())));
+            ProgressBar1_->setRange(0, static_cast<int>(titel_.size()));
         }
         SetzeZustand(Zustand::Bereit, Text(6));
         break;
@@ -214,7 +226,8 @@ void frmAktionenAnzeigen::Form_Load()
         connect(m_SFCPY_.get(), &einlesen::clsSoundFileCopy::Meldung, this, &frmAktionenAnzeigen::m_SFCPY_Meldung);
         setWindowTitle(programm + Text(5));
         lblInfo_->setText(Text(4));
-        ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(Titel().size())));
+        titel_ = Titel();
+        ProgressBar1_->setRange(0, std::max<int>(1, static_cast<int>(titel_.size())));
         SetzeZustand(Zustand::Bereit, Text(3));
         break;
     }
@@ -248,23 +261,18 @@ void frmAktionenAnzeigen::cmdAktion_Click()
 
 void frmAktionenAnzeigen::Starte()
 {
-    if (mitListe_) {
-        // The list's titles once it is whole; a list cut short or gone gives none.
-        ITitelAuswahl* auswahl = AuswahlVon(this);
-        if (auswahl && !auswahl->WarteAufGanzeListe())
-            return;   // the list window said why
-        if (!AuswahlVon(this)) {
-            lblInfo_->setText(Text(12));
-            SetzeZustand(Zustand::NichtStartbar, Text(11));
-            return;
-        }
-    }
-    const QVector<qint64> titel = Titel();
+    // The titles taken at the opening: the run needs nothing of the list any more.
+    const QVector<qint64> titel = titel_;
     if (titel.isEmpty()) {
-        // Nothing to run on (the list lost its rows since the window opened): a run would only
-        // clear the copy folder.
         lblInfo_->setText(Text(12));
         SetzeZustand(Zustand::NichtStartbar, Text(11));
+        return;
+    }
+    if (m_SFCPY_ && !einlesen::clsSoundFileCopy::EinerDa(titel)) {
+        // Every title went from the database since the window opened: a run would only clear
+        // the copy folder of the copies made before.
+        lblInfo_->setText(Text(24));
+        SetzeZustand(Zustand::NichtStartbar, Text(25));
         return;
     }
     // closeEvent turns a close during the run into a stop; the main window waits for the run.

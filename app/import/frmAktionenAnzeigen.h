@@ -7,8 +7,9 @@
 // replace the database; the close box then stops the action first and closes when it has returned.
 //
 // The opener sets "Auswahl" (the grid, see ITitelAuswahl) or, for action 2, "TitelFolge" (the
-// title keys in order of play), then "Aktion", before the window shows. The titles of a list are
-// taken when the run starts, from the whole list; once the list window has closed, nothing starts.
+// title keys in order of play), then "Aktion", before the window shows. The window is modal and
+// takes its titles when it opens (a list's selection, else the whole list): a run works on the
+// titles it announced, and on none of them that went from the database meanwhile.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QVariantList>
@@ -68,9 +69,9 @@ private:
     QVector<qint64> Titel() const;
     QString Text(int n) const;
 
-    bool mitListe_ = false;   // opened on a list's titles (actions 0 and 1)
     int aktion_ = -1;
     QVariantList folge_;
+    QVector<qint64> titel_;   // taken at the opening
     Zustand zustand_ = Zustand::NichtStartbar;
     bool laeuft_ = false;
     bool schliessenNachLauf_ = false;

@@ -1,4 +1,5 @@
 #include "lists/ListenFenster.h"
+#include "core/Fensterlauf.h"
 #include "core/Prozedurgrenze.h"
 #include "core/Taktgrenze.h"
 #include "core/db/Takt.h"
@@ -407,6 +408,9 @@ void ListenFenster::Toolbar_ButtonClick(const QString& key)
             frmMain* haupt = frmMain::Instanz();
             if (!haupt)
                 return;
+            // Both windows are modal, each in a loop of its own: a close of the list meanwhile is
+            // made once it has returned.
+            const Fensterhalt halt(this);
             QList<QPair<QString, QVariant>> e = {{QStringLiteral("Auswahl"), AuswahlWert(&dg_)}};
             if (key == QLatin1String("Info"))
                 e.append({QStringLiteral("Ueberschrift"), QString::number(Anzahl()) + QStringLiteral(" Songs")});

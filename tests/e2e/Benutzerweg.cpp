@@ -1232,18 +1232,23 @@ void Benutzerweg::TagsSchreibenUndNeuEinlesen()
         KlickSelektor(g, r, r == zeilen.first() ? Qt::NoModifier : Qt::ControlModifier);
     }
     ASSERT_EQ(g->Auswahl().Count(), 5);
+    // The tag window opens modally: the user starts the run, waits for its end and closes it.
+    bool getaggt = false;
+    bediener->BeiModal([&](QWidget* w) {
+        auto* akt = qobject_cast<frmAktionenAnzeigen*>(w);
+        if (!akt || akt->AktuellerZustand() != frmAktionenAnzeigen::Zustand::Bereit)
+            return false;
+        QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+        EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
+        EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 5);
+        Bild(QStringLiteral("20-tags-geschrieben"));
+        QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+        getaggt = true;
+        return true;
+    });
     Klick(alle->Toolbar1(), alle->Knopf(QStringLiteral("Taggen")));
-    ASSERT_TRUE(WarteBis([this] { return Kind(QStringLiteral("frmAktionenAnzeigen")) != nullptr; }, 5000));
-    auto* akt = Kind<frmAktionenAnzeigen>(QStringLiteral("frmAktionenAnzeigen"));
-    ASSERT_TRUE(WarteBis([akt] { return akt->AktuellerZustand() == frmAktionenAnzeigen::Zustand::Bereit; }, 5000));
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([akt] { return akt->AktuellerZustand() == frmAktionenAnzeigen::Zustand::Fertig; }, 30000))
-        << akt->lblInfo()->text().toStdString();
-    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 5);
-    Bild(QStringLiteral("20-tags-geschrieben"));
-    QPointer<frmAktionenAnzeigen> aktZeiger(akt);
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([&] { return aktZeiger.isNull() || !aktZeiger->isVisible(); })) << "the tag window stayed open";
+    ASSERT_TRUE(WarteBis([&] { return getaggt && !haupt->findChild<frmAktionenAnzeigen*>(); }, 30000))
+        << "the tag window did not run or stayed open";
     // Each file now starts with an ID3v2.3 tag that holds the program's ratings frame.
     for (const QString& d : dateien) {
         EXPECT_NE(fs::last_write_time(d.toStdString()), vorher[d]) << d.toStdString();

@@ -14,6 +14,7 @@
 #include "import/EinleseModul.h"
 #include "import/clsTagAktionen.h"
 #include "import/frmAktionenAnzeigen.h"
+#include "support/Sobald.h"
 #include "import/frmDateinameSplit.h"
 #include "grids/Titeltransfer.h"
 #include "grids/Zwischenablage.h"
@@ -548,16 +549,27 @@ TEST_F(GitterAktionen, TagAndSplitKeysReachTheImportWindows)
     TestWirt* w = OeffneWirt();
     Waehle({4, 1});
     EinleseModul::Registriere();
+    // The tag window is modal: the command returns once it has closed.
+    bool gesehen = false;
+    testhilfe::Sobald(
+        [&] {
+            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            return a && a->isVisible();
+        },
+        [&] {
+            auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            EXPECT_EQ(akt->Aktion(), 0);
+            EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+            EXPECT_EQ(akt->ProgressBar1()->maximum(), 2);
+            EXPECT_TRUE(w->dg.AktionLaeuft());
+            akt->cmdAktion()->click();   // the files do not exist: both titles are skipped
+            EXPECT_EQ(akt->TagSchreiber()->Ergebnis().uebersprungen, 2);
+            gesehen = true;
+            akt->close();
+        },
+        "the tag window");
     w->dg.DatenMenueAktion(QStringLiteral("Taggen"));
-    auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
-    ASSERT_NE(akt, nullptr);
-    EXPECT_EQ(akt->Aktion(), 0);
-    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
-    EXPECT_EQ(akt->ProgressBar1()->maximum(), 2);
-    EXPECT_TRUE(w->dg.AktionLaeuft());
-    akt->cmdAktion()->click();   // the files do not exist: both titles are skipped
-    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().uebersprungen, 2);
-    akt->cmdAktion()->click();
+    EXPECT_TRUE(gesehen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w->dg.AktionLaeuft());
 

@@ -15,6 +15,7 @@
 #include "import/frmDateinameSplit.h"
 #include "support/Bildschirm.h"
 #include "support/Ereignisschleife.h"
+#include "support/Sobald.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kBereich = QStringLiteral("import");
+
+// The actions window is modal: shown as the program shows it, in a loop of its own.
+void ZeigeModal(frmMain& haupt)
+{
+    haupt.SetzeModalAnzeige([](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->exec();
+    });
+}
 
 class DateiAktionenFenster : public testsupport::DateiAktionen {
 protected:
@@ -64,6 +74,7 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     ASSERT_EQ(auswahl.titel.size(), 20);
 
     auto haupt = attrappe::NeuesHauptfenster();
+    ZeigeModal(*haupt);
     haupt->resize(1000, 720);
     haupt->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(haupt.get()));
@@ -91,28 +102,39 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("20 "))) << meldungen[0].toStdString();
     EXPECT_EQ(Wert(auswahl.titel[0], "TagTitel").AsText(), "Lied 1");
 
-    // Tag writing: refused database commands while it runs, 20 files written.
-    QPointer<frmAktionenAnzeigen> akt = qobject_cast<frmAktionenAnzeigen*>(
-        haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 0}}));
-    ASSERT_FALSE(akt.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
-    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
-    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-1-bereit"));
-    bool verweigert = true;
-    int bild = 0;
-    QObject::connect(akt->TagSchreiber(), &einlesen::clsTagAktionen::aktTag, [&](const QString&, const QString&, int nr) {
-        verweigert &= !haupt->DarfDatenbankErsetzen();
-        if (nr == 10 && bild++ == 0)
-            testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-2-laeuft"));
-    });
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    EXPECT_TRUE(verweigert);
-    EXPECT_TRUE(haupt->DarfDatenbankErsetzen());
-    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
-    EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 20);
-    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-3-fertig"));
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return akt.isNull(); }, 5000));
+    // Tag writing: refused database commands while it runs, 20 files written. The window is
+    // modal: its opening returns once it has closed.
+    bool getaggt = false;
+    testhilfe::Sobald(
+        [&] {
+            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            return a && a->isVisible();
+        },
+        [&] {
+            QPointer<frmAktionenAnzeigen> akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+            testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-1-bereit"));
+            bool verweigert = true;
+            int bild = 0;
+            QObject::connect(akt->TagSchreiber(), &einlesen::clsTagAktionen::aktTag,
+                             [&](const QString&, const QString&, int nr) {
+                                 verweigert &= !haupt->DarfDatenbankErsetzen();
+                                 if (nr == 10 && bild++ == 0)
+                                     testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-2-laeuft"));
+                             });
+            QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            EXPECT_TRUE(verweigert);
+            EXPECT_TRUE(haupt->DarfDatenbankErsetzen());
+            EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
+            EXPECT_EQ(akt->TagSchreiber()->Ergebnis().geschrieben, 20);
+            testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-3-fertig"));
+            QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            getaggt = true;
+        },
+        "the tag window");
+    haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 0}});
+    EXPECT_TRUE(getaggt);
+    EXPECT_EQ(haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen")), nullptr);
 
     // A new scan takes the texts from the tags.
     DB().TitelDB.Execute("DELETE FROM tblTitel");
@@ -141,17 +163,26 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     }
     const fs::path ziel = dir.path / "Kopien";
     basTools::SetzeOption(19, QString::fromStdString(ziel.string()));
-    akt = qobject_cast<frmAktionenAnzeigen*>(
-        haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 1}}));
-    ASSERT_FALSE(akt.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
-    testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-4-kopiert"));
+    bool kopiert = false;
+    testhilfe::Sobald(
+        [&] {
+            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            return a && a->isVisible();
+        },
+        [&] {
+            auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+            QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
+            testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-4-kopiert"));
+            QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            kopiert = true;
+        },
+        "the copy window");
+    haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", 1}});
+    EXPECT_TRUE(kopiert);
     const QStringList kopien = QDir(QString::fromStdString(ziel.string())).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(kopien.size(), 5);
     EXPECT_EQ(kopien.value(0), QStringLiteral("Lied 1 - (Band 1) [1].mp3"));
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
 }
 
 // The main window closed while the actions window writes tags or copies: the run stops at its
@@ -172,12 +203,10 @@ TEST_F(DateiAktionenFenster, TheMainWindowClosedDuringARunClosesOnceTheRunHasSto
         // As at the program's start: the main window goes when it closes.
         QPointer<frmMain> haupt = attrappe::NeuesHauptfenster().release();
         haupt->setAttribute(Qt::WA_DeleteOnClose);
+        ZeigeModal(*haupt);
         haupt->resize(1000, 720);
         haupt->show();
-        QPointer<frmAktionenAnzeigen> akt = qobject_cast<frmAktionenAnzeigen*>(
-            haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", aktion}}));
-        ASSERT_FALSE(akt.isNull());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(akt));
+        QPointer<frmAktionenAnzeigen> akt;
         bool geschlossen = false;
         QTimer mitten;
         QObject::connect(&mitten, &QTimer::timeout, [&] {
@@ -188,11 +217,24 @@ TEST_F(DateiAktionenFenster, TheMainWindowClosedDuringARunClosesOnceTheRunHasSto
             basTools::SetzeMsgBoxZiel([](auto&&...) { return 1; });   // the backup reminder: no backup
             haupt->close();
         });
-        mitten.start(0);
-        testsupport::InEreignisschleife([&] { QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton); });
-        mitten.stop();
+        // The window is modal: it is worked from inside its own loop, and opened from the event
+        // loop, as a click opens it.
+        testhilfe::Sobald(
+            [&] {
+                akt = haupt ? haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen")) : nullptr;
+                return akt && akt->isVisible();
+            },
+            [&] {
+                mitten.start(0);
+                QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+                mitten.stop();
+            },
+            "the actions window");
+        QTimer::singleShot(0, haupt, [&] {
+            haupt->OeffneKind(QStringLiteral("frmAktionenAnzeigen"), {{"Auswahl", sel}, {"Aktion", aktion}});
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return geschlossen && akt.isNull() && haupt.isNull(); }, 30000));
         ASSERT_TRUE(geschlossen);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return akt.isNull() && haupt.isNull(); }, 30000));
         basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int, const std::optional<QStringList>&, int) {
             meldungen << text;
             return 0;

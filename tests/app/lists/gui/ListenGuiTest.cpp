@@ -35,6 +35,7 @@
 #include "jet/Recordset.h"
 #include "support/Gitterspalten.h"
 #include "support/Speicherspielraum.h"
+#include "support/Sobald.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -661,49 +662,58 @@ TEST_P(LeereListeKopieren, CopiesNothingAndTheProgramGoesOn)
     // The button follows the rows, as its neighbours do.
     EXPECT_TRUE(Bis([&] { return kopieren->isEnabled() == fall.spaeterLeer; })) << kopieren->isEnabled();
     EXPECT_EQ(kopieren->isEnabled(), alle->Knopf(QStringLiteral("M3USchreiben"))->isEnabled());
+    // The copy window is modal: it is worked from inside its own loop.
+    QPointer<frmAktionenAnzeigen> akt;
+    bool fertig = false;
+    const auto pruefe = [&] {
+            if (fall.spaeterLeer) {
+                // Every title goes while the copy window is open; the list reads its rows again.
+                EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
+                leere();
+                alle->Controller().AktualisiereGitter();
+                ASSERT_TRUE(Bis([&] { return alle->Gitter()->Modell()->rowCount() == 0 && !alle->Gitter()->Modell()->Liest(); }));
+            }
+            if (fall.perTasten) {
+                akt->activateWindow();
+                akt->cmdAktion()->setFocus();
+                ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == akt->cmdAktion(); }));
+                for (const Qt::Key taste : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                    QTest::keyClick(QApplication::focusWidget(), taste);
+            } else {
+                QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            }
+            QApplication::processEvents();
+
+            // Nothing ran, nothing was copied or cleared; no error was shown; the windows are there.
+            ASSERT_FALSE(akt.isNull());
+            EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
+            EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::FehlerGestoppt);
+            EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      (QStringList{QLatin1String(einlesen::clsSoundFileCopy::kManifest), QStringLiteral("Titel 1 - (Band) [1].mp3")}));
+            EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 0);
+            // A second start does the same.
+            QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden).size(), 2);
+            EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
+            ASSERT_FALSE(akt.isNull()) << "the button closed the window: a run had ended";
+            fertig = true;
+    };
+    testhilfe::Sobald(
+        [&] { return (akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"))) && akt->isVisible(); },
+        [&] {
+            pruefe();
+            if (akt)
+                akt->close();   // however the checks ended: the click that opened it returns then
+        },
+        "the copy window");
     if (kopieren->isEnabled())
         QTest::mouseClick(alle->Toolbar2()->widgetForAction(kopieren), Qt::LeftButton);
     else
         alle->Toolbar_ButtonClick(QStringLiteral("TitelCopy"));   // the road the button takes
-    QPointer<frmAktionenAnzeigen> akt;
-    ASSERT_TRUE(Bis([&] {
-        return (akt = Offen<frmAktionenAnzeigen>(QStringLiteral("frmAktionenAnzeigen"))) && akt->isVisible();
-    }));
-    if (fall.spaeterLeer) {
-        // Every title goes while the copy window is open; the list reads its rows again.
-        EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
-        leere();
-        alle->Controller().AktualisiereGitter();
-        ASSERT_TRUE(Bis([&] { return alle->Gitter()->Modell()->rowCount() == 0 && !alle->Gitter()->Modell()->Liest(); }));
-    }
-
-    if (fall.perTasten) {
-        haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(akt->parentWidget()));
-        akt->cmdAktion()->setFocus();
-        ASSERT_TRUE(Bis([&] { return QApplication::focusWidget() == akt->cmdAktion(); }));
-        for (const Qt::Key taste : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
-            QTest::keyClick(QApplication::focusWidget(), taste);
-    } else {
-        QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    }
-    QApplication::processEvents();
-
-    // Nothing ran, nothing was copied or cleared; no error was shown; the windows are there.
-    ASSERT_FALSE(akt.isNull());
-    EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig);
-    EXPECT_NE(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::FehlerGestoppt);
-    EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QLatin1String(einlesen::clsSoundFileCopy::kManifest), QStringLiteral("Titel 1 - (Band) [1].mp3")}));
-    EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(alle->Gitter()->Modell()->rowCount(), 0);
-    // A second start does the same.
-    QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(QDir(ziel).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    EXPECT_TRUE(boxen.isEmpty()) << boxen.join(QLatin1Char('\n')).toStdString();
-    ASSERT_FALSE(akt.isNull()) << "the button closed the window: a run had ended";
-    akt->parentWidget()->close();
     EXPECT_TRUE(Bis([&] { return akt.isNull(); }));
+    EXPECT_TRUE(fertig);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tueren, LeereListeKopieren,
