@@ -126,6 +126,49 @@ TEST_F(AktionenDialog, ACopyErrorShowsItsReason)
     EXPECT_TRUE(d->lblInfo()->text().contains("fehlt.mp3"));
 }
 
+// A window whose set-up fails (the selection cannot be read) shows its box and closes: nothing of
+// it stays half built.
+TEST_F(AktionenDialog, ASetUpThatFailsShowsItsBoxAndTheWindowCloses)
+{
+    auswahl.titel << Titel(Mp3("a.mp3"));
+    auswahl.klemmt = true;
+    for (int aktion : {0, 1, 2}) {
+        SCOPED_TRACE(aktion);
+        meldungen.clear();
+        Neu(aktion);
+        ASSERT_EQ(meldungen.size(), 1) << meldungen.join(u'|').toStdString();
+        EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure Form_Load of Formular frmAktionenAnzeigen")))
+            << meldungen[0].toStdString();
+        Verarbeite();
+        EXPECT_TRUE(dlg.isNull()) << "the half-built window stayed";
+        delete dlg.data();
+    }
+}
+
+// A run that fails outside the reports of its worker (here the window's handling of the end
+// report) ends as a stopped run: its box comes, and the button closes the window.
+TEST_F(AktionenDialog, ARunThatFailsOutsideItsReportsEndsStoppedAndTheButtonCloses)
+{
+    auswahl.titel << Titel(Mp3("a.mp3"));
+    frmAktionenAnzeigen* d = Neu(0);
+    ASSERT_EQ(d->AktuellerZustand(), Zustand::Bereit);
+    QObject::connect(d->TagSchreiber(), &einlesen::clsTagAktionen::aktTag, d,
+                     [](const QString&, const QString&, int, bool fertig) {
+                         if (fertig)
+                             throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt");
+                     });
+    meldungen.clear();
+    d->cmdAktion()->click();
+    ASSERT_EQ(meldungen.size(), 1) << meldungen.join(u'|').toStdString();
+    EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure cmdAktion_Click of Formular frmAktionenAnzeigen")))
+        << meldungen[0].toStdString();
+    EXPECT_EQ(d->AktuellerZustand(), Zustand::FehlerGestoppt);
+    EXPECT_FALSE(d->AktionAktiv());
+    d->cmdAktion()->click();
+    Verarbeite();
+    EXPECT_TRUE(dlg.isNull()) << "the window cannot be closed";
+}
+
 TEST_F(AktionenDialog, SplitWindowMarksSeparatorsAndSplitsTheSelection)
 {
     auswahl.titel << Titel(Mp3("Abba - Waterloo (1974).mp3")) << Titel(Mp3("Queen - Bohemian (1975).mp3"));
