@@ -869,7 +869,8 @@ void frmMain::Grenze(const QString& name, const std::function<void()>& befehl)
                                              QStringLiteral("frmMain"), QStringLiteral("Formular"));
         } catch (...) {
         }
-        QApplication::restoreOverrideCursor();
+        // The wait pointers of the work that failed went with their guards; one of work around
+        // this command (a planning run) stays.
         try {
             basTools::ZeigeMsgBox(text, QApplication::applicationDisplayName(), 4, std::nullopt, -1, this);
         } catch (...) {
