@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -283,6 +284,51 @@ TEST_P(WartendeEingabe, AfterAnAnsweredBoxTheWindowSwitchedToDuringTheWorkStaysA
 INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
                          ::testing::Values(Wechsel::AltTab, Wechsel::Aktivierung, Wechsel::Titelleiste),
                          [](const ::testing::TestParamInfo<Wechsel>& i) { return Name(i.param).toStdString(); });
+
+// Road: "alt+s d d" typed fast (the Suchen menu, its entry "Datumsfelder...", and that entry's
+// key once more), at several speeds: the date search opens once, and the second key does not run
+// it again inside its own use; the dialog stays in front until it is closed.
+TEST_F(MitHauptfenster, TheDateSearchTypedTwiceFastOpensOnce)
+{
+    static QStringList warnungen;
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnungen << text;
+    });
+    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    for (const int ms : {1, 3, 5, 5, 5, 5, 8, 10, 20, 30}) {
+        SCOPED_TRACE(ms);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 10000));
+        warnungen.clear();
+        QPointer<QDialog> dialog;
+        bool gelesen = false;
+        bool vorn = false;
+        QProcess tippen;
+        QTimer wache;
+        wache.setInterval(20);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            if (!dialog) {
+                auto* offen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (offen && offen->objectName() == QLatin1String("frmZeitfelderSuchen"))
+                    dialog = offen;
+            } else if (!gelesen && tippen.state() == QProcess::NotRunning) {
+                // Every key typed has reached the program; the next turn takes up what is left.
+                gelesen = testhilfe::XEingabeWartet({});
+            } else if (gelesen) {
+                wache.stop();
+                vorn = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+                dialog->reject();
+            }
+        });
+        wache.start();
+        tippen.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(ms),
+                                                 QStringLiteral("alt+s"), QStringLiteral("d"), QStringLiteral("d")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && !dialog->isVisible(); }, 30000)) << "the date search did not open";
+        EXPECT_TRUE(vorn) << "the date search was not in front";
+        EXPECT_TRUE(warnungen.filter(QStringLiteral("exec")).isEmpty()) << warnungen.join(u'\n').toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the date search came again";
+    }
+}
 
 // Works that wait for rows read in steps: a sort of a title list while the list is read again
 // (it waits for every row), and the play log's reading of its range.
