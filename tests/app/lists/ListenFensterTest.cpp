@@ -14,6 +14,7 @@
 
 #include "jet/Condition.h"
 #include "jet/Error.h"
+#include "support/Speicherspielraum.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#ifdef QUILVAREN_MIT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -190,6 +195,12 @@ TEST_F(ListenFensterTest, AFailedPickShowsItsBoxAndTheNextPickIsTaken)
 // box, as a failure of any other handler of it.
 TEST_F(ListenFensterTest, AFailureAtAChangeOfTheSelectionShowsTheWindowsBox)
 {
+#ifdef QUILVAREN_MIT_ASAN
+    // The error passes through Qt's own frames on its way to the trap, and Qt, built without
+    // exceptions, frees nothing of those frames: their blocks are the price of the error, not a
+    // leak of the program's.
+    const __lsan::ScopedDisabler ohneLeckpruefung;
+#endif
     frmTitelliste* w = Titelliste(QString());
     ASSERT_TRUE(w);
     w->Form_Activate();

@@ -12,6 +12,7 @@
 
 #include "jet/Error.h"
 #include "jet/QtValue.h"
+#include "support/Speicherspielraum.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,10 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#ifdef QUILVAREN_MIT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 class SuchenTest : public MitListen {
 protected:
@@ -511,6 +516,12 @@ TEST_F(SuchenTest, TheCommandOfAnOpenSearchDialogBringsItForward)
 // and the editor, and the program goes on to the next search.
 TEST_F(SuchenTest, AFailureInAButtonOfTheSqlEditorShowsTheButtonsBox)
 {
+#ifdef QUILVAREN_MIT_ASAN
+    // The error passes through Qt's own frames on its way to the trap, and Qt, built without
+    // exceptions, frees nothing of those frames: their blocks are the price of the error, not a
+    // leak of the program's.
+    const __lsan::ScopedDisabler ohneLeckpruefung;
+#endif
     for (const int knopf : {0, 1}) {
         SCOPED_TRACE(knopf);
         bool wirft = true;
