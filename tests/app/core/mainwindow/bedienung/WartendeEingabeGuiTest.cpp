@@ -297,6 +297,8 @@ TEST_F(MitHauptfenster, TheDateSearchTypedTwiceFastOpensOnce)
     const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
     for (const int ms : {1, 3, 5, 5, 5, 5, 8, 10, 20, 30}) {
         SCOPED_TRACE(ms);
+        // Each round starts in the main window, as the user does.
+        haupt->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 10000));
         warnungen.clear();
         QPointer<QDialog> dialog;
