@@ -3,7 +3,9 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "core/texts/Systemmeldung.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +29,22 @@ QObject* FormularVon(QObject* o)
     return nullptr;
 }
 
+// A window by the name the program's boxes give it.
 QString NameVon(const QObject* o)
 {
-    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+    if (!o->objectName().isEmpty())
+        return o->objectName();
+    if (const auto* w = qobject_cast<const QWidget*>(o); w && !w->windowTitle().isEmpty())
+        return w->windowTitle();
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+// What the user did, or what came by itself: the event's kind ("MouseButtonRelease", "Paint",
+// "Timer").
+QString EreignisVon(const QEvent* e)
+{
+    const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type());
+    return name ? QString::fromLatin1(name) : QStringLiteral("Event %1").arg(static_cast<int>(e->type()));
 }
 
 } // namespace
@@ -45,17 +60,20 @@ bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
     } catch (...) {
         QString text;
         try {
-            QString prozedur = QStringLiteral("?");
+            const QString prozedur = EreignisVon(ereignis);
             QString modul = QStringLiteral("?");
             QString art = QStringLiteral("Formular");
-            if (lebt) {
-                prozedur = NameVon(empfaenger);
-                if (QObject* formular = FormularVon(empfaenger)) {
-                    modul = NameVon(formular);
-                } else {
-                    modul = prozedur;
-                    art = QStringLiteral("Klassenmodul");
-                }
+            // The receiver's window; an object of no window (a timer of the program's own) ran
+            // while the user was in the active one.
+            QObject* formular = lebt ? FormularVon(empfaenger) : nullptr;
+            if (!formular)
+                formular = FormularVon(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                         : QApplication::activeWindow());
+            if (formular) {
+                modul = NameVon(formular);
+            } else if (lebt) {
+                modul = NameVon(empfaenger);
+                art = QStringLiteral("Klassenmodul");
             }
             text = Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
                                              Systemmeldung::AktuelleFehlerbeschreibung(), prozedur, modul, art);

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-void Prozedurgrenze(QWidget* fenster, const QString& prozedur, const std::function<void()>& handler) noexcept
+bool Prozedurgrenze(QWidget* fenster, const QString& prozedur, const std::function<void()>& handler) noexcept
 {
     const QPointer<QWidget> lebt(fenster);
     QString text;
@@ -15,7 +15,7 @@ void Prozedurgrenze(QWidget* fenster, const QString& prozedur, const std::functi
         const QString modul = fenster ? fenster->objectName() : QString();
         try {
             handler();
-            return;
+            return true;
         } catch (...) {
             text = Systemmeldung::Fehlertext(Systemmeldung::AktuelleFehlernummer(),
                                              Systemmeldung::AktuelleFehlerbeschreibung(), prozedur, modul,
@@ -29,4 +29,5 @@ void Prozedurgrenze(QWidget* fenster, const QString& prozedur, const std::functi
         basTools::ZeigeMsgBox(text, QApplication::applicationDisplayName(), 4, std::nullopt, -1, lebt.data());
     } catch (...) {
     }
+    return false;
 }

@@ -308,6 +308,13 @@ QVariant RecordsetModell::data(const QModelIndex& index, int role) const
         if (rs_.IsOpen())
             MeldeLesefehler(e.Number(), Systemmeldung::JetBeschreibung(e));
         return {};
+    } catch (...) {
+        // The view reads while it paints: an error let through would leave its painter open.
+        try {
+            MeldeLesefehler(Systemmeldung::AktuelleFehlernummer(), Systemmeldung::AktuelleFehlerbeschreibung());
+        } catch (...) {
+        }
+        return {};
     }
 }
 

@@ -117,7 +117,9 @@ void frmAktionenAnzeigen::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!geladen_) {
         geladen_ = true;
-        Prozedurgrenze(this, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+        // A window whose set-up failed closes after its box: nothing of it stays half built.
+        if (!Prozedurgrenze(this, QStringLiteral("Form_Load"), [this] { Form_Load(); }))
+            QTimer::singleShot(0, this, [this] { Fensterrahmen::SchliesseMitRahmen(this); });
     }
 }
 

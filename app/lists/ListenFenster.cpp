@@ -96,9 +96,20 @@ ListenFenster::ListenFenster(const QString& name, QWidget* parent) : QWidget(par
     connect(gitter_->Modell(), &QAbstractItemModel::modelReset, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
     connect(gitter_->Modell(), &QAbstractItemModel::rowsRemoved, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
     connect(gitter_->Modell(), &QAbstractItemModel::rowsInserted, this, [this] { OhneAusnahme([this] { ZeigeAnzahl(); }); });
+    // The user's change of the selection is a handler of the window: its failure gets the box. A
+    // database another program holds is none: the timer's next tick does the step.
     connect(gitter_, &grids::DatenGitter::AuswahlGeaendert, this, [this] {
-        if (aktiv_)
-            OhneAusnahme([this] { SLTimer_Timer(); });
+        if (!aktiv_)
+            return;
+        Prozedurgrenze(this, QStringLiteral("dgTitelListe_SelChange"), [this] {
+            const Takt takt;
+            try {
+                SLTimer_Timer();
+            } catch (...) {
+                if (!Takt::Zurueckgestellt())
+                    throw;
+            }
+        });
     });
     if (frmMain* haupt = frmMain::Instanz())
         connect(haupt, &frmMain::DatenbankNeuGeoeffnet, this, &ListenFenster::LiesNachTausch);

@@ -869,7 +869,8 @@ void frmMain::Grenze(const QString& name, const std::function<void()>& befehl)
                                              QStringLiteral("frmMain"), QStringLiteral("Formular"));
         } catch (...) {
         }
-        QApplication::restoreOverrideCursor();
+        // The wait pointers of the work that failed went with their guards; one of work around
+        // this command (a planning run) stays.
         try {
             basTools::ZeigeMsgBox(text, QApplication::applicationDisplayName(), 4, std::nullopt, -1, this);
         } catch (...) {
@@ -967,6 +968,17 @@ QWidget* frmMain::HoleFenster(const Fensterbefehl& zeile)
     return fenster;
 }
 
+bool frmMain::ModalOffen(QWidget* fenster)
+{
+    // A shared window already in its modal use (its command came again, a key typed twice before
+    // it showed): it is brought forward, not opened a second time inside its own use.
+    if (!fenster->isVisible() || fenster->windowModality() == Qt::NonModal)
+        return false;
+    fenster->raise();
+    fenster->activateWindow();
+    return true;
+}
+
 void frmMain::ZeigeAlsKind(QWidget* fenster)
 {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
@@ -1036,6 +1048,8 @@ QWidget* frmMain::OeffneFenster(const Fensterbefehl& zeile)
     QWidget* fenster = HoleFenster(zeile);
     if (!fenster)
         return nullptr;
+    if (ModalOffen(fenster))
+        return fenster;
     // A modal window may be gone once its modal use ends.
     const QPointer<QWidget> lebt(fenster);
     bool alsModal = false;
@@ -1243,7 +1257,7 @@ void frmMain::mnuSucheSQL_Click()
 {
     Fensterbefehl dialog{QStringLiteral("mnuSucheSQL"), QStringLiteral("frmSQLEingabe"), Instanz::Gemeinsam, Anzeige::Modal};
     QWidget* eingabe = HoleFenster(dialog);
-    if (!eingabe)
+    if (!eingabe || ModalOffen(eingabe))
         return;
     modalAnzeige_(eingabe);
     const QString sql = eingabe->property("HoleSQLString").toString();

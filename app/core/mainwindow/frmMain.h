@@ -144,6 +144,7 @@ private:
     // Commands the window runs itself.
     QWidget* OeffneFenster(const Befehlstabelle::Fensterbefehl& zeile);
     QWidget* HoleFenster(const Befehlstabelle::Fensterbefehl& zeile);
+    static bool ModalOffen(QWidget* fenster);
     void ZeigeAlsKind(QWidget* fenster);
     void EditMenu(const QString& aktion);
     void DatenMenueAktion(const QString& aktion);

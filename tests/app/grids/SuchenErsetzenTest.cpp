@@ -3,10 +3,12 @@
 
 #include "core/basGlobal.h"
 #include "core/db/DataEnvironment.h"
+#include "core/dialogs/frmMsgBox.h"
 #include "grids/SpaltenSuche.h"
 #include "grids/TitelDaten.h"
 #include "grids/frmSuchenErsetzen.h"
 
+#include "jet/Error.h"
 #include "jet/QtValue.h"
 #include "support/Sqlcipher.h"
 
@@ -300,6 +302,42 @@ TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
     EXPECT_TRUE(meldungen[0].contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(Wert(1, "TagTitel"), QStringLiteral("Dancing Queen"));
     EXPECT_TRUE(Wert(1, "GeändertAm").isEmpty());
+}
+
+// A failure in any of the window's buttons (here at the end of a search, which beeps) is shown in
+// the window's own box: the description, the window's caption as its title, the stop icon; the
+// window stays and its next search works.
+TEST_F(SuchenErsetzen, AFailureInAButtonShowsTheWindowsOwnBox)
+{
+    struct Box {
+        QString text, titel;
+        int symbol;
+    };
+    QVector<Box> boxen;
+    basTools::SetzeMsgBoxZiel([&](const QString& text, const QString& titel, int symbol, const std::optional<QStringList>&, int) {
+        boxen.push_back({text, titel, symbol});
+        return 0;
+    });
+    Oeffne(QStringLiteral("TagTitel"), QStringLiteral("Xyzzy"), true);
+    fenster->Knopf(0)->click();   // shows the replace box too
+    ASSERT_TRUE(fenster->ErsatzSichtbar());
+    frmSuchenErsetzen::SetzePiep([] { throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt"); });
+    for (int knopf : {0, 1, 2, 3}) {
+        SCOPED_TRACE(knopf);
+        boxen.clear();
+        EXPECT_NO_THROW(fenster->Knopf(knopf)->click());
+        ASSERT_EQ(boxen.size(), 1);
+        EXPECT_FALSE(boxen[0].text.startsWith(QStringLiteral("Error "))) << boxen[0].text.toStdString();
+        EXPECT_FALSE(boxen[0].text.isEmpty());
+        EXPECT_EQ(boxen[0].titel, fenster->windowTitle());
+        EXPECT_EQ(boxen[0].symbol, 4);
+    }
+    frmSuchenErsetzen::SetzePiep([this] { ++pieps; });
+    boxen.clear();
+    fenster->Suchfeld()->setText(QStringLiteral("Dancing"));
+    fenster->Knopf(0)->click();
+    EXPECT_TRUE(boxen.isEmpty());
+    EXPECT_EQ(Aktuell(), 1);
 }
 
 TEST_F(SuchenErsetzen, EveryHandOverFillsTheSearchBoxAgain)

@@ -5,6 +5,7 @@
 #include "import/clsTagAktionen.h"
 
 #include "DateiAktionenFixture.h"
+#include "support/Speicherspielraum.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+
+#ifdef QUILVAREN_MIT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using testsupport::DateiAktionen;
 using Zustand = frmAktionenAnzeigen::Zustand;
@@ -124,6 +129,55 @@ TEST_F(AktionenDialog, ACopyErrorShowsItsReason)
     d->cmdAktion()->click();
     EXPECT_EQ(d->AktuellerZustand(), Zustand::FehlerGestoppt);
     EXPECT_TRUE(d->lblInfo()->text().contains("fehlt.mp3"));
+}
+
+// A window whose set-up fails (the selection cannot be read) shows its box and closes: nothing of
+// it stays half built.
+TEST_F(AktionenDialog, ASetUpThatFailsShowsItsBoxAndTheWindowCloses)
+{
+    auswahl.titel << Titel(Mp3("a.mp3"));
+    auswahl.klemmt = true;
+    for (int aktion : {0, 1, 2}) {
+        SCOPED_TRACE(aktion);
+        meldungen.clear();
+        Neu(aktion);
+        ASSERT_EQ(meldungen.size(), 1) << meldungen.join(u'|').toStdString();
+        EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure Form_Load of Formular frmAktionenAnzeigen")))
+            << meldungen[0].toStdString();
+        Verarbeite();
+        EXPECT_TRUE(dlg.isNull()) << "the half-built window stayed";
+        delete dlg.data();
+    }
+}
+
+// A run that fails outside the reports of its worker (here the window's handling of the end
+// report) ends as a stopped run: its box comes, and the button closes the window.
+TEST_F(AktionenDialog, ARunThatFailsOutsideItsReportsEndsStoppedAndTheButtonCloses)
+{
+#ifdef QUILVAREN_MIT_ASAN
+    // The error passes through Qt's own frames on its way to the trap, and Qt, built without
+    // exceptions, frees nothing of those frames: their blocks are the price of the error, not a
+    // leak of the program's.
+    const __lsan::ScopedDisabler ohneLeckpruefung;
+#endif
+    auswahl.titel << Titel(Mp3("a.mp3"));
+    frmAktionenAnzeigen* d = Neu(0);
+    ASSERT_EQ(d->AktuellerZustand(), Zustand::Bereit);
+    QObject::connect(d->TagSchreiber(), &einlesen::clsTagAktionen::aktTag, d,
+                     [](const QString&, const QString&, int, bool fertig) {
+                         if (fertig)
+                             throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt");
+                     });
+    meldungen.clear();
+    d->cmdAktion()->click();
+    ASSERT_EQ(meldungen.size(), 1) << meldungen.join(u'|').toStdString();
+    EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure cmdAktion_Click of Formular frmAktionenAnzeigen")))
+        << meldungen[0].toStdString();
+    EXPECT_EQ(d->AktuellerZustand(), Zustand::FehlerGestoppt);
+    EXPECT_FALSE(d->AktionAktiv());
+    d->cmdAktion()->click();
+    Verarbeite();
+    EXPECT_TRUE(dlg.isNull()) << "the window cannot be closed";
 }
 
 TEST_F(AktionenDialog, SplitWindowMarksSeparatorsAndSplitsTheSelection)

@@ -2,6 +2,7 @@
 // A main database in a temporary folder, MP3 files of silence and a selection that stands in for
 // a title grid, for the tests of the file actions.
 #include "grids/ITitelAuswahl.h"
+#include "jet/Error.h"
 
 #include "core/db/DataEnvironment.h"
 #include "core/db/Ordner.h"
@@ -29,7 +30,13 @@ public:
     QVector<qint64> titel;
     jet::Recordset rs;
     int aktualisiert = 0;
-    QVector<qint64> AusgewaehlteTitel() const override { return titel; }
+    bool klemmt = false;   // the selection cannot be read
+    QVector<qint64> AusgewaehlteTitel() const override
+    {
+        if (klemmt)
+            throw jet::JetError(jet::errNoCurrentRecord, "no current row", "no current row");
+        return titel;
+    }
     jet::Recordset& TitelRecordset() override
     {
         if (!rs.IsOpen())

@@ -13,6 +13,8 @@
 #include "statistics/frmListenAnalyse.h"
 
 #include "jet/Condition.h"
+#include "jet/Error.h"
+#include "support/Speicherspielraum.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#ifdef QUILVAREN_MIT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -157,6 +163,58 @@ TEST_F(ListenFensterTest, ListComboRules)
     w->Toolbar_ButtonClick(QStringLiteral("InListeEintragen"));
     Warte();
     EXPECT_EQ(TitelVon(Zahl("SELECT ListenID FROM tblListen WHERE ListenTitel = 'Neu'")), QStringLiteral("2;4"));
+}
+
+// A pick that fails (the list's titles cannot be written) shows the combo's box, and the next
+// pick is taken: the guard against the window's own changes of the combo does not stay up.
+TEST_F(ListenFensterTest, AFailedPickShowsItsBoxAndTheNextPickIsTaken)
+{
+    listen::ListenDaten d(TitelDB());
+    const qint64 rock = d.NeueListeAusAuswahl(QStringLiteral("Rock"));
+    frmTitelliste* w = Titelliste(QString());
+    ASSERT_TRUE(w);
+    QComboBox* c = w->Combo();
+    w->Gitter()->Auswahl().Add(2);
+    c->setCurrentIndex(c->findText(QStringLiteral("Rock")));
+    Sql("ALTER TABLE tblListenTitel RENAME TO tblListenTitelWeg");
+    meldungen.clear();
+    emit c->activated(c->currentIndex());
+    Warte();
+    ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure cmbListen_Click of Formular frmTitelliste")))
+        << meldungen[0].toStdString();
+    Sql("ALTER TABLE tblListenTitelWeg RENAME TO tblListenTitel");
+    meldungen.clear();
+    emit c->activated(c->currentIndex());
+    Warte();
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(TitelVon(rock), QStringLiteral("2"));
+}
+
+// A failure in what a change of the selection sets off in the window is shown in the window's
+// box, as a failure of any other handler of it.
+TEST_F(ListenFensterTest, AFailureAtAChangeOfTheSelectionShowsTheWindowsBox)
+{
+#ifdef QUILVAREN_MIT_ASAN
+    // The error passes through Qt's own frames on its way to the trap, and Qt, built without
+    // exceptions, frees nothing of those frames: their blocks are the price of the error, not a
+    // leak of the program's.
+    const __lsan::ScopedDisabler ohneLeckpruefung;
+#endif
+    frmTitelliste* w = Titelliste(QString());
+    ASSERT_TRUE(w);
+    w->Form_Activate();
+    ASSERT_FALSE(w->Knopf(QStringLiteral("Copy"))->isEnabled());
+    // The copy button follows the selection; here its change fails.
+    QObject::connect(w->Knopf(QStringLiteral("Copy")), &QAction::enabledChanged, w,
+                     [] { throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt"); });
+    meldungen.clear();
+    w->Gitter()->Auswahl().Add(2);
+    ASSERT_EQ(meldungen.size(), 1) << meldungen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("Error %1 (").arg(jet::errNoCurrentRecord)))
+        << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure dgTitelListe_SelChange of Formular frmTitelliste")))
+        << meldungen[0].toStdString();
 }
 
 TEST_F(ListenFensterTest, OneWindowPerListKeyedByTheListNotItsName)

@@ -10,11 +10,14 @@
 
 #include "core/basTools.h"
 
+#include "jet/Error.h"
 #include "jet/QtValue.h"
+#include "support/Speicherspielraum.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QIcon>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,8 +26,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
+
+#ifdef QUILVAREN_MIT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 class SuchenTest : public MitListen {
 protected:
@@ -466,4 +475,85 @@ TEST_F(SuchenTest, TheChildFrameShowsTheSearchWindowsOwnIcon)
     EXPECT_EQ(schnell->windowIcon().cacheKey(), haupt->imgTBIcons().value(QStringLiteral("Suchen")).cacheKey());
     EXPECT_EQ(bewertung->windowIcon().cacheKey(), bewertung->widget()->windowIcon().cacheKey());
     EXPECT_NE(bewertung->windowIcon().cacheKey(), haupt->windowIcon().cacheKey());
+}
+
+// The command of a shared search dialog that is open (its menu key typed again before the dialog
+// came up) brings that dialog forward: it is not run a second time, and the SQL search opens no
+// list with the text the open editor holds.
+TEST_F(SuchenTest, TheCommandOfAnOpenSearchDialogBringsItForward)
+{
+    static QStringList warnungen;
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnungen << text;
+    });
+    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    for (const char* befehl : {"mnuSucheZeitfelder", "mnuSucheZahlenfelder", "mnuSucheSQL"}) {
+        SCOPED_TRACE(befehl);
+        warnungen.clear();
+        QPointer<QDialog> offen;
+        bool davor = false;
+        QTimer::singleShot(0, haupt.get(), [&] {
+            offen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!offen)
+                return;
+            if (auto* sql = offen->findChild<QPlainTextEdit*>())
+                sql->setPlainText(QStringLiteral("Vorrang >= 7"));
+            haupt->Befehl(QString::fromUtf8(befehl));
+            davor = offen && offen->isVisible() && QApplication::activeModalWidget() == offen;
+            if (offen)
+                offen->reject();
+        });
+        haupt->Befehl(QString::fromUtf8(befehl));
+        Warte();
+        ASSERT_FALSE(offen.isNull()) << "the dialog did not open";
+        EXPECT_TRUE(davor) << "the dialog is not the one in front";
+        EXPECT_TRUE(warnungen.filter(QStringLiteral("exec")).isEmpty()) << warnungen.join(u'\n').toStdString();
+        EXPECT_TRUE(Fenster(QStringLiteral("frmTitelliste")).isEmpty());
+    }
+}
+
+// A failure in a button of the SQL editor is the button's own: its box names the button's handler
+// and the editor, and the program goes on to the next search.
+TEST_F(SuchenTest, AFailureInAButtonOfTheSqlEditorShowsTheButtonsBox)
+{
+#ifdef QUILVAREN_MIT_ASAN
+    // The error passes through Qt's own frames on its way to the trap, and Qt, built without
+    // exceptions, frees nothing of those frames: their blocks are the price of the error, not a
+    // leak of the program's.
+    const __lsan::ScopedDisabler ohneLeckpruefung;
+#endif
+    for (const int knopf : {0, 1}) {
+        SCOPED_TRACE(knopf);
+        bool wirft = true;
+        haupt->SetzeModalAnzeige([&](QWidget* w) {
+            auto* e = qobject_cast<frmSQLEingabe*>(w);
+            ASSERT_TRUE(e);
+            e->TextBox()->setPlainText(QStringLiteral("Vorrang >= 7"));
+            // What the editor's close sets off fails (the window that runs it).
+            const auto verbindung = QObject::connect(e, &QDialog::finished, e, [&] {
+                if (wirft)
+                    throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt");
+            });
+            for (QPushButton* b : e->findChildren<QPushButton*>(QStringLiteral("cndAktion")))
+                if (b->property("ControlIndex").toInt() == knopf)
+                    b->click();
+            QObject::disconnect(verbindung);
+        });
+        meldungen.clear();
+        haupt->Befehl(QStringLiteral("mnuSucheSQL"));
+        Warte();
+        ASSERT_EQ(meldungen.size(), 1) << meldungen.join(u'\n').toStdString();
+        EXPECT_TRUE(meldungen[0].startsWith(QStringLiteral("Error %1 (").arg(jet::errNoCurrentRecord))) << meldungen[0].toStdString();
+        EXPECT_TRUE(meldungen[0].endsWith(QStringLiteral(") in procedure cndAktion_Click of Formular frmSQLEingabe")))
+            << meldungen[0].toStdString();
+        // The next search works.
+        wirft = false;
+        meldungen.clear();
+        haupt->Befehl(QStringLiteral("mnuSucheSQL"));
+        Warte();
+        EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(u'\n').toStdString();
+        for (QWidget* liste : Fenster(QStringLiteral("frmTitelliste")))
+            liste->parentWidget()->close();
+        Warte();
+    }
 }

@@ -16,6 +16,8 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "core/start/frmSplash.h"
 
+#include "common/clsMousePointer.h"
+
 #include "jet/Error.h"
 #include "jet/Recordset.h"
 
@@ -181,6 +183,28 @@ TEST_F(Fehlergrenze, JederBefehlMeldetSeinenFehlerUndDasProgrammLaeuftWeiter)
         Sperren(art);
         EXPECT_NO_THROW(ende->trigger());
     }
+}
+
+// A command that fails while other work holds the wait pointer (the planning run) leaves that
+// pointer up: the command's own guard takes back only its own.
+TEST_F(Fehlergrenze, AFailedCommandLeavesTheWaitPointerOfTheWorkAroundIt)
+{
+    auto haupt = attrappe::NeuesHauptfenster();
+    Fensterregister::RegistriereRoutine(QStringLiteral("mnuSucheKombi"), [] {
+        clsMousePointer zeiger;
+        zeiger.SetPointer(11);
+        throw jet::JetError(jet::errNoCurrentRecord, "kaputt", "kaputt");
+    });
+    {
+        clsMousePointer lauf;
+        lauf.SetPointer(13);
+        meldungen.clear();
+        haupt->Befehl(QStringLiteral("mnuSucheKombi"));
+        EXPECT_TRUE(Gemeldet(QStringLiteral("mnuSucheKombi"))) << meldungen.join(QLatin1String(" / ")).toStdString();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the work's pointer went with the command's";
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -751,6 +751,7 @@ TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramG
     struct Tuer {
         const char* was;
         std::function<void()> tun;   // brings one error about
+        const char* ereignis;        // what the box says the user did
     };
     // A slot of the list's "Aktualisieren" button.
     QAction* aktualisieren = alle->Knopf(QStringLiteral("Aktualisieren"));
@@ -776,13 +777,14 @@ TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramG
     malfilter.wirf = wirf;
     alle->Gitter()->viewport()->installEventFilter(&malfilter);
     const std::vector<Tuer> tueren = {
-        {"a click", [&] { QTest::mouseClick(knopf, Qt::LeftButton); }},
-        {"a tick", [&] { uhr->start(0); }},
+        {"a click", [&] { QTest::mouseClick(knopf, Qt::LeftButton); }, "MouseButtonRelease"},
+        {"a tick", [&] { uhr->start(0); }, "Timer"},
         {"a paint",
          [&] {
              malfilter.scharf = true;
              alle->Gitter()->viewport()->repaint();
-         }},
+         },
+         "Paint"},
     };
 
     for (const Tuer& tuer : tueren) {
@@ -811,7 +813,9 @@ TEST_F(ListenGui, AnErrorNoHandlerCatchesIsShownOnceTheEventIsOverAndTheProgramG
             EXPECT_TRUE(boxen[i].startsWith(QStringLiteral("Error %1 (").arg(jet::errNoCurrentRecord))) << boxen[i].toStdString();
             EXPECT_TRUE(boxen[i].contains(QStringLiteral("Fehler %1").arg(vorher + 1 + i))) << boxen[i].toStdString();
             EXPECT_TRUE(boxen[i].contains(QStringLiteral(") in procedure "))) << boxen[i].toStdString();
-            EXPECT_TRUE(boxen[i].endsWith(QStringLiteral(" of Formular frmTitelliste"))) << boxen[i].toStdString();
+            // The window and what the user did, not the toolkit's inner object.
+            EXPECT_TRUE(boxen[i].endsWith(QStringLiteral(") in procedure %1 of Formular frmTitelliste").arg(QLatin1String(tuer.ereignis))))
+                << boxen[i].toStdString();
         }
         // The program goes on: the next error gets its box too, and the list is as it was.
         basTools::SetzeMsgBoxZiel([&](const QString& text, auto&&...) {

@@ -12,6 +12,7 @@
 #include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/texts/Systemmeldung.h"
 #include "jet/Recordset.h"
 #include "grids/frmVTabsBearbeiten.h"
 #include "import/frmMusikDatenSuchen.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -283,6 +285,53 @@ INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
                          ::testing::Values(Wechsel::AltTab, Wechsel::Aktivierung, Wechsel::Titelleiste),
                          [](const ::testing::TestParamInfo<Wechsel>& i) { return Name(i.param).toStdString(); });
 
+// Road: "alt+s d d" typed fast (the Suchen menu, its entry "Datumsfelder...", and that entry's
+// key once more), at several speeds: the date search opens once, and the second key does not run
+// it again inside its own use; the dialog stays in front until it is closed.
+TEST_F(MitHauptfenster, TheDateSearchTypedTwiceFastOpensOnce)
+{
+    static QStringList warnungen;
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnungen << text;
+    });
+    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    for (const int ms : {1, 3, 5, 5, 5, 5, 8, 10, 20, 30}) {
+        SCOPED_TRACE(ms);
+        // Each round starts in the main window, as the user does.
+        haupt->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(haupt, 10000));
+        warnungen.clear();
+        QPointer<QDialog> dialog;
+        bool gelesen = false;
+        bool vorn = false;
+        QProcess tippen;
+        QTimer wache;
+        wache.setInterval(20);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            if (!dialog) {
+                auto* offen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (offen && offen->objectName() == QLatin1String("frmZeitfelderSuchen"))
+                    dialog = offen;
+            } else if (!gelesen && tippen.state() == QProcess::NotRunning) {
+                // Every key typed has reached the program; the next turn takes up what is left.
+                gelesen = testhilfe::XEingabeWartet({});
+            } else if (gelesen) {
+                wache.stop();
+                vorn = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+                dialog->reject();
+            }
+        });
+        wache.start();
+        tippen.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(ms),
+                                                 QStringLiteral("alt+s"), QStringLiteral("d"), QStringLiteral("d")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && !dialog->isVisible(); }, 30000)) << "the date search did not open";
+        EXPECT_TRUE(vorn) << "the date search was not in front";
+        EXPECT_TRUE(warnungen.filter(QStringLiteral("exec")).isEmpty()) << warnungen.join(u'\n').toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the date search came again";
+    }
+}
+
 // Works that wait for rows read in steps: a sort of a title list while the list is read again
 // (it waits for every row), and the play log's reading of its range.
 enum class Arbeit { Sortieren, Abspielprotokoll };
@@ -416,13 +465,14 @@ TEST(Wartezeiger, ShowsAtOnceAndTakesNothingFromTheQueue)
 // ---- What closed before long work is gone from the screen while it runs -----------------------
 
 // Runs `halt` once inside the work, at the start of the first statement on the main database
-// whose text holds `merkmal`, while the work holds the thread: the event loop does not run
-// until `halt` returns.
+// whose text holds `merkmal` (with none: where the work closes the main database), while the
+// work holds the thread: the event loop does not run until `halt` returns.
 class Haltepunkt {
 public:
     Haltepunkt(std::string merkmal, std::function<void()> halt) : merkmal_(std::move(merkmal)), halt_(std::move(halt))
     {
-        sqlite3_trace_v2(DB().TitelDB.Handle(), SQLITE_TRACE_STMT, &Haltepunkt::Anweisung, this);
+        sqlite3_trace_v2(DB().TitelDB.Handle(), merkmal_.empty() ? SQLITE_TRACE_CLOSE : SQLITE_TRACE_STMT,
+                         &Haltepunkt::Anweisung, this);
     }
     ~Haltepunkt() { sqlite3_trace_v2(DB().TitelDB.Handle(), 0, nullptr, nullptr); }
     Haltepunkt(const Haltepunkt&) = delete;
@@ -431,9 +481,16 @@ public:
     bool Erreicht() const { return erreicht_; }
 
 private:
-    static int Anweisung(unsigned, void* selbst, void* anweisung, void*)
+    static int Anweisung(unsigned art, void* selbst, void* anweisung, void*)
     {
         auto* h = static_cast<Haltepunkt*>(selbst);
+        if (art == SQLITE_TRACE_CLOSE) {
+            if (!h->erreicht_) {
+                h->erreicht_ = true;
+                h->halt_();
+            }
+            return 0;
+        }
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(anweisung));
         if (!h->erreicht_ && sql && std::string(sql).find(h->merkmal_) != std::string::npos) {
             h->erreicht_ = true;
@@ -609,6 +666,49 @@ TEST_P(Neuzeichnen, AClosedMenuIsGoneWhileTheWorkRuns)
     EXPECT_NE(v.Teil(menuBild, menuOrt), v.erwartet) << "the menus were not seen";
     EXPECT_TRUE(v.gleich) << "the screen still shows the menus while the editor reads";
     EXPECT_TRUE(QTest::qWaitFor([&] { return haupt->MdiArea()->findChild<frmVTabsBearbeiten*>() != nullptr; }, 30000));
+}
+
+// Road: "Datenbank" > "Datenbank aufräumen" (clicks on the menu bar and the menu, or Alt and the
+// menu's key, then the arrow keys and Return). While the compaction holds the thread (held where
+// it closes the database), the screen where the menu stood shows the main window as the program
+// has drawn it, not the menu.
+TEST_P(Neuzeichnen, TheMenuOfTheCompactionIsGoneWhileItRuns)
+{
+    QStringList meldungen;
+    Systemmeldung::SetzeZiel([&](const QString& text, QMessageBox::Icon) { meldungen << text; });
+    const auto zurueck = qScopeGuard([] { Systemmeldung::SetzeZiel({}); });
+    QMenu* db = haupt->findChild<QMenu*>(QStringLiteral("mnuDB"));
+    QAction* aufraeumen = haupt->Aktion(QStringLiteral("mnuDBaufräumen"));
+    ASSERT_TRUE(db && aufraeumen);
+    if (GetParam() == Tuer::Maus) {
+        ASSERT_TRUE(Klick(haupt->menuBar(), haupt->menuBar()->actionGeometry(db->menuAction())));
+    } else {
+        const QString text = db->title();
+        const qsizetype kuerzel = text.indexOf(QLatin1Char('&'));
+        ASSERT_TRUE(kuerzel >= 0 && kuerzel + 1 < text.size()) << text.toStdString();
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", QStringLiteral("alt+") + text.at(kuerzel + 1).toLower()}}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db->isVisible(); }, 10000));
+    ASSERT_TRUE(aufraeumen->isEnabled());
+    const QRect menuOrt = db->geometry();
+    const QImage menuBild = BildInRuhe(menuOrt);
+
+    Vergleich v;
+    Haltepunkt halt({}, [&] { v = VergleicheMitSchirm(haupt, menuOrt); });
+    if (GetParam() == Tuer::Maus) {
+        ASSERT_TRUE(Klick(db, db->actionGeometry(aufraeumen)));
+    } else {
+        ASSERT_TRUE(WaehleMitTasten(db, aufraeumen));
+        ASSERT_TRUE(testhilfe::XEingabeWartet({{"key", "Return"}}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halt.Erreicht(); }, 30000)) << "the compaction did not start";
+    const QString name = GetParam() == Tuer::Maus ? QStringLiteral("maus") : QStringLiteral("tasten");
+    Speichere(menuBild, QStringLiteral("zeichnen-aufraeumen-offen-") + name);
+    Speichere(v.gezeigt, QStringLiteral("zeichnen-aufraeumen-waehrend-der-arbeit-") + name);
+    ASSERT_FALSE(v.erwartet.isNull()) << "the menu did not stand over the main window";
+    EXPECT_NE(v.Teil(menuBild, menuOrt), v.erwartet) << "the menu was not seen";
+    EXPECT_TRUE(v.gleich) << "the screen still shows the menu while the compaction runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !meldungen.isEmpty(); }, 30000)) << "the compaction did not end";
 }
 
 INSTANTIATE_TEST_SUITE_P(, Neuzeichnen, ::testing::Values(Tuer::Maus, Tuer::Tasten),
