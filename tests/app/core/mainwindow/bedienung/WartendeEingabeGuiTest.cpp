@@ -7,11 +7,14 @@
 #include "mainwindow/Programmumgebung.h"
 
 #include "common/clsMousePointer.h"
+#include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/db/DataEnvironment.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/start/Startablauf.h"
+#include "core/texts/Sprachtexte.h"
 #include "jet/Recordset.h"
 #include "grids/frmVTabsBearbeiten.h"
 #include "import/frmMusikDatenSuchen.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -615,5 +619,112 @@ INSTANTIATE_TEST_SUITE_P(, Neuzeichnen, ::testing::Values(Tuer::Maus, Tuer::Tast
                          [](const ::testing::TestParamInfo<Tuer>& i) {
                              return std::string(i.param == Tuer::Maus ? "Maus" : "Tasten");
                          });
+
+// ---- A window that only shows progress leaves the keyboard where it is ----------------------
+
+// Another program on the screen (xmessage), with the X server's keyboard focus on it as the user's
+// click gives it; nothing once it could not be started or did not get the keyboard.
+class FremdesProgramm {
+public:
+    FremdesProgramm()
+    {
+        const QString titel = QStringLiteral("Fremd-%1").arg(QCoreApplication::applicationPid());
+        prozess_.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), titel, QStringLiteral("Hier tippt jemand.")});
+        if (!prozess_.waitForStarted(10000))
+            return;
+        QProcess suche;
+        suche.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titel});
+        if (!suche.waitForFinished(20000))
+            return;
+        const WId fenster = QString::fromLatin1(suche.readAllStandardOutput()).split(QLatin1Char('\n')).value(0).toULong();
+        if (fenster && testhilfe::XEingabeWartet({{"windowactivate", "--sync", QString::number(fenster)}}) &&
+            Bis([&] { return X().Fokus() == fenster; }))
+            fenster_ = fenster;
+    }
+    ~FremdesProgramm()
+    {
+        prozess_.kill();
+        prozess_.waitForFinished(10000);
+    }
+    FremdesProgramm(const FremdesProgramm&) = delete;
+    FremdesProgramm& operator=(const FremdesProgramm&) = delete;
+
+    WId Fenster() const { return fenster_; }
+
+private:
+    QProcess prozess_;
+    WId fenster_ = 0;
+};
+
+class StartpflegeNebenan : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        ASSERT_TRUE(X().Da());
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 3, false));
+        basGlobal::SprachID = GetParam();
+    }
+    void TearDown() override
+    {
+        basGlobal::SprachID = 1031;
+        Fensterregister::LeereRegister();
+        MitBenutzerordner::TearDown();
+    }
+};
+
+// Road: the user types in another program while Quilvaren starts; the start's one-time clean-up
+// of picture fields in the stored comments of Ogg titles shows its progress window. The keyboard
+// stays with the other program while the window shows and after it has gone, and the window's
+// text is seen whole, in either language.
+TEST_P(StartpflegeNebenan, TheProgressWindowLeavesTheKeyboardWithTheProgramTheUserTypesIn)
+{
+    for (const char* pfad : {"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"})
+        DB().TitelDB.Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', ?, ?)",
+                             {std::string(pfad), std::string("COMMENT=x;METADATA_BLOCK_PICTURE=AAAQ")});
+    basTools::SetzeOption(30, QStringLiteral("0"));
+    FremdesProgramm fremd;
+    ASSERT_NE(fremd.Fenster(), 0u) << "the other program did not get the keyboard";
+
+    bool gezeigt = false;
+    bool verwaltet = false;
+    WId fokusWaehrend = 0;
+    QString text;
+    QRect platz, braucht;
+    // At the clean-up's first change, the progress window is up.
+    Haltepunkt halt("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID", [&] {
+        QWidget* verlauf = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVerlaufAnzeigen") && w->isVisible())
+                verlauf = w;
+        if (!(gezeigt = verlauf))
+            return;
+        verwaltet = Bis([&] { return X().Stapel().contains(static_cast<uint32_t>(verlauf->winId())); }) &&
+                    X().WarteAufFensterverwaltung();
+        fokusWaehrend = X().Fokus();
+        const auto* label = verlauf->findChild<QLabel*>(QStringLiteral("Label1"));
+        if (!label)
+            return;
+        text = label->text();
+        platz = label->contentsRect();
+        braucht = label->fontMetrics().boundingRect(platz, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                                    text);
+    });
+    Startablauf::FuehreStartpflegeAus();
+    ASSERT_TRUE(halt.Erreicht()) << "the clean-up changed nothing";
+    ASSERT_TRUE(gezeigt) << "no progress window showed";
+    ASSERT_TRUE(verwaltet) << "the window manager did not take the progress window";
+    EXPECT_EQ(fokusWaehrend, fremd.Fenster()) << "the progress window took the keyboard";
+    ASSERT_TRUE(X().WarteAufFensterverwaltung());
+    EXPECT_EQ(X().Fokus(), fremd.Fenster()) << "the keyboard did not stay with the other program";
+    EXPECT_EQ(text, Sprachtexte::Text(QStringLiteral("Startablauf"), 7));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(platz.contains(braucht)) << "the text needs " << braucht.width() << "x" << braucht.height() << ", the label has "
+                                         << platz.width() << "x" << platz.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(, StartpflegeNebenan, ::testing::Values(1031, 1033),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 1031 ? std::string("Deutsch") : std::string("Englisch"); });
 
 } // namespace
