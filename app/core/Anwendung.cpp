@@ -1,5 +1,6 @@
 #include "core/Anwendung.h"
 
+#include "core/Klickwache.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/texts/Systemmeldung.h"
 
@@ -34,7 +35,7 @@ QString NameVon(const QObject* o)
 
 } // namespace
 
-Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) { Klickwache::Installiere(); }
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
 {
