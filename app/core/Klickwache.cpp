@@ -160,7 +160,7 @@ bool Klickwache::Klick(std::uint32_t fenster, std::uint32_t knopf)
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const std::uint32_t jetzt = f ? f->focus : 0;
     std::free(f);
-    if (jetzt == x)
+    if (jetzt == x || FensterVon(jetzt) == w)
         return false;   // the window has the keyboard: asking changes nothing
     // The user has gone elsewhere since the click.
     gesperrt_ = w;
