@@ -117,14 +117,13 @@ bool Klickwache::nativeEventFilter(const QByteArray& art, void* nachricht, qintp
     case XCB_GE_GENERIC: {
         if (xinput_ < 0) {
             xinput_ = 0;
-            xcb_connection_t* c = Verbindung();
             const char name[] = "XInputExtension";
-            if (xcb_query_extension_reply_t* r =
-                    c ? xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr) : nullptr) {
-                if (r->present)
-                    xinput_ = r->major_opcode;
-                std::free(r);
-            }
+            xcb_connection_t* c = Verbindung();
+            xcb_query_extension_reply_t* r =
+                c ? xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr) : nullptr;
+            if (r && r->present)
+                xinput_ = r->major_opcode;
+            std::free(r);
         }
         XIGeraeteereignis x;
         std::memcpy(&x, e, sizeof x);
