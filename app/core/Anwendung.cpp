@@ -1,5 +1,6 @@
 #include "core/Anwendung.h"
 
+#include "core/Klickwache.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/texts/Systemmeldung.h"
 
@@ -49,7 +50,7 @@ QString EreignisVon(const QEvent* e)
 
 } // namespace
 
-Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) { Klickwache::Installiere(); }
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis)
 {

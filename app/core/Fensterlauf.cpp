@@ -1,5 +1,6 @@
 #include "core/Fensterlauf.h"
 
+#include "core/Klickwache.h"
 #include "core/mainwindow/Fensterrahmen.h"
 
 #include <QAbstractNativeEventFilter>
@@ -200,6 +201,7 @@ void SchrittOhneEingabe()
     QCoreApplication::instance()->installNativeEventFilter(&halt);
     {
         const auto weg = qScopeGuard([&halt] { QCoreApplication::instance()->removeNativeEventFilter(&halt); });
+        const Klickwache::Eingabehalt eingabe;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (halt.genommen)

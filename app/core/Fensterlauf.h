@@ -65,5 +65,6 @@ private:
 // typed before a switch of window to the window switched to. So the turn takes no FocusIn:
 // after a FocusOut Qt knows no window with the keyboard, and each waiting key goes to the
 // window the server gave it to, the one it was typed in. The window that has the keyboard
-// after the turn hears of it after those keys.
+// after the turn hears of it after those keys; a click made before the switch reaches its
+// widget without asking for its window back (Klickwache).
 void SchrittOhneEingabe();

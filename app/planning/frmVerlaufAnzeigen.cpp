@@ -11,11 +11,14 @@
 #include <stdexcept>
 
 frmVerlaufAnzeigen::frmVerlaufAnzeigen(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // It asks nothing: shown over whatever the user is typing in (another program during the
+    // start), it leaves the keyboard there, also when clicked.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       label1_(new QLabel(this)),
       fortschritt_(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("frmVerlaufAnzeigen"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     label1_->setObjectName(QStringLiteral("Label1"));
     fortschritt_->setObjectName(QStringLiteral("Fortschritt"));
     setFixedSize(3540 * 2 / 15, 615 * 2 / 15);
@@ -24,6 +27,7 @@ frmVerlaufAnzeigen::frmVerlaufAnzeigen(QWidget* parent)
     f.setBold(true);
     label1_->setFont(f);
     label1_->setAttribute(Qt::WA_TranslucentBackground);
+    label1_->setWordWrap(true);   // a longer text takes a second line rather than being cut
     fortschritt_->setFixedHeight(255 / 15);
     fortschritt_->setTextVisible(false);
     fortschritt_->setRange(0, 100);

@@ -1,5 +1,6 @@
 #pragma once
-// The progress window: a text and a bar above all other windows while the player builds a pool.
+// The progress window: a text and a bar above all other windows while the player builds a pool
+// or the start runs a long upkeep.
 #include <QWidget>
 
 class QLabel;

@@ -6,12 +6,14 @@
 // _NET_WM_STRUT_PARTIAL, which the window manager takes off the work area.
 #include <xcb/xcb.h>
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -311,6 +313,36 @@ public:
         return bild;
     }
 
+    // Returns once the window manager has handled every request and event the server had for it
+    // before this call (or after 10 s): it handles them in their order, so its answer to a
+    // request for the frame extents of a window of this connection's own, never shown, comes after.
+    bool WarteAufFensterverwaltung()
+    {
+        if (!schirm_)
+            return false;
+        if (!fragend_) {
+            fragend_ = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, fragend_, schirm_->root, -10, -10, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, schirm_->root_visual, 0, nullptr);
+        }
+        xcb_delete_property(c_, fragend_, Atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = fragend_;
+        e.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c_, 0, schirm_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+        const QDeadlineTimer frist(10000);
+        while (Eigenschaft(fragend_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() != 4) {
+            if (frist.hasExpired())
+                return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
     // The managed windows from the bottom up.
     QList<uint32_t> Stapel()
     {
@@ -347,6 +379,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* schirm_ = nullptr;
     uint32_t leiste_ = 0;
+    uint32_t fragend_ = 0;
 };
 
 } // namespace testhilfe

@@ -7,11 +7,14 @@
 #include "mainwindow/Programmumgebung.h"
 
 #include "common/clsMousePointer.h"
+#include "core/basGlobal.h"
 #include "core/basTools.h"
 #include "core/db/DataEnvironment.h"
 #include "core/dialogs/frmMsgBox.h"
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/frmMain.h"
+#include "core/start/Startablauf.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "jet/Recordset.h"
 #include "grids/frmVTabsBearbeiten.h"
@@ -33,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -44,6 +48,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -182,11 +187,24 @@ protected:
         ASSERT_EQ(X().Fokus(), haupt->winId());
     }
     // "abc" typed into the search box, the switch to the scan window, Space there: all of it
-    // waits in the queue while the program works.
-    bool TippeUndWechsle(Wechsel wechsel)
+    // waits in the queue while the program works. With `klick` the user first clicks into the
+    // search box (the keyboard is on the editor's grid before), a hand's while before the first key.
+    bool TippeUndWechsle(Wechsel wechsel, bool klick = false)
     {
+        if (klick) {
+            const QPoint p = suche->mapToGlobal(suche->rect().center());
+            if (!testhilfe::XEingabeWartet({{"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"},
+                                            {"sleep", "0.06"}}))
+                return false;
+        }
         return testhilfe::XEingabeWartet({{"type", "abc"}}) && WechsleZu(scan, wechsel) &&
                testhilfe::XEingabeWartet({{"key", "space"}});
+    }
+    // For a click into the search box: the keyboard on the editor's grid beside it.
+    void TastaturAufsGitter()
+    {
+        editor->Gitter()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Gitter()->hasFocus(); }, 10000));
     }
     // Once the program has taken it all up, each window holds its own keys and the window
     // switched to is the active one.
@@ -198,7 +216,64 @@ protected:
         EXPECT_EQ(suche->text().toStdString(), "abc") << "the keys typed into the search box went elsewhere";
         EXPECT_TRUE(scan->isActiveWindow()) << "the window switched to did not stay active";
     }
+    // As above, once the window manager has done what the program asked of it meanwhile: the
+    // window switched to still has the X server's keyboard, and the program knows it. (The keys
+    // in the search box show that a click into it arrived.)
+    void DerWechselHaelt()
+    {
+        JedesFensterHatSeineTasten();
+        ASSERT_TRUE(X().WarteAufFensterverwaltung());
+        EXPECT_EQ(X().Fokus(), scan->winId()) << "the window manager gave the keyboard back to the main window";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scan->isActiveWindow(); }, 10000))
+            << "the window switched to did not stay active";
+    }
 
+    // The editor's "delete all without titles" asked in the program's own box, which the user
+    // answers "Löschen" by a click on it; at the clean-up's first deletion the user's input is
+    // made (TippeUndWechsle, with a click first when `klick`).
+    void LoescheNachDerBox(bool klick)
+    {
+        DB().TitelDB.Execute("INSERT INTO tblInterpreten (Interpret) VALUES ('Niemandes Band')");
+        static std::function<void()> beimLoeschen;
+        ASSERT_EQ(sqlite3_create_function(
+                      DB().TitelDB.Handle(), "beim_loeschen", 0, SQLITE_UTF8, nullptr,
+                      [](sqlite3_context* ctx, int, sqlite3_value**) {
+                          if (beimLoeschen)
+                              beimLoeschen();
+                          sqlite3_result_null(ctx);
+                      },
+                      nullptr, nullptr),
+                  SQLITE_OK);
+        DB().TitelDB.Execute("CREATE TEMP TRIGGER eingabe_beim_loeschen BEFORE DELETE ON tblInterpreten"
+                             " BEGIN SELECT beim_loeschen(); END");
+        const auto weg = qScopeGuard([] {
+            beimLoeschen = {};
+            DB().TitelDB.Execute("DROP TRIGGER IF EXISTS temp.eingabe_beim_loeschen");
+        });
+        bool eingegeben = false;
+        bool geloescht = false;
+        beimLoeschen = [&] {
+            if (!std::exchange(geloescht, true))
+                eingegeben = FokusKommtNach(haupt->winId()) && TippeUndWechsle(wechsel_, klick);
+        };
+        // The box shows; the user clicks its "Löschen".
+        bool geklickt = false;
+        QTimer::singleShot(0, [&] {
+            auto* kasten = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
+            if (!kasten || !FokusKommtNach(kasten->winId()))
+                return;
+            const QRect ort = X().Ort(kasten->winId());
+            const QPoint knopf = ort.topLeft() + kasten->Button(0)->mapTo(kasten, kasten->Button(0)->rect().center());
+            geklickt = testhilfe::XEingabeWartet({{"mousemove", QString::number(knopf.x()), QString::number(knopf.y()),
+                                                   "click", "1"}});
+        });
+        editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
+        ASSERT_TRUE(geklickt) << "the box did not come up";
+        ASSERT_TRUE(geloescht) << "the clean-up deleted nothing";
+        ASSERT_TRUE(eingegeben) << "the main window did not get the keyboard back, or the scan window did not get it";
+    }
+
+    Wechsel wechsel_ = Wechsel::AltTab;
     QPointer<frmMusikDatenSuchen> scan;
     QCheckBox* haken = nullptr;
     bool hakenVorher = false;
@@ -206,7 +281,14 @@ protected:
     QLineEdit* suche = nullptr;
 };
 
-class WartendeEingabe : public MitZweiFenstern, public ::testing::WithParamInterface<Wechsel> {};
+class WartendeEingabe : public MitZweiFenstern, public ::testing::WithParamInterface<Wechsel> {
+protected:
+    void SetUp() override
+    {
+        MitZweiFenstern::SetUp();
+        wechsel_ = GetParam();
+    }
+};
 
 // Road: the scan window open beside the main window, its keyboard on its check box; in the main
 // window the interpreters editor, the keyboard in its search box; the editor's "delete all
@@ -239,46 +321,19 @@ TEST_P(WartendeEingabe, KeysTypedBeforeASwitchOfWindowStayInTheWindowTheyWereTyp
 TEST_P(WartendeEingabe, AfterAnAnsweredBoxTheWindowSwitchedToDuringTheWorkStaysActive)
 {
     ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
-    DB().TitelDB.Execute("INSERT INTO tblInterpreten (Interpret) VALUES ('Niemandes Band')");
-    // The clean-up's first deletion is where the user's input is made.
-    static std::function<void()> beimLoeschen;
-    ASSERT_EQ(sqlite3_create_function(
-                  DB().TitelDB.Handle(), "beim_loeschen", 0, SQLITE_UTF8, nullptr,
-                  [](sqlite3_context* ctx, int, sqlite3_value**) {
-                      if (beimLoeschen)
-                          beimLoeschen();
-                      sqlite3_result_null(ctx);
-                  },
-                  nullptr, nullptr),
-              SQLITE_OK);
-    DB().TitelDB.Execute("CREATE TEMP TRIGGER eingabe_beim_loeschen BEFORE DELETE ON tblInterpreten"
-                         " BEGIN SELECT beim_loeschen(); END");
-    const auto weg = qScopeGuard([] {
-        beimLoeschen = {};
-        DB().TitelDB.Execute("DROP TRIGGER IF EXISTS temp.eingabe_beim_loeschen");
-    });
-    bool eingegeben = false;
-    bool geloescht = false;
-    beimLoeschen = [&] {
-        if (!std::exchange(geloescht, true))
-            eingegeben = FokusKommtNach(haupt->winId()) && TippeUndWechsle(GetParam());
-    };
-    // The box shows; the user clicks its "Löschen".
-    bool geklickt = false;
-    QTimer::singleShot(0, [&] {
-        auto* kasten = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
-        if (!kasten || !FokusKommtNach(kasten->winId()))
-            return;
-        const QRect ort = X().Ort(kasten->winId());
-        const QPoint knopf = ort.topLeft() + kasten->Button(0)->mapTo(kasten, kasten->Button(0)->rect().center());
-        geklickt = testhilfe::XEingabeWartet({{"mousemove", QString::number(knopf.x()), QString::number(knopf.y()),
-                                               "click", "1"}});
-    });
-    editor->Taste(QStringLiteral("AlleOhneTitelLöschen"))->trigger();
-    ASSERT_TRUE(geklickt) << "the box did not come up";
-    ASSERT_TRUE(geloescht) << "the clean-up deleted nothing";
-    ASSERT_TRUE(eingegeben) << "the main window did not get the keyboard back, or the scan window did not get it";
+    ASSERT_NO_FATAL_FAILURE(LoescheNachDerBox(false));
     JedesFensterHatSeineTasten();
+}
+
+// Road: as above, and before typing the user clicks into the editor's search box (the keyboard
+// was on the editor's grid). The click reaches the search box, which gets the keys, and the
+// switch made after it holds once the program has taken it all up.
+TEST_P(WartendeEingabe, AClickBeforeTheSwitchDoesNotUndoIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+    ASSERT_NO_FATAL_FAILURE(TastaturAufsGitter());
+    ASSERT_NO_FATAL_FAILURE(LoescheNachDerBox(true));
+    DerWechselHaelt();
 }
 
 INSTANTIATE_TEST_SUITE_P(, WartendeEingabe,
@@ -336,7 +391,75 @@ TEST_F(MitHauptfenster, TheDateSearchTypedTwiceFastOpensOnce)
 // (it waits for every row), and the play log's reading of its range.
 enum class Arbeit { Sortieren, Abspielprotokoll };
 
-class LangeArbeit : public MitZweiFenstern, public ::testing::WithParamInterface<std::tuple<Arbeit, Wechsel>> {};
+class LangeArbeit : public MitZweiFenstern, public ::testing::WithParamInterface<std::tuple<Arbeit, Wechsel>> {
+protected:
+    // A title list (or the play-log window with plays in its range) open in the main window
+    // beside the interpreters editor, the keyboard in the editor's search box (on its grid when
+    // the user clicks into the box first), the scan window beside. The work starts; at its first
+    // step the user's input is made (TippeUndWechsle). The work handles none of it.
+    void ArbeiteMitEingabe(bool klick)
+    {
+        const auto [arbeit, wechsel] = GetParam();
+        QPointer<frmTitelliste> liste;
+        QPointer<frmTitelAnzeige> protokoll;
+        if (arbeit == Arbeit::Sortieren) {
+            liste = qobject_cast<frmTitelliste*>(
+                haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                                  {{QStringLiteral("Filter"), QString()}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}}));
+            ASSERT_TRUE(liste && liste->Geladen());
+            ASSERT_TRUE(liste->Gitter()->Modell()->LiesAlles());
+        } else {
+            DB().TitelDB.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
+                                 " INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) SELECT 100 + x, 1 + x % 3,"
+                                 " printf('2026-03-04 %02d:%02d:00', x / 60, x % 60) FROM n");
+            protokoll = qobject_cast<frmTitelAnzeige*>(
+                haupt->OeffneKind(QStringLiteral("frmTitelAnzeige"), {{QStringLiteral("Fensterstatus"), {}}}));
+            ASSERT_TRUE(protokoll);
+            ASSERT_TRUE(QMetaObject::invokeMethod(protokoll, "SetzteAnzeigeDaten", Q_ARG(QString, QStringLiteral("2026-03-01")),
+                                                  Q_ARG(QString, QStringLiteral("2026-03-07")), Q_ARG(int, 0), Q_ARG(int, 24),
+                                                  Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("Test"))));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return protokoll->Geoeffnet(); }, 30000));
+        }
+        ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
+        if (klick) {
+            ASSERT_NO_FATAL_FAILURE(TastaturAufsGitter());
+        }
+
+        // Every look at the reading clock moves it on by 10 ms: the work reads in many short steps.
+        // At the first look once the work has begun, the user's input is made.
+        bool begonnen = false;
+        bool eingegeben = false;
+        std::chrono::steady_clock::time_point jetzt{};
+        // The play log's reading takes the window system's events between its steps: it goes on
+        // (its steps made slower) until the program has taken up that the main window lost the
+        // keyboard, as a long reading does.
+        jet::SetReadingClock([&] {
+            if (begonnen) {
+                begonnen = false;
+                eingegeben = TippeUndWechsle(wechsel, klick);
+            } else if (eingegeben && protokoll && QGuiApplication::focusWindow() == haupt->windowHandle()) {
+                QThread::msleep(2);
+            }
+            return jetzt += std::chrono::milliseconds(10);
+        });
+        const auto uhr = qScopeGuard([] { jet::SetReadingClock({}); });
+        if (liste) {
+            liste->DatenMenueAktion(QStringLiteral("Aktualisieren"));
+            ASSERT_TRUE(liste->Gitter()->Modell()->Liest());
+            begonnen = true;
+            // As a click on the heading sorts.
+            liste->Controller().DGSortieren(testsupport::SpalteDesFelds(liste->Gitter()->Modell(), QStringLiteral("TagTitel")),
+                                            false);
+            EXPECT_FALSE(liste->Gitter()->Modell()->Liest());
+        } else {
+            begonnen = true;
+            EXPECT_TRUE(protokoll->ZeigeAnzeigeNeu());
+        }
+        ASSERT_TRUE(eingegeben) << "the work read in one step, or the window manager did not give the scan window the keyboard";
+        EXPECT_EQ(suche->text().toStdString(), "") << "keys were handled inside the work";
+        EXPECT_EQ(haken->isChecked(), hakenVorher) << "a key was handled inside the work";
+    }
+};
 
 // Road: a title list (or the play-log window with plays in its range) open in the main window
 // beside the interpreters editor, the keyboard in the editor's search box, the scan window
@@ -345,58 +468,17 @@ class LangeArbeit : public MitZweiFenstern, public ::testing::WithParamInterface
 // the check box has changed once and the scan window is the active one.
 TEST_P(LangeArbeit, KeysTypedDuringTheWaitStayInTheWindowTheyWereTypedIn)
 {
-    const auto [arbeit, wechsel] = GetParam();
-    QPointer<frmTitelliste> liste;
-    QPointer<frmTitelAnzeige> protokoll;
-    if (arbeit == Arbeit::Sortieren) {
-        liste = qobject_cast<frmTitelliste*>(
-            haupt->OeffneKind(QStringLiteral("frmTitelliste"),
-                              {{QStringLiteral("Filter"), QString()}, {QStringLiteral("Ueberschrift"), QStringLiteral("Alle")}}));
-        ASSERT_TRUE(liste && liste->Geladen());
-        ASSERT_TRUE(liste->Gitter()->Modell()->LiesAlles());
-    } else {
-        DB().TitelDB.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)"
-                             " INSERT INTO tblTitelLog (TitLogID, TitelID, Einsatz) SELECT 100 + x, 1 + x % 3,"
-                             " printf('2026-03-04 %02d:%02d:00', x / 60, x % 60) FROM n");
-        protokoll = qobject_cast<frmTitelAnzeige*>(
-            haupt->OeffneKind(QStringLiteral("frmTitelAnzeige"), {{QStringLiteral("Fensterstatus"), {}}}));
-        ASSERT_TRUE(protokoll);
-        ASSERT_TRUE(QMetaObject::invokeMethod(protokoll, "SetzteAnzeigeDaten", Q_ARG(QString, QStringLiteral("2026-03-01")),
-                                              Q_ARG(QString, QStringLiteral("2026-03-07")), Q_ARG(int, 0), Q_ARG(int, 24),
-                                              Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("Test"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return protokoll->Geoeffnet(); }, 30000));
-    }
-    ASSERT_NO_FATAL_FAILURE(OeffneBeideFenster());
-
-    // Every look at the reading clock moves it on by 10 ms: the work reads in many short steps.
-    // At the first look once the work has begun, the user's input is made.
-    bool begonnen = false;
-    bool eingegeben = false;
-    std::chrono::steady_clock::time_point jetzt{};
-    jet::SetReadingClock([&] {
-        if (begonnen) {
-            begonnen = false;
-            eingegeben = TippeUndWechsle(wechsel);
-        }
-        return jetzt += std::chrono::milliseconds(10);
-    });
-    const auto uhr = qScopeGuard([] { jet::SetReadingClock({}); });
-    if (liste) {
-        liste->DatenMenueAktion(QStringLiteral("Aktualisieren"));
-        ASSERT_TRUE(liste->Gitter()->Modell()->Liest());
-        begonnen = true;
-        // As a click on the heading sorts.
-        liste->Controller().DGSortieren(testsupport::SpalteDesFelds(liste->Gitter()->Modell(), QStringLiteral("TagTitel")),
-                                        false);
-        EXPECT_FALSE(liste->Gitter()->Modell()->Liest());
-    } else {
-        begonnen = true;
-        EXPECT_TRUE(protokoll->ZeigeAnzeigeNeu());
-    }
-    ASSERT_TRUE(eingegeben) << "the work read in one step, or the window manager did not give the scan window the keyboard";
-    EXPECT_EQ(suche->text().toStdString(), "") << "keys were handled inside the work";
-    EXPECT_EQ(haken->isChecked(), hakenVorher) << "a key was handled inside the work";
+    ASSERT_NO_FATAL_FAILURE(ArbeiteMitEingabe(false));
     JedesFensterHatSeineTasten();
+}
+
+// Road: as above, and before typing the user clicks into the editor's search box (the keyboard
+// was on the editor's grid). The click reaches the search box, which gets the keys, and the
+// switch made after it holds once the program has taken it all up.
+TEST_P(LangeArbeit, AClickBeforeTheSwitchDoesNotUndoIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ArbeiteMitEingabe(true));
+    DerWechselHaelt();
 }
 
 INSTANTIATE_TEST_SUITE_P(, LangeArbeit,
@@ -715,5 +797,112 @@ INSTANTIATE_TEST_SUITE_P(, Neuzeichnen, ::testing::Values(Tuer::Maus, Tuer::Tast
                          [](const ::testing::TestParamInfo<Tuer>& i) {
                              return std::string(i.param == Tuer::Maus ? "Maus" : "Tasten");
                          });
+
+// ---- A window that only shows progress leaves the keyboard where it is ----------------------
+
+// Another program on the screen (xmessage), with the X server's keyboard focus on it as the user's
+// click gives it; nothing once it could not be started or did not get the keyboard.
+class FremdesProgramm {
+public:
+    FremdesProgramm()
+    {
+        const QString titel = QStringLiteral("Fremd-%1").arg(QCoreApplication::applicationPid());
+        prozess_.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), titel, QStringLiteral("Hier tippt jemand.")});
+        if (!prozess_.waitForStarted(10000))
+            return;
+        QProcess suche;
+        suche.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titel});
+        if (!suche.waitForFinished(20000))
+            return;
+        const WId fenster = QString::fromLatin1(suche.readAllStandardOutput()).split(QLatin1Char('\n')).value(0).toULong();
+        if (fenster && testhilfe::XEingabeWartet({{"windowactivate", "--sync", QString::number(fenster)}}) &&
+            Bis([&] { return X().Fokus() == fenster; }))
+            fenster_ = fenster;
+    }
+    ~FremdesProgramm()
+    {
+        prozess_.kill();
+        prozess_.waitForFinished(10000);
+    }
+    FremdesProgramm(const FremdesProgramm&) = delete;
+    FremdesProgramm& operator=(const FremdesProgramm&) = delete;
+
+    WId Fenster() const { return fenster_; }
+
+private:
+    QProcess prozess_;
+    WId fenster_ = 0;
+};
+
+class StartpflegeNebenan : public testumgebung::MitBenutzerordner, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        MitBenutzerordner::SetUp();
+        ASSERT_TRUE(X().Da());
+        ASSERT_TRUE(RichteProgrammEin(Pfad(QStringLiteral("ZQ.mdb")).toStdString(), 3, false));
+        basGlobal::SprachID = GetParam();
+    }
+    void TearDown() override
+    {
+        basGlobal::SprachID = 1031;
+        Fensterregister::LeereRegister();
+        MitBenutzerordner::TearDown();
+    }
+};
+
+// Road: the user types in another program while Quilvaren starts; the start's one-time clean-up
+// of picture fields in the stored comments of Ogg titles shows its progress window. The keyboard
+// stays with the other program while the window shows and after it has gone, and the window's
+// text is seen whole, in either language.
+TEST_P(StartpflegeNebenan, TheProgressWindowLeavesTheKeyboardWithTheProgramTheUserTypesIn)
+{
+    for (const char* pfad : {"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"})
+        DB().TitelDB.Execute("INSERT INTO tblTitel (Dateiname, VollerPfad, TagKommentar) VALUES ('x', ?, ?)",
+                             {std::string(pfad), std::string("COMMENT=x;METADATA_BLOCK_PICTURE=AAAQ")});
+    basTools::SetzeOption(30, QStringLiteral("0"));
+    FremdesProgramm fremd;
+    ASSERT_NE(fremd.Fenster(), 0u) << "the other program did not get the keyboard";
+
+    bool gezeigt = false;
+    bool verwaltet = false;
+    WId fokusWaehrend = 0;
+    QString text;
+    QRect platz, braucht;
+    // At the clean-up's first change, the progress window is up.
+    Haltepunkt halt("UPDATE tblTitel SET TagKommentar = ? WHERE TitelID", [&] {
+        QWidget* verlauf = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVerlaufAnzeigen") && w->isVisible())
+                verlauf = w;
+        if (!(gezeigt = verlauf))
+            return;
+        verwaltet = Bis([&] { return X().Stapel().contains(static_cast<uint32_t>(verlauf->winId())); }) &&
+                    X().WarteAufFensterverwaltung();
+        fokusWaehrend = X().Fokus();
+        const auto* label = verlauf->findChild<QLabel*>(QStringLiteral("Label1"));
+        if (!label)
+            return;
+        text = label->text();
+        platz = label->contentsRect();
+        braucht = label->fontMetrics().boundingRect(platz, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                                    text);
+    });
+    Startablauf::FuehreStartpflegeAus();
+    ASSERT_TRUE(halt.Erreicht()) << "the clean-up changed nothing";
+    ASSERT_TRUE(gezeigt) << "no progress window showed";
+    ASSERT_TRUE(verwaltet) << "the window manager did not take the progress window";
+    EXPECT_EQ(fokusWaehrend, fremd.Fenster()) << "the progress window took the keyboard";
+    ASSERT_TRUE(X().WarteAufFensterverwaltung());
+    EXPECT_EQ(X().Fokus(), fremd.Fenster()) << "the keyboard did not stay with the other program";
+    EXPECT_EQ(text, Sprachtexte::Text(QStringLiteral("Startablauf"), 7));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(platz.contains(braucht)) << "the text needs " << braucht.width() << "x" << braucht.height() << ", the label has "
+                                         << platz.width() << "x" << platz.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(, StartpflegeNebenan, ::testing::Values(1031, 1033),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 1031 ? std::string("Deutsch") : std::string("Englisch"); });
 
 } // namespace
