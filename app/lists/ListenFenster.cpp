@@ -511,8 +511,13 @@ void ListenFenster::Form_Activate()
     aktiv_ = true;
     slTimer_->start();
     dg_.SetMachPopUps(true);
-    for (const char* e : {"mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsTrenner",
-                          "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsCut", "mnuSammelPopsSongsKill"})
+    // The popups are the main window's and every grid window shares them: each of their entries
+    // is shown here, whatever the window active before hid. The timer sets which are enabled,
+    // and whether pasting titles is offered.
+    for (const char* e : {"mnuSammelPopsSuchen", "mnuSammelPopsErsetzen", "mnuTrenner2", "mnuDGPopAusblenden",
+                          "mnuDGPopÄndernEintrag", "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsCut",
+                          "mnuSammelPopsSongsTrenner2", "mnuSammelPopsSongsKill", "mnuSammelPopsSongsTrenner",
+                          "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsTaggen"})
         frmMain::SetzeEintrag(e, std::nullopt, true);
     if (!IstSammelListe())
         frmMain::SetzeEintrag("mnuSammelPopsSongsCut", false, std::nullopt);

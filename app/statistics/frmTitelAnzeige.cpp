@@ -930,12 +930,16 @@ void frmTitelAnzeige::Form_Activate()
         return;
     aktiv_ = true;
     dg_.SetMachPopUps(true);
-    frmMain::SetzeEintrag("mnuSammelPopsSuchen", std::nullopt, true);
+    // The popups are shared with the list windows: every entry is set here, whatever the window
+    // active before left shown, hidden or greyed. The search serves the plays too.
+    for (const char* e : {"mnuSammelPopsSuchen", "mnuDGPopAusblenden", "mnuDGPopÄndernEintrag"})
+        frmMain::SetzeEintrag(e, true, true);
     for (const char* e : {"mnuSammelPopsSongsInsert", "mnuSammelPopsErsetzen", "mnuSammelPopsSongsKill",
                           "mnuSammelPopsSongsDatenÄndern", "mnuSammelPopsSongsBewertungÄndern", "mnuSammelPopsSongsTrenner",
                           "mnuTrenner2", "mnuSammelPopsSongsCopy", "mnuSammelPopsSongsCut"})
         frmMain::SetzeEintrag(e, std::nullopt, false);
-    frmMain::SetzeEintrag("mnuSammelPopsSongsTaggen", false, std::nullopt);
+    frmMain::SetzeEintrag("mnuSammelPopsSongsTrenner2", std::nullopt, true);
+    frmMain::SetzeEintrag("mnuSammelPopsSongsTaggen", false, true);
     timAktualisiere_->start();
     timSongPlay_->start();
 }

@@ -1012,7 +1012,17 @@ void frmMain::ZeigeAlsKind(QWidget* fenster)
 void frmMain::SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar)
 {
     frmMain* haupt = frmMain::Instanz();
-    QAction* a = haupt ? haupt->Aktion(QString::fromUtf8(name)) : nullptr;
+    if (!haupt)
+        return;
+    const QString n = QString::fromUtf8(name);
+    QAction* a = haupt->Aktion(n);
+    // Separators and submenus are no commands: the popups hold them.
+    for (auto it = haupt->popups_.cbegin(); !a && it != haupt->popups_.cend(); ++it)
+        for (QAction* e : it.value()->actions())
+            if (e->objectName() == n) {
+                a = e;
+                break;
+            }
     if (!a)
         return;
     if (an)

@@ -53,7 +53,8 @@ public:
     QToolBar* Toolbar1() const { return toolbar_; }
     QMenu* Popup(const QString& name) const;        // "mnuDGPop", "mnuExplorerPop", "mnuSammelPops"
     QAction* Aktion(const QString& name) const;     // a menu or popup entry by name
-    // Enables and shows or hides the main window's entry `name`, when there is a main window.
+    // Enables and shows or hides the main window's entry `name`, when there is a main window; a
+    // popup's separator or submenu by its name too.
     static void SetzeEintrag(const char* name, std::optional<bool> an, std::optional<bool> sichtbar = {});
     QAction* Taste(const QString& key) const;       // a toolbar button by key
     QLabel* Panel(int index) const;                 // status-bar panel 0..6

@@ -217,6 +217,13 @@ void mnuDBLeeren(const LeerenDienste& dienste)
 
 void mnuDBLogListeLoeschen()
 {
+    // The plays feed the charts, the previous-day lock and the planner's rotation, and nothing
+    // brings them back: one click must not lose them. No is the default; Escape answers No.
+    const int antwort = basTools::ZeigeMsgBox(
+        Haupttext(89, "Sollen wirklich alle Log-Daten gelöscht werden? Die Abspiel-Historie und die geplanten Playlisten gehen verloren."),
+        Hauptfenstertitel(), 2, QStringList{Haupttext(61, "Ja"), Haupttext(60, "Nein")}, 1);
+    if (antwort != 0)
+        return;
     jet::Connection& c = DB().TitelDB;
     c.BeginTrans();
     try {

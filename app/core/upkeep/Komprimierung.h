@@ -32,6 +32,7 @@ void mnuDBLeeren(const LeerenDienste& dienste = {});
 // The transaction of the emptying alone. Throws; nothing is changed then.
 void LeereDatenbank();
 
+// Deletes the play logs and the planned playlists after the question, Yes or No (the default).
 void mnuDBLogListeLoeschen();
 void mnuDBUserdatenLoeschen();
 

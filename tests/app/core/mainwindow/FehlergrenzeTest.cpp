@@ -11,6 +11,7 @@
 #include "core/mainwindow/Fensterregister.h"
 #include "core/mainwindow/Kernfenster.h"
 #include "core/dialogs/LoeschPasswort.h"
+#include "core/texts/Sprachtexte.h"
 #include "core/texts/Systemmeldung.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
@@ -55,7 +56,8 @@ protected:
             });
         basTools::SetzeMsgBoxZiel([this](const QString& text, const QString&, int typ, const std::optional<QStringList>&, int) {
             meldungen << QStringLiteral("%1|%2").arg(typ).arg(text);
-            return 1;
+            // Yes to the question before the logs go, so that the delete meets the lock.
+            return typ == 2 && text == Sprachtexte::Text(QStringLiteral("frmMain"), 89) ? 0 : 1;
         });
         Systemmeldung::SetzeZiel([this](const QString& text, QMessageBox::Icon) { meldungen << "system|" + text; });
         Dateiwahl::SetzeZiel([this](const Dateiwahl::Anfrage&) { return Pfad(QStringLiteral("sicherung.mdb")); });

@@ -14,8 +14,12 @@
 #include "lists/ListenModul.h"
 #include "statistics/StatistikModul.h"
 #include "statistics/frmTitelAnzeige.h"
+#include "lists/frmTitelliste.h"
+#include "grids/DatenGitter.h"
+#include "grids/RecordsetModell.h"
 #include "statistics/frmVorrangFarben.h"
 #include "support/Bildschirm.h"
+#include "support/Sobald.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,11 +28,15 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
+#include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -265,6 +273,110 @@ TEST_F(StatistikGui, ChartGridLegendAndDistribution)
     wache.stop();
     EXPECT_TRUE(gesehen);
     EXPECT_TRUE(haupt->MdiArea()->findChildren<QWidget*>(QStringLiteral("frmListenAnalyse")).isEmpty());
+}
+
+// The grid popups belong to the main window and every grid window shares them: each window shows
+// its own entries whichever window was active before it. Its heading popup and its row popup by
+// a right click, with the entries a user sees, greyed ones marked.
+TEST_F(StatistikGui, TheGridPopupsShowWhatTheActiveWindowOffers)
+{
+    const auto liste = [&](const std::function<void()>& oeffne) {
+        const QList<QMdiSubWindow*> vorher = haupt->MdiArea()->subWindowList();
+        oeffne();
+        frmTitelliste* l = nullptr;
+        EXPECT_TRUE(Bis([&] {
+            for (QMdiSubWindow* s : haupt->MdiArea()->subWindowList())
+                if (!vorher.contains(s))
+                    l = qobject_cast<frmTitelliste*>(s->widget());
+            return l && l->Geladen() && !l->Gitter()->Modell()->Liest();
+        }));
+        return l;
+    };
+    frmTitelliste* alle = liste([&] { haupt->Befehl(QStringLiteral("mnuSucheAll")); });
+    ASSERT_TRUE(alle);
+    frmTitelliste* leer = liste([&] {
+        haupt->OeffneKind(QStringLiteral("frmTitelliste"),
+                          {{QStringLiteral("Filter"), QStringLiteral("TitelID < 0")}, {QStringLiteral("Ueberschrift"), QStringLiteral("Leer")}});
+    });
+    ASSERT_TRUE(leer);
+    ASSERT_EQ(leer->Gitter()->Modell()->rowCount(), 0);
+    haupt->Befehl(QStringLiteral("mnuStatistikTitelAbspiele"));
+    frmTitelAnzeige* log = nullptr;
+    ASSERT_TRUE(Bis([&] { return (log = Statistik()) != nullptr && log->Geoeffnet(); }));
+    log->Werkzeug(QStringLiteral("Liste"));
+    ASSERT_TRUE(Bis([&] { return log->Gitter()->isVisible() && log->Gitter()->Modell()->rowCount() > 0; }));
+    alle->parentWidget()->setGeometry(0, 0, 700, 380);
+    leer->parentWidget()->setGeometry(700, 0, 700, 380);
+    log->parentWidget()->setGeometry(0, 380, 1400, 420);
+
+    // The popup's entries as the user sees them, greyed ones marked; a submenu by its name.
+    const auto eintraege = [](QMenu* m) {
+        QStringList e;
+        for (QAction* a : m->actions()) {
+            if (!a->isVisible())
+                continue;
+            QString n = a->menu() ? a->menu()->objectName() : a->objectName();
+            if (!a->isSeparator() && !a->isEnabled())
+                n += QStringLiteral(" (grau)");
+            e << n;
+        }
+        return e;
+    };
+    // A right click on the heading of the first column or on the first row's selector.
+    const auto popup = [&](grids::DatenGitter* g, bool kopf) {
+        QStringList gesehen;
+        testhilfe::Sobald(
+            [] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return m && m->isVisible();
+            },
+            [&] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                gesehen = eintraege(m);
+                m->close();
+            },
+            "the popup menu");
+        QWidget* ziel = kopf ? g->horizontalHeader()->viewport() : g->verticalHeader()->viewport();
+        const int spalte = g->horizontalHeader()->logicalIndexAt(10);
+        const QPoint p = kopf ? QPoint(g->horizontalHeader()->sectionViewportPosition(spalte) + 10, 8)
+                              : QPoint(8, g->rowViewportPosition(0) + 4);
+        QTest::mouseMove(ziel, p);
+        QTest::mouseClick(ziel, Qt::RightButton, Qt::NoModifier, p);
+        EXPECT_TRUE(Bis([&] { return !gesehen.isEmpty(); }));
+        return gesehen;
+    };
+    const QStringList listenKopf{"mnuSammelPopsSuchen", "mnuSammelPopsErsetzen", "mnuTrenner2", "mnuDGPopAusblenden", "mnuDGPopÄndern"};
+    const QStringList leerKopf{"mnuSammelPopsSuchen (grau)", "mnuSammelPopsErsetzen (grau)", "mnuTrenner2", "mnuDGPopAusblenden",
+                               "mnuDGPopÄndern"};
+    const QStringList listenZeile{"mnuSammelPopsSongsCopy (grau)", "mnuSammelPopsSongsCut (grau)", "mnuSammelPopsSongsTrenner2",
+                                  "mnuSammelPopsSongsKill (grau)", "mnuSammelPopsSongsTrenner",
+                                  "mnuSammelPopsSongsBewertungÄndern (grau)", "mnuSammelPopsSongsDatenÄndern (grau)",
+                                  "mnuSammelPopsSongsTaggen (grau)"};
+    const QStringList logKopf{"mnuSammelPopsSuchen", "mnuDGPopAusblenden", "mnuDGPopÄndern"};
+    const QStringList logZeile{"mnuSammelPopsSongsTrenner2", "mnuSammelPopsSongsTaggen (grau)"};
+    struct Schritt {
+        QWidget* fenster;
+        grids::DatenGitter* gitter;
+        QStringList kopf, zeile;   // no row popup in a list without rows
+    };
+    // Each window after each other one.
+    const Schritt schritte[] = {
+        {alle, alle->Gitter(), listenKopf, listenZeile}, {log, log->Gitter(), logKopf, logZeile},
+        {alle, alle->Gitter(), listenKopf, listenZeile}, {leer, leer->Gitter(), leerKopf, {}},
+        {log, log->Gitter(), logKopf, logZeile},         {leer, leer->Gitter(), leerKopf, {}},
+        {alle, alle->Gitter(), listenKopf, listenZeile},
+    };
+    int nr = 0;
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(std::to_string(++nr) + " " + s.fenster->windowTitle().toStdString());
+        haupt->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s.fenster->parentWidget()));
+        ASSERT_TRUE(Bis([&] { return haupt->AktivesKindfenster() == s.fenster; }));
+        const auto text = [](const QStringList& e) { return e.join(QStringLiteral(", ")).toStdString(); };
+        EXPECT_EQ(text(popup(s.gitter, true)), text(s.kopf));
+        if (!s.zeile.isEmpty()) {
+            EXPECT_EQ(text(popup(s.gitter, false)), text(s.zeile));
+        }
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "support/Fensterende.h"
 #include "support/Fensterschritt.h"
 #include "support/Sobald.h"
+#include "support/Sqlcipher.h"
 #include "support/XSchirm.h"
 
 #include "common/FuelleParameter.h"
@@ -47,6 +48,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
@@ -668,6 +671,98 @@ TEST_P(Bedienung, MessageBoxTakesReturnAndSpaceOnTheFocusedButton)
     Taste("ctrl+w");
     ASSERT_TRUE(Bis([&] { return gesehen && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(text.toStdString(), Sprachtexte::Text(QStringLiteral("frmMain"), 68).toStdString());
+}
+
+// "Log-Daten löschen" from the database menu, clicked as a user clicks it, asks first in the own
+// box, No by default: only Yes deletes the plays and the planned playlists, and only then the
+// message says so. The rows are counted by the outside tool.
+TEST_P(Bedienung, DeletingTheLogsAsksFirstAndOnlyYesDeletes)
+{
+    ZeigeHaupt(true);
+    DB().TitelDB.Execute("INSERT INTO tblTitelLog (TitelID, Einsatz) VALUES (1, '2026-12-01 10:00:00'),"
+                         " (2, '2026-12-01 10:04:00'), (3, '2026-12-02 18:30:00')");
+    DB().TitelDB.Execute("CREATE TABLE PlaylistLog (TitLogID INTEGER PRIMARY KEY AUTOINCREMENT, TitelID INTEGER, Einsatz DATETIME)");
+    DB().TitelDB.Execute("INSERT INTO PlaylistLog (TitelID, Einsatz) VALUES (4, '2026-12-20 08:00:00'), (5, '2026-12-20 08:03:00')");
+    const auto zeilen = [&] {
+        return testhilfe::Sqlcipher(Pfad(QStringLiteral("ZQ.mdb")),
+                                    QStringLiteral("SELECT (SELECT count(*) FROM tblTitelLog) || '/' || (SELECT count(*) FROM PlaylistLog)"));
+    };
+    ASSERT_EQ(zeilen(), "3/2\n");
+    const QString frage = Sprachtexte::Text(QStringLiteral("frmMain"), 89);
+    const QString geloescht = Sprachtexte::Text(QStringLiteral("frmMain"), 69);
+    EXPECT_FALSE(frage.isEmpty());
+    const auto klick = [](QWidget* w) {
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    struct Antwort {
+        const char* name;
+        std::function<void(frmMsgBox*)> gib;
+        bool loescht;
+    };
+    const Antwort antworten[] = {
+        {"Return on the default button", [](frmMsgBox*) { Taste("Return"); }, false},
+        {"Escape", [](frmMsgBox*) { Taste("Escape"); }, false},
+        {"a click on No", [&](frmMsgBox* b) { klick(b->Button(1)); }, false},
+        {"a click on Yes", [&](frmMsgBox* b) { klick(b->Button(0)); }, true},
+    };
+    for (const Antwort& a : antworten) {
+        SCOPED_TRACE(a.name);
+        // Every box that comes is noted; the question gets the answer, the message its OK.
+        QStringList texte;
+        QStringList knoepfe;
+        int vorgabe = -2;
+        QPointer<frmMsgBox> zuletzt;
+        QTimer wache;
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            frmMsgBox* box = OffeneBox();
+            if (!box || box == zuletzt)
+                return;
+            zuletzt = box;
+            QTimer::singleShot(5000, box, [box] { box->reject(); });   // the test has failed then
+            texte << box->Meldung()->text();
+            if (texte.size() == 1) {
+                for (int i = 0; i < box->ButtonCount(); ++i)
+                    knoepfe << box->Button(i)->text().remove(QLatin1Char('&'));
+                vorgabe = FokusKnopf(box);
+                Bild(QStringLiteral("log-loeschen-frage"));
+                if (box->ButtonCount() == 2)
+                    a.gib(box);
+                else
+                    box->reject();
+            } else {
+                klick(box->Button(0));
+            }
+        });
+        wache.start(20);
+        // Datenbank, then the entry, with the mouse.
+        QMenu* menue = haupt->findChild<QMenu*>(QStringLiteral("mnuDB"));
+        ASSERT_NE(menue, nullptr);
+        const QRect oben = haupt->menuBar()->actionGeometry(menue->menuAction());
+        const QPoint p = haupt->menuBar()->mapToGlobal(oben.center());
+        Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(Bis([&] { return menue->isVisible(); }));
+        QAction* eintrag = haupt->Aktion(QStringLiteral("mnuDBLogListeLöschen"));
+        const QPoint q = menue->mapToGlobal(menue->actionGeometry(eintrag).center());
+        Xdotool({QStringLiteral("mousemove"), QString::number(q.x()), QString::number(q.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // The command has run out once no box and no menu is open any more.
+        ASSERT_TRUE(Bis([&] {
+            return !texte.isEmpty() && QApplication::activeModalWidget() == nullptr && !menue->isVisible() &&
+                   QApplication::activePopupWidget() == nullptr;
+        }));
+        wache.stop();
+        EXPECT_EQ(texte.value(0).toStdString(), frage.toStdString());
+        EXPECT_EQ(knoepfe.join(QLatin1Char('|')).toStdString(),
+                  (Sprachtexte::Text(QStringLiteral("frmMain"), 61) + QLatin1Char('|') + Sprachtexte::Text(QStringLiteral("frmMain"), 60)).toStdString());
+        EXPECT_EQ(vorgabe, 1) << "No is the default";
+        if (a.loescht) {
+            EXPECT_EQ(texte.mid(1).join(QLatin1Char('|')).toStdString(), geloescht.toStdString());
+            EXPECT_EQ(zeilen(), "0/0\n");
+        } else {
+            EXPECT_EQ(texte.size(), 1) << texte.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(zeilen(), "3/2\n");
+        }
+    }
 }
 
 struct Boxtext {
