@@ -52,6 +52,25 @@ QMargins Fensterrand(const QWidget* w)
     return {};
 }
 
+// The room a child window at `ort` is kept in: the child area, less the strip of a window docked
+// at its left edge (the list explorer: no frame, at the top left, as high as the area) when the
+// window lies beside that strip and fits there. A window the user put over the strip stays there.
+QRect Bereich(const QMdiSubWindow* rahmen, const QRect& ort)
+{
+    const QRect flaeche = rahmen->mdiArea()->viewport()->rect();
+    for (const QMdiSubWindow* s : rahmen->mdiArea()->subWindowList()) {
+        if (s == rahmen || !s->isVisible() || !(s->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const QRect streifen = s->geometry();
+        if (streifen.topLeft() != flaeche.topLeft() || streifen.height() != flaeche.height() || ort.left() <= streifen.right())
+            continue;
+        const QRect daneben(streifen.right() + 1, flaeche.top(), flaeche.right() - streifen.right(), flaeche.height());
+        if (daneben.width() >= Mindestens(rahmen).width())
+            return daneben;
+    }
+    return flaeche;
+}
+
 } // namespace
 
 QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum)
@@ -68,7 +87,7 @@ QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum
 QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
 {
     if (QMdiSubWindow* rahmen = RahmenVon(fenster))
-        return Einpassen(gespeichert, rahmen->mdiArea()->viewport()->rect(), Mindestens(rahmen));
+        return Einpassen(gespeichert, Bereich(rahmen, gespeichert), Mindestens(rahmen));
     if (!fenster->isWindow())
         return gespeichert;
     const QMargins rand = Fensterrand(fenster);
@@ -85,7 +104,7 @@ void HalteImBereich(QWidget* fenster)
     if (QMdiSubWindow* rahmen = RahmenVon(fenster)) {
         if (!rahmen->isVisible() || (rahmen->windowState() & kNichtNormal))
             return;
-        const QRect bereich = rahmen->mdiArea()->viewport()->rect();
+        const QRect bereich = Bereich(rahmen, rahmen->geometry());
         const QSize mindest = Mindestens(rahmen);
         QWidget* inneres = rahmen->widget();
         // A window of fixed size that is larger than the area scrolls instead.
