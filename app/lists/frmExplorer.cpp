@@ -466,13 +466,14 @@ void frmExplorer::RueckeBeiseite(QMdiSubWindow* fenster)
         (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ||
         !fenster->geometry().intersects(rahmen->geometry()))
         return;
-    QRect daneben = rahmen->mdiArea()->viewport()->rect();
-    daneben.setLeft(rahmen->geometry().right() + 1);
-    const QSize mindest = fenster->minimumSizeHint().expandedTo(fenster->minimumSize());
-    // A window that cannot be made narrow enough stays where it is.
-    if (mindest.width() > daneben.width())
+    QRect ort = fenster->geometry();
+    ort.moveLeft(rahmen->geometry().right() + 1);
+    const QRect bereich = Kindbereich::Bereich(fenster, ort);
+    // No room beside it (a window of fixed size, or one that cannot be made narrow enough): the
+    // window stays where it is, over the explorer.
+    if (bereich.left() <= rahmen->geometry().right())
         return;
-    fenster->setGeometry(Kindbereich::Einpassen(fenster->geometry(), daneben, mindest));
+    fenster->setGeometry(Kindbereich::Einpassen(ort, bereich, fenster->minimumSizeHint().expandedTo(fenster->minimumSize())));
 }
 
 void frmExplorer::closeEvent(QCloseEvent* e)

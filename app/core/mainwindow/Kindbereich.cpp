@@ -1,6 +1,7 @@
 #include "core/mainwindow/Kindbereich.h"
 
 #include "core/mainwindow/Arbeitsbereich.h"
+#include "core/mainwindow/Fensterrahmen.h"
 #include "core/mainwindow/Rollflaeche.h"
 
 #include <QApplication>
@@ -52,12 +53,13 @@ QMargins Fensterrand(const QWidget* w)
     return {};
 }
 
-// The room a child window at `ort` is kept in: the child area, less the strip of a window docked
-// at its left edge (the list explorer: no frame, at the top left, as high as the area) when the
-// window lies beside that strip and fits there. A window the user put over the strip stays there.
+} // namespace
+
 QRect Bereich(const QMdiSubWindow* rahmen, const QRect& ort)
 {
     const QRect flaeche = rahmen->mdiArea()->viewport()->rect();
+    const QWidget* inneres = rahmen->widget();
+    const bool fest = inneres && (Rollflaeche::Fest(inneres) || Fensterrahmen::HatFesteGroesse(rahmen));
     for (const QMdiSubWindow* s : rahmen->mdiArea()->subWindowList()) {
         if (s == rahmen || !s->isVisible() || !(s->windowFlags() & Qt::FramelessWindowHint))
             continue;
@@ -65,13 +67,12 @@ QRect Bereich(const QMdiSubWindow* rahmen, const QRect& ort)
         if (streifen.topLeft() != flaeche.topLeft() || streifen.height() != flaeche.height() || ort.left() <= streifen.right())
             continue;
         const QRect daneben(streifen.right() + 1, flaeche.top(), flaeche.right() - streifen.right(), flaeche.height());
-        if (daneben.width() >= Mindestens(rahmen).width())
+        // A window of fixed size is not made narrower for it.
+        if (daneben.width() >= (fest ? ort.width() : Mindestens(rahmen).width()))
             return daneben;
     }
     return flaeche;
 }
-
-} // namespace
 
 QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum)
 {
