@@ -185,25 +185,29 @@ void frmVTabsBearbeiten::InitTab(QString vTab, QString vID, QString vAnzgFelder)
         const auto art = grids::VTabsDaten::ArtVonTabelle(vTab);
         if (!art || vID != QLatin1String(grids::LookupService::TabelleVon(*art).schluessel))
             throw std::invalid_argument("not a lookup table: " + vTab.toStdString());
+        bool leer = false;
         {
-            // The view has no model yet: the windows can be drawn as the pointer goes up.
+            // The view has no model yet: the windows can be drawn as the pointer goes up. It stays
+            // up until the grid is filled.
             clsMousePointer zeiger;
             zeiger.SetPointer(11);
             daten_ = std::make_unique<grids::VTabsDaten>(DB().TitelDB, *art, vAnzgFelder.split(QLatin1Char(',')));
             daten_->Lade();
+            modell_ = std::make_unique<grids::VTabsModell>(*daten_);
+            flxGrid_->setModel(modell_.get());
+            connect(flxGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+                if (!speichert_)
+                    HideCellEditor(true);
+            });
+            leer = daten_->Eintraege().isEmpty();
+            if (!leer)
+                FuelleVTabGrid();
         }
-        modell_ = std::make_unique<grids::VTabsModell>(*daten_);
-        flxGrid_->setModel(modell_.get());
-        connect(flxGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-            if (!speichert_)
-                HideCellEditor(true);
-        });
-        if (daten_->Eintraege().isEmpty()) {
+        if (leer) {
             basTools::ZeigeMsgBox(vTab + Text(18), QApplication::applicationName() + Text(17), 4, std::nullopt, -1);
             QTimer::singleShot(0, this, &frmVTabsBearbeiten::Schliessen);
             return;
         }
-        FuelleVTabGrid();
     } catch (...) {
         ZeigeFehler();
     }
@@ -213,10 +217,6 @@ void frmVTabsBearbeiten::FuelleVTabGrid()
 {
     flxGrid_->setUpdatesEnabled(false);
     modell_->Neu();
-    // Not before the reset: the windows are drawn as the pointer goes up, and the view would
-    // draw the entries it knew from the data read since.
-    clsMousePointer zeiger;
-    zeiger.SetPointer(11);
 
     static const QHash<QString, int> kFeldCaptions = {
         {QStringLiteral("AlbumName"), 29}, {QStringLiteral("IndustrieNummer"), 28}, {QStringLiteral("Label"), 27},
@@ -231,6 +231,11 @@ void frmVTabsBearbeiten::FuelleVTabGrid()
     SetzeBreiten();
     AlleZu();
     flxGrid_->setToolTip(Text(daten_->Art() == grids::LookupService::Art::Genre ? 16 : 15));
+    // Not before the headings and widths: the windows are drawn as the pointer goes up, and the
+    // view would show its entries under an empty header until the work ends. The openings and
+    // the clean-up have the pointer up already.
+    clsMousePointer zeiger;
+    zeiger.SetPointer(11);
     flxGrid_->setUpdatesEnabled(true);
 }
 

@@ -10,6 +10,7 @@
 #include "core/texts/Systemmeldung.h"
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
+#include "core/mainwindow/Kindbereich.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/dialogs/frmMsgBox.h"
 
@@ -20,16 +21,20 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -409,10 +414,12 @@ void frmExplorer::showEvent(QShowEvent* e)
     if (rahmen && !(rahmen->windowFlags() & Qt::FramelessWindowHint)) {
         rahmen->setWindowFlags(Qt::FramelessWindowHint);
         rahmen->mdiArea()->viewport()->installEventFilter(this);
-        connect(rahmen->mdiArea(), &QMdiArea::subWindowActivated, this, [rahmen](QMdiSubWindow* aktiv) {
-            if (aktiv != rahmen)
-                rahmen->lower();
-        });
+        // Docked, it stays below every other child window, also while it is the active one (a
+        // click into it raises it): it never covers a window beside it or put over it.
+        rahmen->installEventFilter(this);
+        for (QMdiSubWindow* s : rahmen->mdiArea()->subWindowList())
+            if (s != rahmen)
+                s->installEventFilter(this);
         rahmen->show();
     }
     Platziere();
@@ -425,9 +432,48 @@ void frmExplorer::showEvent(QShowEvent* e)
 
 bool frmExplorer::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Resize)
+    if (watched == parentWidget()) {
+        if (e->type() == QEvent::ZOrderChange && parentWidget()->parentWidget()) {
+            const QObjectList& geschwister = parentWidget()->parentWidget()->children();
+            const auto unterstes = std::find_if(geschwister.begin(), geschwister.end(),
+                                                [](const QObject* o) { return qobject_cast<const QMdiSubWindow*>(o); });
+            if (unterstes != geschwister.end() && *unterstes != watched)
+                parentWidget()->lower();
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+    if (auto* s = qobject_cast<QMdiSubWindow*>(watched)) {
+        // A window that opens over the explorer (the area places a new one where it overlaps
+        // least, or its stored place lies there) moves beside it once it has its place.
+        if (e->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this, fenster = QPointer<QMdiSubWindow>(s)] { RueckeBeiseite(fenster); });
+        return QWidget::eventFilter(watched, e);
+    }
+    if (e->type() == QEvent::Resize) {
         Platziere();
+    } else if (e->type() == QEvent::ChildPolished) {
+        // A new child window's frame, whole once it is polished.
+        if (auto* s = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()); s && s != parentWidget())
+            s->installEventFilter(this);
+    }
     return QWidget::eventFilter(watched, e);
+}
+
+void frmExplorer::RueckeBeiseite(QMdiSubWindow* fenster)
+{
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!rahmen || !fenster || !rahmen->isVisible() || !fenster->isVisible() || fenster->mdiArea() != rahmen->mdiArea() ||
+        (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ||
+        !fenster->geometry().intersects(rahmen->geometry()))
+        return;
+    QRect ort = fenster->geometry();
+    ort.moveLeft(rahmen->geometry().right() + 1);
+    const QRect bereich = Kindbereich::Bereich(fenster, ort);
+    // No room beside it (a window of fixed size, or one that cannot be made narrow enough): the
+    // window stays where it is, over the explorer.
+    if (bereich.left() <= rahmen->geometry().right())
+        return;
+    fenster->setGeometry(Kindbereich::Einpassen(ort, bereich, fenster->minimumSizeHint().expandedTo(fenster->minimumSize())));
 }
 
 void frmExplorer::closeEvent(QCloseEvent* e)

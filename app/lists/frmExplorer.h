@@ -11,6 +11,7 @@
 #include <optional>
 
 class QIcon;
+class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QTreeWidget;
@@ -57,6 +58,8 @@ private:
     void UmbenennenEnde(QTreeWidgetItem* knoten);
     bool FrageLoeschen(const QString& was);
     void Platziere();
+    // A child window over the docked explorer moves beside it, narrower where needed.
+    void RueckeBeiseite(QMdiSubWindow* fenster);
     void Befehl(const QString& was, const QString& key);
 
     QStringList texte_;

@@ -96,6 +96,23 @@ std::string WinAMP_Control::WinampTonausgabeFehler()
     return fenster_ ? player_.SoundOutputFailure() : std::string();
 }
 
+std::string WinAMP_Control::WinampTonausgabeAbwarten()
+{
+    // The sound output opens a moment after the play command; without one, a list runs through
+    // its titles at once and the player stops.
+    const std::int64_t ende = uhr_.NowMs() + kTonWarteMs;
+    for (;;) {
+        if (!WinampFenster())
+            return "";
+        std::string grund = WinampTonausgabeFehler();
+        if (!grund.empty())
+            return grund;
+        if (WinampStatus() != kStatusPlaying || WinampPositionMs() > 0 || uhr_.NowMs() >= ende)
+            return WinampTonausgabeFehler();
+        uhr_.SleepMs(kStartTaktMs);
+    }
+}
+
 std::int32_t WinAMP_Control::WinampTitelLaenge()
 {
     if (!FensterDa())

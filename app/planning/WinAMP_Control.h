@@ -17,6 +17,7 @@ struct WinampMeldung {
     enum class Art {
         FensterFehlt,     // a message found no player window: "WinAMP window not found yet..."
         NichtAbspielbar,  // a file could not be handed over or played (module string 1)
+        KeinTon,          // the player took the file but opens no sound output, text = its words
         Fehler,           // any other failure, text = its description
     };
     Art art;
@@ -44,6 +45,7 @@ public:
     static constexpr const char* kStatusStopped = "STOPPED";
     static constexpr std::int64_t kStartWarteMs = 5000;   // a started player must answer within
     static constexpr std::int64_t kStartTaktMs = 50;
+    static constexpr std::int64_t kTonWarteMs = 3000;     // a title played must sound (or fail) within
 
     WinAMP_Control(winamp::Player& player, winamp::Clock& uhr, WinampUmgebung umgebung);
 
@@ -62,6 +64,9 @@ public:
     winamp::LResult WinampLetztesEnde();
     // Why the player could not open a sound output for its last title, in its words; "" when it could.
     std::string WinampTonausgabeFehler();
+    // After a play: waits, bounded, until the title is heard or has stopped, or the player tells
+    // that no sound output opens; then the same as WinampTonausgabeFehler.
+    std::string WinampTonausgabeAbwarten();
     std::int32_t WinampTitelLaenge();
     std::int32_t WinampRestzeit();
     void WinampSpringeZu(std::int32_t sekunden);

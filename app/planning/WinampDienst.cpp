@@ -4,6 +4,9 @@
 #include "core/basTools.h"
 #include "core/basToolsTexte.h"
 #include "core/dialogs/frmMsgBox.h"
+#include "core/texts/Sprachtexte.h"
+
+#include "common/FuelleParameter.h"
 
 #include "winamp/MpvPlayer.h"
 
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace planung {
 
@@ -38,7 +42,7 @@ void ZeigeMeldung(const WinampMeldung& m)
         return;
     }
     const QString titel = m.titel.empty() ? QApplication::applicationName() : QString::fromStdString(m.titel);
-    const int symbol = m.art == WinampMeldung::Art::FensterFehlt ? 4 : 0;
+    const int symbol = m.art == WinampMeldung::Art::FensterFehlt ? 4 : m.art == WinampMeldung::Art::KeinTon ? 3 : 0;
     basTools::ZeigeMsgBox(QString::fromStdString(m.text), titel, symbol);
 }
 
@@ -110,7 +114,37 @@ bool WinampBereit() { return Winamp().WinampBereit(); }
 
 bool WinampSpieleDatei(const QString& datei, bool ListeBehalten)
 {
-    return Winamp().WinampSpieleDatei(datei.toStdString(), ListeBehalten);
+    WinAMP_Control& w = Winamp();
+    const std::string pfad = datei.toStdString();
+    // Without a sound output the player takes the file and nothing sounds (a list runs through
+    // at once): that is told as the player window tells it, in place of what the hand-over said.
+    std::vector<WinampMeldung> meldungen;
+    bool spielt = false;
+    std::string keinTon;
+    {
+        const WinampMeldungsziel sammler([&meldungen](const WinampMeldung& m) { meldungen.push_back(m); });
+        spielt = w.WinampSpieleDatei(pfad, ListeBehalten);
+        try {
+            if (w.Fenster() != 0 && WinAMP_Control::DateiExistiert(pfad))
+                keinTon = w.WinampTonausgabeAbwarten();
+        } catch (const std::exception& e) {
+            meldungen.push_back({WinampMeldung::Art::Fehler, e.what(), {}});
+        }
+    }
+    if (!keinTon.empty()) {
+        const QString grund = QString::fromStdString(keinTon);
+        const QString text = Sprachtexte::Text(QStringLiteral("WinAMP_Control"), 4);
+        ZeigeMeldung({WinampMeldung::Art::KeinTon,
+                      (text.isEmpty() ? grund
+                                      : FuelleParameter(text, QStringList{grund, QString::fromStdString(w.WinampPfad),
+                                                                          QStringLiteral("\r")}))
+                          .toStdString(),
+                      {}});
+        return false;
+    }
+    for (const WinampMeldung& m : meldungen)
+        ZeigeMeldung(m);
+    return spielt;
 }
 
 bool SpieleFremdeDatei(const QString& datei, bool ListeBehalten)

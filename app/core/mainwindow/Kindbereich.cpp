@@ -1,6 +1,7 @@
 #include "core/mainwindow/Kindbereich.h"
 
 #include "core/mainwindow/Arbeitsbereich.h"
+#include "core/mainwindow/Fensterrahmen.h"
 #include "core/mainwindow/Rollflaeche.h"
 
 #include <QApplication>
@@ -54,6 +55,25 @@ QMargins Fensterrand(const QWidget* w)
 
 } // namespace
 
+QRect Bereich(const QMdiSubWindow* rahmen, const QRect& ort)
+{
+    const QRect flaeche = rahmen->mdiArea()->viewport()->rect();
+    const QWidget* inneres = rahmen->widget();
+    const bool fest = inneres && (Rollflaeche::Fest(inneres) || Fensterrahmen::HatFesteGroesse(rahmen));
+    for (const QMdiSubWindow* s : rahmen->mdiArea()->subWindowList()) {
+        if (s == rahmen || !s->isVisible() || !(s->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const QRect streifen = s->geometry();
+        if (streifen.topLeft() != flaeche.topLeft() || streifen.height() != flaeche.height() || ort.left() <= streifen.right())
+            continue;
+        const QRect daneben(streifen.right() + 1, flaeche.top(), flaeche.right() - streifen.right(), flaeche.height());
+        // A window of fixed size is not made narrower for it.
+        if (daneben.width() >= (fest ? ort.width() : Mindestens(rahmen).width()))
+            return daneben;
+    }
+    return flaeche;
+}
+
 QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum)
 {
     if (bereich.isEmpty() || fenster.isEmpty())
@@ -68,7 +88,7 @@ QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum
 QRect EingepasstePosition(const QWidget* fenster, const QRect& gespeichert)
 {
     if (QMdiSubWindow* rahmen = RahmenVon(fenster))
-        return Einpassen(gespeichert, rahmen->mdiArea()->viewport()->rect(), Mindestens(rahmen));
+        return Einpassen(gespeichert, Bereich(rahmen, gespeichert), Mindestens(rahmen));
     if (!fenster->isWindow())
         return gespeichert;
     const QMargins rand = Fensterrand(fenster);
@@ -85,7 +105,7 @@ void HalteImBereich(QWidget* fenster)
     if (QMdiSubWindow* rahmen = RahmenVon(fenster)) {
         if (!rahmen->isVisible() || (rahmen->windowState() & kNichtNormal))
             return;
-        const QRect bereich = rahmen->mdiArea()->viewport()->rect();
+        const QRect bereich = Bereich(rahmen, rahmen->geometry());
         const QSize mindest = Mindestens(rahmen);
         QWidget* inneres = rahmen->widget();
         // A window of fixed size that is larger than the area scrolls instead.

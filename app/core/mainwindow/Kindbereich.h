@@ -16,6 +16,12 @@ class QWidget;
 
 namespace Kindbereich {
 
+// The room a child window at `ort` is kept in: the child area, less the strip of a window docked
+// at its left edge (the list explorer: no frame, at the top left, as high as the area) when the
+// window lies beside that strip and fits there (a window of fixed size at its size). A window the
+// user put over the strip stays there.
+QRect Bereich(const QMdiSubWindow* rahmen, const QRect& ort);
+
 // `fenster` moved, and made smaller where needed (not below `minimum`), so that it lies whole in
 // `bereich`; where it cannot, its top left corner lies in it. An empty area changes nothing.
 QRect Einpassen(const QRect& fenster, const QRect& bereich, const QSize& minimum = QSize());

@@ -422,6 +422,64 @@ TEST_P(FensterGui, ExplorerFillsTheChildAreaAndShowsItselfAgainOnceUncovered)
     Bild(QStringLiteral("explorer-wieder-frei"));
 }
 
+// A list whose place the user left beside the docked explorer, wider than the room beside it on
+// this screen, and one the user put over the explorer; then a double click on a collection list in
+// the explorer, which makes the explorer the active window: the explorer keeps its width and
+// covers no list window, whose left edge, toolbar and row headers stay in sight.
+TEST_P(FensterGui, TheDockedExplorerCoversNoListWindow)
+{
+    DB().TitelDB.Execute("INSERT INTO tblListen (ListenID, ListenTitel) VALUES (7, 'Road Trip')");
+    DB().TitelDB.Execute("INSERT INTO tblListenTitel (ListenID, TitelID) SELECT 7, TitelID FROM tblTitel WHERE TitelID <= 18");
+    QMdiArea* flaeche = haupt->MdiArea();
+    const int kExplorer = 3500 / 15;
+    {
+        frmTitelliste* erste = OeffneAlleSongs();
+        ASSERT_NE(erste, nullptr);
+        QPointer<QWidget> r = erste->parentWidget();
+        r->setGeometry(kExplorer + 3, 0, flaeche->viewport()->width() - kExplorer + 40, 480);
+        r->close();
+        ASSERT_TRUE(Bis([&] { return !r; }));
+    }
+    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+    frmExplorer* explorer = nullptr;
+    ASSERT_TRUE(Bis([&] {
+        explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+        return explorer && explorer->isVisible();
+    }));
+    QWidget* rahmen = explorer->parentWidget();
+    frmTitelliste* daneben = OeffneAlleSongs();
+    ASSERT_NE(daneben, nullptr);
+    frmTitelliste* darueber = OeffneAlleSongs();
+    ASSERT_NE(darueber, nullptr);
+    darueber->parentWidget()->setGeometry(10, 300, 600, 300);
+
+    QTreeWidgetItem* knoten = explorer->Knoten(QStringLiteral("Sammel~7"));
+    ASSERT_NE(knoten, nullptr);
+    const QPoint punkt = explorer->Baum()->visualItemRect(knoten).center();
+    QTest::mouseClick(explorer->Baum()->viewport(), Qt::LeftButton, {}, punkt);
+    QTest::mouseDClick(explorer->Baum()->viewport(), Qt::LeftButton, {}, punkt);
+    ASSERT_TRUE(Bis([&] { return Rahmen(QStringLiteral("frmSammelListe")) != nullptr; }));
+    // The double click's second click comes to the explorer once the list has opened.
+    flaeche->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rahmen));
+    VorDemBild();
+
+    EXPECT_EQ(rahmen->geometry(), QRect(0, 0, kExplorer, flaeche->viewport()->height()));
+    const QRect neben = daneben->parentWidget()->geometry();
+    EXPECT_GE(neben.left(), kExplorer) << "placed over the explorer at x " << neben.left();
+    EXPECT_LE(neben.right(), flaeche->viewport()->width() - 1);
+    // What lies at the left edge of each list window is the list's own.
+    for (frmTitelliste* liste : {daneben, darueber}) {
+        QWidget* r = liste->parentWidget();
+        const QPoint kopf = r->geometry().topLeft() + QPoint(8, r->height() / 2);
+        QWidget* dort = flaeche->viewport()->childAt(kopf);
+        while (dort && !qobject_cast<QMdiSubWindow*>(dort))
+            dort = dort->parentWidget();
+        EXPECT_EQ(dort, r) << liste->windowTitle().toStdString() << " at " << r->x() << ": covered by "
+                           << (dort ? static_cast<QMdiSubWindow*>(dort)->widget()->objectName().toStdString() : "nothing");
+    }
+    Bild(QStringLiteral("explorer-neben-listen"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sprachen, FensterGui,
                          ::testing::Values(Sprache{1031, QLocale(QLocale::German, QLocale::Germany), "de"},
                                            Sprache{1033, QLocale(QLocale::English, QLocale::UnitedStates), "en"}),

@@ -104,10 +104,11 @@ std::unique_ptr<frmAuswahlAuto> DialogTest::Dialog()
     w.planung.jetzt = [this] { return jetzt; };
     w.planung.zufall = planung::PlanungsUmgebung::Zufall(11);
     w.planung.dateiDa = [](const std::string&) { return true; };
-    w.spieleDatei = [this](const QString& d) {
-        gespielt.push_back(d);
-        return true;
-    };
+    if (!echterPlayer)
+        w.spieleDatei = [this](const QString& d) {
+            gespielt.push_back(d);
+            return true;
+        };
     auto d = std::make_unique<frmAuswahlAuto>(nullptr, w);
     d->resize(760, 620);
     d->show();

@@ -52,6 +52,7 @@ protected:
     std::vector<Box> boxen;
     std::deque<int> antworten;        // answers of the next boxes; 0 when none is left
     std::vector<QString> gespielt;    // files handed to the player
+    bool echterPlayer = false;        // the dialog hands its playlist to the program's own player
 };
 
 } // namespace dialogtest

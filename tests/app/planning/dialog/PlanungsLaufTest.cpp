@@ -5,7 +5,11 @@
 #include "support/Ereignisschleife.h"
 
 #include "core/mainwindow/Fensterregister.h"
+#include "core/basGlobal.h"
 #include "core/basTools.h"
+#include "core/texts/Sprachtexte.h"
+#include "planning/WinampDienst.h"
+#include "winamp/PlayerFolder.h"
 #include "core/mainwindow/frmMain.h"
 #include "core/texts/Systemmeldung.h"
 #include "statistics/StatistikModul.h"
@@ -22,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -147,6 +152,63 @@ TEST_F(LaufTest, HourBlockAtTwentyPastTwoStartsAtThreeWithItsName)
         const bool warnung = !boxen.empty() && boxen.back().typ == 3 && boxen.back().text.contains(pfad);
         EXPECT_EQ(warnung, f.warnung);
     }
+}
+
+// "Play at once" hands the plan to the real player, whose sound output cannot open: the user is
+// told why nothing sounds, in the words the player window uses, with the player path.
+TEST_F(LaufTest, AnHourBlockPlayedAtOnceWithoutASoundOutputSaysWhy)
+{
+    const std::string mpv = winamp::DefaultPlayerFolder();
+    ASSERT_FALSE(mpv.empty()) << "mpv must be on PATH";
+    const QString ton = ordner.filePath(QStringLiteral("ton.mp3"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=d=20"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), ton}),
+              0);
+    Titelreihe(1, 12, 600);
+    for (long long id = 1; id <= 12; ++id) {
+        const QString datei = ordner.filePath(QStringLiteral("%1.mp3").arg(id));
+        ASSERT_TRUE(QFile::copy(ton, datei));
+        Sql("UPDATE tblTitel SET VollerPfad=? WHERE TitelID=?", {datei.toStdString(), id});
+    }
+    Suche(1, "alle");
+    const QString huelle = ordner.filePath(QStringLiteral("mpv-huelle"));
+    {
+        QFile f(huelle);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nPULSE_SERVER=unix:%1/kein-server exec %2/mpv --ao=pulse \"$@\"\n")
+                    .arg(ordner.path(), QString::fromStdString(mpv))
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    planung::SetzeWinampSpieler(nullptr, nullptr);
+    basGlobal::WinampPfad = huelle;
+    basTools::SetzeOption(4, huelle);
+    echterPlayer = true;
+
+    auto d = Bereit();
+    d->optPlanungsArt(1)->click();
+    d->txtBPM(3)->setText(QStringLiteral("1"));
+    d->txtM3UName()->setText(QStringLiteral("Jetzt"));
+    d->chkZeitraum(0)->setChecked(true);
+    d->chkZeitraum(1)->setChecked(false);
+    Takt();
+    ASSERT_TRUE(d->OKButton()->isEnabled());
+    d->OKButton()->click();
+    ASSERT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("Jetzt.m3u"))));
+    QStringList texte;
+    for (const Box& b : boxen)
+        texte << b.text;
+    ASSERT_EQ(boxen.size(), 1u) << texte.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxen[0].typ, 3);
+    EXPECT_TRUE(boxen[0].text.contains(QStringLiteral("pulse"))) << boxen[0].text.toStdString();
+    EXPECT_TRUE(boxen[0].text.contains(huelle)) << boxen[0].text.toStdString();
+    EXPECT_TRUE(boxen[0].text.startsWith(Sprachtexte::Text(QStringLiteral("WinAMP_Control"), 4).section(QLatin1Char('@'), 0, 0)))
+        << boxen[0].text.toStdString();
+    d.reset();
+    planung::SetzeWinampSpieler(nullptr, nullptr);
 }
 
 TEST_F(LaufTest, AnExistingPlaylistIsKeptWhenTheUserSaysSo)

@@ -18,6 +18,8 @@
 #include "core/texts/Systemmeldung.h"
 #include "jet/Recordset.h"
 #include "grids/frmVTabsBearbeiten.h"
+#include <QHeaderView>
+#include <QTreeView>
 #include "import/frmMusikDatenSuchen.h"
 #include "lists/frmTitelliste.h"
 #include "support/Bildschirm.h"
@@ -791,6 +793,42 @@ TEST_P(Neuzeichnen, TheMenuOfTheCompactionIsGoneWhileItRuns)
     EXPECT_NE(v.Teil(menuBild, menuOrt), v.erwartet) << "the menu was not seen";
     EXPECT_TRUE(v.gleich) << "the screen still shows the menu while the compaction runs";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !meldungen.isEmpty(); }, 30000)) << "the compaction did not end";
+}
+
+// Road: "Daten" > "Tabellen" > "Interpreten". While the editor still works on its table (held at
+// the titles it measures its columns by), the screen shows its grid's entries under their
+// headings and at their widths, or no entries yet; never the entries under an empty header.
+using EditorZeichnen = MitHauptfenster;
+
+TEST_F(EditorZeichnen, TheGridIsNotShownWithoutItsHeadings)
+{
+    QPointer<frmVTabsBearbeiten> editor;
+    Vergleich v;
+    Haltepunkt halt("SELECT TagTitel FROM tblTitel ORDER BY TitelID LIMIT 200", [&] {
+        editor = haupt->MdiArea()->findChild<frmVTabsBearbeiten*>();
+        if (editor)
+            v = VergleicheMitSchirm(haupt, QRect(editor->Gitter()->mapToGlobal(QPoint(0, 0)), editor->Gitter()->size()));
+    });
+    haupt->Aktion(QStringLiteral("mnuTabsInterpreten"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halt.Erreicht(); }, 30000)) << "the editor did not measure its columns";
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(v.gleich) << "the screen does not show what the program drew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Gitter()->model() && editor->Gitter()->model()->rowCount() > 0; }, 30000));
+    // The header and the entries where they stand once the editor is ready.
+    QTreeView* gitter = editor->Gitter();
+    const QRect kopf(gitter->header()->mapToGlobal(QPoint(0, 0)), gitter->header()->size());
+    const QRect sicht(gitter->viewport()->mapToGlobal(QPoint(0, 0)), gitter->viewport()->size());
+    ASSERT_FALSE(kopf.isEmpty());
+    const QImage kopfDanach = BildInRuhe(kopf);
+    const QImage kopfWaehrend = v.gezeigt.copy(kopf.translated(-v.ort.topLeft()));
+    const QImage eintraege = v.gezeigt.copy(sicht.translated(-v.ort.topLeft()));
+    bool leer = true;
+    for (int y = 0; y < eintraege.height() && leer; ++y)
+        for (int x = 0; x < eintraege.width() && leer; ++x)
+            leer = eintraege.pixel(x, y) == eintraege.pixel(0, 0);
+    Speichere(v.gezeigt, QStringLiteral("zeichnen-editor-waehrend-der-arbeit"));
+    Speichere(kopfDanach, QStringLiteral("zeichnen-editor-kopf-danach"));
+    EXPECT_TRUE(leer || kopfWaehrend == kopfDanach) << "the grid shows entries under a header that is not its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(, Neuzeichnen, ::testing::Values(Tuer::Maus, Tuer::Tasten),

@@ -1009,11 +1009,13 @@ TEST_P(Bildschirm, PlayLogKeepsItsSizeFromOneOpeningToTheNext)
         auto* f = qobject_cast<frmTitelAnzeige*>(log->widget());
         ASSERT_TRUE(f && Bis([&] { return f->Geoeffnet(); }));
         PruefeGanz(f, QStringLiteral("play-log window"));
+        // Beside the docked explorer it keeps its size; a place under the explorer moves beside it.
+        const QRect erwartet = mal < 3 ? erster : erster.translated(std::max(0, 3500 / 15 - erster.x()), 0);
         if (mal == 1)
             erster = log->geometry();
         else
-            EXPECT_EQ(log->geometry(), erster) << Text(log->geometry()).toStdString() << " after "
-                                               << Text(erster).toStdString();
+            EXPECT_EQ(log->geometry(), erwartet) << Text(log->geometry()).toStdString() << " after "
+                                                 << Text(erster).toStdString();
         Bild(QStringLiteral("statistik-%1").arg(mal));
         if (mal == 1)
             log->close();
