@@ -248,9 +248,10 @@ TEST_F(PlayerTest, StateFollowsTheInterfaceLanguage)
             return status == erwartet;
         }));
         EXPECT_EQ(status, erwartet);
-        if (id == 1031)
+        if (id == 1031) {
             EXPECT_TRUE(texte.filter(QStringLiteral("PLAY")).isEmpty())
                 << texte.join(QLatin1Char('|')).toStdString();
+        }
         testhilfe::SpeichereBildschirmInRuhe(QStringLiteral("player"), QStringLiteral("status-%1").arg(id));
         delete fenster;
     }
