@@ -290,6 +290,46 @@ TEST_F(SuchenErsetzen, ReplaceIntoADateOrFolderColumnWritesOnlyWhatItCanHold)
     }
 }
 
+// A date is replaced as the user typed it, in the locale's form or as stored; a title whose value
+// would stay as it is keeps its stamp (also a lookup text that names its own entry in another
+// case); a result the column cannot hold shows the window's box and writes nothing.
+TEST_F(SuchenErsetzen, ReplaceWritesOnlyAChangeTheColumnCanHold)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Fall {
+        const char* spalte;
+        const char* suche;
+        const char* ersatz;
+        qint64 titel;
+        const char* wert;     // the column read after the run
+        const char* danach;
+        bool gestempelt;
+        bool meldung;
+    } const faelle[] = {
+        {"ErzeugtDatum", "02.01.2020", "05.03.2024", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "02.01.20", "05.03.24", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "2020-01-02", "2024-03-05", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "02.01.2020", "02.01.2020", 2, "ErzeugtDatum", "2020-01-02 03:04:05", false, false},
+        {"ErzeugtDatum", "02.01.2020", "32.01.2020", 2, "ErzeugtDatum", "2020-01-02 03:04:05", false, true},
+        {"TagTitel", "queen", "Queen", 1, "TagTitel", "Dancing Queen", false, false},
+        {"Interpret", "abba", "abba", 1, "InterpretID", "2", false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.spalte) + ": " + f.suche + " -> " + f.ersatz);
+        Sql("UPDATE tblTitel SET ErzeugtDatum = '2020-01-02 03:04:05' WHERE TitelID IN (2, 6);"
+            "UPDATE tblTitel SET GeändertAm = NULL, GeändertVon = NULL");
+        wirt->dg.AktualisiereGitter();
+        meldungen.clear();
+        Oeffne(QString::fromUtf8(f.spalte), QString::fromUtf8(f.suche), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
+        fenster->ErsetzeAlle();
+        EXPECT_EQ(Wert(f.titel, f.wert).toStdString(), f.danach);
+        EXPECT_EQ(!Wert(f.titel, "GeändertAm").isEmpty(), f.gestempelt);
+        EXPECT_EQ(meldungen.size(), f.meldung ? 1 : 0) << meldungen.join(QLatin1Char('|')).toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
 {
     Sql("CREATE TRIGGER nein BEFORE UPDATE ON tblTitel WHEN NEW.TitelID = 6 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
