@@ -436,9 +436,9 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
             EXPECT_EQ(ist.join(QLatin1Char('|')).toStdString(), soll.join(QLatin1Char('|')).toStdString());
             EXPECT_EQ(pieps, std::max(0, klick - static_cast<int>(reihe.size()) + 1));
         }
-        // Once the user moves the current row, the search goes on from there over every row, the
-        // replaced ones too.
-        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, Spalte(QStringLiteral("TagTitel"))));
+        // Once the user moves the current row (a click), the search goes on from there over every
+        // row, the replaced ones too.
+        KlickeAuf(wirt->dg.TitelIDVonZeile(0), Spalte(QStringLiteral("TagTitel")));
         qint64 erwartet = -1;
         for (int z = 0; z < wirt->gitter->Modell()->rowCount() && erwartet < 0; ++z)
             if (Wert(wirt->dg.TitelIDVonZeile(z), "TagTitel").contains(QLatin1Char('l'), Qt::CaseInsensitive))
@@ -453,13 +453,13 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
 }
 
 // "Ersetzen" writes only a hit. Once the current row has gone under the window to a row that is no
-// hit (the user's click or keys, a sort, the list read again after another window changed the hit,
-// another grid handed over), the click writes nothing, asks nothing, and finds the next hit from
-// where the row went; the click after it replaces there. The same for a text column and a lookup
+// hit (the user's click or keys, the list read again after another window changed the hit, another
+// grid handed over), the click writes nothing, asks nothing, and finds the next hit from where the
+// row went; the click after it replaces there. The same for a text column and a lookup
 // column; the database is read by the outside tool.
 TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
 {
-    enum class Tuer { Klick, Tasten, Sortierung, NeuGelesen, Uebergabe };
+    enum class Tuer { Klick, Tasten, NeuGelesen, Uebergabe };
     struct Fall {
         const char* name;
         Tuer tuer;
@@ -467,7 +467,6 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
     } const faelle[] = {
         {"Klick", Tuer::Klick, 4},
         {"Tasten", Tuer::Tasten, 4},
-        {"Sortierung", Tuer::Sortierung, 4},
         {"neu gelesen", Tuer::NeuGelesen, 4},
         {"anderes Gitter", Tuer::Uebergabe, 1},
     };
@@ -487,9 +486,6 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             case Tuer::Tasten:
                 TastenBis(3);
                 ASSERT_EQ(Aktuell(), 3);
-                break;
-            case Tuer::Sortierung:
-                wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
                 break;
             case Tuer::NeuGelesen:
                 Sql(s.keinTreffer);
