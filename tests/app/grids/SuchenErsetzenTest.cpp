@@ -314,15 +314,22 @@ TEST_F(SuchenErsetzen, ReplaceWritesOnlyAChangeTheColumnCanHold)
         {"TagTitel", "queen", "Queen", 1, "TagTitel", "Dancing Queen", false, false},
         {"Interpret", "abba", "abba", 1, "InterpretID", "2", false, false},
     };
+    for (const bool alle : {false, true})
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::string(f.spalte) + ": " + f.suche + " -> " + f.ersatz);
+        SCOPED_TRACE(std::string(alle ? "Alle Ersetzen, " : "Ersetzen, ") + f.spalte + ": " + f.suche + " -> " + f.ersatz);
         Sql("UPDATE tblTitel SET ErzeugtDatum = '2020-01-02 03:04:05' WHERE TitelID IN (2, 6);"
             "UPDATE tblTitel SET GeändertAm = NULL, GeändertVon = NULL");
         wirt->dg.AktualisiereGitter();
         meldungen.clear();
         Oeffne(QString::fromUtf8(f.spalte), QString::fromUtf8(f.suche), true);
         fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
-        fenster->ErsetzeAlle();
+        if (alle) {
+            fenster->ErsetzeAlle();
+        } else {
+            fenster->Knopf(0)->click();   // the title is the first hit
+            ASSERT_EQ(Aktuell(), f.titel);
+            fenster->Knopf(2)->click();
+        }
         EXPECT_EQ(Wert(f.titel, f.wert).toStdString(), f.danach);
         EXPECT_EQ(!Wert(f.titel, "GeändertAm").isEmpty(), f.gestempelt);
         EXPECT_EQ(meldungen.size(), f.meldung ? 1 : 0) << meldungen.join(QLatin1Char('|')).toStdString();
