@@ -613,7 +613,7 @@ void clsDataGrids::LiesNeu(qint64 titelID)
     try {
         Nachlesen ziel;
         ziel.titel = titelID;
-        ziel.spalte = std::max(0, m_DG_->currentIndex().column());
+        ziel.feld = FeldVonSpalte(std::max(0, m_DG_->currentIndex().column()));
         ziel.oben = m_DG_->FirstRow();
         ziel.linkeSpalte = m_DG_->LeftCol();
         LiesGitterNeu(ziel);
