@@ -397,11 +397,16 @@ DatenGitter::Stand DatenGitter::JetzigerStand() const
             horizontalScrollBar()->value(), zurueckgesetzt_};
 }
 
-void DatenGitter::NachEingabe(const Stand& vorher)
+void DatenGitter::NachEingabe(const Stand& vorher, bool waehlt)
 {
     const Stand jetzt = JetzigerStand();
-    if (jetzt.zurueckgesetzt == vorher.zurueckgesetzt && jetzt != vorher)
-        emit VomNutzerBewegt();
+    if (jetzt.zurueckgesetzt != vorher.zurueckgesetzt || jetzt == vorher)
+        return;
+    if (waehlt && jetzt.zeile >= 0 && jetzt.zeile != vorher.zeile) {
+        ++wahlen_;
+        gewaehlt_ = modell_->Schluessel(jetzt.zeile);
+    }
+    emit VomNutzerBewegt();
 }
 
 void DatenGitter::SelektorKlick(int zeile, Qt::KeyboardModifiers mods)
@@ -646,7 +651,7 @@ bool DatenGitter::viewportEvent(QEvent* event)
     case QEvent::Wheel: {
         const Stand vorher = JetzigerStand();
         const bool r = QTableView::viewportEvent(event);
-        NachEingabe(vorher);
+        NachEingabe(vorher, event->type() != QEvent::Wheel);
         return r;
     }
     default: return QTableView::viewportEvent(event);

@@ -120,6 +120,12 @@ public:
     // The recordset's current row becomes the grid's current row.
     void SetzeRecordsetAufZeile(int zeile);
 
+    // How often the user's own input (a key, a click into the cells or on a row selector) made
+    // another row current, and the key of the row it made current last. The wheel and the scroll
+    // bars move the view: they choose no row.
+    quint64 Nutzerwahlen() const { return wahlen_; }
+    qint64 GewaehlteZeile() const { return gewaehlt_; }
+
     SelBookmarks& Auswahl() { return auswahl_; }
     // The columns' widths and visibility as the model holds them (after a layout or a move).
     void WendeSpaltenAn();
@@ -162,8 +168,9 @@ private:
         bool operator==(const Stand&) const = default;
     };
     Stand JetzigerStand() const;
-    // After an input of the user's: tells when it moved the view.
-    void NachEingabe(const Stand& vorher);
+    // After an input of the user's: tells when it moved the view; `waehlt`: the input was one
+    // that chooses a row (not the wheel).
+    void NachEingabe(const Stand& vorher, bool waehlt = true);
     void SelektorKlick(int zeile, Qt::KeyboardModifiers mods);
     void SpalteGezogen(int spalte, int alt, int neu);
     QPoint ImGitter(QObject* quelle, QPoint p) const;
@@ -195,6 +202,8 @@ private:
     bool zurueckGeplant_ = false;   // a take-back of the focus waits for the event loop
     bool schiebt_ = false;        // the user works a scroll bar: its next value is the user's
     quint64 zurueckgesetzt_ = 0;  // resets of the rows so far
+    quint64 wahlen_ = 0;
+    qint64 gewaehlt_ = -1;
     std::function<void()> nachher_;
 };
 

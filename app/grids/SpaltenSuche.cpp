@@ -99,4 +99,36 @@ QString Ersetzt(QString wert, const QString& such, const QString& ersatz)
     return wert.replace(such, ersatz, Qt::CaseInsensitive);
 }
 
+QString NeuerWert(const QString& dataField, const QString& wert, const QString& such, const QString& ersatz,
+                  const QLocale& locale)
+{
+    if (SuchartVon(dataField) != Suchart::Datum || such.isEmpty() || wert.contains(such, Qt::CaseInsensitive))
+        return Ersetzt(wert, such, ersatz);
+    const QDateTime zeitpunkt = QDateTime::fromString(wert.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate tag = zeitpunkt.isValid() ? zeitpunkt.date() : QDate::fromString(wert.left(10), Qt::ISODate);
+    if (!tag.isValid())
+        return wert;
+    // The time of day as a typed date takes it back; midnight is the date alone.
+    const QTime zeit = zeitpunkt.isValid() ? zeitpunkt.time() : QTime(0, 0);
+    const QString uhr = zeit == QTime(0, 0) ? QString() : QLatin1Char(' ') + zeit.toString(QStringLiteral("HH:mm:ss"));
+    const QString kurz = locale.dateFormat(QLocale::ShortFormat);
+    QString kurzVoll = kurz;
+    if (!kurzVoll.contains(QStringLiteral("yyyy")))
+        kurzVoll.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    // The short form first: a date typed with a two-digit year also occurs in the four-digit one.
+    for (const QString& format : {kurz, kurzVoll}) {
+        const QString text = locale.toString(tag, format);
+        if (text.contains(such, Qt::CaseInsensitive))
+            return Ersetzt(text, such, ersatz) + uhr;
+    }
+    // The long date is no form a cell takes: a new date in it is written as the cell shows dates.
+    const QString lang = locale.dateFormat(QLocale::LongFormat);
+    if (const QString text = locale.toString(tag, lang); text.contains(such, Qt::CaseInsensitive)) {
+        const QString neu = Ersetzt(text, such, ersatz);
+        const QDate neuerTag = locale.toDate(neu, lang);
+        return (neuerTag.isValid() ? neuerTag.toString(QStringLiteral("yyyy-MM-dd")) : neu) + uhr;
+    }
+    return wert;
+}
+
 } // namespace grids

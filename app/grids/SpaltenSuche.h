@@ -38,4 +38,11 @@ private:
 // Every occurrence of `such` in `wert` replaced by `ersatz`, compared without regard to case.
 QString Ersetzt(QString wert, const QString& such, const QString& ersatz);
 
+// What a replacement makes of a stored value (`wert`, as the grid holds it). A date is replaced in
+// its stored form when the search text occurs there, else in the form the user types it in the
+// locale (the short date with a four- or a two-digit year, the long date), with its time of day;
+// without an occurrence in any form it stays as it is. Every other value is replaced as text.
+QString NeuerWert(const QString& dataField, const QString& wert, const QString& such, const QString& ersatz,
+                  const QLocale& locale = QLocale());
+
 } // namespace grids

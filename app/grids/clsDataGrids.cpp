@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QTime>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QMenu>
 
@@ -338,6 +339,8 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
     if (!Modell()->LiesAlles())   // a sort orders every row
         return;
     sortierung_.Klick(ColIndex, strg);
+    const QModelIndex aktuell = m_DG_->currentIndex();
+    const qint64 schluessel = aktuell.isValid() ? Modell()->Schluessel(aktuell.row()) : -1;
     clsMousePointer zeiger;
     zeiger.SetPointer(11);
     try {
@@ -347,6 +350,14 @@ void clsDataGrids::DGSortieren(int ColIndex, bool strg)
         throw;
     }
     Modell()->Neu();
+    // The row the user stood on stays current at its new place (a sort chooses no other title);
+    // the view shows the top of the new order, as before.
+    if (const int zeile = schluessel >= 0 ? Modell()->ZeileVon(schluessel) : -1; zeile >= 0) {
+        const int oben = m_DG_->verticalScrollBar()->value(), links = m_DG_->horizontalScrollBar()->value();
+        m_DG_->setCurrentIndex(Modell()->index(zeile, aktuell.column()));
+        m_DG_->verticalScrollBar()->setValue(oben);
+        m_DG_->horizontalScrollBar()->setValue(links);
+    }
     ZeigeSortierung(true);
 }
 
@@ -602,7 +613,7 @@ void clsDataGrids::LiesNeu(qint64 titelID)
     try {
         Nachlesen ziel;
         ziel.titel = titelID;
-        ziel.spalte = std::max(0, m_DG_->currentIndex().column());
+        ziel.feld = FeldVonSpalte(std::max(0, m_DG_->currentIndex().column()));
         ziel.oben = m_DG_->FirstRow();
         ziel.linkeSpalte = m_DG_->LeftCol();
         LiesGitterNeu(ziel);

@@ -145,7 +145,7 @@ private:
     // Where the view stood before its rows were read again: set again once the rows read reach it.
     struct Nachlesen {
         qint64 titel = -1;       // the current title; -1: none
-        int spalte = 0;          // the current cell's column
+        QString feld;            // the current cell's column, by its field: the user may move columns meanwhile
         qint64 oben = -1;        // the key of the top row; -1: left where the view starts
         int linkeSpalte = -1;    // the first column shown; -1: left as it is
         bool erreicht = false;   // top row and current title are set
@@ -160,6 +160,9 @@ private:
     // The user moved the view during a reading again: the user's place is kept from now on.
     void NachNutzerzug();
     int ZeileVonTitel(qint64 titel) const;
+    // The column of a field (the first column for none) and the field of a column.
+    int SpalteVonFeld(const QString& feld) const;
+    QString FeldVonSpalte(int spalte) const;
     void EntferneVerschwundene();
     QVector<QString> DataFields() const;
     grids::RecordsetModell* Modell() const { return m_DG_->Modell(); }

@@ -143,7 +143,7 @@ void clsDataGrids::FuehreAus(const QString& was, bool TBClick, bool& halten)
         Nachlesen ziel;
         const QModelIndex aktuell = m_DG_->currentIndex();
         ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
-        ziel.spalte = aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol());
+        ziel.feld = FeldVonSpalte(aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol()));
         LiesGitterNeu(ziel);
     } else if (was == QLatin1String("NextSelected"))
         NaechsteAusgewaehlte();
@@ -263,7 +263,7 @@ void clsDataGrids::Aktualisiere()
     const QModelIndex aktuell = m_DG_->currentIndex();
     Nachlesen ziel;
     ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
-    ziel.spalte = aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol());
+    ziel.feld = FeldVonSpalte(aktuell.isValid() ? aktuell.column() : std::max(0, m_DG_->LeftCol()));
     ziel.oben = m_DG_->FirstRow();
     LiesGitterNeu(ziel);
 }
@@ -283,6 +283,21 @@ void clsDataGrids::LiesGitterNeu(const Nachlesen& ziel)
         Modell()->NeuGelesen();
     }
     NachDemNeuLesen();
+}
+
+int clsDataGrids::SpalteVonFeld(const QString& feld) const
+{
+    const auto& spalten = Modell()->Spalten();
+    for (int i = 0; i < spalten.size(); ++i)
+        if (spalten[i].dataField == feld)
+            return i;
+    return 0;
+}
+
+QString clsDataGrids::FeldVonSpalte(int spalte) const
+{
+    const auto& spalten = Modell()->Spalten();
+    return spalte >= 0 && spalte < spalten.size() ? spalten[spalte].dataField : QString();
 }
 
 int clsDataGrids::ZeileVonTitel(qint64 titel) const
@@ -313,7 +328,7 @@ void clsDataGrids::NachDemNeuLesen()
                 ziel.erreicht = true;
                 if (zeile >= 0) {
                     m_DG_->SetzeRecordsetAufZeile(zeile);
-                    m_DG_->setCurrentIndex(Modell()->index(zeile, ziel.spalte));
+                    m_DG_->setCurrentIndex(Modell()->index(zeile, SpalteVonFeld(ziel.feld)));
                 }
                 if (ziel.linkeSpalte >= 0)
                     m_DG_->SetLeftCol(ziel.linkeSpalte);
@@ -346,7 +361,7 @@ void clsDataGrids::NachNutzerzug()
         const QModelIndex aktuell = m_DG_->currentIndex();
         ziel.titel = aktuell.isValid() ? TitelIDVonZeile(aktuell.row()) : -1;
         if (aktuell.isValid())
-            ziel.spalte = aktuell.column();
+            ziel.feld = FeldVonSpalte(aktuell.column());
         ziel.oben = m_DG_->FirstRow();
         ziel.linkeSpalte = m_DG_->LeftCol();
         ziel.erreicht = m_RS().Sort().empty();

@@ -175,17 +175,12 @@ clsDataGrids* frmSuchenErsetzen::GanzesGitter(bool piep)
 void frmSuchenErsetzen::Einrichten()
 {
     dataField_ = property("Spalte").toString();
-    spalte_ = -1;
     clsDataGrids* grid = Grid();
     QString caption = dataField_;
-    if (grid && grid->DG()) {
-        const auto& spalten = grid->DG()->Modell()->Spalten();
-        for (int i = 0; i < spalten.size(); ++i)
-            if (spalten[i].dataField == dataField_) {
-                spalte_ = i;
-                caption = spalten[i].caption;
-                gesperrt_ = spalten[i].locked;
-            }
+    if (const int spalte = Suchspalte(grid); spalte >= 0) {
+        const grids::Spalte& s = grid->DG()->Modell()->Spalten().at(spalte);
+        caption = s.caption;
+        gesperrt_ = s.locked;
     }
     gesperrt_ = gesperrt_ || grids::ArtDerSpalte(dataField_) == grids::Spaltenart::NurLesen;
     setWindowTitle(T(4, "Suchen in Spalte '") + caption + T(3, "'"));
@@ -211,17 +206,41 @@ void frmSuchenErsetzen::ZeigeErsatzfeld()
     txtSE_[1]->show();
 }
 
+int frmSuchenErsetzen::Suchspalte(clsDataGrids* grid) const
+{
+    if (!grid || !grid->DG())
+        return -1;
+    const auto& spalten = grid->DG()->Modell()->Spalten();
+    for (int i = 0; i < spalten.size(); ++i)
+        if (spalten[i].dataField == dataField_)
+            return i;
+    return -1;
+}
+
+QModelIndex frmSuchenErsetzen::Zelle(clsDataGrids* grid, int zeile) const
+{
+    grids::DatenGitter* g = grid->DG();
+    int spalte = Suchspalte(grid);
+    if (spalte < 0 || g->isColumnHidden(spalte)) {
+        // The searched column is hidden: the row shows in the column the grid stands in.
+        const QModelIndex i = g->currentIndex();
+        spalte = i.isValid() && !g->isColumnHidden(i.column()) ? i.column() : std::max(0, g->LeftCol());
+    }
+    return g->Modell()->index(zeile, spalte);
+}
+
 int frmSuchenErsetzen::NaechsterTreffer(int ab) const
 {
     clsDataGrids* grid = Grid();
-    if (!grid || !grid->DG() || spalte_ < 0)
+    const int spalte = Suchspalte(grid);
+    if (spalte < 0)
         return -1;
     const std::optional<grids::Suchkriterium> k = grids::Suchkriterium::Aus(dataField_, txtSE_[0]->text());
     if (!k)
         return -2;
     grids::RecordsetModell* m = grid->DG()->Modell();
     for (int z = std::max(0, ab); z < m->rowCount(); ++z)
-        if (k->Trifft(m->Rohtext(z, spalte_)))
+        if (k->Trifft(m->Rohtext(z, spalte)))
             return z;
     return -1;
 }
@@ -257,7 +276,7 @@ bool frmSuchenErsetzen::SucheAb(std::optional<int> start)
         return false;
     }
     amEnde_ = false;
-    grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
+    grid->DG()->setCurrentIndex(Zelle(grid, z));
     trefferAktuell_ = true;
     MerkeOrt(grid);
     cmdSE_[0]->setText(T(5, "Weitersuchen"));
@@ -272,25 +291,41 @@ QPair<qint64, qint64> frmSuchenErsetzen::OrtVon(clsDataGrids* grid)
     return {grid->DG()->Modell()->Schluessel(i.row()), grid->TitelIDVonZeile(i.row())};
 }
 
-void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid) { ort_ = OrtVon(grid); }
+void frmSuchenErsetzen::MerkeOrt(clsDataGrids* grid)
+{
+    ort_ = OrtVon(grid);
+    wahl_ = grid->DG()->Nutzerwahlen();
+}
 
 bool frmSuchenErsetzen::AufEinemTreffer(clsDataGrids* grid) const
 {
     const QModelIndex i = grid->DG()->currentIndex();
-    if (!trefferAktuell_ || spalte_ < 0 || !i.isValid())
+    const int spalte = Suchspalte(grid);
+    if (!trefferAktuell_ || spalte < 0 || !i.isValid())
         return false;
     // The row's value as it stands now: the list read again may show another window's change.
     const std::optional<grids::Suchkriterium> k = grids::Suchkriterium::Aus(dataField_, txtSE_[0]->text());
-    return k && k->Trifft(grid->DG()->Modell()->Rohtext(i.row(), spalte_));
+    return k && k->Trifft(grid->DG()->Modell()->Rohtext(i.row(), spalte));
 }
 
 void frmSuchenErsetzen::NimmNutzerOrt(clsDataGrids* grid)
 {
-    if (OrtVon(grid) == ort_)
+    const QPair<qint64, qint64> jetzt = OrtVon(grid);
+    const grids::DatenGitter* g = grid->DG();
+    if (g->Nutzerwahlen() != wahl_) {
+        // The user chose a row since: the search goes on from there, over every row after it.
+        amEnde_ = false;
+        ersetzt_.clear();
+        if (jetzt.first >= 0 && jetzt.first == g->GewaehlteZeile())
+            return;
+    } else if (jetzt == ort_) {
+        // Where the window's last step left it, also when a sort or a reading again kept the
+        // title current by its key.
         return;
-    // The user moved the current row: the search goes on from there, over every row after it.
-    amEnde_ = false;
-    ersetzt_.clear();
+    }
+    // The program put the current row on another title (a delete, the wheel's paging): no choice of
+    // the user's. Nothing is written there, and the search finds from it, the row itself included.
+    trefferAktuell_ = false;
 }
 
 void frmSuchenErsetzen::SucheAlle()
@@ -312,7 +347,7 @@ void frmSuchenErsetzen::SucheAlle()
     amEnde_ = erster < 0;
     Piep();   // the run ends at a search that meets no further row
     if (erster >= 0)
-        grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(erster, spalte_));
+        grid->DG()->setCurrentIndex(Zelle(grid, erster));
     MerkeOrt(grid);
 }
 
@@ -327,9 +362,10 @@ void frmSuchenErsetzen::Ersetze()
     if (!grid)
         return;
     NimmNutzerOrt(grid);
-    // The current row is written wherever the user moved it since the search (a click, keys, a
-    // sort, the list read again), when it is a hit; a row that is none is not, whatever the search
-    // stood on: the click finds from there, and the next one replaces.
+    // The current row is written when it is a hit and stands where the search's last step or the
+    // user's own choice of a row put it (a sort and the list read again keep that title current);
+    // a row that is none is not, nor one the program moved to: the click finds from there, and the
+    // next one replaces.
     if (!gesperrt_ && AufEinemTreffer(grid)) {
         grids::RecordsetModell* m = grid->DG()->Modell();
         const int z = grid->DG()->currentIndex().row();
@@ -342,9 +378,12 @@ void frmSuchenErsetzen::Ersetze()
         for (int n = z + 1; n < m->rowCount() && folgt < 0; ++n)
             if (grid->TitelIDVonZeile(n) != titel)
                 folgt = m->Schluessel(n);
-        const QString neu = grids::Ersetzt(m->Rohtext(z, spalte_), txtSE_[0]->text(), txtSE_[1]->text());
-        // The write reads the list again: the next hit is looked for once it is whole.
-        if (!Schreibe({qMakePair(titel, neu)}) || !(grid = GanzesGitter(false)))
+        const QString alt = m->Rohtext(z, Suchspalte(grid));
+        const QString neu = grids::NeuerWert(dataField_, alt, txtSE_[0]->text(), txtSE_[1]->text());
+        // A value that stays as it was is not written (no stamp without a change). The write reads
+        // the list again: the next hit is looked for once it is whole.
+        if (!grids::IstUnveraendert(dataField_, neu, alt) &&
+            (!Schreibe({qMakePair(titel, neu)}) || !(grid = GanzesGitter(false))))
             return;
         ersetzt_.insert(titel);
         GeheZuZeile(zeile);
@@ -377,21 +416,24 @@ void frmSuchenErsetzen::ErsetzeAlle()
         return;
     QVector<QPair<qint64, QString>> neu;
     qint64 erster = -1;   // the first hit's row, by its own key
+    const int spalte = Suchspalte(grid);
     for (int z = NaechsterTreffer(0); z >= 0; z = NaechsterTreffer(z + 1)) {
         if (erster < 0)
             erster = grid->DG()->Modell()->Schluessel(z);
-        neu << qMakePair(grid->TitelIDVonZeile(z), grids::Ersetzt(grid->DG()->Modell()->Rohtext(z, spalte_),
-                                                                 txtSE_[0]->text(), txtSE_[1]->text()));
+        const QString alt = grid->DG()->Modell()->Rohtext(z, spalte);
+        const QString wert = grids::NeuerWert(dataField_, alt, txtSE_[0]->text(), txtSE_[1]->text());
+        if (!grids::IstUnveraendert(dataField_, wert, alt))   // no stamp without a change
+            neu << qMakePair(grid->TitelIDVonZeile(z), wert);
     }
     trefferAktuell_ = false;
     ersetzt_.clear();
-    amEnde_ = neu.isEmpty();
-    if (neu.isEmpty()) {
+    amEnde_ = erster < 0;
+    if (erster < 0) {
         MerkeOrt(grid);
         Piep();
         return;
     }
-    if (Schreibe(neu) && (grid = GanzesGitter(false))) {
+    if (neu.isEmpty() || (Schreibe(neu) && (grid = GanzesGitter(false)))) {
         GeheZuZeile(erster);
         MerkeOrt(grid);
     }
@@ -403,7 +445,7 @@ void frmSuchenErsetzen::GeheZuZeile(qint64 schluessel)
     if (!grid || !grid->DG())
         return;
     if (const int z = grid->DG()->Modell()->ZeileVon(schluessel); z >= 0)
-        grid->DG()->setCurrentIndex(grid->DG()->Modell()->index(z, spalte_));
+        grid->DG()->setCurrentIndex(Zelle(grid, z));
 }
 
 bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
@@ -446,9 +488,10 @@ bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
             QHash<QString, qint64> schluessel;
             for (const QString& text : reihe)
                 schluessel.insert(text, dienst.Fuehre(nachschlag->first, text.toStdString(), entscheidungen[text]));
-            const std::string sql = "UPDATE tblTitel SET " +
-                                    (nachschlag ? std::string(nachschlag->second) : dataField_.toStdString()) +
-                                    " = ?, GeändertAm = ?, GeändertVon = ? WHERE TitelID = ?";
+            // A title already pointing at the entry keeps its stamp: nothing of it changes.
+            const std::string feld = nachschlag ? std::string(nachschlag->second) : dataField_.toStdString();
+            const std::string sql = "UPDATE tblTitel SET " + feld + " = ?, GeändertAm = ?, GeändertVon = ? WHERE TitelID = ?" +
+                                    (nachschlag ? " AND " + feld + " IS NOT ?" : std::string());
             for (const auto& [titel, text] : neu) {
                 jet::Value wert;
                 if (nachschlag) {
@@ -459,7 +502,10 @@ bool frmSuchenErsetzen::Schreibe(const QVector<QPair<qint64, QString>>& neu)
                 } else {
                     wert = jet::FromVariant(grids::GespeicherterWert(dataField_, text));
                 }
-                db.Execute(sql, {wert, jetzt, benutzer, static_cast<long long>(titel)});
+                if (nachschlag)
+                    db.Execute(sql, {wert, jetzt, benutzer, static_cast<long long>(titel), wert});
+                else
+                    db.Execute(sql, {wert, jetzt, benutzer, static_cast<long long>(titel)});
             }
             db.CommitTrans();
         } catch (...) {

@@ -6,13 +6,17 @@
 // on the whole list: before each search and after each write it waits for the rows still coming.
 // Once the list window has closed, searches beep as a search without a hit does and nothing is
 // written, until a grid hands the window a grid again. While the search stands on a hit, "Ersetzen"
-// writes the current row, wherever the user moved it, when that row is a hit; otherwise it writes
-// nothing and finds from there. It goes on at the row that followed the replaced one before its
+// writes the current row when it is a hit and the search's last step or the user's own choice of
+// a row put it there (a sort and the list read again keep its title); a row the program moved to
+// (a delete, the wheel's paging) is not written: the click finds from there, the row included. A
+// value that would stay as it is is not written; a date is replaced in its stored form or in the
+// locale's, as the user typed it. It goes on at the row that followed the replaced one before its
 // write (by the row's own key), whatever the list read again does with the replaced title; a search
 // that ran past the last row meets no further row until the text changes or the user moves the
 // current row.
 #include "grids/SpaltenSuche.h"
 
+#include <QModelIndex>
 #include <QPair>
 #include <QSet>
 #include <QStringList>
@@ -55,12 +59,18 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The searched column, looked up by its field at every use: the user moves and hides the
+    // grid's columns beside the window (-1: the grid has none for the field).
+    int Suchspalte(clsDataGrids* grid) const;
+    // The cell a row is shown in: the searched column, or while it is hidden, the current column.
+    QModelIndex Zelle(clsDataGrids* grid, int zeile) const;
     // Rows of the grid that are hits, from row `ab` on.
     int NaechsterTreffer(int ab) const;
     // Find next from row `ab` on (that row included), or, without it, from the current row.
     bool SucheAb(std::optional<int> ab);
-    // Keeps the row the window's own last step left current. When the user has moved away from
-    // it since, the search goes on from where the user went, over every row after it.
+    // Keeps the row the window's own last step left current. When the user has chosen a row since
+    // (a click, a key), the search goes on from where the user went, over every row after it; when
+    // the program put the current row on another title, that row is no hit of the search.
     void MerkeOrt(clsDataGrids* grid);
     void NimmNutzerOrt(clsDataGrids* grid);
     // The current row's key and title (-1, -1 for none): a play log shows a title in many rows.
@@ -82,7 +92,6 @@ private:
 
     QStringList texte_;
     QString dataField_;
-    int spalte_ = -1;
     bool gesperrt_ = false;
     bool trefferAktuell_ = false;
     bool vonVorn_ = true;
@@ -90,6 +99,7 @@ private:
     // current row, searches meet no row.
     bool amEnde_ = false;
     QPair<qint64, qint64> ort_{-1, -1};
+    quint64 wahl_ = 0;   // the grid's count of the user's row choices at that step
     // Titles "Ersetzen" replaced since the search began: the list read again after a write may
     // show them further down, but in the order the search goes by they lie behind it.
     QSet<qint64> ersetzt_;

@@ -405,3 +405,27 @@ TEST_F(NeuLesen, TheUsersMoveDuringAReadingAgainStays)
         }
     }
 }
+
+// A column moved while the rows are read again: the current cell comes back in the column of the
+// field it stood in, wherever that column went.
+TEST_F(NeuLesen, TheCurrentCellKeepsItsFieldThroughAColumnMovedDuringAReadingAgain)
+{
+    OeffneListe();
+    const int titel = Spalte(QStringLiteral("TagTitel"));
+    ASSERT_GT(titel, 0);
+    wirt->gitter->setCurrentIndex(Modell()->index(Modell()->ZeileVon(1200), titel));
+    proZeile = std::chrono::microseconds(100);
+    wirt->dg.DatenMenueAktion(QStringLiteral("Aktualisieren"));
+    QApplication::processEvents();
+    ASSERT_TRUE(Modell()->Liest());
+    // The column popup's move: the last column comes to stand before the first.
+    Modell()->VerschiebeSpalte(Modell()->columnCount() - 1, 0);
+    ASSERT_EQ(Spalte(QStringLiteral("TagTitel")), titel + 1);
+    ASSERT_TRUE(Modell()->Liest()) << "the reading ended before the column moved";
+    ASSERT_TRUE(Modell()->LiesAlles()) << Modell()->AbbruchDesLesens().toStdString();
+    QApplication::processEvents();
+    const QModelIndex i = wirt->gitter->currentIndex();
+    ASSERT_TRUE(i.isValid());
+    EXPECT_EQ(Modell()->Schluessel(i.row()), 1200);
+    EXPECT_EQ(Modell()->Spalten().at(i.column()).dataField, QStringLiteral("TagTitel"));
+}

@@ -292,6 +292,53 @@ TEST_F(SuchenErsetzen, ReplaceIntoADateOrFolderColumnWritesOnlyWhatItCanHold)
     }
 }
 
+// A date is replaced as the user typed it, in the locale's form or as stored; a title whose value
+// would stay as it is keeps its stamp (also a lookup text that names its own entry in another
+// case); a result the column cannot hold shows the window's box and writes nothing.
+TEST_F(SuchenErsetzen, ReplaceWritesOnlyAChangeTheColumnCanHold)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Fall {
+        const char* spalte;
+        const char* suche;
+        const char* ersatz;
+        qint64 titel;
+        const char* wert;     // the column read after the run
+        const char* danach;
+        bool gestempelt;
+        bool meldung;
+    } const faelle[] = {
+        {"ErzeugtDatum", "02.01.2020", "05.03.2024", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "02.01.20", "05.03.24", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "2020-01-02", "2024-03-05", 2, "ErzeugtDatum", "2024-03-05 03:04:05", true, false},
+        {"ErzeugtDatum", "02.01.2020", "02.01.2020", 2, "ErzeugtDatum", "2020-01-02 03:04:05", false, false},
+        {"ErzeugtDatum", "02.01.2020", "32.01.2020", 2, "ErzeugtDatum", "2020-01-02 03:04:05", false, true},
+        {"TagTitel", "queen", "Queen", 1, "TagTitel", "Dancing Queen", false, false},
+        {"Interpret", "abba", "abba", 1, "InterpretID", "2", false, false},
+    };
+    for (const bool alle : {false, true})
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(alle ? "Alle Ersetzen, " : "Ersetzen, ") + f.spalte + ": " + f.suche + " -> " + f.ersatz);
+        Sql("UPDATE tblTitel SET ErzeugtDatum = '2020-01-02 03:04:05' WHERE TitelID IN (2, 6);"
+            "UPDATE tblTitel SET GeändertAm = NULL, GeändertVon = NULL");
+        wirt->dg.AktualisiereGitter();
+        meldungen.clear();
+        Oeffne(QString::fromUtf8(f.spalte), QString::fromUtf8(f.suche), true);
+        fenster->Ersatzfeld()->setText(QString::fromUtf8(f.ersatz));
+        if (alle) {
+            fenster->ErsetzeAlle();
+        } else {
+            fenster->Knopf(0)->click();   // the title is the first hit
+            ASSERT_EQ(Aktuell(), f.titel);
+            fenster->Knopf(2)->click();
+        }
+        EXPECT_EQ(Wert(f.titel, f.wert).toStdString(), f.danach);
+        EXPECT_EQ(!Wert(f.titel, "GeändertAm").isEmpty(), f.gestempelt);
+        EXPECT_EQ(meldungen.size(), f.meldung ? 1 : 0) << meldungen.join(QLatin1Char('|')).toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(SuchenErsetzen, ReplaceAllIsRolledBackOnAnError)
 {
     Sql("CREATE TRIGGER nein BEFORE UPDATE ON tblTitel WHEN NEW.TitelID = 6 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
@@ -434,9 +481,9 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
             EXPECT_EQ(ist.join(QLatin1Char('|')).toStdString(), soll.join(QLatin1Char('|')).toStdString());
             EXPECT_EQ(pieps, std::max(0, klick - static_cast<int>(reihe.size()) + 1));
         }
-        // Once the user moves the current row, the search goes on from there over every row, the
-        // replaced ones too.
-        wirt->gitter->setCurrentIndex(wirt->gitter->Modell()->index(0, Spalte(QStringLiteral("TagTitel"))));
+        // Once the user moves the current row (a click), the search goes on from there over every
+        // row, the replaced ones too.
+        KlickeAuf(wirt->dg.TitelIDVonZeile(0), Spalte(QStringLiteral("TagTitel")));
         qint64 erwartet = -1;
         for (int z = 0; z < wirt->gitter->Modell()->rowCount() && erwartet < 0; ++z)
             if (Wert(wirt->dg.TitelIDVonZeile(z), "TagTitel").contains(QLatin1Char('l'), Qt::CaseInsensitive))
@@ -451,13 +498,13 @@ TEST_F(SuchenErsetzen, ReplaceGoesOnInTheOrderTheListHadBeforeItsWrite)
 }
 
 // "Ersetzen" writes only a hit. Once the current row has gone under the window to a row that is no
-// hit (the user's click or keys, a sort, the list read again after another window changed the hit,
-// another grid handed over), the click writes nothing, asks nothing, and finds the next hit from
-// where the row went; the click after it replaces there. The same for a text column and a lookup
+// hit (the user's click or keys, the list read again after another window changed the hit, another
+// grid handed over), the click writes nothing, asks nothing, and finds the next hit from where the
+// row went; the click after it replaces there. The same for a text column and a lookup
 // column; the database is read by the outside tool.
 TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
 {
-    enum class Tuer { Klick, Tasten, Sortierung, NeuGelesen, Uebergabe };
+    enum class Tuer { Klick, Tasten, NeuGelesen, Uebergabe };
     struct Fall {
         const char* name;
         Tuer tuer;
@@ -465,7 +512,6 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
     } const faelle[] = {
         {"Klick", Tuer::Klick, 4},
         {"Tasten", Tuer::Tasten, 4},
-        {"Sortierung", Tuer::Sortierung, 4},
         {"neu gelesen", Tuer::NeuGelesen, 4},
         {"anderes Gitter", Tuer::Uebergabe, 1},
     };
@@ -485,9 +531,6 @@ TEST_F(SuchenErsetzen, ReplaceAfterTheCurrentRowMovedWritesOnlyAHit)
             case Tuer::Tasten:
                 TastenBis(3);
                 ASSERT_EQ(Aktuell(), 3);
-                break;
-            case Tuer::Sortierung:
-                wirt->dg.DGSortieren(Spalte(QStringLiteral("TagTitel")), false);
                 break;
             case Tuer::NeuGelesen:
                 Sql(s.keinTreffer);

@@ -693,10 +693,12 @@ TEST_F(TitelAnzeigeTest, ReplaceInTheGridGoesOnFromThePlayItReplaced)
     frmSuchenErsetzen::SetzePiep([&pieps] { ++pieps; });
     const auto piep = qScopeGuard([] { frmSuchenErsetzen::SetzePiep({}); });
     // The plays in time order, keys 11 to 17: Gamma, Delta, Echo, Gamma, Beta, Delta, Alpha. Each
-    // title's interpreter has the title's name; "e" is in Beta, Delta and Echo.
+    // title's interpreter has the title's name; "e" is in Beta, Delta and Echo. The interpreters the
+    // replacement names are there: a replacement that only changes the letter case points a title
+    // at its own entry, which changes nothing of it.
     Sql("DELETE FROM tblTitelLog;"
         "INSERT INTO tblInterpreten (InterpretID, Interpret) VALUES"
-        " (11, 'Alpha'), (12, 'Beta'), (13, 'Gamma'), (14, 'Delta'), (15, 'Echo');"
+        " (11, 'Alpha'), (12, 'Beta'), (13, 'Gamma'), (14, 'Delta'), (15, 'Echo'), (16, 'Bata'), (17, 'Dalta');"
         "INSERT INTO tblTitel (TitelID, Dateiname, VollerPfad, TagTitel, Vorrang, Def2, DauerInSeks) VALUES"
         " (4, 'd', '/m/d.mp3', 'Delta', 5, 1, 100), (5, 'e', '/m/e.mp3', 'Echo', 5, 1, 100);"
         "UPDATE tblTitel SET InterpretID = 10 + TitelID;"
@@ -706,7 +708,7 @@ TEST_F(TitelAnzeigeTest, ReplaceInTheGridGoesOnFromThePlayItReplaced)
         " (17, 1, '2026-03-02 14:00:00')");
     const QString gestempelt = QStringLiteral("SELECT group_concat(TitelID) FROM (SELECT TitelID FROM tblTitel"
                                               " WHERE GeändertAm IS NOT NULL ORDER BY TitelID)");
-    for (const char* feld : {"TagTitel", "Interpret"}) {
+    for (const auto& [feld, ersatz] : {std::pair{"TagTitel", "E"}, std::pair{"Interpret", "a"}}) {
         SCOPED_TRACE(feld);
         Sql("UPDATE tblTitel SET GeändertAm = NULL, GeändertVon = NULL");
         frmTitelAnzeige* f = Oeffne();
@@ -726,7 +728,7 @@ TEST_F(TitelAnzeigeTest, ReplaceInTheGridGoesOnFromThePlayItReplaced)
         QPointer<frmSuchenErsetzen> se = frmSuchenErsetzen::Instanz();
         ASSERT_TRUE(se->isVisible() && se->ErsatzSichtbar());
         se->Suchfeld()->setText(QStringLiteral("e"));
-        se->Ersatzfeld()->setText(QStringLiteral("E"));
+        se->Ersatzfeld()->setText(QString::fromUtf8(ersatz));
         se->Knopf(0)->click();
         ASSERT_EQ(aktuell(), 12);
         // The user goes to the end and back up to a play that is no hit; the search finds the next.
