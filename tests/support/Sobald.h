@@ -3,6 +3,8 @@
 // is there, instead of looking once after a fixed pause: looks every 20 ms from the event loop,
 // runs the step once, and fails the test when the window does not come in time.
 #include <QDeadlineTimer>
+#include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,17 @@ void Sobald(Bedingung da, Schritt schritt, std::string was, int ms = 10000)
         }
     });
     suche->start(20);
+}
+
+// The same for the visible window of that type and name below the root: the step gets it.
+template <class Fenster, class Schritt>
+void SobaldSichtbar(QObject* wurzel, const QString& name, Schritt schritt, std::string was, int ms = 10000)
+{
+    const auto finde = [wurzel, name]() -> Fenster* {
+        auto* f = wurzel->findChild<Fenster*>(name);
+        return f && f->isVisible() ? f : nullptr;
+    };
+    Sobald([finde] { return finde() != nullptr; }, [finde, schritt]() mutable { schritt(finde()); }, std::move(was), ms);
 }
 
 } // namespace testhilfe

@@ -551,13 +551,9 @@ TEST_F(GitterAktionen, TagAndSplitKeysReachTheImportWindows)
     EinleseModul::Registriere();
     // The tag window is modal: the command returns once it has closed.
     bool gesehen = false;
-    testhilfe::Sobald(
-        [&] {
-            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
-            return a && a->isVisible();
-        },
-        [&] {
-            auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+    testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
+        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        [&](frmAktionenAnzeigen* akt) {
             EXPECT_EQ(akt->Aktion(), 0);
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
             EXPECT_EQ(akt->ProgressBar1()->maximum(), 2);

@@ -105,13 +105,10 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     // Tag writing: refused database commands while it runs, 20 files written. The window is
     // modal: its opening returns once it has closed.
     bool getaggt = false;
-    testhilfe::Sobald(
-        [&] {
-            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
-            return a && a->isVisible();
-        },
-        [&] {
-            QPointer<frmAktionenAnzeigen> akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+    testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
+        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        [&](frmAktionenAnzeigen* gefunden) {
+            QPointer<frmAktionenAnzeigen> akt = gefunden;
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
             testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-1-bereit"));
             bool verweigert = true;
@@ -164,13 +161,9 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     const fs::path ziel = dir.path / "Kopien";
     basTools::SetzeOption(19, QString::fromStdString(ziel.string()));
     bool kopiert = false;
-    testhilfe::Sobald(
-        [&] {
-            auto* a = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
-            return a && a->isVisible();
-        },
-        [&] {
-            auto* akt = haupt->findChild<frmAktionenAnzeigen*>(QStringLiteral("frmAktionenAnzeigen"));
+    testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
+        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        [&](frmAktionenAnzeigen* akt) {
             QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
             testhilfe::SpeichereBildschirm(kBereich, QStringLiteral("aktionen-4-kopiert"));

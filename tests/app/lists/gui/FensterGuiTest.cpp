@@ -124,6 +124,17 @@ protected:
         });
         return liste;
     }
+    // The list explorer, once it is shown; null when it did not come.
+    frmExplorer* OeffneExplorer()
+    {
+        haupt->Befehl(QStringLiteral("mnuListenExplorer"));
+        frmExplorer* explorer = nullptr;
+        const bool da = Bis([&] {
+            explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
+            return explorer && explorer->isVisible();
+        });
+        return da ? explorer : nullptr;
+    }
     // The caption fits the space its frame's title bar gives it.
     static bool CaptionGanz(QMdiSubWindow* s)
     {
@@ -381,12 +392,8 @@ TEST_P(FensterGui, PriorityLegendIsTiled)
 TEST_P(FensterGui, ExplorerFillsTheChildAreaAndShowsItselfAgainOnceUncovered)
 {
     basTools::SetzeOption(5, 1);   // the explorer stays docked at the left, as when it opens with the program
-    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
-    frmExplorer* explorer = nullptr;
-    ASSERT_TRUE(Bis([&] {
-        explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
-        return explorer && explorer->isVisible();
-    }));
+    frmExplorer* explorer = OeffneExplorer();
+    ASSERT_TRUE(explorer);
     QWidget* rahmen = explorer->parentWidget();
     QWidget* flaeche = haupt->MdiArea()->viewport();
     // The user drags the main window's border: the explorer keeps to the height of the child area,
@@ -440,12 +447,8 @@ TEST_P(FensterGui, TheDockedExplorerCoversNoListWindow)
         r->close();
         ASSERT_TRUE(Bis([&] { return !r; }));
     }
-    haupt->Befehl(QStringLiteral("mnuListenExplorer"));
-    frmExplorer* explorer = nullptr;
-    ASSERT_TRUE(Bis([&] {
-        explorer = qobject_cast<frmExplorer*>(haupt->GeteiltesFenster(QStringLiteral("frmExplorer")));
-        return explorer && explorer->isVisible();
-    }));
+    frmExplorer* explorer = OeffneExplorer();
+    ASSERT_TRUE(explorer);
     QWidget* rahmen = explorer->parentWidget();
     frmTitelliste* daneben = OeffneAlleSongs();
     ASSERT_NE(daneben, nullptr);

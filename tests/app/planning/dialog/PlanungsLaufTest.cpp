@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "support/Ereignisschleife.h"
+#include "support/MpvOhneTon.h"
 
 #include "core/mainwindow/Fensterregister.h"
 #include "core/basGlobal.h"
@@ -173,16 +174,8 @@ TEST_F(LaufTest, AnHourBlockPlayedAtOnceWithoutASoundOutputSaysWhy)
         Sql("UPDATE tblTitel SET VollerPfad=? WHERE TitelID=?", {datei.toStdString(), id});
     }
     Suche(1, "alle");
-    const QString huelle = ordner.filePath(QStringLiteral("mpv-huelle"));
-    {
-        QFile f(huelle);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nPULSE_SERVER=unix:%1/kein-server exec %2/mpv --ao=pulse \"$@\"\n")
-                    .arg(ordner.path(), QString::fromStdString(mpv))
-                    .toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    const QString huelle = testhilfe::MpvOhneTonserver(ordner.path(), mpv);
+    ASSERT_FALSE(huelle.isEmpty());
     planung::SetzeWinampSpieler(nullptr, nullptr);
     basGlobal::WinampPfad = huelle;
     basTools::SetzeOption(4, huelle);

@@ -2,6 +2,7 @@
 // sound output that cannot open: the user is told why nothing sounds, player mode ends, and no
 // title is blamed.
 #include "PlayerFixture.h"
+#include "support/MpvOhneTon.h"
 
 #include "core/db/DataEnvironment.h"
 #include "core/texts/Sprachtexte.h"
@@ -38,16 +39,8 @@ TEST_F(PlayerTest, NoSoundOutputIsToldAndEndsPlayerModeWithoutBlamingATitle)
     basTools::SetzeOption(23, 1);
 
     // The user's own start of the player: a sound server that is not there.
-    const QString huelle = ordner.filePath(QStringLiteral("mpv-huelle"));
-    {
-        QFile f(huelle);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nPULSE_SERVER=unix:%1/kein-server exec %2/mpv --ao=pulse \"$@\"\n")
-                    .arg(ordner.path(), QString::fromStdString(mpv))
-                    .toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    const QString huelle = testhilfe::MpvOhneTonserver(ordner.path(), mpv);
+    ASSERT_FALSE(huelle.isEmpty());
     planung::SetzeWinampSpieler(nullptr, nullptr);
     basGlobal::WinampPfad = huelle;
     basTools::SetzeOption(4, huelle);
