@@ -552,7 +552,7 @@ TEST_F(GitterAktionen, TagAndSplitKeysReachTheImportWindows)
     // The tag window is modal: the command returns once it has closed.
     bool gesehen = false;
     testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
-        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        haupt.get(), QStringLiteral("frmAktionenAnzeigen"),
         [&](frmAktionenAnzeigen* akt) {
             EXPECT_EQ(akt->Aktion(), 0);
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);

@@ -106,7 +106,7 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     // modal: its opening returns once it has closed.
     bool getaggt = false;
     testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
-        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        haupt.get(), QStringLiteral("frmAktionenAnzeigen"),
         [&](frmAktionenAnzeigen* gefunden) {
             QPointer<frmAktionenAnzeigen> akt = gefunden;
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Bereit);
@@ -162,7 +162,7 @@ TEST_F(DateiAktionenFenster, SplitTagAndCopyASelection)
     basTools::SetzeOption(19, QString::fromStdString(ziel.string()));
     bool kopiert = false;
     testhilfe::SobaldSichtbar<frmAktionenAnzeigen>(
-        haupt, QStringLiteral("frmAktionenAnzeigen"),
+        haupt.get(), QStringLiteral("frmAktionenAnzeigen"),
         [&](frmAktionenAnzeigen* akt) {
             QTest::mouseClick(akt->cmdAktion(), Qt::LeftButton);
             EXPECT_EQ(akt->AktuellerZustand(), frmAktionenAnzeigen::Zustand::Fertig) << akt->lblInfo()->text().toStdString();
