@@ -917,7 +917,10 @@ void Benutzerweg::DreiTitelStreamen()
     const QDateTime weiter = QDateTime::currentDateTime();
     QTest::mouseClick(knopf.value(QStringLiteral("\u25B6")), Qt::LeftButton);
 
-    // The missing title is skipped, with a note in the player; the one after it plays.
+    // The missing title is skipped, with a note in the player; the one after it plays, and two
+    // more after that: three titles that started after the pause. (The missing title may stand
+    // first for a moment before it is skipped, and the list may be empty between two titles:
+    // neither counts.)
     QStringList infos;
     QStringList gesehen;   // the titles that stood first in the player's list
     ASSERT_TRUE(WarteBis([&] {
@@ -925,9 +928,10 @@ void Benutzerweg::DreiTitelStreamen()
         if (!infos.contains(info))
             infos << info;
         const QString jetzt = film->Titelzeilen().value(0);
-        if (gesehen.isEmpty() || gesehen.last() != jetzt)
+        if (!jetzt.isEmpty() && (gesehen.isEmpty() || gesehen.last() != jetzt))
             gesehen << jetzt;
-        return gesehen.contains(danach) && gesehen.size() >= 4;
+        const qsizetype ab = gesehen.indexOf(danach);
+        return ab >= 0 && gesehen.size() - ab >= 3;
     }, 30000)) << infos.join(" | ").toStdString() << " / " << gesehen.join(", ").toStdString();
     ASSERT_TRUE(WarteBis([&] {
         if (film->Status() != movie::PlayerStatus::Pause)
